@@ -1,0 +1,2 @@
+// Clip regions as sets of non-overlapping rectangles.
+#include "platform/DeviceContext.h"
