@@ -1,0 +1,10 @@
+// The application object's construction and the one instance.
+#include "doc/CTarvApp.h"
+
+CTarvApp::CTarvApp() = default;
+
+CTarvApp& GetTarvApp()
+{
+    static CTarvApp app;
+    return app;
+}
