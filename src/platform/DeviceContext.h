@@ -139,7 +139,9 @@ public:
     void Intersect(const DCRect& rect);
     void Intersect(const DCRegion& other);
     void Subtract(const DCRect& rect);
+    void Subtract(const DCRegion& other);
     void Unite(const DCRect& rect);
+    void Unite(const DCRegion& other);
     void Offset(int dx, int dy);
 
     bool operator==(const DCRegion& other) const; // same point set
@@ -220,3 +222,7 @@ public:
     virtual ~DeviceContextFactory() = default;
     virtual std::unique_ptr<DeviceContext> CreateRasterDC(int width, int height) = 0;
 };
+
+// The factory the core asks for raster surfaces; the default makes plain memory surfaces.
+DeviceContextFactory& GetDeviceContextFactory();
+void SetDeviceContextFactory(DeviceContextFactory* factory); // null restores the default

@@ -1,0 +1,70 @@
+// Choosing files and folders: the open and save dialogs the core asks for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One line of a dialog's type list, e.g. {"Zeichnungen (*.tw3)", "*.tw3"}; patterns are
+// separated by ';' and matched case-insensitively.
+struct FileDialogFilter {
+    std::string description; // Windows-1252
+    std::string patterns;
+};
+
+struct FileDialogRequest {
+    std::string title; // Windows-1252; empty: the toolkit's own title
+    std::vector<FileDialogFilter> filters;
+    int filterIndex = 0;          // the filter chosen at first (0-based)
+    std::string initialDirectory; // a path; empty: the current directory
+    std::string initialName;      // file name proposed in the name field
+    std::string defaultExtension; // added when the user types a name without one ("tw3")
+    bool mustExist = true;        // open: only existing files
+    bool overwritePrompt = true;  // save: ask before replacing a file
+    bool multiSelect = false;     // open: several files
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    std::vector<std::string> paths; // file-system paths, one unless multiSelect
+    int filterIndex = 0;            // the filter the user ended with
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    virtual FileDialogResult GetOpenFileName(const FileDialogRequest& request) = 0;
+    virtual FileDialogResult GetSaveFileName(const FileDialogRequest& request) = 0;
+    // A folder, or nothing when cancelled.
+    virtual std::optional<std::string> BrowseForFolder(const std::string& title,
+                                                       const std::string& initialDirectory) = 0;
+};
+
+// The default cancels every dialog (no toolkit to show one).
+class CancellingFileDialogs : public FileDialogs {
+public:
+    FileDialogResult GetOpenFileName(const FileDialogRequest&) override { return {}; }
+    FileDialogResult GetSaveFileName(const FileDialogRequest&) override { return {}; }
+    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+inline FileDialogs*& FileDialogsSlot()
+{
+    static FileDialogs* installed = nullptr;
+    return installed;
+}
+
+inline FileDialogs& GetFileDialogs()
+{
+    static CancellingFileDialogs fallback;
+    return FileDialogsSlot() ? *FileDialogsSlot() : fallback;
+}
+
+// Null restores the default.
+inline void SetFileDialogs(FileDialogs* dialogs)
+{
+    FileDialogsSlot() = dialogs;
+}

@@ -1,0 +1,47 @@
+// Pumping Qt events during long operations; held-back view clicks; Escape as the abort word.
+#pragma once
+
+#include "platform/EventPump.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QMouseEvent;
+
+// While a long operation pumps, a left press aimed at a view is held back (the operation
+// would otherwise get it in the middle of drawing) and reported by IsLeftClickWaiting; the
+// held clicks are delivered once the event loop is idle again, so the click still acts.
+class QtEventPump : public QObject, public EventPump {
+public:
+    // `maxMilliseconds` bounds one pump, so a flood of events cannot stall the operation.
+    explicit QtEventPump(int maxMilliseconds = 50);
+    ~QtEventPump() override;
+
+    void PumpPendingEvents() override;
+    bool IsLeftClickWaiting() override;
+    bool IsAbortRequested() override;
+    void ClearAbort() override;
+
+    // Delivers the held clicks now (also happens by itself when the loop goes idle).
+    void ReleaseHeldClicks();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QMouseEvent> event;
+    };
+
+    int m_maxMilliseconds;
+    int m_pumpDepth = 0;
+    bool m_clickWaiting = false;
+    bool m_abort = false;
+    std::vector<Held> m_held;
+    std::vector<const QEvent*> m_released; // re-posted by us: let through
+};

@@ -1,0 +1,103 @@
+// Menu and accelerator tables: the sample tables and the formats' faults.
+#include <gtest/gtest.h>
+
+#include "resources/Accelerators.h"
+#include "resources/Menus.h"
+
+TEST(Menus, SampleMenuTree)
+{
+    const MenuResource* menu = FindMenu(9999);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items.size(), 2u);
+    const MenuItem& file = menu->items[0];
+    EXPECT_EQ(file.kind, MenuItem::Kind::Popup);
+    EXPECT_EQ(file.text, "&Datei");
+    ASSERT_EQ(file.children.size(), 6u);
+    EXPECT_EQ(file.children[0].commandId, 57600u);
+    EXPECT_EQ(file.children[0].text, "&Neu\tStrg+N");
+    EXPECT_EQ(file.children[1].text, "\xD6&ffnen...\tStrg+O");
+    EXPECT_EQ(file.children[2].kind, MenuItem::Kind::Separator);
+    ASSERT_EQ(file.children[3].children.size(), 1u);
+    EXPECT_EQ(file.children[3].children[0].commandId, 10340u);
+    EXPECT_EQ(menu->items[1].children[0].commandId, 10025u);
+    EXPECT_EQ(FindMenu(1), nullptr);
+}
+
+TEST(Menus, FaultyMenusAreReported)
+{
+    struct Case {
+        const char* text;
+        std::size_t menus;
+    };
+    const Case cases[] = {
+        {"MENU\t1\nPOPUP\tA\nITEM\t1\tx\nEND\n", 1},        // not closed
+        {"ITEM\t1\tx\n", 0},                                // outside a menu
+        {"MENU\tx\nPOPUP\tA\nEND\nEND\nMENU\t2\nEND\n", 1}, // bad id skips to its END
+        {"MENU\t1\nITEM\tx\ty\nEND\n", 1},                  // bad command id
+        {"MENU\t1\nFOO\nEND\n", 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<TableProblem> problems;
+        EXPECT_EQ(ParseMenuTable(c.text, "inline", &problems).size(), c.menus) << c.text;
+        EXPECT_EQ(problems.size(), 1u) << c.text;
+    }
+}
+
+TEST(Accelerators, KeysParseAndFormatBack)
+{
+    struct Case {
+        const char* text;
+        bool virtualKey;
+        std::uint16_t key;
+        std::uint8_t modifiers;
+    };
+    const Case cases[] = {
+        {"Ctrl+N", true, 'N', kAccelCtrl},
+        {"Shift+K", true, 'K', kAccelShift},
+        {"\".\"", false, '.', 0},
+        {"Alt+\"'\"", false, '\'', kAccelAlt},
+        {"\"+\"", false, '+', 0},
+        {"Ctrl+Shift+Insert", true, kVkInsert, kAccelCtrl | kAccelShift},
+        {"Shift+Alt+Up", true, kVkUp, kAccelShift | kAccelAlt},
+        {"F6", true, kVkF1 + 5, 0},
+        {"F24", true, kVkF1 + 23, 0},
+        {"PgDn", true, kVkNext, 0},
+    };
+    for (const Case& c : cases) {
+        auto accelerator = ParseAcceleratorKey(c.text);
+        ASSERT_TRUE(accelerator) << c.text;
+        EXPECT_EQ(accelerator->virtualKey, c.virtualKey) << c.text;
+        EXPECT_EQ(accelerator->key, c.key) << c.text;
+        EXPECT_EQ(accelerator->modifiers, c.modifiers) << c.text;
+        EXPECT_EQ(ParseAcceleratorKey(FormatAcceleratorKey(*accelerator))->key, c.key);
+    }
+    for (const char* bad :
+         {"", "Ctrl+", "Hyper+A", "Ctrl+\".\"", "F0", "F25", "a", "Ctrl+Ctrl+A", "\"ab\""})
+        EXPECT_FALSE(ParseAcceleratorKey(bad)) << bad;
+}
+
+TEST(Accelerators, SampleTableByNameAnyCase)
+{
+    const AcceleratorTable* table = FindAcceleratorTable("sample");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->name, "SAMPLE");
+    const Accelerator* comma = MatchAccelerator(*table, false, ',', 0);
+    ASSERT_NE(comma, nullptr);
+    EXPECT_EQ(comma->commandId, 10374u);
+    const Accelerator* snap = MatchAccelerator(*table, true, 'K', kAccelShift);
+    ASSERT_NE(snap, nullptr);
+    EXPECT_EQ(snap->commandId, 10379u);
+    EXPECT_EQ(MatchAccelerator(*table, true, 'K', 0), nullptr);
+    EXPECT_EQ(FindAcceleratorTable("IDR_NONE"), nullptr);
+}
+
+TEST(Accelerators, FaultyTablesAreReported)
+{
+    std::vector<TableProblem> problems;
+    const auto tables = ParseAcceleratorTable("ACCELERATORS\tT\nCtrl+N\t1\nCtrl+N\t2\n"
+                                              "Bad\t3\nF1\tx\n",
+                                              "inline", &problems);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].entries.size(), 2u);
+    EXPECT_EQ(problems.size(), 4u); // twice, bad key, bad id, not closed
+}

@@ -1,0 +1,94 @@
+// Numbered strings: lookups, the table format and the tables' own consistency.
+#include <gtest/gtest.h>
+
+#include "resources/CommandTable.h"
+#include "resources/StringTables.h"
+#include "resources/Strings.h"
+
+TEST(Strings, PresentEmptyAndMissingAreTold)
+{
+    EXPECT_EQ(LoadResString(1), "Tarvendix 3-D");
+    EXPECT_EQ(LoadResString(40025), "Line");
+    // Command 10370 has no text of its own, but its prompt exists.
+    EXPECT_FALSE(LoadResString(10370));
+    EXPECT_EQ(LoadResString(20370), "?");
+    EXPECT_FALSE(LoadResString(65535));
+    EXPECT_EQ(LoadResStringOrEmpty(65535), "");
+
+    std::vector<TableProblem> problems;
+    const auto entries = ParseStringTable("7\t\n8\tx\n", "inline", &problems);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, 7u);
+    EXPECT_EQ(entries[0].text, "");
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST(Strings, TextsAreGivenExactlyInWindows1252)
+{
+    EXPECT_EQ(LoadResString(20025), "Setze Punkte f\xFCr die Linie");
+    EXPECT_EQ(LoadResString(3), "\nNamenlos-\nTarvendix Zeichnung\nTarvendix 3D (*.tw3)\n.tw3\n"
+                                "VE3R.Dokument\nTarvendix Zeichnung");
+    EXPECT_EQ(LoadResString(50055),
+              "A label name is too long.  It must be a maximum of 7 characters plus a colon.");
+    EXPECT_FALSE(LoadResString(50004)); // a number without a text
+    EXPECT_EQ(LoadResString(61714), "Geben Sie eine Integerzahl zwischen %1 und %2 ein.");
+    EXPECT_EQ(LoadResString(57345), "Bereit");
+    EXPECT_EQ(LoadResString(10048),
+              "Erh\xF6ht die Distanz zwischen Kamera und dem Objekt\nVom Objekt wegbewegen");
+}
+
+TEST(Strings, ParameterKeywordsInOrder)
+{
+    struct Case {
+        unsigned id;
+        const char* keyword;
+    };
+    const Case cases[] = {{41000, "PointXYZ"}, {41001, "Color"},     {41002, "Layer"},
+                          {41031, "2DRange"},  {41036, "Qscale"},    {41037, "Filename"},
+                          {41038, "Gravity"},  {41042, "LinePlane"}, {41045, "Planesnap"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadResString(c.id), c.keyword) << c.id;
+    EXPECT_FALSE(LoadResString(41046));
+    for (unsigned id = 41000; id <= 41045; ++id)
+        EXPECT_TRUE(LoadResString(id)) << id;
+}
+
+TEST(Strings, MacroErrorTexts)
+{
+    int count = 0;
+    for (unsigned n = 1; n <= 107; ++n)
+        count += LoadResString(50000 + n).has_value() ? 1 : 0;
+    EXPECT_EQ(count, 64);
+    EXPECT_EQ(LoadResString(50092),
+              "SYS(92) is no longer supported.  Please use SYS$(92) to get the entity color.");
+}
+
+TEST(Strings, TablesAreWellFormedAndIdsAreUnique)
+{
+    for (const TableProblem& problem : CheckResourceTables())
+        ADD_FAILURE() << problem.table << ":" << problem.line << ": " << problem.message;
+    for (const StringIdClash& clash : FindStringIdClashes())
+        ADD_FAILURE() << "string " << clash.id << " is in " << clash.firstTable << " and "
+                      << clash.secondTable;
+}
+
+TEST(Strings, TableFormat)
+{
+    std::vector<TableProblem> problems;
+    const auto entries = ParseStringTable("# comment\r\n"
+                                          "10\ta\\tb\\nc\\\\d\r\n"
+                                          "\r"
+                                          "11\tlast\r"
+                                          "12\tno end",
+                                          "inline", &problems);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].text, "a\tb\nc\\d");
+    EXPECT_EQ(entries[1].text, "last");
+    EXPECT_EQ(entries[2].text, "no end");
+    EXPECT_TRUE(problems.empty());
+
+    const auto bad =
+        ParseStringTable("x\ttext\n70000\ttext\n5 text\n6\t\\q\n7\t\xFF\n", "inline", &problems);
+    EXPECT_TRUE(bad.empty());
+    EXPECT_EQ(problems.size(), 5u);
+}
