@@ -1,0 +1,220 @@
+// What the document, views, templates and start-up ask of subsystems built later and of the
+// desktop shell; every seam has a neutral default.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc/ViewSeams.h"
+#include "doc/DocSeams.h"
+#include "platform/DeviceContext.h"
+#include "store/StoreTypes.h"
+
+class CTarvDoc;
+class CTarvView;
+class CTarvFrame;
+class CTvText;
+
+// The view's window as the core sees it. The shell's view widget implements it; the
+// headless window below serves tests and a core without a desktop.
+class ViewWindow {
+public:
+    virtual ~ViewWindow() = default;
+    // Adds a client rectangle (null: the whole client area) to the region to paint.
+    virtual void Invalidate(const DCRect* rect, bool erase) = 0;
+    // Paints what is invalid now (the view's OnPaint) before returning.
+    virtual void UpdateWindow() = 0;
+    virtual void ShowScrollBars(bool show) = 0;
+    // The frame window around the view is invalidated and repainted at once.
+    virtual void RedrawFrame() = 0;
+    virtual void SetScrollSizes(DCSize total, DCSize page, DCSize line) = 0;
+    // The mouse pointer in client coordinates; false when unknown.
+    virtual bool GetCursorClientPos(DCPoint& pos) = 0;
+    virtual void SetFocus() = 0;
+};
+
+// Collects invalid regions and paints them on UpdateWindow.
+class HeadlessViewWindow : public ViewWindow {
+public:
+    explicit HeadlessViewWindow(CTarvView& view) : m_view(view) {}
+    void Invalidate(const DCRect* rect, bool erase) override;
+    void UpdateWindow() override;
+    void ShowScrollBars(bool show) override { scrollBarsVisible = show; }
+    void RedrawFrame() override { ++frameRedraws; }
+    void SetScrollSizes(DCSize total, DCSize page, DCSize line) override;
+    bool GetCursorClientPos(DCPoint& pos) override;
+    void SetFocus() override { ++focusRequests; }
+
+    DCRegion invalid;
+    bool erase = false;
+    bool scrollBarsVisible = true;
+    int frameRedraws = 0;
+    int focusRequests = 0;
+    DCSize total, page, line;
+    std::optional<DCPoint> cursor;
+
+private:
+    CTarvView& m_view;
+};
+
+// A drawing frame's window (the MDI child).
+class DrawingFrameWindow {
+public:
+    virtual ~DrawingFrameWindow() = default;
+    // Position and size in the MDI client area.
+    virtual void MoveWindow(const DCRect& rect) = 0;
+    virtual DCRect GetWindowRect() const = 0;
+    virtual void Show() = 0;
+    virtual void Activate() = 0;
+    // Queued: the command goes to this frame's view and document once the handler returns.
+    virtual void PostCommand(std::uint16_t id) = 0;
+    virtual void SetTitle(const std::string& title) = 0; // Windows-1252
+    virtual void Destroy() = 0;
+};
+
+// The desktop: frames, the main window, the wait cursor.
+class ShellSeams {
+public:
+    virtual ~ShellSeams() = default;
+    // Gives the frame its window and the frame's view its window; false when they cannot
+    // be made. The default makes headless windows.
+    virtual bool CreateFrameWindows(CTarvFrame& frame);
+    // The MDI client area less visible bars and docked boxes.
+    virtual DCRect GetFreeClientRect() { return {0, 0, 1000, 600}; }
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    virtual DCSize GetScreenSize() { return {1280, 800}; }
+    virtual DCSize GetFrameBorderSize() { return {4, 4}; }
+    // show: 0 normal, 1 maximised, 2 minimised without activation; restoreMaximized: the
+    // placement flag that restores a minimised window to maximised.
+    virtual void PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized)
+    {
+        (void)normal, (void)show, (void)restoreMaximized;
+    }
+    virtual void AcceptDroppedFiles() {}
+    virtual void SetSecondAccelerators(const std::string& tableName) { (void)tableName; }
+    virtual void ShowAboutBox() {}
+    virtual void CloseMainWindow() {}
+    // The frame whose window is active now, or null.
+    virtual CTarvFrame* GetActiveFrame();
+};
+
+// The command engine (StartCommand, EndCommand, marks, grid) and the dimension drawing.
+class CommandEngineSeams {
+public:
+    virtual ~CommandEngineSeams() = default;
+    // The default only keeps the running command word.
+    virtual void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
+    virtual void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
+    virtual void DrawScreenGrid(int gridMode, DeviceContext& dc, CTarvView& view)
+    {
+        (void)gridMode, (void)dc, (void)view;
+    }
+    virtual void DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode)
+    {
+        (void)view, (void)dc, (void)mode;
+    }
+    virtual void DrawCursorMarkInView(CTarvView& view, const PointRecord& point,
+                                      DeviceContext* dc)
+    {
+        (void)view, (void)point, (void)dc;
+    }
+    // Types 75 and 74 with their text object; flags 2 draw.
+    virtual void DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count,
+                               int flags, int style, CTvText& text)
+    {
+        (void)dc, (void)type, (void)points, (void)count, (void)flags, (void)style, (void)text;
+    }
+};
+
+// The drawing files' readers and writers.
+class DrawingFileSeams {
+public:
+    virtual ~DrawingFileSeams() = default;
+    // 0 when the bytes are not a binary drawing; otherwise reads them and returns nonzero.
+    virtual int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes)
+    {
+        (void)doc, (void)bytes;
+        return 0;
+    }
+    // Nonzero when the ASCII drawing was read.
+    virtual int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path)
+    {
+        (void)doc, (void)path;
+        return 0;
+    }
+    // The file's bytes, or nothing when the writer cannot write the drawing.
+    virtual std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD)
+    {
+        (void)doc, (void)twoD;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> WriteAsciiDrawing(CTarvDoc& doc, bool twoD)
+    {
+        (void)doc, (void)twoD;
+        return std::nullopt;
+    }
+};
+
+// Tool boxes and lists of the frame that follow the active drawing.
+class ToolboxSeams {
+public:
+    virtual ~ToolboxSeams() = default;
+    virtual void ShowToolboxes() {}
+    virtual void HideToolboxes() {}
+    virtual void RepaintColorButton(CTarvDoc& doc) { (void)doc; }
+    virtual void RefreshMaterialBox(CTarvDoc& doc) { (void)doc; }
+    virtual void ShowCurrentLayer(CTarvDoc& doc) { (void)doc; }
+    virtual void FillViewToolCombo(CTarvView& view) { (void)view; }
+};
+
+// Embedding: the server item's change notice and the container's save.
+class EmbeddingSeams {
+public:
+    virtual ~EmbeddingSeams() = default;
+    virtual void NotifyItemChanged(CTarvDoc& doc) { (void)doc; }
+    virtual void SaveEmbedding(CTarvDoc& doc) { (void)doc; }
+};
+
+ShellSeams& GetShellSeams();
+void SetShellSeams(ShellSeams* seams); // null restores the defaults
+CommandEngineSeams& GetCommandEngineSeams();
+void SetCommandEngineSeams(CommandEngineSeams* seams);
+DrawingFileSeams& GetDrawingFileSeams();
+void SetDrawingFileSeams(DrawingFileSeams* seams);
+ToolboxSeams& GetToolboxSeams();
+void SetToolboxSeams(ToolboxSeams* seams);
+EmbeddingSeams& GetEmbeddingSeams();
+void SetEmbeddingSeams(EmbeddingSeams* seams);
+
+// Shorthands of the command engine seam.
+void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
+void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
+
+// The view and document seams answered from the documents and views of this folder: the
+// off-screen surfaces, drawing switches, working plane, active view, regeneration.
+class CoreViewSeams : public ViewSeams {
+public:
+    void RegenerateView(CTarvView& view) override;
+    CTarvView* GetActiveView() override;
+    WorkplaneRecord* GetWorkplane(CTarvView& view) override;
+    bool IsWorkplaneOn(const CTarvView& view) override;
+    void SetDocumentModified(CTarvView& view) override;
+    int GetDirectDrawing(const CTarvView& view) override;
+    int GetOffscreenMirror(const CTarvView& view) override;
+    DeviceContext* GetOffscreenDC(CTarvView& view) override;
+    bool IsServerMode() override;
+};
+
+class CoreDocSeams : public DocSeams {
+public:
+    CTarvView* GetActiveView(CTarvDoc& doc) override;
+    void RedrawView(CTarvDoc& doc, CTarvView* view) override;
+    int GetViewCount(CTarvDoc& doc) override;
+    CTarvView* GetView(CTarvDoc& doc, int index) override;
+};
+
+// Installs the two above (the program and tests of whole documents do).
+void InstallCoreSeams();

@@ -1,0 +1,213 @@
+// The main frame's core half: scratch blocks, palette, command source, prompts and progress.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "doc/FrameSeams.h"
+#include "platform/DeviceContext.h"
+#include "store/StoreTypes.h"
+
+class CTarvDoc;
+class CTarvView;
+
+// Where the window was when it was last placed.
+struct WindowPlacement {
+    DCRect normal; // the restored rectangle, screen coordinates
+    bool minimized = false;
+    bool maximized = false;
+    bool restoreToMaximized = false; // minimised from the maximised state
+};
+
+// What the frame's window does for the core half; the shell's main window implements it.
+class FrameWindow {
+public:
+    virtual ~FrameWindow() = default;
+    // The status bar's message line; Windows-1252 bytes.
+    virtual void SetMessageText(const std::string& text) = 0;
+    // The whole window rectangle in screen coordinates.
+    virtual DCRect GetWindowRect() const = 0;
+    virtual bool IsMinimized() const = 0;
+    // False when the placement cannot be read.
+    virtual bool GetWindowPlacement(WindowPlacement& placement) const = 0;
+    virtual void RecalcLayout() = 0;
+    // The status bar and the second status line (four panes) take turns at the bottom.
+    virtual void ShowStatusBar(bool show) = 0;
+    virtual void ShowProgressLine(bool show) = 0;
+    virtual void SetProgressPaneText(int pane, const std::string& text) = 0;
+    // A pane's rectangle in the progress line's client coordinates.
+    virtual DCRect GetProgressPaneRect(int pane) const = 0;
+    // Paints a filled rectangle (progress line client coordinates) into pane 0 at once.
+    virtual void FillProgressPane(const DCRect& rect, ColorRef color) = 0;
+    // Repaints the second status line at once.
+    virtual void UpdateProgressLine() = 0;
+};
+
+// An owner-drawn control as the material lists hand it over for painting.
+struct OwnerDrawItem {
+    DeviceContext* dc = nullptr;
+    DCRect rect;
+};
+
+// The visibility and place of one tool group (command, colour, view, snap, material, macro).
+struct ToolGroupState {
+    std::int16_t shown = 1;
+    std::int16_t location = 1; // 1 floating, 2 top, 3 left, 4 bottom, 5 right
+    std::int16_t columns = 1;
+    std::int16_t left = 100;
+    std::int16_t top = 100;
+};
+
+enum : int {
+    kPointBufferCount = 3,
+    kPointBufferSize = 202,
+    kLargePointBufferCount = 2,
+    kLargePointBufferSize = 1000,
+    kSmallBufferCount = 11,
+    kSmallBufferDoubles = 404, // 3232 bytes: 101 points or 404 doubles
+    kProfileBufferBytes = 32400,
+    kExtrudeVaryFactors = 200,
+    kExtrudeVaryTableFloats = 404, // 1616 bytes: the factors, their backup and spare room
+};
+
+// Colours of the progress displays.
+inline constexpr ColorRef kProgressLineColor = 0x02800000;
+inline constexpr ColorRef kProgressDialogBarColor = 0x02ff0000;
+inline constexpr ColorRef kProgressDialogRestColor = 0x02ffffff;
+inline constexpr int kProgressPercentField = 6113;
+
+// The palette colour of entry i (0 to 255) of the frame's 256-colour rule.
+ColorRef PaletteEntryColor(int index);
+
+// Which coordinate bar a window of this width shows: true for the wide one.
+bool UsesWideCoordinateBar(int width, bool wideLayout);
+
+class CMainFrame {
+public:
+    CMainFrame();
+    ~CMainFrame();
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    void AttachWindow(FrameWindow* window) { m_window = window; }
+    FrameWindow* GetWindow() const { return m_window; }
+
+    // The active drawing frame's document and view; the shell tells the frame on activation.
+    void SetActiveChild(CTarvDoc* doc, CTarvView* view);
+    CTarvDoc* GetActiveChildDoc() const { return m_activeDoc; }
+    CTarvView* GetActiveChildView() const { return m_activeView; }
+
+    // Window messages, forwarded by the shell.
+    int OnCreate(); // 0, or -1 to refuse the window
+    void OnSize(int clientWidth);
+    void OnMove();
+    void OnInitMenu();
+    void OnDestroy();
+    // A command message; the high word of lParam is the command source word.
+    void OnCommand(std::uint16_t id, std::uint32_t lParam);
+    // The set-message-string message: a string id (the text before a newline is shown) or a
+    // text.
+    void OnSetMessageString(unsigned id);
+    void OnSetMessageText(const std::string& text);
+
+    // The coordinate bar in use for the window's present width, and the other one.
+    bool IsWideCoordinateBarInUse() const;
+    FrameBar GetCoordinateBar() const;
+    FrameBar GetOtherCoordinateBar() const;
+
+    // Status and progress (the second status line and the print progress dialog).
+    void BeginProgressStatus();
+    void ShowProgressBar(std::int32_t done, std::int32_t total, std::int16_t start,
+                         std::int16_t span);
+    void EndProgressStatus();
+    void ShowProgressPercent(std::int32_t done, std::int32_t total, std::int16_t start,
+                             std::int16_t span);
+
+    // Material pictures.
+    void DrawPreviewBitmap(const std::string& name, const OwnerDrawItem& item);
+    int SelectMaterialByName(const std::string& name);
+
+    // Scratch blocks: empty spans for an index the frame does not have.
+    std::span<PointRecord> PointBuffer(int index);
+    std::span<PointRecord> LargePointBuffer(int index);
+    std::span<double> SmallBuffer(int index);
+    std::span<std::uint8_t> ProfileBuffer();
+    std::span<float> ExtrudeVaryTable();
+
+    // The 256 RGB triples of the palette rule and the palette built from them.
+    const std::array<std::uint8_t, 768>& GetColorTable() const { return m_colorTable; }
+    const std::vector<ColorRef>& GetPalette() const { return m_palette; }
+    const std::vector<ColorRef>& GetPreviewPalette() const { return m_previewPalette; }
+    bool IsPreviewPaletteCreated() const { return m_previewPaletteCreated; }
+
+    bool IsConstructionIncomplete() const { return m_constructionIncomplete != 0; }
+    // The frame's empty prompt text, which clears the status line.
+    static const char* EmptyPromptText() { return ""; }
+
+    // State words (public: the bars, panes, commands and renderers read and set them).
+    std::int16_t m_commandSource = 0; // 0 menu or button, 1 accelerator, 4 macro runner
+    std::int16_t m_abort = 0;         // set by a Cancel button; long passes stop
+    std::int16_t m_paneExchange = 0;  // a command pane's data exchange is running
+    std::int16_t m_flyoutHeld = 0;
+    std::uint16_t m_flyoutCommand = 0;
+    std::int16_t m_snapHeld = 0;
+    std::int16_t m_previewDrawing = 0;
+    std::int16_t m_offScreenBitmap = 1;
+    std::int16_t m_toolboxColumns = 1;
+    std::int16_t m_suppressLayerMarking = 0;
+    std::int16_t m_wideLayout = 1;
+    std::int16_t m_toolBarShown = 1;
+    std::int16_t m_coordBarShown = -1; // -1: not read from the profile yet
+    std::int16_t m_statusBarShown = 1;
+    std::int16_t m_toolTips = 1;
+    std::int16_t m_scrollBars = 1;
+    ToolGroupState m_commandTool{1, 1, 2, 0, 0};
+    ToolGroupState m_colorTool{1, 1, 2, 100, 100};
+    ToolGroupState m_viewTool{1, 1, 4, 0, 0};
+    ToolGroupState m_snapTool{1, 1, 1, 100, 100};
+    ToolGroupState m_materialTool{1, 1, 4, 0, 0};
+    ToolGroupState m_macroTool{1, 1, 2, 100, 100};
+    CTarvDoc* m_markingDoc = nullptr; // the document File New and File Open mark
+    std::string m_programPrompt;      // the prompt SETPOINT sets for command 10370
+
+private:
+    FrameWindow* m_window = nullptr;
+    CTarvDoc* m_activeDoc = nullptr;
+    CTarvView* m_activeView = nullptr;
+    std::int16_t m_constructionIncomplete = 1;
+
+    std::array<std::uint8_t, 768> m_colorTable{};
+    std::vector<ColorRef> m_palette;
+    std::vector<ColorRef> m_previewPalette;
+    bool m_previewPaletteCreated = false;
+
+    std::vector<std::vector<PointRecord>> m_pointBuffers;
+    std::vector<std::vector<PointRecord>> m_largePointBuffers;
+    std::vector<std::vector<double>> m_smallBuffers;
+    std::vector<std::uint8_t> m_profileBuffer;
+    std::vector<float> m_extrudeVaryTable;
+};
+
+// The main frame, or null when there is none.
+CMainFrame* GetMainFrame();
+void SetMainFrame(CMainFrame* frame);
+
+// Puts a command's prompt into the status bar: the prompt string id + 10000, else the
+// command's own string, else the idle message 57345. A text (not null) is shown as given.
+void ShowCommandPrompt(CMainFrame* frame, int id, const char* text = nullptr);
+// The string id ShowCommandPrompt last sent (57345 idle, -1 after a text).
+int GetLastPromptId();
+void ResetLastPromptId();
+
+// Where a dialog of client size `dialog` goes to sit centred over `window`; a direction in
+// which the window is smaller centres it on the screen instead.
+DCPoint CenterDialogPosition(DCSize dialog, DCSize screen, const DCRect& window);
+
+// A material list's name without the one leading and one trailing star that mark it.
+std::string StripMaterialStars(std::string name);
+
+// The program's bitmap resource of a file name's base (cut at its first "."); false when none.
+bool LoadBitmapResourceByFileName(const std::string& name, DCBitmap& picture);

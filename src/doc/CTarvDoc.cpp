@@ -1,0 +1,69 @@
+// CTarvDoc construction, the built-in materials and the report of store errors.
+#include "doc/CTarvDoc.h"
+
+#include "doc/DocSeams.h"
+#include "platform/MessageSink.h"
+#include "resources/ResourceData.h"
+
+CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)
+    : pageSizes_(pageSizes),
+      entities_(pageSizes.entityPage, kMaxEntityPages),
+      points_(pageSizes.pointPage, kMaxPointPages),
+      undo_(pageSizes),
+      redo_(pageSizes)
+{
+    // First pages of the drawing and of both copy sets; a capacity of 0 tells the callers
+    // that no drawing could be set up.
+    bool allocated = entities_.AddPage() == PageGrowth::Ok && points_.AddPage() == PageGrowth::Ok &&
+                     undo_.entities.AddPage() == PageGrowth::Ok &&
+                     undo_.points.AddPage() == PageGrowth::Ok &&
+                     redo_.entities.AddPage() == PageGrowth::Ok &&
+                     redo_.points.AddPage() == PageGrowth::Ok;
+    for (int layer = 0; layer < LayerTable::kLayers; ++layer)
+        layers_.flags[layer] = kLayerVisible | kLayerEditable;
+    groupIds_.Clear();
+    solidIds_.Clear();
+    if (allocated)
+        LoadBuiltInMaterials();
+}
+
+CTarvDoc::~CTarvDoc() = default;
+
+void CTarvDoc::LoadBuiltInMaterials()
+{
+    std::optional<std::string_view> blob = FindResourceBlob("materials/MATERIAL");
+    LoadMaterialList(blob ? *blob : std::string_view());
+}
+
+void CTarvDoc::LoadMaterialList(std::string_view text)
+{
+    DocSeams& seams = GetDocSeams();
+    seams.ClearMaterialBox(*this);
+    currentMaterial_ = 0;
+    for (const MaterialRecord& record : ParseMaterialList(text)) {
+        if (IsNewMaterial(record) && AddMaterial(record))
+            seams.AddMaterialToBox(*this, record.Name());
+    }
+    int general = FindMaterial("General");
+    currentMaterial_ = static_cast<uint16_t>(general < 0 ? 0 : general);
+    seams.SelectMaterialInBox(*this, currentMaterial_);
+}
+
+void ReportStoreErrors(StoreErrorFlags flags)
+{
+    static constexpr struct {
+        StoreErrorFlags bit;
+        const char* text;
+    } kMessages[] = {
+        {kStoreErrorMemory, "Memory Low!"},
+        {kStoreErrorEntities, "Too many entities in the drawing!"},
+        {kStoreErrorPoints, "Too many points in the drawing!"},
+        {kStoreErrorStrings, "Too many strings in the drawing!"},
+        {kStoreErrorCharacters, "Too many characters in the drawing!"},
+        {kStoreErrorMaterials, "Too many material in the drawing!"},
+    };
+    for (const auto& message : kMessages) {
+        if (flags & message.bit)
+            TarvMessageBox(message.text, MB_OK | MB_ICONEXCLAMATION);
+    }
+}

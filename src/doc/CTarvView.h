@@ -1,0 +1,173 @@
+// The view's core half: its camera, the transforms between world, view and client, and state.
+#pragma once
+
+#include "geometry/Matrix.h"
+#include "platform/DeviceContext.h"
+#include "store/StoreTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+class CTarvView {
+public:
+    CTarvView();
+
+    // ---- camera: inputs ----
+    double windowCenterX = 0.0;
+    double windowCenterY = 0.0;
+    double scale = 1.0;
+    double aspect = 1.0;
+    double previousScale = 1.0;
+    double eyeDistance = 1000.0;
+    int16_t projection = 0; // 0 perspective, otherwise parallel
+    int16_t previousProjection = 0;
+    PointRecord target{0.0, 0.0, 0.0, 1.0};
+    Vector4 direction{0.0, 0.0, 1.0, 1.0}; // derived by ComputeViewAxes
+    Vector4 up{0.0, 1.0, 0.0, 1.0};        // derived by ComputeViewAxes
+    Vector4 previousTarget{0.0, 0.0, 0.0, 1.0};
+    Vector4 previousDirection{0.0, 0.0, 1.0, 1.0};
+    Vector4 previousUp{0.0, 1.0, 0.0, 1.0};
+    Vector4 eyeOffset{0.0, 0.0, -1000.0, 1.0}; // camera frame: side, up, depth
+    Vector4 previousEyeOffset{0.0, 0.0, -1000.0, 1.0};
+    double frontDistance = 1.0;
+    double backDistance = 100.0;
+    double previousFrontDistance = 1.0;
+    double previousBackDistance = 100.0;
+    // ---- camera: derived by BuildViewMatrix ----
+    double unprojectDepth = 0.0;
+    double depthScale = 1.0;
+    double targetDepth = 1.0;
+    double cursorPlane = 0.0; // coordinate along the dominant axis of the mouse's plane
+    Matrix4 forward;
+    Matrix4 inverse;
+    // ---- camera: angles (radians) ----
+    double elevation = 0.5235987755983;
+    double azimuth = -0.3490658503988667;
+    double roll = 0.0;
+    double previousElevation = 0.5235987755983;
+    double previousAzimuth = -0.3490658503988667;
+    double previousRoll = 0.0;
+    int16_t dominantAxis = 2;
+    // World axis the cursor follows per screen direction: +-1 x, +-2 y, +-3 z.
+    int16_t stepUp = 0;
+    int16_t stepDown = 0;
+    int16_t stepRight = 0;
+    int16_t stepLeft = 0;
+    int16_t perspectiveRequest = 0;
+    // Drawing rectangle: offsets from the truncated window centre.
+    int16_t clipLeft = 0;
+    int16_t clipTop = 0;
+    int16_t clipRight = 0;
+    int16_t clipBottom = 0;
+
+    // ---- view state the drawing code reads ----
+    int16_t bitmapDisplay = 0;  // keeps its picture in the off-screen bitmap
+    DCRect printPanel;          // printer pixels being printed (tiled printing)
+    int16_t preview = 0;
+
+    // ---- camera operations ----
+    // Gives the camera of a new view; unitsFactor is the document's units factor.
+    void SetDefaultCamera(double unitsFactor);
+    void BuildViewMatrix();
+    void ComputeViewAxes();
+    void ComputeScreenAxes();
+    void ComputeDepthScale();
+    // Projectors write 1.0 into the given point's w.
+    int ProjectPoint(PointRecord& point, double out[3]) const;
+    int WorldToClient(PointRecord& point, DCPoint& out) const;
+    int ProjectClipSegment(PointRecord& a, PointRecord& b, double outA[2], double outB[2]) const;
+    int ClipSegment(Vector4& a, Vector4& b) const;
+    // View x, y and depth in pixels (0 at the target, growing away from the eye).
+    void WorldToView(const PointRecord& point, double out[3]) const;
+    // Writes x, y and z of out, not its w.
+    void ViewToWorld(const double view[3], PointRecord& out) const;
+    void UnprojectPoint(const double view[3], PointRecord& out) const;
+    void ClientToWorldAtDepth(DCPoint pixel, PointRecord& out) const;
+    void ViewXYToWorldAtDepth(const double view[2], PointRecord& out) const;
+    void ClientToWorld(DCPoint pixel, PointRecord& out);
+    void ViewXYToWorld(const double view[2], PointRecord& out);
+    void ProjectBoxToClientRect(const PointRecord& a, const PointRecord& b, DCRect& out) const;
+    void ProjectBoxToViewRect(const PointRecord& a, const PointRecord& b, double out[4]) const;
+
+    // ---- camera placement, previous view, drawing rectangle ----
+    void SetCameraEye(PointRecord& eye);
+    void SetWorkplaneCamera(PointRecord targetPoint, PointRecord eye);
+    void TurnCamera(int kind); // 1 down, 2 up, 3 right, 4 left
+    void CameraToWorld(Vector4& in, Vector4& out) const;
+    void WorldToCamera(Vector4& in, Vector4& out) const;
+    void SetViewDistance(double distance);
+    void SavePreviousView();
+    void ZoomPrevious();
+    void SwapPreviousView();
+    void SetClipRect(const DCRect& rect);
+    DCRect* GetClipRect(DCRect* out) const;
+    static void RectToDoubleRect(const DCRect& rect, double out[4]);
+
+    // ---- calls into the tool box and painting (through the view seams) ----
+    void UpdateViewReadouts();
+    void UpdateViewCombo();
+    void RegenerateView();
+
+private:
+    // Forward projection of a world point with the perspective division rule.
+    void ProjectRaw(double x, double y, double z, double out[3]) const;
+    void UnprojectRaw(double x, double y, double depth, double out[3]) const;
+    void CameraFrame(Matrix4& out) const;
+
+public:
+    // ---- painting, construction and activation ----
+    // The document and the window the shell gives the view (a headless one in tests).
+    void Attach(class CTarvDoc* doc, class ViewWindow* window);
+    class CTarvDoc* GetDocument() const { return m_document; }
+    class ViewWindow* GetWindow() const { return m_window; }
+    void OnInitialUpdate();
+    void UpdateScrollSizes();
+    void OnActivateView(bool activate, CTarvView* activated, CTarvView* deactivated);
+    void CenterOnDrawing();
+    // Paints the invalid region of the window into the screen image; erase fills it first.
+    void OnPaint(const DCRegion& invalid, bool erase);
+    void OnDraw(DeviceContext& dc);
+    // The complete redraw every command asks for through RegenerateView.
+    void RegenerateWholeView();
+    void FillBackground(DeviceContext& dc, const DCRect& rect);
+    void SetBitmapDisplay(int flag);
+    // hintBox: a changed box (two corners and a width); null invalidates everything.
+    void OnUpdate(CTarvView* sender, const PointRecord* hintBox, int hintWidth);
+    void OnSize(int width, int height);
+    bool OnEraseBkgnd(DeviceContext& dc);
+    // The scroll bars move the picture: the window centre follows them.
+    void OnScroll(int dx, int dy);
+    void OnToggleScrollBars();
+    // The window's surface (client size); null before the first OnSize.
+    DeviceContext* GetScreenDC() const { return m_screen.get(); }
+    // The off-screen bitmap's surface while a paint or regeneration fills it, else null.
+    DeviceContext* GetOffscreenDC() const { return m_memoryAttached ? m_offscreen.get() : nullptr; }
+    bool HasOffscreenBitmap() const { return m_offscreen != nullptr; }
+    const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
+    DCSize GetClientSize() const { return m_clientSize; }
+
+    PointRecord cursorPoint{0.0, 0.0, 0.0, 1.0};
+    PointRecord pendingPoint{0.0, 0.0, 0.0, 1.0};
+    PointRecord pressPoint{0.0, 0.0, 0.0, 1.0};
+    int16_t inputMode = 4;
+    int16_t viewKind = 0;
+    int16_t shown = 0;
+    int16_t typedFlags[6] = {0, 0, 0, 0, 0, 0};
+    int16_t clickAfterMenu = 0;
+    int16_t scrollBarsShown = 1;
+    DeviceContext* previewTarget = nullptr; // the window surface a preview renders into
+    DCRect previewRect;
+    DCSize scrollTotal;
+
+private:
+    void AttachMemoryDC(DeviceContext* bitmap, const DCRect& covers);
+    void DetachMemoryDC();
+    void FinishPaint(DeviceContext& dc);
+
+    class CTarvDoc* m_document = nullptr;
+    class ViewWindow* m_window = nullptr;
+    std::unique_ptr<DeviceContext> m_screen;
+    std::unique_ptr<DeviceContext> m_offscreen;
+    bool m_memoryAttached = false;
+    DCSize m_clientSize;
+};

@@ -1,0 +1,306 @@
+// Undo and redo: the copies, the ages, the command table and the mended failure cases.
+#include "AgeingSteps.h"
+#include "StoreFixture.h"
+
+#include "../support/FakeMessageSink.h"
+
+namespace {
+
+constexpr uint16_t kSelectMove = 10169;
+
+void MarkAll(CTarvDoc& doc)
+{
+    for (int32_t i = 0; i < doc.GetEntityCount(); ++i) {
+        doc.SetEntityFlags(i, 1);
+        doc.UpdateMarkedList(i, 1);
+    }
+}
+
+// Moves every marked entity by dx the way SelectMove does: save, then write the points.
+int MoveMarked(CTarvDoc& doc, double dx)
+{
+    int saved = doc.SaveUndoForCommand(kSelectMove, nullptr, 0);
+    for (int32_t i = 0; i < doc.GetEntityCount(); ++i) {
+        if (!(doc.GetEntityFlags(i) & 1))
+            continue;
+        std::vector<PointRecord> run(doc.GetEntityPointCount(i) + 2);
+        doc.GetEntityPoints(i, 0, int(run.size()), run.data());
+        for (auto& p : run)
+            p.x += dx;
+        EXPECT_EQ(doc.PutPoints(doc.GetEntityFirstPoint(i), int32_t(run.size()), run.data()), 1);
+    }
+    EndCommandStep(doc, kSelectMove);
+    return saved;
+}
+
+double FirstX(const CTarvDoc& doc, int32_t entity)
+{
+    PointRecord p;
+    doc.GetEntityPoint(entity, 0, p);
+    return p.x;
+}
+
+// C1 draws A, C2 moves A by 100, C3 draws B.
+void ThreeCommands(CTarvDoc& doc)
+{
+    AddLine(doc, {P(0), P(1)});
+    EndPointCommandStep(doc, 0);
+    doc.SetEntityFlags(0, 1);
+    doc.UpdateMarkedList(0, 1);
+    ASSERT_EQ(MoveMarked(doc, 100), 1);
+    ASSERT_EQ(doc.GetUndoEntityCount(), 1);
+    doc.UnmarkEntities(0);
+    AddLine(doc, {P(5), P(6)});
+    EndPointCommandStep(doc, 1);
+}
+
+} // namespace
+
+TEST(Undo, ThreeCommandsThreeUndos)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    ThreeCommands(doc);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), 2);
+    EXPECT_EQ(doc.GetUndoRecordLevel(0), 2);
+    EXPECT_EQ(doc.GetEntityUndoLevel(1), 1);
+
+    UndoLastCommand(doc);
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(FirstX(doc, 0), 100);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), 1);
+    EXPECT_EQ(doc.GetUndoRecordLevel(0), 1);
+    EXPECT_EQ(doc.GetRedoEntityCount(), 1);
+    EXPECT_EQ(doc.GetRedoAvailable(), 1);
+
+    UndoLastCommand(doc);
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(FirstX(doc, 0), 0);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), 1);
+    EXPECT_EQ(doc.GetEntityRedoMark(0), 1);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 0);
+    EXPECT_EQ(doc.GetRedoEntityCount(), 1);
+    EXPECT_EQ(doc.GetUndoAvailable(), 1);
+
+    UndoLastCommand(doc);
+    EXPECT_EQ(doc.GetEntityCount(), 0);
+    EXPECT_EQ(doc.GetPointCount(), 0);
+    EXPECT_EQ(doc.GetUndoAvailable(), 0);
+}
+
+TEST(Undo, RedoAfterTheSecondUndo)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    ThreeCommands(doc);
+    UndoLastCommand(doc);
+    UndoLastCommand(doc);
+    RedoLastCommand(doc);
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(FirstX(doc, 0), 100);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), 1);
+    EXPECT_EQ(doc.GetEntityRedoMark(0), 0);
+    ASSERT_EQ(doc.GetUndoEntityCount(), 1);
+    EXPECT_EQ(doc.GetUndoRecordLevel(0), 1);
+    EXPECT_EQ(doc.GetUndoAvailable(), 1);
+    EXPECT_EQ(doc.GetRedoAvailable(), 0);
+    // And undo once more takes the move back again.
+    UndoLastCommand(doc);
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(FirstX(doc, 0), 0);
+}
+
+TEST(Undo, CommandOutsideTheTableSavesAndAgesNothing)
+{
+    CTarvDoc doc;
+    AddLine(doc, {P(0), P(1)});
+    EndPointCommandStep(doc, 0);
+    doc.SetRedoAvailable(1);
+    doc.SetEntityFlags(0, 1);
+    EXPECT_EQ(doc.SaveUndoForCommand(10025, nullptr, 0), 1);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 0);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), 1);
+    EXPECT_EQ(doc.GetRedoAvailable(), 1);
+}
+
+TEST(Undo, SolidAddOnOneSolidReturnsZeroAndAgesNothing)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    AddLine(doc, {P(0), P(1)});
+    AddLine(doc, {P(2), P(3)});
+    EndPointCommandStep(doc, 0);
+    doc.SetEntitySolid(0, 4);
+    doc.SetEntitySolid(1, 4);
+    seams.pickTable = {{0.0, 0}, {2.0, 1}};
+    PointRecord picks[2] = {P(0), P(2)};
+    EXPECT_EQ(doc.SaveUndoForCommand(10103, picks, 2), 0);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), 1);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 0);
+    doc.SetEntitySolid(1, 5);
+    EXPECT_EQ(doc.SaveUndoForCommand(10103, picks, 2), 1);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 2);
+}
+
+TEST(Undo, AfterDroppingTheHistoryNothingIsOffered)
+{
+    CTarvDoc doc;
+    ThreeCommands(doc);
+    doc.DropUndoHistory();
+    EXPECT_EQ(doc.GetUndoAvailable(), 0);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 0);
+    EXPECT_EQ(doc.GetEntityUndoLevel(0), -1);
+    UndoLastCommand(doc);
+    EXPECT_EQ(doc.GetEntityCount(), 2);
+}
+
+TEST(Undo, SelectMoveOf1100TextEntitiesComesBackWithTheirTexts)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    for (int i = 0; i < 1100; ++i)
+        AddText(doc, "Text " + std::to_string(i), i);
+    EndPointCommandStep(doc, 0);
+    MarkAll(doc);
+    ASSERT_EQ(MoveMarked(doc, 1000), 1);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 1100);
+    EXPECT_EQ(FirstX(doc, 7), 1007);
+    UndoLastCommand(doc);
+    ASSERT_EQ(doc.GetEntityCount(), 1100);
+    for (int i = 0; i < 1100; ++i) {
+        ASSERT_EQ(FirstX(doc, i), i) << i;
+        ASSERT_EQ(EntityText(doc, i), "Text " + std::to_string(i)) << i;
+    }
+    EXPECT_EQ(doc.GetMarkedCount(), 0);
+}
+
+TEST(Undo, UndoSetOverflowLeavesTheDrawingAbleToAddAndMove)
+{
+    RecordingSeams seams;
+    CTarvDoc doc(SmallPages(4, 64)); // every set holds at most 400 entities
+    for (int i = 0; i < 350; ++i)
+        AddLine(doc, {P(i), P(i + 1)});
+    EndPointCommandStep(doc, 0);
+    MarkAll(doc);
+    for (int move = 1; move <= 3; ++move) {
+        EXPECT_EQ(MoveMarked(doc, 10), 1);
+        EXPECT_EQ(doc.GetStoreErrorFlags(), 0);
+        EXPECT_EQ(doc.GetUndoEntityCount(), 350);
+    }
+    EXPECT_EQ(FirstX(doc, 349), 379);
+    AddLine(doc, {P(-1), P(-2)});
+    EXPECT_EQ(doc.GetEntityCount(), 351);
+    PointRecord moved = P(-50);
+    EXPECT_EQ(doc.PutPoints(doc.GetEntityFirstPoint(350), 1, &moved), 1);
+    EXPECT_EQ(doc.GetStoreErrorFlags(), 0);
+}
+
+TEST(Undo, FullUndoSetDropsTheOldestHistoryFirst)
+{
+    RecordingSeams seams;
+    CTarvDoc doc(SmallPages(4, 64));
+    for (int i = 0; i < 300; ++i)
+        AddLine(doc, {P(i), P(i + 1)});
+    EndPointCommandStep(doc, 0);
+    MarkAll(doc);
+    ASSERT_EQ(MoveMarked(doc, 10), 1); // 300 copies
+    ASSERT_EQ(MoveMarked(doc, 10), 1); // the first 300 copies make room for these
+    EXPECT_EQ(doc.GetUndoEntityCount(), 300);
+    UndoLastCommand(doc);
+    ASSERT_EQ(doc.GetEntityCount(), 300);
+    EXPECT_EQ(FirstX(doc, 0), 10);
+    // The first move can no longer be taken back, and nothing is lost trying.
+    UndoLastCommand(doc);
+    EXPECT_EQ(doc.GetEntityCount(), 300);
+    EXPECT_EQ(FirstX(doc, 0), 10);
+}
+
+TEST(Undo, RefusedWhenTheDrawingCannotTakeTheCopiesBack)
+{
+    RecordingSeams seams;
+    FakeMessageSink sink;
+    CTarvDoc doc(SmallPages(4, 16));
+    AddLine(doc, {P(0), P(1)});
+    EndPointCommandStep(doc, 0);
+    doc.SetEntityFlags(0, 1);
+    doc.UpdateMarkedList(0, 1);
+    ASSERT_EQ(MoveMarked(doc, 100), 1);
+    // Poison the drawing: the points are full.
+    std::vector<PointRecord> filler(15, P(0));
+    while (doc.AppendPoints(filler.data(), 15)) {
+    }
+    ASSERT_NE(doc.GetStoreErrorFlags(), 0);
+    int32_t points = doc.GetPointCount();
+    UndoLastCommand(doc);
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(FirstX(doc, 0), 100);
+    EXPECT_EQ(doc.GetPointCount(), points);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 1);
+    EXPECT_EQ(sink.BeepCount(), 1);
+}
+
+TEST(Undo, GroupNumbersDoNotLeakOverUndoRedoCycles)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    AddLine(doc, {P(0), P(1)});
+    AddLine(doc, {P(2), P(3)});
+    EndPointCommandStep(doc, 0);
+    doc.UseGroupId(1);
+    doc.SetEntityGroup(0, 1);
+    doc.SetEntityGroup(1, 1);
+    MarkAll(doc);
+    ASSERT_EQ(MoveMarked(doc, 5), 1);
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        UndoLastCommand(doc);
+        RedoLastCommand(doc);
+    }
+    EXPECT_EQ(doc.GetEntityGroup(0), doc.GetEntityGroup(1));
+    EXPECT_NE(doc.GetEntityGroup(0), 0);
+    EXPECT_EQ(doc.NewGroupId(), 2);
+}
+
+TEST(Undo, MarkedListMatchesTheDrawingAfterUndo)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    for (int i = 0; i < 5; ++i)
+        AddLine(doc, {P(i), P(i + 1)});
+    EndPointCommandStep(doc, 0);
+    AddLine(doc, {P(9), P(10)});
+    AddLine(doc, {P(11), P(12)});
+    EndPointCommandStep(doc, 5);
+    MarkAll(doc);
+    ASSERT_EQ(doc.GetMarkedCount(), 7);
+    UndoLastCommand(doc); // takes the last two, which were marked
+    ASSERT_EQ(doc.GetEntityCount(), 5);
+    EXPECT_EQ(doc.GetMarkedCount(), 5);
+    for (int n = 0; n < doc.GetMarkedList().listed; ++n)
+        EXPECT_LT(doc.GetMarkedList().entries[n], doc.GetEntityCount());
+}
+
+TEST(Undo, TruncateDropsTheTrailingCopiesOfAnAge)
+{
+    CTarvDoc doc;
+    AddText(doc, "a");
+    AddText(doc, "b");
+    EndPointCommandStep(doc, 0);
+    doc.SetEntityFlags(0, 1);
+    ASSERT_EQ(doc.SaveUndoForCommand(kSelectMove, nullptr, 0), 1);
+    doc.SetEntityFlags(0, 0);
+    doc.SetEntityFlags(1, 1);
+    ASSERT_EQ(doc.SaveUndoForCommand(kSelectMove, nullptr, 0), 1);
+    ASSERT_EQ(doc.GetUndoEntityCount(), 2);
+    EXPECT_EQ(doc.GetUndoRecordLevel(0), 2);
+    doc.TruncateUndoStore(1);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 1);
+    EXPECT_EQ(doc.GetUndoPointCount(), 3);
+    char buffer[256];
+    EntityRecord copy;
+    doc.ReadUndoEntity(0, copy);
+    ASSERT_EQ(doc.GetUndoString(buffer, copy.stringId), 1);
+    EXPECT_STREQ(buffer, "a");
+    doc.TruncateUndoStore(2);
+    EXPECT_EQ(doc.GetUndoEntityCount(), 0);
+    EXPECT_EQ(doc.GetUndoString(buffer, copy.stringId), 0);
+}
