@@ -1,6 +1,6 @@
 // Benchmarks of tessellation: points produced per second for curves, Beziers, B-curves, arcs.
-#include "display/Conics.h"
 #include "display/Tessellation.h"
+#include "display/Conics.h"
 #include "doc/CTarvView.h"
 
 #include <benchmark/benchmark.h>

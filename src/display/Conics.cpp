@@ -93,9 +93,9 @@ bool ArcPolyline(std::vector<PointRecord>& pts, int steps, CTarvView* planeView)
 } // namespace
 
 void GenerateArcPoints(double radius, int direction, double ratio, double startAngle,
-                       double endAngle, double centerX, double centerY, double z,
-                       double axisCos, double axisSin, const PlaneRotation& rotation,
-                       std::vector<PointRecord>& out, int stepsPerHalfTurn)
+                       double endAngle, double centerX, double centerY, double z, double axisCos,
+                       double axisSin, const PlaneRotation& rotation, std::vector<PointRecord>& out,
+                       int stepsPerHalfTurn)
 {
     if (!(radius > 0.0) || stepsPerHalfTurn <= 0)
         return;
@@ -120,8 +120,8 @@ void GenerateArcPoints(double radius, int direction, double ratio, double startA
     }
     emit(end);
     const size_t n = pts.size();
-    if (n >= 2
-        && Length2D(pts[n - 1].x - pts[n - 2].x, pts[n - 1].y - pts[n - 2].y) < double(0.01f)) {
+    if (n >= 2 &&
+        Length2D(pts[n - 1].x - pts[n - 2].x, pts[n - 1].y - pts[n - 2].y) < double(0.01f)) {
         pts[n - 2] = pts[n - 1];
         pts.pop_back();
     }

@@ -15,9 +15,9 @@ inline constexpr int kArcStepsPerHalfTurn = 18;
 // and turns the points back to world coordinates. direction 0 runs with increasing angle, 1
 // with decreasing; equal angles make a full turn. out is replaced; untouched when radius <= 0.
 void GenerateArcPoints(double radius, int direction, double ratio, double startAngle,
-                       double endAngle, double centerX, double centerY, double z,
-                       double axisCos, double axisSin, const PlaneRotation& rotation,
-                       std::vector<PointRecord>& out, int stepsPerHalfTurn);
+                       double endAngle, double centerX, double centerY, double z, double axisCos,
+                       double axisSin, const PlaneRotation& rotation, std::vector<PointRecord>& out,
+                       int stepsPerHalfTurn);
 // Replaces a circle definition (centre, start, end; world coordinates) by its arc points.
 void ArcPointsFromDefinition(std::vector<PointRecord>& points, const PlaneRotation& rotation,
                              int stepsPerHalfTurn);

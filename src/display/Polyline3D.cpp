@@ -104,8 +104,8 @@ int ClipLine2D(double* x0, double* y0, double* x1, double* y1, double left, doub
             // segment itself, which always makes progress.
         }
         const float slopeF = float(slope);
-        const bool floatUsable = dx != 0.0 && std::fabs(slope) <= 1e20 && std::isfinite(slopeF)
-                                 && slopeF != 0.0f;
+        const bool floatUsable =
+            dx != 0.0 && std::fabs(slope) <= 1e20 && std::isfinite(slopeF) && slopeF != 0.0f;
         if (c0 & kLeft) {
             *y0 += floatUsable ? (left - *x0) * slopeF : (left - *x0) / dx * dy;
             *x0 = left;
@@ -192,10 +192,10 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
             running = false;
             continue;
         }
-        const int clipped = direct ? ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], -kDirectLimit,
-                                                -kDirectLimit, kDirectLimit, kDirectLimit)
-                                   : ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], left, top,
-                                                right, bottom);
+        const int clipped =
+            direct ? ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], -kDirectLimit, -kDirectLimit,
+                                kDirectLimit, kDirectLimit)
+                   : ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], left, top, right, bottom);
         if (clipped == -1) {
             running = false;
             continue;

@@ -23,8 +23,8 @@ public:
     void Setup(const PointRecord* input, int n, int stepsPerSpan)
     {
         std::vector<PointRecord> pts(input, input + n);
-        const bool closed = n >= 2 && pts[1].x == pts[0].x && pts[1].y == pts[0].y
-                            && pts[1].z == pts[0].z;
+        const bool closed =
+            n >= 2 && pts[1].x == pts[0].x && pts[1].y == pts[0].y && pts[1].z == pts[0].z;
         if (closed) {
             // Phantom points on both ends carry the curve smoothly through its start.
             pts.resize(size_t(n + 2));
@@ -158,8 +158,8 @@ double SplineEvaluate(double t, const double* knots, const double* values, const
     const double a = t - knots[k];
     const double c = knots[k + 1] - t;
     const double h = knots[k + 1] - knots[k];
-    return a * (a * a / h - h) * second[k + 1] / 6.0 + c * (c * c / h - h) * second[k] / 6.0
-           + (a * values[k + 1] + c * values[k]) / h;
+    return a * (a * a / h - h) * second[k + 1] / 6.0 + c * (c * c / h - h) * second[k] / 6.0 +
+           (a * values[k + 1] + c * values[k]) / h;
 }
 
 void TessellateCurve(std::vector<PointRecord>& points, int* flag)

@@ -12,9 +12,15 @@ namespace {
 
 constexpr double kFiveDegrees = 0.08726646259971667;
 
-double Component(const PointRecord& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+double Component(const PointRecord& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
 
-double& Component(PointRecord& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+double& Component(PointRecord& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
 
 // Client coordinates are 16-bit: out-of-range values are held at the range's ends.
 int TruncateToClient(double v)
@@ -77,11 +83,20 @@ void CTarvView::SetDefaultCamera(double unitsFactor)
 
 // ---- seams ----
 
-void CTarvView::UpdateViewReadouts() { GetViewSeams().UpdateViewReadouts(*this); }
+void CTarvView::UpdateViewReadouts()
+{
+    GetViewSeams().UpdateViewReadouts(*this);
+}
 
-void CTarvView::UpdateViewCombo() { GetViewSeams().UpdateViewCombo(*this); }
+void CTarvView::UpdateViewCombo()
+{
+    GetViewSeams().UpdateViewCombo(*this);
+}
 
-void CTarvView::RegenerateView() { GetViewSeams().RegenerateView(*this); }
+void CTarvView::RegenerateView()
+{
+    GetViewSeams().RegenerateView(*this);
+}
 
 // ---- matrices ----
 
@@ -220,8 +235,7 @@ void CTarvView::ComputeDepthScale()
     const int a = k == 0 ? 1 : 0;
     const int b = k == 2 ? 1 : 2;
     double lw;
-    Delta2D(Component(w0, a), Component(w0, b), Component(w1, a), Component(w1, b), &dx, &dy,
-            &lw);
+    Delta2D(Component(w0, a), Component(w0, b), Component(w1, a), Component(w1, b), &dx, &dy, &lw);
     const double r = lw / ls;
     double t[3];
     ProjectPoint(target, t);
@@ -343,9 +357,8 @@ void CTarvView::ViewXYToWorld(const double view[2], PointRecord& out)
         } else {
             const double t = (c - Component(a, axis)) / (Component(b, axis) - Component(a, axis));
             for (int i = 0; i < 3; ++i)
-                Component(out, i) = i == axis ? c
-                                              : Component(a, i)
-                                                    + t * (Component(b, i) - Component(a, i));
+                Component(out, i) =
+                    i == axis ? c : Component(a, i) + t * (Component(b, i) - Component(a, i));
         }
     }
     if (plane != nullptr)
@@ -468,8 +481,8 @@ void CTarvView::SetCameraEye(PointRecord& eye)
     eye.w = 1.0;
     Vector4 e{eye.x, eye.y, eye.z, 1.0};
     WorldToCamera(e, eyeOffset);
-    eyeDistance = std::sqrt(eyeOffset.x * eyeOffset.x + eyeOffset.y * eyeOffset.y
-                            + eyeOffset.z * eyeOffset.z);
+    eyeDistance = std::sqrt(eyeOffset.x * eyeOffset.x + eyeOffset.y * eyeOffset.y +
+                            eyeOffset.z * eyeOffset.z);
     UpdateViewCombo();
 }
 
@@ -498,11 +511,20 @@ void CTarvView::TurnCamera(int kind)
     CameraToWorld(offset, eye);
     double ax = 0.0, ay = 0.0;
     switch (kind) {
-    case 1: ax = kFiveDegrees; break;
-    case 2: ax = -kFiveDegrees; break;
-    case 3: ay = kFiveDegrees; break;
-    case 4: ay = -kFiveDegrees; break;
-    default: break;
+    case 1:
+        ax = kFiveDegrees;
+        break;
+    case 2:
+        ax = -kFiveDegrees;
+        break;
+    case 3:
+        ay = kFiveDegrees;
+        break;
+    case 4:
+        ay = -kFiveDegrees;
+        break;
+    default:
+        break;
     }
     Matrix4 m, f;
     MatrixIdentity(m);
@@ -566,8 +588,8 @@ void CTarvView::SwapPreviousView()
     std::swap(elevation, previousElevation);
     std::swap(azimuth, previousAzimuth);
     std::swap(roll, previousRoll);
-    eyeDistance = std::sqrt(eyeOffset.x * eyeOffset.x + eyeOffset.y * eyeOffset.y
-                            + eyeOffset.z * eyeOffset.z);
+    eyeDistance = std::sqrt(eyeOffset.x * eyeOffset.x + eyeOffset.y * eyeOffset.y +
+                            eyeOffset.z * eyeOffset.z);
 }
 
 void CTarvView::ZoomPrevious()

@@ -61,8 +61,8 @@ public:
     int16_t clipBottom = 0;
 
     // ---- view state the drawing code reads ----
-    int16_t bitmapDisplay = 0;  // keeps its picture in the off-screen bitmap
-    DCRect printPanel;          // printer pixels being printed (tiled printing)
+    int16_t bitmapDisplay = 0; // keeps its picture in the off-screen bitmap
+    DCRect printPanel;         // printer pixels being printed (tiled printing)
     int16_t preview = 0;
 
     // ---- camera operations ----

@@ -8,6 +8,12 @@ ViewSeams* g_seams = &g_defaultSeams;
 
 } // namespace
 
-ViewSeams& GetViewSeams() { return *g_seams; }
+ViewSeams& GetViewSeams()
+{
+    return *g_seams;
+}
 
-void SetViewSeams(ViewSeams* seams) { g_seams = seams != nullptr ? seams : &g_defaultSeams; }
+void SetViewSeams(ViewSeams* seams)
+{
+    g_seams = seams != nullptr ? seams : &g_defaultSeams;
+}

@@ -74,15 +74,15 @@ int OverlapCode(double a1, double a2, double a3, double a4)
 
 } // namespace
 
-int IntersectSegments2D(double x1, double y1, double x2, double y2, double x3, double y3,
-                        double x4, double y4, double* x, double* y, int overlap)
+int IntersectSegments2D(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4, double* x, double* y, int overlap)
 {
     double a1 = y2 - y1;
     double b1 = x1 - x2;
     double a2 = y4 - y3;
     double b2 = x3 - x4;
-    if (std::fabs(y1 - y2) + std::fabs(x1 - x2) < 1e-6
-        || std::fabs(y3 - y4) + std::fabs(x3 - x4) < 1e-6)
+    if (std::fabs(y1 - y2) + std::fabs(x1 - x2) < 1e-6 ||
+        std::fabs(y3 - y4) + std::fabs(x3 - x4) < 1e-6)
         return -1;
 
     double c1;
@@ -98,13 +98,13 @@ int IntersectSegments2D(double x1, double y1, double x2, double y2, double x3, d
         bool triedX = false;
         if (std::fabs(b1) >= std::fabs(a1)) {
             triedX = true;
-            if (std::fabs((c1 - a1 * x3) / b1 - y3) < 0.005
-                && std::fabs((c1 - a1 * x4) / b1 - y4) < 0.005)
+            if (std::fabs((c1 - a1 * x3) / b1 - y3) < 0.005 &&
+                std::fabs((c1 - a1 * x4) / b1 - y4) < 0.005)
                 return -OverlapCode(x1, x2, x3, x4);
         }
         if (!triedX || std::fabs(b1) == std::fabs(a1)) {
-            if (std::fabs((c1 - b1 * y3) / a1 - x3) < 0.005
-                && std::fabs((c1 - b1 * y4) / a1 - x4) < 0.005)
+            if (std::fabs((c1 - b1 * y3) / a1 - x3) < 0.005 &&
+                std::fabs((c1 - b1 * y4) / a1 - x4) < 0.005)
                 return -OverlapCode(y1, y2, y3, y4);
         }
     }
@@ -185,11 +185,11 @@ int FootOnSegment2D(double x1, double y1, double x2, double y2, double px, doubl
         return 2;
     if (std::fabs(fx - x2) < eps && std::fabs(fy - y2) < eps)
         return 3;
-    if (std::fabs(fx - x1) > eps && std::fabs(fx - x2) > eps
-        && ((fx < x1 && fx < x2) || (fx > x1 && fx > x2)))
+    if (std::fabs(fx - x1) > eps && std::fabs(fx - x2) > eps &&
+        ((fx < x1 && fx < x2) || (fx > x1 && fx > x2)))
         return 0;
-    if (std::fabs(fy - y1) > eps && std::fabs(fy - y2) > eps
-        && ((fy < y1 && fy < y2) || (fy > y1 && fy > y2)))
+    if (std::fabs(fy - y1) > eps && std::fabs(fy - y2) > eps &&
+        ((fy < y1 && fy < y2) || (fy > y1 && fy > y2)))
         return 0;
     return 1;
 }
@@ -263,8 +263,8 @@ int PlaneNormalOf3Points(const PointRecord& a, const PointRecord& b, const Point
     }
     if (orient == 1) {
         constexpr double eps = 1e-9;
-        const bool flip = n[2] < -eps || (std::fabs(n[2]) < eps && n[1] > eps)
-                          || (std::fabs(n[2]) < eps && std::fabs(n[1]) < eps && n[0] > 0.0);
+        const bool flip = n[2] < -eps || (std::fabs(n[2]) < eps && n[1] > eps) ||
+                          (std::fabs(n[2]) < eps && std::fabs(n[1]) < eps && n[0] > 0.0);
         if (flip) {
             n[0] = -n[0];
             n[1] = -n[1];

@@ -19,8 +19,8 @@ void AngleDifference(double a, double b, double* d);
 // Codes: -1 degenerate, parallel or far; 0 lines meet outside a segment; 1 on both, with the
 // bits 2 (start of 1), 4 (end of 1), 8 (start of 2), 0x10 (end of 2); negative codes for
 // collinear overlaps when overlap is non-zero.
-int IntersectSegments2D(double x1, double y1, double x2, double y2, double x3, double y3,
-                        double x4, double y4, double* x, double* y, int overlap);
+int IntersectSegments2D(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4, double* x, double* y, int overlap);
 // 1 on the segment, 2 at its start, 3 at its end, 0 beyond it.
 int FootOnSegment2D(double x1, double y1, double x2, double y2, double px, double py, double* x,
                     double* y);

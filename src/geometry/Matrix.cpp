@@ -79,9 +79,15 @@ void MatrixScale(double x, double y, double z, Matrix4& out)
     out.At(2, 2) = z;
 }
 
-void MatrixTranslate(const double t[3], Matrix4& out) { MatrixTranslate(t[0], t[1], t[2], out); }
+void MatrixTranslate(const double t[3], Matrix4& out)
+{
+    MatrixTranslate(t[0], t[1], t[2], out);
+}
 
-void MatrixScale(const double s[3], Matrix4& out) { MatrixScale(s[0], s[1], s[2], out); }
+void MatrixScale(const double s[3], Matrix4& out)
+{
+    MatrixScale(s[0], s[1], s[2], out);
+}
 
 namespace {
 
@@ -154,9 +160,9 @@ double Minor3(const Matrix4& m, int skipRow, int skipCol)
         if (i != skipCol)
             cols[c++] = i;
     auto e = [&](int r, int c) { return m.At(rows[r], cols[c]); };
-    return e(0, 0) * (e(1, 1) * e(2, 2) - e(1, 2) * e(2, 1))
-           - e(0, 1) * (e(1, 0) * e(2, 2) - e(1, 2) * e(2, 0))
-           + e(0, 2) * (e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0));
+    return e(0, 0) * (e(1, 1) * e(2, 2) - e(1, 2) * e(2, 1)) -
+           e(0, 1) * (e(1, 0) * e(2, 2) - e(1, 2) * e(2, 0)) +
+           e(0, 2) * (e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0));
 }
 
 } // namespace

@@ -16,8 +16,8 @@ int SearchNormal(const PointRecord* points, int n, double normal[3], int orient)
     const int vertexCount = m - 1;
     if (m <= 3) {
         PointRecord q = points[0];
-        if (std::fabs(points[0].x - points[1].x) <= 1e-12
-            && std::fabs(points[0].z - points[1].z) <= 1e-12)
+        if (std::fabs(points[0].x - points[1].x) <= 1e-12 &&
+            std::fabs(points[0].z - points[1].z) <= 1e-12)
             q.x += 10.0;
         else
             q.y += 10.0;
@@ -44,11 +44,11 @@ int SearchNormal(const PointRecord* points, int n, double normal[3], int orient)
         };
         bool done = false;
         for (int j = 1; j <= quarter && !done; ++j)
-            done = consider(((i - j + quarter) % vertexCount) + 1,
-                            ((i - j + half) % vertexCount) + 1);
+            done =
+                consider(((i - j + quarter) % vertexCount) + 1, ((i - j + half) % vertexCount) + 1);
         for (int j = 0; j < m - half - 2 && !done; ++j)
-            done = consider(((i + j + quarter) % vertexCount) + 1,
-                            ((i + j + half) % vertexCount) + 1);
+            done =
+                consider(((i + j + quarter) % vertexCount) + 1, ((i + j + half) % vertexCount) + 1);
         if (best < 0.999999619) {
             computed = true;
             code = PlaneNormalOf3Points(vertex(bi), vertex(bk1), vertex(bk2), &normal[0],
@@ -230,8 +230,8 @@ double PolygonArea3D(PointRecord* points, int count)
         const PointRecord& pi = points[i];
         const PointRecord& pj = points[i + 1];
         const double area =
-            std::fabs((pi.x - p0.x) * pj.y + (p0.y - pi.y) * pj.x - pi.x * p0.y + p0.x * pi.y)
-            / 2.0;
+            std::fabs((pi.x - p0.x) * pj.y + (p0.y - pi.y) * pj.x - pi.x * p0.y + p0.x * pi.y) /
+            2.0;
         double a1, a2, d;
         AngleOfVector2D(p0.x - pi.x, p0.y - pi.y, &a1);
         AngleOfVector2D(p0.x - pj.x, p0.y - pj.y, &a2);

@@ -15,7 +15,10 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads a decimal number at the front of s (after blanks) as "%lg" would, but only plain
 // decimal forms: no inf, nan or hexadecimal. Returns false when none is there.
@@ -52,8 +55,8 @@ bool ScanNumber(std::string_view& s, double* value)
     if (s[numStart] == '+')
         ++numStart;
     double v = 0.0;
-    const auto result = std::from_chars(s.data() + numStart, s.data() + i, v,
-                                        std::chars_format::general);
+    const auto result =
+        std::from_chars(s.data() + numStart, s.data() + i, v, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != s.data() + i)
         return false; // out of range, or a second sign
     *value = v;
@@ -107,15 +110,22 @@ int ParseNumberView(std::string_view text, double* out)
     return 1;
 }
 
-bool IsCompass(char c) { return c == 'E' || c == 'N' || c == 'S' || c == 'W'; }
+bool IsCompass(char c)
+{
+    return c == 'E' || c == 'N' || c == 'S' || c == 'W';
+}
 
 double CompassBase(char c)
 {
     switch (c) {
-    case 'N': return 90.0;
-    case 'W': return 180.0;
-    case 'S': return 270.0;
-    default: return 0.0;
+    case 'N':
+        return 90.0;
+    case 'W':
+        return 180.0;
+    case 'S':
+        return 270.0;
+    default:
+        return 0.0;
     }
 }
 
@@ -165,8 +175,8 @@ int ParseLengthOrAngle(const char* text, double* out, int flags, int directionFl
     std::string_view body(copy);
     if (IsCompass(first) && IsCompass(last)) {
         const std::string pair{first, last};
-        if (pair == "EW" || pair == "WE" || pair == "SN" || pair == "NS" || first == last
-            || (flags & kTypedAngleForms) == 0)
+        if (pair == "EW" || pair == "WE" || pair == "SN" || pair == "NS" || first == last ||
+            (flags & kTypedAngleForms) == 0)
             return 0;
         sign = (pair == "EN" || pair == "NW" || pair == "SE" || pair == "WS") ? 1.0 : -1.0;
         bearing = true;
@@ -197,8 +207,8 @@ int ParseLengthOrAngle(const char* text, double* out, int flags, int directionFl
         if (!ParseNumberView(body, &value))
             return 0;
     } else {
-        if ((mPos >= 0 && dPos >= 0 && mPos < dPos) || (sPos >= 0 && dPos >= 0 && sPos < dPos)
-            || (sPos >= 0 && mPos >= 0 && sPos < mPos))
+        if ((mPos >= 0 && dPos >= 0 && mPos < dPos) || (sPos >= 0 && dPos >= 0 && sPos < dPos) ||
+            (sPos >= 0 && mPos >= 0 && sPos < mPos))
             return 0;
         size_t lead = 0;
         while (lead < body.size() && IsSpace(body[lead]))

@@ -54,11 +54,10 @@ TEST_F(ConicsTest, ArcPointCountsAcrossZeroBothWays)
         double start, end;
         size_t count;
     } cases[] = {
-        {350, 10, 3},   // increasing through 0
-        {10, 350, 35},  // the long way, through 180
-        {0, 90, 10},
-        {45, 45, 37},   // full circle
-        {0, 355, 37},   // the point at 350 + 10 steps is dropped as a near-duplicate end
+        {350, 10, 3},                // increasing through 0
+        {10, 350, 35},               // the long way, through 180
+        {0, 90, 10},   {45, 45, 37}, // full circle
+        {0, 355, 37}, // the point at 350 + 10 steps is dropped as a near-duplicate end
     };
     for (const auto& c : cases) {
         std::vector<PointRecord> pts = {centre, Polar(10, c.start), Polar(10, c.end), planePoint};
@@ -169,8 +168,8 @@ TEST_F(ConicsTest, EllipsesAndConicArcs)
     std::vector<PointRecord> flat = {c, axisEnd, axisEnd};
     EXPECT_FALSE(ConicPointsFromDefinition(5, flat, &circle));
     // Seven points: the minor radius comes from point 6.
-    std::vector<PointRecord> seven = {c, axisEnd, {0, 3, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-                                      axisEnd, {0, 3, 0, 1}};
+    std::vector<PointRecord> seven = {
+        c, axisEnd, {0, 3, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, axisEnd, {0, 3, 0, 1}};
     ASSERT_TRUE(ConicPointsFromDefinition(2, seven, &circle));
     EXPECT_FALSE(circle);
     EXPECT_EQ(seven.size(), 37u);

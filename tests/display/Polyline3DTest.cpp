@@ -28,7 +28,10 @@ void MakePixelView(CTarvView& view)
 }
 
 // The world point that lands a quarter pixel inside client pixel (px, py).
-PointRecord Pix(double px, double py) { return {px - 100 + 0.25, 100 - py - 0.25, 0, 1}; }
+PointRecord Pix(double px, double py)
+{
+    return {px - 100 + 0.25, 100 - py - 0.25, 0, 1};
+}
 
 std::vector<std::string> Lines(std::initializer_list<const char*> lines)
 {
@@ -68,21 +71,21 @@ TEST(ClipLine2DTest, TableOfSegments)
         double ex0, ey0, ex1, ey1; // expected points when visible
     } cases[] = {
         {10, 10, 50, 50, 0, 10, 10, 50, 50},
-        {-10, 10, -5, 90, -1, 0, 0, 0, 0},         // both left
-        {10, 120, 90, 150, -1, 0, 0, 0, 0},        // both below
-        {50, 50, 150, 50, 0, 100, 50, 50, 50},     // start inside: comes back reversed
+        {-10, 10, -5, 90, -1, 0, 0, 0, 0},     // both left
+        {10, 120, 90, 150, -1, 0, 0, 0, 0},    // both below
+        {50, 50, 150, 50, 0, 100, 50, 50, 50}, // start inside: comes back reversed
         {-50, 50, 50, 50, 0, 0, 50, 50, 50},
-        {50, -50, 50, 150, 0, 50, 100, 50, 0},     // vertical through the window
-        {0, 10, 0, 90, 0, 0, 10, 0, 90},           // on the left edge: inside
-        {-1e-9, 10, -1e-9, 90, -1, 0, 0, 0, 0},    // a hair to the left
-        {-50, -50, 150, 150, 0, 100, 100, 0, 0},   // diagonal through two corners
+        {50, -50, 50, 150, 0, 50, 100, 50, 0},   // vertical through the window
+        {0, 10, 0, 90, 0, 0, 10, 0, 90},         // on the left edge: inside
+        {-1e-9, 10, -1e-9, 90, -1, 0, 0, 0, 0},  // a hair to the left
+        {-50, -50, 150, 150, 0, 100, 100, 0, 0}, // diagonal through two corners
         {-10, 60, 60, -10, 0, 50, 0, 0, 50},
         // Steep but not vertical, outside only to the left: must end, on the edge.
         {-1e-22, 50, 0, 60, 0, 0, 60, 0, 60},
-        {-1e-37, 0, 0, 100, 0, 0, 100, 0, 100},    // slope overflows a float
-        {-1e-30, 100, 0, 0, 0, 0, 0, 0, 0},        // steep negative slope
+        {-1e-37, 0, 0, 100, 0, 0, 100, 0, 100},       // slope overflows a float
+        {-1e-30, 100, 0, 0, 0, 0, 0, 0, 0},           // steep negative slope
         {-1e-45, 100, 1e-45, -1e300, -1, 0, 0, 0, 0}, // slope overflows a double
-        {50, -1, 1e52, 99, -1, 0, 0, 0, 0},        // slope underflows to 0 as a float
+        {50, -1, 1e52, 99, -1, 0, 0, 0, 0},           // slope underflows to 0 as a float
         {50, -1, 60, -1 + 1e-30, -1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -129,9 +132,9 @@ TEST_F(PolylineTest, RunsSplitWithOneMoveEachAndEndPixels)
     const std::vector<PointRecord> pts = {Pix(10, 10),  Pix(50, 10), Pix(50, 250),
                                           Pix(60, 250), Pix(60, 50), Pix(80, 50)};
     DrawPolyline3D(dc, view, pts.data(), int(pts.size()));
-    EXPECT_EQ(dc.GetLog(), Lines({"MoveTo 10 10", "LineTo 50 10", "LineTo 51 10",
-                                  "MoveTo 50 200", "LineTo 50 10", "MoveTo 60 200",
-                                  "LineTo 60 50", "LineTo 80 50", "LineTo 81 50"}))
+    EXPECT_EQ(dc.GetLog(), Lines({"MoveTo 10 10", "LineTo 50 10", "LineTo 51 10", "MoveTo 50 200",
+                                  "LineTo 50 10", "MoveTo 60 200", "LineTo 60 50", "LineTo 80 50",
+                                  "LineTo 81 50"}))
         << dc.GetLogText();
 }
 
@@ -140,8 +143,8 @@ TEST_F(PolylineTest, ClosedPolylineIsOneRun)
     RecordingDC dc(200, 200);
     const std::vector<PointRecord> pts = {Pix(10, 10), Pix(50, 10), Pix(50, 50), Pix(10, 10)};
     DrawPolyline3D(dc, view, pts.data(), 4);
-    EXPECT_EQ(dc.GetLog(), Lines({"MoveTo 10 10", "LineTo 50 10", "LineTo 50 50",
-                                  "LineTo 10 10", "LineTo 11 10"}));
+    EXPECT_EQ(dc.GetLog(), Lines({"MoveTo 10 10", "LineTo 50 10", "LineTo 50 50", "LineTo 10 10",
+                                  "LineTo 11 10"}));
     dc.ClearLog();
     DrawPolyline3D(dc, view, pts.data(), 1);
     EXPECT_TRUE(dc.GetLog().empty());

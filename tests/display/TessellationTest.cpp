@@ -57,15 +57,14 @@ TEST(CurveTest, PointCountsOfTheEdgeCases)
         bool withFlag;
         std::vector<int> chunks;
     } cases[] = {
-        {2, true, {2}},          // unchanged
-        {2, false, {5}},         // 100 / 2 steps, held at 4
-        {3, true, {25}},         // 12 + 12 + 1
-        {20, true, {200, 30}},   // the second chunk starts with the 200th point
-        {25, false, {97}},       // 4 per span
-        {34, false, {67}},       // 2 per span
-        {255, false, {255}},     // one per span, all at once
-        {17, true, {193}},
-        {18, true, {200, 6}},
+        {2, true, {2}},        // unchanged
+        {2, false, {5}},       // 100 / 2 steps, held at 4
+        {3, true, {25}},       // 12 + 12 + 1
+        {20, true, {200, 30}}, // the second chunk starts with the 200th point
+        {25, false, {97}},     // 4 per span
+        {34, false, {67}},     // 2 per span
+        {255, false, {255}},   // one per span, all at once
+        {17, true, {193}},     {18, true, {200, 6}},
     };
     for (const Case& c : cases) {
         std::vector<PointRecord> pts = Zigzag(c.points);
@@ -119,8 +118,8 @@ TEST(CurveTest, LongCurveInChunksAndRepeatedPoints)
 TEST(CurveTest, ClosedCurveRunsThroughItsStart)
 {
     // P1 = P0 marks a closed curve: phantom points widen it; spans 1 .. n' - 3 are drawn.
-    std::vector<PointRecord> pts = {{0, 0, 0, 1},   {0, 0, 0, 1},   {10, 0, 0, 1},
-                                    {10, 10, 0, 1}, {0, 10, 0, 1},  {0, 0, 0, 1}};
+    std::vector<PointRecord> pts = {{0, 0, 0, 1},   {0, 0, 0, 1},  {10, 0, 0, 1},
+                                    {10, 10, 0, 1}, {0, 10, 0, 1}, {0, 0, 0, 1}};
     int flag = 0;
     TessellateCurve(pts, &flag);
     EXPECT_EQ(flag, 0);

@@ -138,16 +138,11 @@ struct RoundTripCamera {
 TEST_F(CameraTest, ClientWorldClientRoundTrips)
 {
     const RoundTripCamera cameras[] = {
-        {0, 30 * kDeg, -20 * kDeg, 0, 1, false},
-        {1, 30 * kDeg, -20 * kDeg, 0, 1, false},
-        {0, 30 * kDeg, 45 * kDeg, 0.6, 2.5, false},
-        {1, -40 * kDeg, 120 * kDeg, -1.2, 0.3, false},
-        {0, 89.9 * kDeg, 10 * kDeg, 0, 1, false},
-        {1, 89.99 * kDeg, 10 * kDeg, 0.2, 1, false},
-        {0, -89.9 * kDeg, -70 * kDeg, 0, 1, false},
-        {1, -89.99 * kDeg, 0, 0, 4, false},
-        {1, 5 * kDeg, 80 * kDeg, 0, 1, false},
-        {0, 35 * kDeg, -30 * kDeg, 0, 1, true},
+        {0, 30 * kDeg, -20 * kDeg, 0, 1, false},    {1, 30 * kDeg, -20 * kDeg, 0, 1, false},
+        {0, 30 * kDeg, 45 * kDeg, 0.6, 2.5, false}, {1, -40 * kDeg, 120 * kDeg, -1.2, 0.3, false},
+        {0, 89.9 * kDeg, 10 * kDeg, 0, 1, false},   {1, 89.99 * kDeg, 10 * kDeg, 0.2, 1, false},
+        {0, -89.9 * kDeg, -70 * kDeg, 0, 1, false}, {1, -89.99 * kDeg, 0, 0, 4, false},
+        {1, 5 * kDeg, 80 * kDeg, 0, 1, false},      {0, 35 * kDeg, -30 * kDeg, 0, 1, true},
         {1, 60 * kDeg, 200 * kDeg, 0.4, 1, true},
     };
     seams.plane.cosX = std::cos(0.3), seams.plane.sinX = std::sin(0.3);

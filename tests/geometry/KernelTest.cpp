@@ -11,7 +11,8 @@ TEST(KernelTest, AnglesAndDifferences)
 {
     struct {
         double dx, dy, expected;
-    } angles[] = {{-1, 0, kPi}, {0, -1, 3 * kPi / 2}, {0, 0, 0}, {1, 1, kPi / 4}, {1, -1e-300, kTwoPi}};
+    } angles[] = {
+        {-1, 0, kPi}, {0, -1, 3 * kPi / 2}, {0, 0, 0}, {1, 1, kPi / 4}, {1, -1e-300, kTwoPi}};
     for (const auto& c : angles) {
         double a = -1;
         AngleOfVector2D(c.dx, c.dy, &a);
@@ -54,8 +55,8 @@ TEST(KernelTest, IntersectSegmentsResultCodes)
     };
     for (const Case& c : cases) {
         double x = 123, y = 456;
-        const int code = IntersectSegments2D(c.s[0], c.s[1], c.s[2], c.s[3], c.s[4], c.s[5],
-                                             c.s[6], c.s[7], &x, &y, c.overlap);
+        const int code = IntersectSegments2D(c.s[0], c.s[1], c.s[2], c.s[3], c.s[4], c.s[5], c.s[6],
+                                             c.s[7], &x, &y, c.overlap);
         EXPECT_EQ(code, c.code) << c.s[4] << "," << c.s[5];
         if (c.written) {
             EXPECT_NEAR(x, c.x, 1e-9);

@@ -1,6 +1,6 @@
 // Tests of the matrices and vectors: rotations, composition order, inverse and its fallback.
-#include "geometry/Kernel.h"
 #include "geometry/Matrix.h"
+#include "geometry/Kernel.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,8 @@ TEST(PlaneRotationTest, FromNormalTurnsNormalOntoZ)
         PlaneRotation expected;
         bool checkExpected;
     } cases[] = {
-        {{0, 0, 1}, {1, 0, 1, 0}, true},
-        {{0, 1, 0}, {1, 0, 0, 1}, true},
-        {{1, 0, 0}, {0, 1, 1, 0}, true},
-        {{s, s, s}, {}, false},
+        {{0, 0, 1}, {1, 0, 1, 0}, true}, {{0, 1, 0}, {1, 0, 0, 1}, true},
+        {{1, 0, 0}, {0, 1, 1, 0}, true}, {{s, s, s}, {}, false},
         {{0, -0.6, -0.8}, {}, false},
     };
     for (const auto& c : cases) {

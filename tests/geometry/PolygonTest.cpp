@@ -1,6 +1,6 @@
 // Tests of polygon planes, point-in-polygon, segment hits, planarity and area.
-#include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
+#include "geometry/Kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,14 @@ TEST(PolygonTest, PlaneOfPointsCases)
         {UnitSquare(false), 1, 1, {0, 0, 1}},
         {UnitSquare(true), 1, 1, {0, 0, 1}},
         {UnitSquare(false, true), 0, 1, {0, 0, -1}},
-        {{{0, 0, 0, 1}, {1, 0, 0, 1}}, 1, 1, {0, 0, 1}},      // Q = (0, 10, 0)
-        {{{0, 0, 0, 1}, {0, 5, 0, 1}}, 1, 1, {0, 0, 1}},      // Q = (10, 0, 0)
+        {{{0, 0, 0, 1}, {1, 0, 0, 1}}, 1, 1, {0, 0, 1}}, // Q = (0, 10, 0)
+        {{{0, 0, 0, 1}, {0, 5, 0, 1}}, 1, 1, {0, 0, 1}}, // Q = (10, 0, 0)
         {{{0, 0, 0, 1}, {1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 1}}, 1, 0, {}},
     };
     for (const Case& c : cases) {
         double n[3];
-        const int found = NormalOfPoints(c.points.data(), int(c.points.size()), &n[0], &n[1],
-                                         &n[2], c.orient);
+        const int found =
+            NormalOfPoints(c.points.data(), int(c.points.size()), &n[0], &n[1], &n[2], c.orient);
         EXPECT_EQ(found, c.found) << c.points.size();
         PlaneRotation r;
         EXPECT_EQ(PlaneOfPoints(c.points.data(), int(c.points.size()), &r, c.orient), c.found);
@@ -64,8 +64,9 @@ TEST(PolygonTest, PointInPolygonOnEdgeAndVertex)
     struct {
         double x, y;
         int expected;
-    } cases[] = {{0.5, 0.5, 1}, {2, 0.5, -1}, {1, 0.5, 0}, {0, 0, 0}, {1, 1, 0}, {0.5, 0, 0},
-                 {0.5, 1, 0}, {0, 0.5, 0}, {0.5, 1.5, -1}, {0.5, -0.5, -1}, {1e-10, 0.5, 0}};
+    } cases[] = {{0.5, 0.5, 1},  {2, 0.5, -1},    {1, 0.5, 0},    {0, 0, 0},
+                 {1, 1, 0},      {0.5, 0, 0},     {0.5, 1, 0},    {0, 0.5, 0},
+                 {0.5, 1.5, -1}, {0.5, -0.5, -1}, {1e-10, 0.5, 0}};
     for (bool closed : {false, true}) {
         for (const auto& c : cases) {
             std::vector<PointRecord> sq = UnitSquare(closed);

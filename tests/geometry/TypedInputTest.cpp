@@ -80,7 +80,10 @@ void RunTypedTable()
     }
 }
 
-TEST(TypedInputTest, TableOfForms) { RunTypedTable(); }
+TEST(TypedInputTest, TableOfForms)
+{
+    RunTypedTable();
+}
 
 TEST(TypedInputTest, TableUnderGermanLocale)
 {
