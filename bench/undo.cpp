@@ -31,6 +31,10 @@ void BM_RemoveFlaggedEntities(benchmark::State& state)
         state.ResumeTiming();
         doc.RemoveFlaggedEntities(0x81, 1);
         benchmark::DoNotOptimize(doc.GetEntityCount());
+        if (doc.GetEntityCount() != 204800) {
+            state.SkipWithError("removal left the wrong count");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * 409600);
 }
@@ -45,9 +49,35 @@ void BM_SaveUndoWholeDrawing(benchmark::State& state)
         FillDrawing(doc, true);
         state.ResumeTiming();
         benchmark::DoNotOptimize(doc.SaveUndoForCommand(10198, nullptr, 0));
+        if (doc.GetUndoEntityCount() != 409600) {
+            state.SkipWithError("the undo set did not take every entity");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * 409600);
 }
 BENCHMARK(BM_SaveUndoWholeDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Takes back a SecDel that removed the whole drawing: 409,600 copies come back.
+void BM_UndoWholeDrawing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvDoc doc;
+        FillDrawing(doc, true);
+        doc.SaveUndoForCommand(10198, nullptr, 0);
+        for (int32_t i = 0; i < doc.GetEntityCount(); ++i)
+            doc.SetEntityFlags(i, 0x81);
+        doc.RemoveFlaggedEntities(0x81, 1);
+        state.ResumeTiming();
+        UndoLastCommand(doc);
+        if (doc.GetEntityCount() != 409600) {
+            state.SkipWithError("the undo did not bring every entity back");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 409600);
+}
+BENCHMARK(BM_UndoWholeDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner.State = VelmacroRunner::kStateRunning;
     const int lines = runner.LineCount();
     for (int i = 0; i < lines && i < 64; ++i) {
-        const std::string line = runner.Line(i);
+        const std::string line(runner.Line(i));
         CMacroTokens tokens;
         ScanExpression(line, tokens);
         for (int mode = 0; mode <= 3; ++mode) {

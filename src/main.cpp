@@ -1,16 +1,25 @@
-// The program's entry: a Qt application with the numbers in the "C" locale.
+// The program's entry: a Qt application with the numbers in the "C" locale around the core's
+// start-up, event loop and shut-down.
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 #include <clocale>
+
+#include "app/TarvApplication.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Qt sets the user's locale; every number the program reads or writes is in "C".
     std::setlocale(LC_NUMERIC, "C");
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarvendix 3-D"));
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const std::string commandLine = arguments.join(' ').toLocal8Bit().toStdString();
+
+    TarvApplication program;
+    if (!program.Start(commandLine))
+        return 1;
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    const int result = app.exec();
+    program.Finish();
+    return result;
 }

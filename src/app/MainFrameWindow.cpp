@@ -238,6 +238,13 @@ void CenterDialogOnWindow(QWidget* dialog, int mode, QWidget* window)
                                             DCSize{screenSize.width(), screenSize.height()},
                                             ToDCRect(window->frameGeometry()));
     dialog->move(at.x, at.y);
-    if (mode != 0)
-        dialog->raise();
+    // Either mode puts the dialog on top of the window order; mode 1 also takes away a
+    // stay-on-top wish, so it sits at the top of the ordinary windows.
+    if (mode == 1 && dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool visible = dialog->isVisible();
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (visible)
+            dialog->show();
+    }
+    dialog->raise();
 }

@@ -76,7 +76,8 @@ private:
 };
 
 // Places a dialog centred over a window (over the screen in a direction where the window is
-// smaller) without resizing or activating it; mode 0 leaves the window order alone.
+// smaller) without resizing or activating it, on top of the window order (mode 1: on top of
+// the windows that do not stay on top).
 void CenterDialogOnWindow(QWidget* dialog, int mode, QWidget* window);
 
 // A colour value of the core (0x02bbggrr or 0x00bbggrr) as Qt sees it.

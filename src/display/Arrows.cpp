@@ -13,7 +13,6 @@
 #include <cmath>
 #include <vector>
 
-
 namespace {
 
 PictureSeams g_defaultPictureSeams;
@@ -141,7 +140,7 @@ int DrawArrowEntity(DeviceContext& dc, CTarvView& view, const PointRecord* point
                                 tip.z + (b.z - a.z) / 4, 1.0};
         // Coinciding head-size points give no radius: no dot.
         if (!SamePoint(circle[0], circle[1])) {
-            TessellateArc(circle, 18);
+            TessellateArc(circle, 18, &view);
             if (circle.size() > 2)
                 DrawPolyline3D(dc, view, circle.data(), int(circle.size()));
         }
@@ -229,6 +228,12 @@ DCRect PictureInvalidRect(const CTarvView& view, const PointRecord* points)
             maxY = v[1];
     }
     return DCRect{int(minX) - 5, int(minY) - 5, int(maxX) + 5, int(maxY) + 5};
+}
+
+void InvalidatePictureEntity(std::int32_t entity, CTarvView& view)
+{
+    if (CTarvDoc* doc = view.GetDocument())
+        InvalidatePictureEntity(*doc, entity, view);
 }
 
 void InvalidatePictureEntity(CTarvDoc& doc, std::int32_t entity, CTarvView& view)

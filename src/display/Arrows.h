@@ -52,4 +52,7 @@ void DrawPictureEntity(DeviceContext& dc, CTarvView& view, const std::string& pa
 void DrawPictureFrame(DeviceContext& dc, CTarvView& view, const PointRecord* corners, int count);
 // The client rectangle a picture covers, with a 5-pixel margin.
 DCRect PictureInvalidRect(const CTarvView& view, const PointRecord* points);
+// Repaints the area of a picture being erased and drops the view's off-screen bitmap; the
+// first form takes the view's own document (nothing without one).
+void InvalidatePictureEntity(std::int32_t entity, CTarvView& view);
 void InvalidatePictureEntity(CTarvDoc& doc, std::int32_t entity, CTarvView& view);

@@ -627,9 +627,10 @@ int CTvText::LayoutScreenText(DeviceContext* dc, PointRecord* points, int& count
     double screen[4][3] = {};
     for (int i = 0; i < given; ++i)
         m_view->WorldToView(points[i], screen[i]);
-    if (given >= 2) {
+    // Two points give the angle; a stored box (four corners) keeps its measured one.
+    if (given == 2) {
         double angle = 0.0;
-        AngleOfVector2D(screen[1][0] - screen[0][0], -(screen[1][1] - screen[0][1]), &angle);
+        AngleOfVector2D(screen[1][0] - screen[0][0], screen[0][1] - screen[1][1], &angle);
         m_angle = angle;
     }
     m_logFont.height = -int(m_height + 0.5);
@@ -657,12 +658,14 @@ int CTvText::LayoutScreenText(DeviceContext* dc, PointRecord* points, int& count
                                   {x0 + width * c, y0 - width * s},
                                   {x0 - height * s, y0 - height * c},
                                   {x0 + width * c - height * s, y0 - width * s - height * c}};
+    // A device text keeps its corners in outline order: lower left, upper left, upper right,
+    // lower right (the measurements read them so).
+    const int order[5] = {0, 2, 3, 1, 0};
     for (int i = 0; i < 4; ++i) {
-        const double view[3] = {corners[i][0], corners[i][1], depth};
+        const double view[3] = {corners[order[i]][0], corners[order[i]][1], depth};
         m_view->UnprojectPoint(view, points[i]);
     }
     count = 4;
-    const int order[5] = {0, 1, 3, 2, 0};
     for (int i = 0; i < 5; ++i)
         m_screenBox[i] = DCPoint{int(std::lround(corners[order[i]][0])),
                                  int(std::lround(corners[order[i]][1]))};
@@ -707,15 +710,16 @@ void CTvText::DrawScreenText(DeviceContext* dc, PointRecord* points, int count, 
         return;
     LogFont font = ObjectFont();
     font.height = -int(m_height + 0.5);
-    font.escapement = int(m_angle * 1800.0 / 3.1415926535898);
+    // Tenths of a degree, truncated; the nudge keeps a right angle from atan2 at 900 rather
+    // than 899 (the program's pi is a hair larger than the library's).
+    const double tenths = m_angle * 1800.0 / 3.1415926535898;
+    font.escapement = int(tenths + std::copysign(1e-7, tenths));
     font.orientation = font.escapement;
     const int characters = std::max<int>(1, int(m_drawText.size()));
     font.width = m_widthScale != 0.0 ? int(std::lround(m_baselineLength / characters)) : 0;
 
-    PointRecord handles[4];
-    const int handleOrder[4] = {0, 1, 3, 2};
-    for (int i = 0; i < 4; ++i)
-        handles[i] = points[handleOrder[i]];
+    // The corners in outline order are the frame's corners in turn.
+    PointRecord handles[4] = {points[0], points[1], points[2], points[3]};
     if (-font.height < 3 || (m_widthScale != 0.0 && font.width < 2)) {
         DrawScreenBox(dc, m_screenBox, 5);
         DrawPictureFrame(*dc, *m_view, handles, 4);

@@ -208,14 +208,20 @@ void DrawCurveEntity(DeviceContext& dc, CTarvView& view, const PointRecord* poin
     std::vector<PointRecord> batch;
     batch.reserve(kChunkPoints);
     PointRecord p{0.0, 0.0, 0.0, 1.0};
+    bool drawn = false;
     while (sampler.Next(p)) {
         batch.push_back(p);
         if (int(batch.size()) == kChunkPoints) {
             DrawPolyline3D(dc, view, batch.data(), int(batch.size()));
+            drawn = true;
             const PointRecord last = batch.back();
             batch.assign(1, last);
         }
     }
+    // A batch holding only the point the last one ended on would paint that end pixel a
+    // second time, which an XOR rubber band would take away again.
+    if (batch.size() == 1 && drawn)
+        return;
     if (batch.size() == 1)
         batch.push_back(batch[0]);
     if (batch.size() >= 2)

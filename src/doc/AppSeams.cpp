@@ -2,6 +2,8 @@
 // seams answered by this folder's documents and views.
 #include "doc/AppSeams.h"
 
+#include <algorithm>
+
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -42,8 +44,16 @@ SeamSlot<EmbeddingSeams>& EmbeddingSlot()
     return slot;
 }
 
+SeamSlot<ViewInputSeams>& InputSlot()
+{
+    static SeamSlot<ViewInputSeams> slot;
+    return slot;
+}
+
 } // namespace
 
+ViewInputSeams& GetViewInputSeams() { return InputSlot().Get(); }
+void SetViewInputSeams(ViewInputSeams* seams) { InputSlot().installed = seams; }
 ShellSeams& GetShellSeams() { return ShellSlot().Get(); }
 void SetShellSeams(ShellSeams* seams) { ShellSlot().installed = seams; }
 CommandEngineSeams& GetCommandEngineSeams() { return EngineSlot().Get(); }
@@ -63,19 +73,6 @@ void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
 void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
 {
     GetCommandEngineSeams().EndCommand(doc, id, flags);
-}
-
-void CommandEngineSeams::StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
-{
-    (void)flags;
-    doc.SetRunningCommand(id);
-}
-
-void CommandEngineSeams::EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
-{
-    (void)id, (void)flags;
-    // Without the engine's stack there is no outer level: back to selection mode.
-    doc.SetRunningCommand(10022);
 }
 
 bool ShellSeams::CreateFrameWindows(CTarvFrame& frame)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doc/ViewSeams.h"
+#include "doc/CTarvView.h"
 #include "doc/DocSeams.h"
 #include "platform/DeviceContext.h"
 #include "store/StoreTypes.h"
@@ -33,6 +34,8 @@ public:
     // The mouse pointer in client coordinates; false when unknown.
     virtual bool GetCursorClientPos(DCPoint& pos) = 0;
     virtual void SetFocus() = 0;
+    // The core drew into the screen image outside a paint: show it again.
+    virtual void ScreenChanged() {}
 };
 
 // Collects invalid regions and paints them on UpdateWindow.
@@ -46,8 +49,10 @@ public:
     void SetScrollSizes(DCSize total, DCSize page, DCSize line) override;
     bool GetCursorClientPos(DCPoint& pos) override;
     void SetFocus() override { ++focusRequests; }
+    void ScreenChanged() override { ++screenChanges; }
 
     DCRegion invalid;
+    int screenChanges = 0;
     bool erase = false;
     bool scrollBarsVisible = true;
     int frameRedraws = 0;
@@ -81,6 +86,8 @@ public:
     // Gives the frame its window and the frame's view its window; false when they cannot
     // be made. The default makes headless windows.
     virtual bool CreateFrameWindows(CTarvFrame& frame);
+    // Creates the main frame's window; false refuses start-up.
+    virtual bool CreateMainFrame() { return true; }
     // The MDI client area less visible bars and docked boxes.
     virtual DCRect GetFreeClientRect() { return {0, 0, 1000, 600}; }
     virtual void BeginWaitCursor() {}
@@ -105,22 +112,13 @@ public:
 class CommandEngineSeams {
 public:
     virtual ~CommandEngineSeams() = default;
-    // The default only keeps the running command word.
+    // The defaults are the command engine's own (src/commands/EngineSeams.cpp).
     virtual void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
     virtual void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-    virtual void DrawScreenGrid(int gridMode, DeviceContext& dc, CTarvView& view)
-    {
-        (void)gridMode, (void)dc, (void)view;
-    }
-    virtual void DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode)
-    {
-        (void)view, (void)dc, (void)mode;
-    }
+    virtual void DrawScreenGrid(int gridMode, DeviceContext& dc, CTarvView& view);
+    virtual void DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode);
     virtual void DrawCursorMarkInView(CTarvView& view, const PointRecord& point,
-                                      DeviceContext* dc)
-    {
-        (void)view, (void)point, (void)dc;
-    }
+                                      DeviceContext* dc);
     // Types 75 and 74 with their text object; flags 2 draw.
     virtual void DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count,
                                int flags, int style, CTvText& text)
@@ -134,23 +132,17 @@ class DrawingFileSeams {
 public:
     virtual ~DrawingFileSeams() = default;
     // 0 when the bytes are not a binary drawing; otherwise reads them and returns nonzero.
-    virtual int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes)
-    {
-        (void)doc, (void)bytes;
-        return 0;
-    }
+    // The default is the binary reader of src/files.
+    virtual int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes);
     // Nonzero when the ASCII drawing was read.
     virtual int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path)
     {
         (void)doc, (void)path;
         return 0;
     }
-    // The file's bytes, or nothing when the writer cannot write the drawing.
-    virtual std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD)
-    {
-        (void)doc, (void)twoD;
-        return std::nullopt;
-    }
+    // The file's bytes, or nothing when the writer cannot write the drawing. The default is
+    // the binary writer of src/files (it also writes the view-parameter file).
+    virtual std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);
     virtual std::optional<std::string> WriteAsciiDrawing(CTarvDoc& doc, bool twoD)
     {
         (void)doc, (void)twoD;
@@ -177,6 +169,26 @@ public:
     virtual void NotifyItemChanged(CTarvDoc& doc) { (void)doc; }
     virtual void SaveEmbedding(CTarvDoc& doc) { (void)doc; }
 };
+
+// Mouse and keyboard input of a view (the view's input handlers); key flags: 4 Shift,
+// 8 Ctrl, 1 left button, 2 right button.
+class ViewInputSeams {
+public:
+    virtual ~ViewInputSeams() = default;
+    // The defaults hand the events to the view's own handlers (src/doc/CTarvViewInput.cpp).
+    virtual void OnMouseMove(CTarvView& view, unsigned keyFlags, DCPoint point);
+    virtual void OnLButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point);
+    virtual void OnLButtonUp(CTarvView& view, unsigned keyFlags, DCPoint point);
+    virtual void OnLButtonDblClk(CTarvView& view, unsigned keyFlags, DCPoint point);
+    virtual void OnRButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point);
+    // A virtual-key code as the accelerator tables number them.
+    virtual void OnKeyDown(CTarvView& view, unsigned virtualKey, unsigned repeat);
+    virtual void OnSetFocus(CTarvView& view);
+    virtual void OnKillFocus(CTarvView& view);
+};
+
+ViewInputSeams& GetViewInputSeams();
+void SetViewInputSeams(ViewInputSeams* seams);
 
 ShellSeams& GetShellSeams();
 void SetShellSeams(ShellSeams* seams); // null restores the defaults

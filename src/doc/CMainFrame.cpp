@@ -222,6 +222,20 @@ FrameBar CMainFrame::GetOtherCoordinateBar() const
     return IsWideCoordinateBarInUse() ? FrameBar::NarrowCoordBar : FrameBar::WideCoordBar;
 }
 
+InfoboxKind CMainFrame::GetVisibleInfobox() const
+{
+    static constexpr InfoboxKind kOrder[] = {InfoboxKind::Plain,  InfoboxKind::Multi,
+                                             InfoboxKind::Vector, InfoboxKind::Circle,
+                                             InfoboxKind::Plane,  InfoboxKind::Text,
+                                             InfoboxKind::Dimension};
+    FrameSeams& seams = GetFrameSeams();
+    for (InfoboxKind kind : kOrder) {
+        if (seams.IsInfoboxVisible(kind))
+            return kind;
+    }
+    return InfoboxKind::None;
+}
+
 std::span<PointRecord> CMainFrame::PointBuffer(int index)
 {
     if (index < 0 || index >= int(m_pointBuffers.size()))

@@ -117,6 +117,9 @@ public:
     bool IsWideCoordinateBarInUse() const;
     FrameBar GetCoordinateBar() const;
     FrameBar GetOtherCoordinateBar() const;
+    // The first visible info box in the order plain, multi, vector, circle, plane, text,
+    // dimension (the attribute box is not asked); None when none is visible.
+    InfoboxKind GetVisibleInfobox() const;
 
     // Status and progress (the second status line and the print progress dialog).
     void BeginProgressStatus();

@@ -169,6 +169,10 @@ public:
     std::int16_t Text2DJustification = 0;
     double ArrowSize = 1.0;
     std::string Text2DText;
+    void SetCurrentText(const std::string& text) { Text2DText = text; }
+    // The face of the current text font ("Arial"; at most 31 characters).
+    std::string& Text2DFont() { return m_textFont.faceName; }
+    const std::string& Text2DFont() const { return m_textFont.faceName; }
     std::int16_t AnglesClockwise = 0;
     double HammerRadius = 160.0;
     std::int16_t HammerType = 0;
@@ -253,6 +257,29 @@ public:
     // exactly that name (or the name Fontconfig maps onto one) into the current font.
     void LoadFontByFace(const std::string& face);
     LogFont m_textFont = MakeDefaultTextFont();
+
+    // ---- start-up and shut-down ----
+    // False ends the program before its event loop runs.
+    bool InitInstance(const std::string& commandLine);
+    int ExitInstance();
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+    class CTarvDoc* OpenDocumentFile(const std::string& path);
+    // name: in the proposed name, out the chosen path; false when cancelled.
+    bool PromptOpenFileName(std::string& name, unsigned titleId, unsigned flags,
+                            const char* checkBoxText);
+    bool PromptSaveFileName(std::string& name, unsigned titleId, unsigned flags, bool openDialog);
+    // Offers every changed drawing for saving; false when the user cancelled.
+    bool SaveAllModified();
+    // Opens files dropped on the main window.
+    void OnDropFiles(const std::vector<std::string>& paths);
+    // The placement read from "Window Size" at start-up: (Left, Top, Right, Bottom), the show
+    // state (0 normal, 1 maximised, 2 minimised) and the restore-to-maximised flag.
+    DCRect StartPlacement;
+    int StartShow = 0;
+    bool StartRestoreMaximized = false;
+    bool StartPlaced = false; // the main window was placed from the profile this run
 };
 
 // The one application object.

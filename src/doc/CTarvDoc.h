@@ -271,6 +271,14 @@ public:
     int SetReferencePoints(const PointRecord* points, int n);
     void RedrawAllViews();
 
+    // ---- entity measurements (lengths in user units, angles in degrees) ----
+    // The length of a line or curve entity; also written to *length when given.
+    double MeasureEntityLength(EntityRecord entity, double* length) const;
+    void MeasureArc(EntityRecord entity, double* radius, double* startAngle, double* sweep,
+                    double* arcLength) const;
+    void MeasureTextEntity(EntityRecord entity, double* length, double* height,
+                           double* angle) const;
+
 private:
     EntityRecord& Entity(int32_t entity) { return entities_[entity]; }
     const EntityRecord& Entity(int32_t entity) const { return entities_[entity]; }
@@ -298,10 +306,10 @@ private:
     bool MakeUndoRoom(const std::vector<uint8_t>& saving);
     void FreeNumbersNotHeld(const std::vector<uint16_t>& groups,
                             const std::vector<uint16_t>& solids);
-    void UndoStep();
-    void RedoStep();
-    friend void UndoLastCommand(CTarvDoc& doc);
-    friend void RedoLastCommand(CTarvDoc& doc);
+    int UndoStep();
+    int RedoStep();
+    friend int UndoLastCommand(CTarvDoc& doc);
+    friend int RedoLastCommand(CTarvDoc& doc);
 
     StorePageSizes pageSizes_;
     StoreErrorFlags errorFlags_ = 0;
@@ -409,6 +417,7 @@ public:
     int16_t printRunning = 0;
     std::array<DocumentLight, 8> lights{};
     NamedView documentCamera{};       // the camera an embedded drawing brings along
+    int16_t documentCameraSet = 0;    // 1: the embedded drawing's views take that camera
 
 private:
     std::vector<CTarvView*> views_;
@@ -416,11 +425,44 @@ private:
     std::vector<uint32_t> palette_;
     std::string pathName_;
     std::string title_;
+
+public:
+    // ---- command handlers ----
+    void OnLine();     // 10025 Line
+    void OnEnterKey(); // 10073 Enter
+    void OnEscape();   // 10070 Escape
+    void OnEditUndo(); // 57643
+    void OnEditRedo(); // 57644
+    void OnUpdateEditUndo(struct CCmdUI& ui);
+    void OnUpdateEditRedo(struct CCmdUI& ui);
+    // The document's message map: false when it has no handler for the id.
+    bool OnCmdMsg(uint16_t id, int source);
+    bool OnUpdateCmdMsg(struct CCmdUI& ui);
+    bool HasCommandHandler(uint16_t id) const;
+
+    // The command engine's words kept with the drawing.
+    class CCommandPane* commandPane = nullptr; // the running command's pane, null when none
+    class VelmacroRunner* attachedRunner = nullptr; // the program runner playing into it
+    int16_t syntheticMoveBusy = 0;  // the program is moving the pointer: mouse moves wait
+    CTarvView* mouseView = nullptr; // the view of the last real mouse move (3-D cursor)
+    CTarvView* cursorOwnerView = nullptr; // the view last given the cursor point
+    uint16_t pendingSnap = 0;       // the one-shot snap of the next click, 0 none
+    int16_t snapPickCount = 0;      // picks stored by a two-pick snap
+    int16_t placementPointCount = 0; // anchors of a drawing being inserted (0 to 3)
+    PointRecord coordinateOrigin{0.0, 0.0, 0.0, 1.0}; // command 10127
+    PointRecord gridCenter{0.0, 0.0, 0.0, 1.0};       // command 10334
+
+public:
+    // ---- binary drawing files ----
+    int16_t systemByte26 = 0;                 // record 1305 of a binary drawing
+    std::array<uint8_t, 128> savedViewBlock{}; // record 1345 as read; first word 1 when present
+    int16_t loadingMark = 0;                  // set while a binary read fills the views
 };
 
-// Edit Undo (57643) and Edit Redo (57644) on a document.
-void UndoLastCommand(CTarvDoc& doc);
-void RedoLastCommand(CTarvDoc& doc);
+// Edit Undo (57643) and Edit Redo (57644) on a document: 1 when done, 0 when refused (nothing
+// changed) or when a restore had to stop.
+int UndoLastCommand(CTarvDoc& doc);
+int RedoLastCommand(CTarvDoc& doc);
 
 // Shows the message naming each set bit of a store error word (the file readers' report).
 void ReportStoreErrors(StoreErrorFlags flags);

@@ -247,6 +247,16 @@ void CTarvDoc::DropOldestUndoCopies()
         if (Entity(i).undoAge >= oldest)
             Entity(i).undoAge = -1;
     }
+    // A copy put back after c Undos takes its prior age p, as if written c + p commands ago;
+    // when that reaches the dropped commands it must come back untracked, or a later Undo
+    // would take it out with nothing to put in its place.
+    for (int32_t c = 0; c < undo_.entityCount; ++c) {
+        int16_t prior = undo_.priorAges[c];
+        if (prior != -1 && int32_t(undo_.entities[c].undoAge) + prior >= oldest) {
+            undo_.priorAges[c] = -1;
+            undo_.entities[c].redoMark = 255;
+        }
+    }
 }
 
 void CTarvDoc::EmptyRedoSet()
@@ -678,7 +688,7 @@ void CTarvDoc::FreeNumbersNotHeld(const std::vector<uint16_t>& groups,
     solidIds_.UpdateInUse();
 }
 
-void CTarvDoc::UndoStep()
+int CTarvDoc::UndoStep()
 {
     DocSeams& seams = GetDocSeams();
     std::vector<uint8_t> leaving(static_cast<size_t>(entityCount_), 0);
@@ -687,7 +697,7 @@ void CTarvDoc::UndoStep()
     // Nothing is taken out unless what comes back is sure to fit.
     if (!PrepareRestore(undo_, true, leaving)) {
         GetMessageSink().Beep();
-        return;
+        return 0;
     }
 
     EmptyRedoSet();
@@ -707,12 +717,17 @@ void CTarvDoc::UndoStep()
         }
         if (record.undoAge != -1)
             --record.undoAge;
+        // Only what this Undo puts back may carry the mark Redo takes out; an older mark left
+        // when nothing comes back would make Redo remove an entity it never restores.
+        record.redoMark = 0;
     }
     RemoveFlaggedEntities(kTakenOut, 1);
     FreeNumbersNotHeld(groups, solids);
+    bool restored = true;
     if (undo_.entityCount > 0) {
         int32_t n0 = entityCount_;
-        if (RestoreUndo()) {
+        restored = RestoreUndo() != 0;
+        if (restored) {
             for (int32_t i = n0; i < entityCount_; ++i)
                 seams.DrawOrEraseEntity(*this, i, 0);
         }
@@ -726,17 +741,22 @@ void CTarvDoc::UndoStep()
     if (!redoComplete)
         EmptyRedoSet();
     redoAvailable_ = redoComplete ? 1 : 0;
+    return restored ? 1 : 0;
 }
 
-void CTarvDoc::RedoStep()
+int CTarvDoc::RedoStep()
 {
+    // Redo repeats only the last Undo: after any later command the marks and the redo set
+    // describe a drawing that no longer exists.
+    if (redoAvailable_ == 0)
+        return 0;
     DocSeams& seams = GetDocSeams();
     std::vector<uint8_t> leaving(static_cast<size_t>(entityCount_), 0);
     for (int32_t i = 0; i < entityCount_; ++i)
         leaving[i] = Entity(i).redoMark == 1 ? 1 : 0;
     if (!PrepareRestore(redo_, false, leaving)) {
         GetMessageSink().Beep();
-        return;
+        return 0;
     }
     // When the copies of the redone command cannot be kept, the history is given up instead.
     bool keepHistory = MakeUndoRoom(leaving);
@@ -762,9 +782,11 @@ void CTarvDoc::RedoStep()
     }
     RemoveFlaggedEntities(kTakenOut, 1);
     FreeNumbersNotHeld(groups, solids);
+    bool restored = true;
     if (redo_.entityCount > 0) {
         int32_t n0 = entityCount_;
-        if (RestoreRedo()) {
+        restored = RestoreRedo() != 0;
+        if (restored) {
             for (int32_t i = n0; i < entityCount_; ++i)
                 seams.DrawOrEraseEntity(*this, i, 0);
         }
@@ -773,12 +795,13 @@ void CTarvDoc::RedoStep()
     if (!keepHistory) {
         // The put-back entities must not be taken out by an Undo that has nothing to restore.
         DropUndoHistory();
-        return;
+        return restored ? 1 : 0;
     }
     undoAvailable_ = 1;
     redoAvailable_ = 0;
+    return restored ? 1 : 0;
 }
 
-void UndoLastCommand(CTarvDoc& doc) { doc.UndoStep(); }
+int UndoLastCommand(CTarvDoc& doc) { return doc.UndoStep(); }
 
-void RedoLastCommand(CTarvDoc& doc) { doc.RedoStep(); }
+int RedoLastCommand(CTarvDoc& doc) { return doc.RedoStep(); }

@@ -145,6 +145,9 @@ public:
     bool HasOffscreenBitmap() const { return m_offscreen != nullptr; }
     const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
     DCSize GetClientSize() const { return m_clientSize; }
+    static int TruncateCenter(double value);
+    // A closing document is no longer the one whose lists the tool boxes show.
+    static void ForgetRememberedDocument(const class CTarvDoc* doc);
 
     PointRecord cursorPoint{0.0, 0.0, 0.0, 1.0};
     PointRecord pendingPoint{0.0, 0.0, 0.0, 1.0};
@@ -170,4 +173,31 @@ private:
     std::unique_ptr<DeviceContext> m_offscreen;
     bool m_memoryAttached = false;
     DCSize m_clientSize;
+
+public:
+    // ---- mouse and keyboard input ----
+    // Key flags are the mouse messages' MK_ bits (1 left, 2 right, 4 Shift, 8 Ctrl); pixels
+    // are client device coordinates.
+    void OnMouseMove(unsigned flags, DCPoint pixel);
+    void OnLButtonDown(unsigned flags, DCPoint pixel);
+    void OnLButtonUp(unsigned flags, DCPoint pixel);
+    void OnLButtonDblClk(unsigned flags, DCPoint pixel);
+    void OnRButtonDown(unsigned flags, DCPoint pixel);
+    // Nonzero when the view set the cursor (hit-test code 1: the client area).
+    int OnSetCursor(int hitTest);
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    void OnKillFocus();
+    // pointerInside: the pointer lies in the client rectangle.
+    void OnSetFocus(bool pointerInside);
+    void ShowCursorCoordinates(class CTarvDoc& doc, const PointRecord& point);
+    void ShowCursorOffsets(const PointRecord& point);
+    void ClearTypedCoordinates();
+    void TurnByMouse(DCPoint from, DCPoint to);
+    void OnCursorPlaneMoved();    // 10215
+    void OnMoveToPendingPoint();  // 10383
+    // The view's own commands: false when it has no handler for the id.
+    bool OnCmdMsg(uint16_t id, int source);
+    bool HasCommandHandler(uint16_t id) const;
+
+    DCPoint lastMousePosition;
 };

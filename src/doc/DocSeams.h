@@ -41,12 +41,13 @@ public:
     virtual void SelectMaterialInBox(CTarvDoc& /*doc*/, int /*index*/) {}
 
     // ---- views ----
+    // The three drawing calls below default to the command engine's (src/commands).
     virtual CTarvView* GetActiveView(CTarvDoc& /*doc*/) { return nullptr; }
     // Draws (erase 0) or erases (erase 1) one entity in every view of the document.
-    virtual void DrawOrEraseEntity(CTarvDoc& /*doc*/, int32_t /*entity*/, int /*erase*/) {}
+    virtual void DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase);
     // Draws (mode 1) or erases (mode 2) the document's reference points in every view.
-    virtual void DrawReferencePoints(CTarvDoc& /*doc*/, int /*mode*/) {}
-    virtual void DrawPointMarker(CTarvDoc& /*doc*/, const PointRecord& /*point*/) {}
+    virtual void DrawReferencePoints(CTarvDoc& doc, int mode);
+    virtual void DrawPointMarker(CTarvDoc& doc, const PointRecord& point);
     virtual void RedrawView(CTarvDoc& /*doc*/, CTarvView* /*view*/) {}
     // The views of the document, for a complete redraw.
     virtual int GetViewCount(CTarvDoc& /*doc*/) { return 0; }

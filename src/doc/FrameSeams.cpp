@@ -45,6 +45,10 @@ void FrameSeams::ShowFrameBar(FrameBar, bool) {}
 void FrameSeams::PositionCommandPane() {}
 void FrameSeams::SetClickAfterMenu(CTarvView*) {}
 void FrameSeams::CreateControlBars() {}
+bool FrameSeams::IsInfoboxVisible(InfoboxKind)
+{
+    return false;
+}
 void FrameSeams::RouteCommand(std::uint16_t, int) {}
 
 namespace {

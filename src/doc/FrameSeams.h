@@ -13,6 +13,19 @@ class CTarvView;
 // The control bars the frame shows and hides by itself.
 enum class FrameBar : int { WideCoordBar, NarrowCoordBar };
 
+// The info boxes the frame owns; None stands for no box.
+enum class InfoboxKind : int {
+    None,
+    Plain,
+    Multi,
+    Vector,
+    Circle,
+    Plane,
+    Text,
+    Attribute,
+    Dimension,
+};
+
 // A field of a dialog that the core paints into (the print progress dialog's percentage bar).
 class ProgressFieldHost {
 public:
@@ -56,6 +69,8 @@ public:
     virtual void PositionCommandPane();
     virtual void SetClickAfterMenu(CTarvView* view);
     virtual void CreateControlBars();
+    // Whether the info box's window exists and is visible.
+    virtual bool IsInfoboxVisible(InfoboxKind kind);
 
     // The frame's command routing beyond the source word (documents, views, application).
     virtual void RouteCommand(std::uint16_t id, int source);

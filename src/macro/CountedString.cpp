@@ -1,6 +1,7 @@
 // Counted strings of the macro language and C-locale number texts.
 #include "macro/CountedString.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,25 @@ void AppendTextToCounted(std::string& counted, const char* text)
 {
     if (text != nullptr)
         AppendCountedString(counted, std::string_view(text, std::strlen(text)));
+}
+
+std::size_t CountedToCString(std::string_view counted, char* buffer, std::size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return 0;
+    const std::size_t length = std::min({counted.size(), kMaxCountedLength, size - 1});
+    std::memcpy(buffer, counted.data(), length);
+    buffer[length] = '\0';
+    return length;
+}
+
+void CountedToCStringInPlace(unsigned char* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    const std::size_t length = buffer[0];
+    std::memmove(buffer, buffer + 1, length);
+    buffer[length] = '\0';
 }
 
 int CompareCountedStrings(std::string_view a, std::string_view b)
@@ -72,7 +92,7 @@ std::string FormatExponent(double value)
 
 double ParseLeadingNumber(std::string_view text)
 {
-    char buffer[300];
+    char buffer[300] = {};
     std::size_t length = 0;
     for (char c : text) {
         if (length + 1 >= sizeof buffer)

@@ -13,6 +13,12 @@ void CopyCountedString(std::string& target, const std::string& source);
 // Appends, keeping at most 255 characters in all.
 void AppendCountedString(std::string& counted, std::string_view tail);
 void AppendTextToCounted(std::string& counted, const char* text);
+// Copies a counted string into a NUL-terminated buffer of size bytes, cut to fit; the length
+// copied.
+std::size_t CountedToCString(std::string_view counted, char* buffer, std::size_t size);
+// The byte form of a counted string (a length byte, then the characters, in a buffer of at
+// least 256 bytes) becomes a NUL-terminated text in the same buffer.
+void CountedToCStringInPlace(unsigned char* buffer);
 // Byte by byte as unsigned characters; a prefix is less than the longer string. <0, 0, >0.
 int CompareCountedStrings(std::string_view a, std::string_view b);
 

@@ -85,14 +85,14 @@ std::string LabelOf(std::string_view text)
     return label;
 }
 
-bool IsSectionLine(const std::string& line)
+bool IsSectionLine(std::string_view line)
 {
     return !line.empty() &&
            (line[0] == '>' || line[0] == '<' || line[0] == '{' || line[0] == '}');
 }
 
 // Whether a line is an IF with nothing after its THEN.
-bool IsBlockIf(const std::string& line, int keywordLength)
+bool IsBlockIf(std::string_view line, int keywordLength)
 {
     const std::size_t then = FindWord(line, "THEN", static_cast<std::size_t>(keywordLength));
     return then != std::string::npos && WithoutBlanks(line.substr(then + 4)).empty();
@@ -276,7 +276,7 @@ int VelmacroRunner::ExecuteIf(const std::string& line, int argumentStart)
     int elseLine = -1;
     int endifLine = -1;
     for (int k = CurrentLine; k < LineCount() && endifLine < 0; ++k) {
-        const std::string& candidate = m_lines[k];
+        const std::string_view candidate = m_lines[k];
         if (IsSectionLine(candidate))
             continue;
         int length = 0;
@@ -465,7 +465,8 @@ void VelmacroRunner::JumpRemovingIfLevels(int target)
     while (!IfStack.empty()) {
         const IfLevel& level = IfStack.back();
         const bool holdsOwn = ownLine >= level.ifLine && ownLine <= level.endifLine;
-        const bool holdsTarget = target >= level.ifLine && target <= level.endifLine;
+        // The IF line itself is outside: running the IF again opens a level of its own.
+        const bool holdsTarget = target > level.ifLine && target <= level.endifLine;
         if (!holdsOwn || holdsTarget)
             break;
         IfStack.pop_back();

@@ -33,6 +33,7 @@ VelmacroRunner::VelmacroRunner(CMacroHost* host, CMacroStatementHandler* handler
     m_ownLauncher = std::make_unique<CSpawnProgramLauncher>();
     m_launcher = m_ownLauncher.get();
     m_commandNames.Build([](unsigned id) { return LoadResString(id); });
+    m_lines.reserve(kMaxLines);
     m_operands.reserve(CMacroTokens::kMaxTokens + 2);
     m_operators.reserve(2 * CMacroTokens::kMaxTokens + 2);
 }
@@ -66,7 +67,7 @@ int VelmacroRunner::LoadProgramBytes(std::string_view bytes, const std::string& 
     return LoadFromSource(source, path);
 }
 
-int VelmacroRunner::FailLoad(std::FILE*)
+int VelmacroRunner::FailLoad()
 {
     FreeProgram();
     return 0;
@@ -75,10 +76,7 @@ int VelmacroRunner::FailLoad(std::FILE*)
 int VelmacroRunner::LoadFromSource(CProgramByteSource& plainSource, const std::string& path)
 {
     // The old program's text blocks go back in both cases.
-    m_lines.clear();
-    Storage.ReturnBlockHandles(m_textBlocks);
-    m_textBlocks = 0;
-    m_textBlockUsed = 0;
+    FreeTextBlocks();
     if (State == kStateRunning) {
         IfStack.clear();
         ForStack.clear();
@@ -114,7 +112,7 @@ int VelmacroRunner::LoadFromSource(CProgramByteSource& plainSource, const std::s
         EventPump& pump = GetEventPump();
         if (pump.IsAbortRequested()) {
             pump.ClearAbort();
-            return FailLoad(nullptr);
+            return FailLoad();
         }
         if (ReadProgramLine(line, kMaxLineLength, source) == 0)
             break;
@@ -146,12 +144,12 @@ int VelmacroRunner::LoadFromSource(CProgramByteSource& plainSource, const std::s
             }
             if (violation != nullptr) {
                 TarvMessageBox(violation, MB_OK | MB_ICONEXCLAMATION);
-                return FailLoad(nullptr);
+                return FailLoad();
             }
             NormalizeBracketText(line);
             if (StoreProgramLine(line) == 0) {
                 RaiseProgramError(kLoadNoMemory);
-                return FailLoad(nullptr);
+                return FailLoad();
             }
             continue;
         }
@@ -166,11 +164,11 @@ int VelmacroRunner::LoadFromSource(CProgramByteSource& plainSource, const std::s
             const int error = Storage.FindOrAddSymbol(name, CMacroStorage::kKindNumeric, symbol);
             if (error != 0) {
                 RaiseProgramError(error == 37 ? kLoadTooManySymbols : kLoadNoMemory);
-                return FailLoad(nullptr);
+                return FailLoad();
             }
             if (labelsOfThisLoad[symbol]) {
                 RaiseProgramError(kLoadDuplicateLabel);
-                return FailLoad(nullptr);
+                return FailLoad();
             }
             labelsOfThisLoad[symbol] = true;
             Storage.SetNumericElement(symbol, 0, LineCount());
@@ -182,7 +180,7 @@ int VelmacroRunner::LoadFromSource(CProgramByteSource& plainSource, const std::s
         }
         if (StoreProgramLine(line) == 0) {
             RaiseProgramError(kLoadNoMemory);
-            return FailLoad(nullptr);
+            return FailLoad();
         }
     }
     CurrentLine = 0;
@@ -195,24 +193,33 @@ int VelmacroRunner::StoreProgramLine(std::string_view text)
         return 0;
     text = text.substr(0, kMaxLineLength);
     // The lines are packed into 4096-byte text blocks that count against the block handles.
-    if (m_textBlocks == 0 || m_textBlockUsed + text.size() >= kTextBlockSize - 1) {
+    if (m_textBlocks.empty() || m_textBlockUsed + text.size() >= kTextBlockSize - 1) {
         if (!Storage.TakeBlockHandle())
             return 0;
-        ++m_textBlocks;
+        m_textBlocks.push_back(std::make_unique<char[]>(kTextBlockSize));
         m_textBlockUsed = 0;
     }
+    char* stored = m_textBlocks.back().get() + m_textBlockUsed;
+    text.copy(stored, text.size());
+    stored[text.size()] = '\0';
     m_textBlockUsed += text.size() + 1;
-    m_lines.emplace_back(text);
+    m_lines.emplace_back(stored, text.size());
     return 1;
+}
+
+void VelmacroRunner::FreeTextBlocks()
+{
+    m_lines.clear();
+    Storage.ReturnBlockHandles(static_cast<int>(m_textBlocks.size()));
+    m_textBlocks.clear();
+    m_textBlockUsed = 0;
 }
 
 void VelmacroRunner::FreeProgram()
 {
-    m_lines.clear();
+    FreeTextBlocks();
     Storage.ResetSymbols();
-    Storage.ReturnBlockHandles(m_textBlocks + m_fixedBlocks);
-    m_textBlocks = 0;
-    m_textBlockUsed = 0;
+    Storage.ReturnBlockHandles(m_fixedBlocks);
     m_fixedBlocks = 0;
     IfStack.clear();
     ForStack.clear();
@@ -232,14 +239,16 @@ void VelmacroRunner::RunProgramLoop()
     std::string line;
     for (;;) {
         int result = kResultNext;
+        m_errorCaught = false;
         while (CurrentLine < LineCount() && AbortFlag == 0) {
+            m_errorCaught = false;
             EventPump& pump = GetEventPump();
             if (pump.IsAbortRequested()) {
                 pump.ClearAbort();
                 result = kResultEnd;
                 break;
             }
-            line = m_lines[CurrentLine];
+            line.assign(m_lines[CurrentLine]);
             ++CurrentLine;
             result = ExecuteStatement(line);
             if (result == kResultPosted)
@@ -247,9 +256,10 @@ void VelmacroRunner::RunProgramLoop()
             if (result == kResultEnd || result == kResultStop)
                 break;
         }
-        // A caught error goes on at the handler. Only an error of this pass restarts: a
-        // handler that runs off the end of the program must not start over for ever.
-        if (result == kResultStop && InError != 0 && OnErrorLine != 0 && AbortFlag == 0 &&
+        // A caught error goes on at the handler. Only an error the last statement raised
+        // restarts: a handler that runs off the end of the program, or a statement of the
+        // handler that stops without an error, must not start the handler over for ever.
+        if (m_errorCaught && InError != 0 && OnErrorLine != 0 && AbortFlag == 0 &&
             State == kStateRunning) {
             CurrentLine = OnErrorLine;
             continue;
@@ -276,6 +286,7 @@ void VelmacroRunner::RaiseProgramError(int code)
 {
     EvalStatus = kStatusError;
     if (OnErrorLine != 0 && InError == 0) {
+        m_errorCaught = true;
         InError = 1;
         ErrorLine = CurrentLine;
         ErrorCode = code;
@@ -297,7 +308,7 @@ void VelmacroRunner::ShowProgramError(int code)
     if (code > 0 && Scrambled == 0) {
         text += " (Line " + std::to_string(CurrentLine) + "):\n\n";
         if (CurrentLine >= 1 && CurrentLine <= LineCount()) {
-            const std::string& lineText = m_lines[CurrentLine - 1];
+            const std::string_view lineText = m_lines[CurrentLine - 1];
             if (text.size() < kMaxMessageHead)
                 text += lineText.substr(0, kMaxMessageHead - text.size());
         }

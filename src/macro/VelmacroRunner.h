@@ -85,7 +85,7 @@ public:
     // Releases the program and its storage; state 0.
     void FreeProgram();
     int LineCount() const { return static_cast<int>(m_lines.size()); }
-    const std::string& Line(int index) const { return m_lines[index]; }
+    std::string_view Line(int index) const { return m_lines[index]; }
     const std::string& ProgramPath() const { return m_programPath; }
     CCommandNameTable& CommandNames() { return m_commandNames; }
 
@@ -167,7 +167,8 @@ public:
 
 private:
     int LoadFromSource(CProgramByteSource& source, const std::string& path);
-    int FailLoad(std::FILE* file);
+    int FailLoad();
+    void FreeTextBlocks();
     void EndRun();
 
     // Statements.
@@ -203,8 +204,9 @@ private:
     std::unique_ptr<CProgramLauncher> m_ownLauncher;
     CCommandNameTable m_commandNames;
 
-    std::vector<std::string> m_lines;
-    int m_textBlocks = 0;
+    // The line-pointer table into 4096-byte text blocks that hold the lines NUL-terminated.
+    std::vector<std::string_view> m_lines;
+    std::vector<std::unique_ptr<char[]>> m_textBlocks;
     std::size_t m_textBlockUsed = 0;
     int m_fixedBlocks = 0;
     std::string m_programPath;
@@ -218,6 +220,7 @@ private:
         int ownerDepth;          // for "(": the depth outside it
     };
     std::vector<PendingOperator> m_operators;
+    bool m_errorCaught = false; // the running statement raised an error the handler takes
     int m_evalMode = 0;
     int m_symbolsBefore = 0;
 };

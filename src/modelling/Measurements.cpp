@@ -170,19 +170,21 @@ TextMeasure MeasureTextPoints(const PointRecord corners[4], std::string_view tex
     return result;
 }
 
-double MeasureEntityLength(CTarvDoc& doc, EntityRecord entity, double* length)
+double CTarvDoc::MeasureEntityLength(EntityRecord entity, double* length) const
 {
+    const CTarvDoc& doc = *this;
     const std::vector<PointRecord> points = EntityPoints(doc, entity);
-    CTarvView* view = GetDocSeams().GetActiveView(doc);
+    CTarvView* view = GetDocSeams().GetActiveView(const_cast<CTarvDoc&>(doc));
     const double value = MeasurePointsLength(entity.type, points, view) / UnitsFactor(doc);
     if (length)
         *length = value;
     return value;
 }
 
-void MeasureArc(CTarvDoc& doc, EntityRecord entity, double* radius, double* startAngle,
-                double* sweep, double* arcLength)
+void CTarvDoc::MeasureArc(EntityRecord entity, double* radius, double* startAngle, double* sweep,
+                          double* arcLength) const
 {
+    const CTarvDoc& doc = *this;
     std::vector<PointRecord> points = EntityPoints(doc, entity);
     ArcMeasure arc;
     const int n = int(points.size());
@@ -209,9 +211,10 @@ void MeasureArc(CTarvDoc& doc, EntityRecord entity, double* radius, double* star
         *arcLength = r * arc.sweep;
 }
 
-void MeasureTextEntity(CTarvDoc& doc, EntityRecord entity, double* length, double* height,
-                       double* angle)
+void CTarvDoc::MeasureTextEntity(EntityRecord entity, double* length, double* height,
+                                 double* angle) const
 {
+    const CTarvDoc& doc = *this;
     const std::vector<PointRecord> corners = EntityPoints(doc, entity);
     TextMeasure text;
     if (corners.size() >= 4) {

@@ -7,7 +7,6 @@
 
 #include "store/StoreTypes.h"
 
-class CTarvDoc;
 class CTarvView;
 
 // The sum of the 3-D distances between consecutive points (0 for fewer than two).
@@ -36,10 +35,5 @@ struct TextMeasure {
 // character 20 and, for device text, the measurement part after a second character 20).
 TextMeasure MeasureTextPoints(const PointRecord corners[4], std::string_view text);
 
-// The document operations: lengths in user units (divided by the units factor), angles in
-// degrees. Entities with fewer points than their form needs measure 0.
-double MeasureEntityLength(CTarvDoc& doc, EntityRecord entity, double* length);
-void MeasureArc(CTarvDoc& doc, EntityRecord entity, double* radius, double* startAngle,
-                double* sweep, double* arcLength);
-void MeasureTextEntity(CTarvDoc& doc, EntityRecord entity, double* length, double* height,
-                       double* angle);
+// The document's operations on stored entities are CTarvDoc::MeasureEntityLength,
+// CTarvDoc::MeasureArc and CTarvDoc::MeasureTextEntity (defined with these helpers).

@@ -70,7 +70,7 @@ void FormatInteger(std::string& out, const Field& field, char conv, std::uintmax
         if (body.size() < static_cast<std::size_t>(field.precision))
             body.insert(0, static_cast<std::size_t>(field.precision) - body.size(), '0');
     }
-    std::string prefix;
+    std::string_view prefix;
     const bool isSigned = conv == 'd' || conv == 'i';
     if (isSigned) {
         if (negative)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 
@@ -136,6 +137,18 @@ TEST_F(MainFrameWindowTest, DialogIsCentredOverTheWindow)
     const QRect outer = window.frameGeometry();
     EXPECT_EQ(dialog.pos().x(), outer.left() + (outer.width() - 200) / 2);
     EXPECT_EQ(dialog.pos().y(), outer.top() + (outer.height() - 100) / 2);
+
+    // Mode 1 also drops a stay-on-top wish; neither mode resizes the dialog.
+    QDialog onTop(&window, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    onTop.resize(1000, 100); // wider than the window: centred on the screen across
+    CenterDialogOnWindow(&onTop, 1, &window);
+    EXPECT_FALSE(onTop.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(onTop.size(), QSize(1000, 100));
+    const QSize screen = window.screen()->size();
+    EXPECT_EQ(onTop.pos().x(), (screen.width() - 1000) / 2);
+    QDialog kept(&window, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    CenterDialogOnWindow(&kept, 0, &window);
+    EXPECT_TRUE(kept.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/FontService.h"
+#include "platform/FreeTypeTextRenderer.h"
 #include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -303,6 +305,104 @@ TEST_F(TextTest, CreatesTextEntitiesAndTextsAsLines)
     EXPECT_EQ(last.pointCount, 11);
     EXPECT_NE(first.group, 0);
     EXPECT_EQ(first.group, last.group);
+}
+
+std::vector<std::string> LogLines(const RecordingDC& dc, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : dc.GetLog())
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+double Distance(const PointRecord& a, const PointRecord& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                     (a.z - b.z) * (a.z - b.z));
+}
+
+// Device text: the box laid out on the screen, the font turned by the baseline's screen
+// angle, the entity stored with its measurement part and its corners in outline order.
+TEST_F(TextTest, DeviceTextTurnsWithTheBaselineAndStoresItsMeasurements)
+{
+    FreeTypeTextRenderer renderer(GetFontService());
+    DeviceTextRenderer* previousRenderer = GetDeviceTextRenderer();
+    SetDeviceTextRenderer(&renderer);
+    view.SetDefaultCamera(8.0);
+    view.projection = 1;
+    view.elevation = 0;
+    view.azimuth = 0;
+    view.windowCenterX = 200;
+    view.windowCenterY = 200;
+    view.BuildViewMatrix();
+
+    struct Case {
+        PointRecord end;
+        int escapement;
+        const char* measurement;
+    } cases[] = {{{100, 0, 0, 1}, 0, "1 10.00 0.00 0.00"},
+                 {{0, 100, 0, 1}, 900, "1 10.00 0.00 90.00"},
+                 {{-100, 0, 0, 1}, 1800, "1 10.00 0.00 180.00"}};
+    for (const Case& c : cases) {
+        CTarvDoc doc;
+        EntityRecord record = TextRecord(0);
+        CTvText text(&doc, &view, "IO", &record);
+        RecordingDC dc(400, 400);
+        PointRecord box[5] = {{0, 0, 0, 1}, c.end};
+        int count = 2;
+        text.DrawText(&dc, box, count, CTvText::kCreate | CTvText::kDraw, 1);
+        ASSERT_EQ(count, 4);
+
+        const std::vector<std::string> fonts = LogLines(dc, "SelectFont -10 0 ");
+        ASSERT_FALSE(fonts.empty()) << c.escapement;
+        EXPECT_EQ(fonts[0].rfind("SelectFont -10 0 " + std::to_string(c.escapement) + " ", 0),
+                  0u)
+            << fonts[0];
+        EXPECT_EQ(LogLines(dc, "TextOut").size(), 1u);
+
+        ASSERT_EQ(doc.GetEntityCount(), 1);
+        EntityRecord stored;
+        std::vector<PointRecord> corners;
+        char buffer[256] = {};
+        int length = int(sizeof buffer) - 1;
+        doc.GetEntityWithPoints(0, stored, corners, buffer, &length);
+        EXPECT_EQ(stored.type, 3);
+        const std::string full(buffer);
+        const std::string::size_type part = full.rfind('\x14');
+        ASSERT_NE(part, std::string::npos);
+        EXPECT_EQ(full.substr(part + 1), c.measurement); // entry height, scale, angle
+        // Lower left, upper left, upper right, lower right: the first edge is the height (10
+        // pixels, one world unit each here), the last one the width.
+        ASSERT_EQ(corners.size(), 4u);
+        EXPECT_NEAR(Distance(corners[0], corners[1]), 10.0, 1e-6);
+        EXPECT_NEAR(Distance(corners[0], corners[3]), Distance(corners[1], corners[2]), 1e-6);
+        EXPECT_GT(Distance(corners[0], corners[3]), 5.0);
+        ExpectPoint(corners[0], 0, 0, corners[0].z, "the box starts at the given point");
+
+        // Drawn again from what was stored: the same turn and the same box.
+        CTvText again(&doc, &view, full, &stored);
+        RecordingDC redraw(400, 400);
+        PointRecord storedBox[5] = {corners[0], corners[1], corners[2], corners[3]};
+        count = 4;
+        again.DrawText(&redraw, storedBox, count, CTvText::kDraw, 0);
+        const std::vector<std::string> redrawFonts = LogLines(redraw, "SelectFont -10 0 ");
+        ASSERT_FALSE(redrawFonts.empty());
+        EXPECT_EQ(redrawFonts[0], fonts[0]);
+        EXPECT_EQ(LogLines(redraw, "TextOut"), LogLines(dc, "TextOut"));
+    }
+
+    // Less than 3 pixels high: the box and its eight handles, no text.
+    GetTarvApp().Text2DSize = 2.0;
+    CTvText tiny(nullptr, &view, "IO", nullptr);
+    RecordingDC dc(400, 400);
+    PointRecord box[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
+    int count = 2;
+    tiny.DrawText(&dc, box, count, CTvText::kDraw, 1);
+    EXPECT_TRUE(LogLines(dc, "TextOut").empty());
+    EXPECT_EQ(LogLines(dc, "Polyline").size(), 1u);
+    EXPECT_EQ(LogLines(dc, "Rectangle").size(), 8u);
+    SetDeviceTextRenderer(previousRenderer);
 }
 
 TEST(PointFx, FixedPointConversion)

@@ -146,6 +146,14 @@ TEST(CurveTest, DrawnInBatchesOf200)
     dc.ClearLog();
     DrawCurveEntity(dc, view, pts.data(), 2); // a straight segment
     EXPECT_EQ(dc.GetLog().size(), 3u);
+
+    // 200 points give 199 * 12 + 1 = 2389 = 200 + 11 * 199 points: the last batch ends on the
+    // end point, and no batch of that point alone paints its pixel a second time.
+    dc.ClearLog();
+    const std::vector<PointRecord> exact = Zigzag(200, 5);
+    DrawCurveEntity(dc, view, exact.data(), 200);
+    EXPECT_EQ(CountPrefix(dc, "MoveTo"), 12);
+    EXPECT_EQ(CountPrefix(dc, "LineTo"), 12 * 200);
 }
 
 TEST(BezierTest, PointCounts)

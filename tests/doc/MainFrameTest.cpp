@@ -16,6 +16,16 @@ public:
     void ShowFrameBar(FrameBar bar, bool show) override { shown[int(bar)] = show ? 1 : 0; }
     void PositionCommandPane() override { ++panePlacements; }
     void RouteCommand(std::uint16_t id, int source) override { routed.push_back({id, source}); }
+    bool IsInfoboxVisible(InfoboxKind kind) override
+    {
+        for (InfoboxKind v : visible) {
+            if (v == kind)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<InfoboxKind> visible;
 
     int shown[2] = {-1, -1};
     int panePlacements = 0;
@@ -212,6 +222,33 @@ TEST_F(MainFrameTest, PlacementMaxKeyCases)
         frame.OnDestroy();
         EXPECT_EQ(profile.Get("Window Size", "Icon"), c.icon);
         EXPECT_EQ(profile.Get("Window Size", "Max"), c.max);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct InfoboxCase {
+    std::vector<InfoboxKind> visible;
+    InfoboxKind expected;
+};
+
+TEST_F(MainFrameTest, VisibleInfoboxIsTheFirstInTheFramesOrder)
+{
+    const InfoboxCase cases[] = {
+        {{}, InfoboxKind::None},
+        {{InfoboxKind::Dimension, InfoboxKind::Text}, InfoboxKind::Text},
+        {{InfoboxKind::Vector, InfoboxKind::Multi}, InfoboxKind::Multi},
+        {{InfoboxKind::Dimension, InfoboxKind::Plain}, InfoboxKind::Plain},
+        {{InfoboxKind::Attribute}, InfoboxKind::None}, // the attribute box is never asked
+        {{InfoboxKind::Attribute, InfoboxKind::Dimension}, InfoboxKind::Dimension},
+    };
+    CMainFrame frame;
+    for (const InfoboxCase& c : cases) {
+        seams.visible = c.visible;
+        EXPECT_EQ(int(frame.GetVisibleInfobox()), int(c.expected))
+            << "case " << (&c - cases);
     }
 }
 

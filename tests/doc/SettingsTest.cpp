@@ -155,6 +155,7 @@ TEST(SettingsTest, DefaultsFollowTheSettingsTable)
         {"DimensionOverShoot", app.DimensionOverShoot, 0.5},
         {"DimensionGap", app.DimensionGap, 1.0},
         {"DimensionTextReversed", double(app.DimensionTextReversed), 0},
+        {"DimensionTextReversedCopy", double(app.DimensionTextReversedCopy), 0},
         {"DimensionOrientation", double(app.DimensionOrientation), 4},
         {"SaveViewSettings", double(app.SaveViewSettings), 1},
         {"ZoomType", double(app.ZoomType), 0},
@@ -188,6 +189,23 @@ TEST(SettingsTest, DefaultsFollowTheSettingsTable)
     EXPECT_TRUE(app.DrawingDir.empty());
     EXPECT_EQ(app.ShadingPoint.x, 0.0);
     EXPECT_EQ(app.ShadingPoint.z, 0.0);
+
+    // The font of new texts: "Arial" regular, draft quality, variable pitch Swiss.
+    const LogFont& font = app.m_textFont;
+    EXPECT_EQ(app.Text2DFont(), "Arial");
+    EXPECT_EQ(font.height, 0);
+    EXPECT_EQ(font.width, 0);
+    EXPECT_EQ(font.escapement, 0);
+    EXPECT_EQ(font.orientation, 0);
+    EXPECT_EQ(font.weight, 400);
+    EXPECT_EQ(font.italic, 0);
+    EXPECT_EQ(font.underline, 0);
+    EXPECT_EQ(font.strikeOut, 0);
+    EXPECT_EQ(font.charSet, 0);
+    EXPECT_EQ(font.outPrecision, 0);
+    EXPECT_EQ(font.clipPrecision, 0x10);
+    EXPECT_EQ(font.quality, 1);
+    EXPECT_EQ(font.pitchAndFamily, 0x12);
 }
 
 TEST(SettingsTest, NewEntitiesTakeTheCurrentColourWidthsAndSmoothing)

@@ -13,7 +13,7 @@ protected:
     {
         std::vector<std::string> lines;
         for (int i = 0; i < runner.LineCount(); ++i)
-            lines.push_back(runner.Line(i));
+            lines.emplace_back(runner.Line(i));
         return lines;
     }
     double LabelLine(const std::string& label)

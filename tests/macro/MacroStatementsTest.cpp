@@ -38,6 +38,8 @@ TEST_F(MacroStatements, Programs)
         {"goto out of a block leaves it",
          "IF 1 THEN\nGOTO OUT\nENDIF\nOUT: PRINT 1\nIF 0 THEN\nPRINT 2\nENDIF\nPRINT 3\n",
          {"1.000", "3.000"}, 0},
+        {"goto back to the block if's own line opens the block afresh",
+         "N = 0\nTOP: IF N < 12 THEN\nN = N + 1\nGOTO TOP\nENDIF\nPRINT N\n", {"12.000"}, 0},
         {"goto inside the same block keeps it",
          "IF 1 THEN\nGOTO IN\nPRINT 9\nIN: PRINT 1\nELSE\nPRINT 2\nENDIF\nPRINT 3\n",
          {"1.000", "3.000"}, 0},
@@ -172,6 +174,22 @@ TEST_F(MacroStatements, StepZeroRunsUntilEsc)
     EXPECT_EQ(runner.State, VelmacroRunner::kStateIdle);
     ASSERT_FALSE(poster.Posted().empty());
     EXPECT_EQ(poster.Posted().back().id, 10125);
+}
+
+TEST_F(MacroStatements, HandlerStatementStoppingWithoutAnErrorEndsTheRun)
+{
+    // Like a cancelled input inside the handler: the run ends instead of entering the
+    // handler again and again (Esc after many lines stops a run that would not end).
+    handler.silentStopCode = kStmtAnyKey;
+    struct CountingPump : FakeEventPump {
+        int countdown = 2000;
+        bool IsAbortRequested() override { return --countdown <= 0; }
+    } counting;
+    Run("ON ERROR GOTO HANDLER\nA = 1 / 0\nEND\nHANDLER: PRINT ERR(0)\nANYKEY\nRESUME\n");
+    EXPECT_EQ(handler.printed, std::vector<std::string>{"58.000"});
+    EXPECT_GT(counting.countdown, 0);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(runner.State, VelmacroRunner::kStateIdle);
 }
 
 TEST_F(MacroStatements, CommandLinesGoToTheHandlerAndPauseTheRun)

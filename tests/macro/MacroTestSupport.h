@@ -72,10 +72,13 @@ public:
     std::vector<std::string> parameterLines;
     int endRuns = 0;
     int postResult = 1;
+    int silentStopCode = 0; // this statement stops the run without an error (a cancelled input)
 
     int ExecuteStatementCode(VelmacroRunner& runner, int code, std::string& line,
                              int argumentStart) override
     {
+        if (code == silentStopCode)
+            return VelmacroRunner::kResultStop;
         if (code != kStmtPrint && code != kStmtMessage) {
             runner.RaiseProgramError(100);
             return VelmacroRunner::kResultStop;

@@ -47,7 +47,7 @@ protected:
     double Length(std::uint16_t type, const std::vector<PointRecord>& points)
     {
         double out = -1.0;
-        const double value = MeasureEntityLength(doc, Entity(type, points), &out);
+        const double value = doc.MeasureEntityLength(Entity(type, points), &out);
         EXPECT_EQ(value, out);
         return value;
     }
@@ -140,7 +140,7 @@ TEST_F(MeasurementsTest, ArcsGiveRadiusAnglesAndLength)
     for (const ArcCase& c : cases) {
         const EntityRecord arc = Entity(16, {P(0, 0), c.start, c.end, P(10, 10)});
         double radius = 0, start = 0, sweep = 0, length = 0;
-        MeasureArc(doc, arc, &radius, &start, &sweep, &length);
+        doc.MeasureArc(arc, &radius, &start, &sweep, &length);
         EXPECT_NEAR(radius, 2.0, 1e-12) << c.name;
         EXPECT_NEAR(start, c.startAngle, 1e-9) << c.name;
         EXPECT_NEAR(sweep, c.sweep, 1e-9) << c.name;
@@ -148,8 +148,8 @@ TEST_F(MeasurementsTest, ArcsGiveRadiusAnglesAndLength)
     }
     // The full circle's sweep is exactly a whole turn.
     double radius = 0, start = 0, sweep = 0, length = 0;
-    MeasureArc(doc, Entity(16, {P(0, 0), P(16, 0), P(16, 0), P(0, 16)}), &radius, &start, &sweep,
-               &length);
+    doc.MeasureArc(Entity(16, {P(0, 0), P(16, 0), P(16, 0), P(0, 16)}), &radius, &start, &sweep,
+                   &length);
     EXPECT_EQ(sweep, 360.0);
     EXPECT_NEAR(length, 4.0 * kPiValue, 1e-12);
 }
@@ -159,7 +159,7 @@ TEST_F(MeasurementsTest, ArcsInATiltedPlaneMeasureInThatPlane)
     // A quarter in the plane x = 0, radius 16.
     const EntityRecord arc = Entity(16, {P(0, 0, 0), P(0, 16, 0), P(0, 0, 16), P(0, 5, 5)});
     double radius = 0, start = 0, sweep = 0, length = 0;
-    MeasureArc(doc, arc, &radius, &start, &sweep, &length);
+    doc.MeasureArc(arc, &radius, &start, &sweep, &length);
     EXPECT_NEAR(radius, 2.0, 1e-12);
     const double s = std::fmod(sweep, 360.0);
     EXPECT_TRUE(std::fabs(s - 90.0) < 1e-9 || std::fabs(s - 270.0) < 1e-9) << sweep;
@@ -169,13 +169,13 @@ TEST_F(MeasurementsTest, ArcsInATiltedPlaneMeasureInThatPlane)
 TEST_F(MeasurementsTest, ArcsWithFewerPointsStayInsideTheirRun)
 {
     double radius = -1, start = -1, sweep = -1, length = -1;
-    MeasureArc(doc, Entity(16, {P(0, 0), P(16, 0)}), &radius, &start, &sweep, &length);
+    doc.MeasureArc(Entity(16, {P(0, 0), P(16, 0)}), &radius, &start, &sweep, &length);
     EXPECT_DOUBLE_EQ(radius, 2.0);
     EXPECT_DOUBLE_EQ(sweep, 360.0);
-    MeasureArc(doc, Entity(16, {P(0, 0), P(16, 0), P(0, 16)}), &radius, &start, &sweep, &length);
+    doc.MeasureArc(Entity(16, {P(0, 0), P(16, 0), P(0, 16)}), &radius, &start, &sweep, &length);
     EXPECT_DOUBLE_EQ(radius, 2.0);
     EXPECT_NEAR(sweep, 90.0, 1e-9);
-    MeasureArc(doc, Entity(16, {P(3, 3)}), &radius, &start, &sweep, &length);
+    doc.MeasureArc(Entity(16, {P(3, 3)}), &radius, &start, &sweep, &length);
     EXPECT_EQ(radius, 0.0);
     EXPECT_EQ(length, 0.0);
 }
@@ -184,22 +184,22 @@ TEST_F(MeasurementsTest, TextsGiveLengthHeightAndAngle)
 {
     const std::string outline = std::string("Hallo\x14") + "400 0 000Arial";
     double length = 0, height = 0, angle = -1;
-    MeasureTextEntity(doc, Entity(3, {P(0, 0), P(80, 0), P(0, 16), P(80, 16)}, outline), &length,
-                      &height, &angle);
+    doc.MeasureTextEntity(Entity(3, {P(0, 0), P(80, 0), P(0, 16), P(80, 16)}, outline), &length,
+                          &height, &angle);
     EXPECT_DOUBLE_EQ(length, 10.0);
     EXPECT_DOUBLE_EQ(height, 2.0);
     EXPECT_NEAR(angle, 0.0, 1e-9);
 
     // The baseline turned to run along +y.
-    MeasureTextEntity(doc, Entity(3, {P(0, 0), P(0, 80), P(-16, 0), P(-16, 80)}, outline), &length,
-                      &height, &angle);
+    doc.MeasureTextEntity(Entity(3, {P(0, 0), P(0, 80), P(-16, 0), P(-16, 80)}, outline), &length,
+                          &height, &angle);
     EXPECT_NEAR(length, 10.0, 1e-12);
     EXPECT_NEAR(height, 2.0, 1e-12);
     EXPECT_NEAR(angle, 90.0, 1e-9);
 
     // A text without any font description is measured like an outline text.
-    MeasureTextEntity(doc, Entity(3, {P(0, 0), P(80, 0), P(0, 16), P(80, 16)}, "plain"), &length,
-                      &height, &angle);
+    doc.MeasureTextEntity(Entity(3, {P(0, 0), P(80, 0), P(0, 16), P(80, 16)}, "plain"), &length,
+                          &height, &angle);
     EXPECT_DOUBLE_EQ(length, 10.0);
 }
 
@@ -221,7 +221,7 @@ TEST_F(MeasurementsTest, DeviceTextTakesItsAngleFromTheMeasurementPart)
         // Device text keeps its corners in outline order; the box's own angle does not count.
         const EntityRecord entity = Entity(3, {P(0, 0), P(-8, 14), P(70, 54), P(78, 40)}, text);
         double length = 0, height = 0, angle = -1;
-        MeasureTextEntity(doc, entity, &length, &height, &angle);
+        doc.MeasureTextEntity(entity, &length, &height, &angle);
         EXPECT_NEAR(height, std::sqrt(64.0 + 196.0) / 8.0, 1e-12) << c.part;
         EXPECT_NEAR(length, std::sqrt(78.0 * 78.0 + 1600.0) / 8.0, 1e-12) << c.part;
         EXPECT_EQ(angle, c.angle) << c.part;
@@ -231,7 +231,7 @@ TEST_F(MeasurementsTest, DeviceTextTakesItsAngleFromTheMeasurementPart)
 TEST_F(MeasurementsTest, TextWithFewerThanFourCornersMeasuresZero)
 {
     double length = -1, height = -1, angle = -1;
-    MeasureTextEntity(doc, Entity(3, {P(0, 0), P(80, 0)}, "ab"), &length, &height, &angle);
+    doc.MeasureTextEntity(Entity(3, {P(0, 0), P(80, 0)}, "ab"), &length, &height, &angle);
     EXPECT_EQ(length, 0.0);
     EXPECT_EQ(height, 0.0);
     EXPECT_EQ(angle, 0.0);
@@ -244,7 +244,7 @@ TEST_F(MeasurementsTest, ARunOutsideThePointStoreMeasuresZero)
     record.firstPoint = 1000;
     record.pointCount = 4;
     double length = -1;
-    EXPECT_EQ(MeasureEntityLength(doc, record, &length), 0.0);
+    EXPECT_EQ(doc.MeasureEntityLength(record, &length), 0.0);
     EXPECT_EQ(length, 0.0);
 }
 

@@ -1,6 +1,8 @@
 // Layers, the marked list and the group and solid numbers.
 #include "StoreFixture.h"
 
+#include <ostream>
+
 namespace {
 void Mark(CTarvDoc& doc, int32_t entity)
 {
@@ -105,9 +107,17 @@ TEST(GroupIds, NewUseFree)
 }
 
 struct RenumberCase {
+    const char* name;
     std::vector<uint16_t> before;
     std::vector<uint16_t> after;
 };
+
+// The case's name stands for its value: the test lists (and the names the test runner derives
+// from them) then stay the same from build to build.
+void PrintTo(const RenumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RenumberTest : public testing::TestWithParam<RenumberCase> {};
 
@@ -143,7 +153,8 @@ TEST_P(RenumberTest, DistinctGroupsStayDistinct)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenumberTest,
-                         testing::Values(RenumberCase{{7, 5, 7}, {5, 6, 5}},
-                                         RenumberCase{{5, 7, 5}, {5, 6, 5}},
-                                         RenumberCase{{0, 6, 5, 6, 0}, {0, 5, 6, 5, 0}},
-                                         RenumberCase{{6, 5, 7, 6}, {5, 6, 7, 5}}));
+                         testing::Values(RenumberCase{"Old7_5_7", {7, 5, 7}, {5, 6, 5}},
+                                         RenumberCase{"Old5_7_5", {5, 7, 5}, {5, 6, 5}},
+                                         RenumberCase{
+                                             "Old0_6_5_6_0", {0, 6, 5, 6, 0}, {0, 5, 6, 5, 0}},
+                                         RenumberCase{"Old6_5_7_6", {6, 5, 7, 6}, {5, 6, 7, 5}}));

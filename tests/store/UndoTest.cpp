@@ -1,5 +1,5 @@
 // Undo and redo: the copies, the ages, the command table and the mended failure cases.
-#include "AgeingSteps.h"
+#include "commands/CommandEngine.h"
 #include "StoreFixture.h"
 
 #include "../support/FakeMessageSink.h"
@@ -29,7 +29,7 @@ int MoveMarked(CTarvDoc& doc, double dx)
             p.x += dx;
         EXPECT_EQ(doc.PutPoints(doc.GetEntityFirstPoint(i), int32_t(run.size()), run.data()), 1);
     }
-    EndCommandStep(doc, kSelectMove);
+    BookCommandStep(doc, kSelectMove);
     return saved;
 }
 
@@ -44,14 +44,14 @@ double FirstX(const CTarvDoc& doc, int32_t entity)
 void ThreeCommands(CTarvDoc& doc)
 {
     AddLine(doc, {P(0), P(1)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     doc.SetEntityFlags(0, 1);
     doc.UpdateMarkedList(0, 1);
     ASSERT_EQ(MoveMarked(doc, 100), 1);
     ASSERT_EQ(doc.GetUndoEntityCount(), 1);
     doc.UnmarkEntities(0);
     AddLine(doc, {P(5), P(6)});
-    EndPointCommandStep(doc, 1);
+    BookPointCommandStep(doc, 1);
 }
 
 } // namespace
@@ -114,7 +114,7 @@ TEST(Undo, CommandOutsideTheTableSavesAndAgesNothing)
 {
     CTarvDoc doc;
     AddLine(doc, {P(0), P(1)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     doc.SetRedoAvailable(1);
     doc.SetEntityFlags(0, 1);
     EXPECT_EQ(doc.SaveUndoForCommand(10025, nullptr, 0), 1);
@@ -129,7 +129,7 @@ TEST(Undo, SolidAddOnOneSolidReturnsZeroAndAgesNothing)
     CTarvDoc doc;
     AddLine(doc, {P(0), P(1)});
     AddLine(doc, {P(2), P(3)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     doc.SetEntitySolid(0, 4);
     doc.SetEntitySolid(1, 4);
     seams.pickTable = {{0.0, 0}, {2.0, 1}};
@@ -160,7 +160,7 @@ TEST(Undo, SelectMoveOf1100TextEntitiesComesBackWithTheirTexts)
     CTarvDoc doc;
     for (int i = 0; i < 1100; ++i)
         AddText(doc, "Text " + std::to_string(i), i);
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     MarkAll(doc);
     ASSERT_EQ(MoveMarked(doc, 1000), 1);
     EXPECT_EQ(doc.GetUndoEntityCount(), 1100);
@@ -180,7 +180,7 @@ TEST(Undo, UndoSetOverflowLeavesTheDrawingAbleToAddAndMove)
     CTarvDoc doc(SmallPages(4, 64)); // every set holds at most 400 entities
     for (int i = 0; i < 350; ++i)
         AddLine(doc, {P(i), P(i + 1)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     MarkAll(doc);
     for (int move = 1; move <= 3; ++move) {
         EXPECT_EQ(MoveMarked(doc, 10), 1);
@@ -201,7 +201,7 @@ TEST(Undo, FullUndoSetDropsTheOldestHistoryFirst)
     CTarvDoc doc(SmallPages(4, 64));
     for (int i = 0; i < 300; ++i)
         AddLine(doc, {P(i), P(i + 1)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     MarkAll(doc);
     ASSERT_EQ(MoveMarked(doc, 10), 1); // 300 copies
     ASSERT_EQ(MoveMarked(doc, 10), 1); // the first 300 copies make room for these
@@ -221,7 +221,7 @@ TEST(Undo, RefusedWhenTheDrawingCannotTakeTheCopiesBack)
     FakeMessageSink sink;
     CTarvDoc doc(SmallPages(4, 16));
     AddLine(doc, {P(0), P(1)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     doc.SetEntityFlags(0, 1);
     doc.UpdateMarkedList(0, 1);
     ASSERT_EQ(MoveMarked(doc, 100), 1);
@@ -245,7 +245,7 @@ TEST(Undo, GroupNumbersDoNotLeakOverUndoRedoCycles)
     CTarvDoc doc;
     AddLine(doc, {P(0), P(1)});
     AddLine(doc, {P(2), P(3)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     doc.UseGroupId(1);
     doc.SetEntityGroup(0, 1);
     doc.SetEntityGroup(1, 1);
@@ -266,10 +266,10 @@ TEST(Undo, MarkedListMatchesTheDrawingAfterUndo)
     CTarvDoc doc;
     for (int i = 0; i < 5; ++i)
         AddLine(doc, {P(i), P(i + 1)});
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     AddLine(doc, {P(9), P(10)});
     AddLine(doc, {P(11), P(12)});
-    EndPointCommandStep(doc, 5);
+    BookPointCommandStep(doc, 5);
     MarkAll(doc);
     ASSERT_EQ(doc.GetMarkedCount(), 7);
     UndoLastCommand(doc); // takes the last two, which were marked
@@ -284,7 +284,7 @@ TEST(Undo, TruncateDropsTheTrailingCopiesOfAnAge)
     CTarvDoc doc;
     AddText(doc, "a");
     AddText(doc, "b");
-    EndPointCommandStep(doc, 0);
+    BookPointCommandStep(doc, 0);
     doc.SetEntityFlags(0, 1);
     ASSERT_EQ(doc.SaveUndoForCommand(kSelectMove, nullptr, 0), 1);
     doc.SetEntityFlags(0, 0);
@@ -303,4 +303,81 @@ TEST(Undo, TruncateDropsTheTrailingCopiesOfAnAge)
     doc.TruncateUndoStore(2);
     EXPECT_EQ(doc.GetUndoEntityCount(), 0);
     EXPECT_EQ(doc.GetUndoString(buffer, copy.stringId), 0);
+}
+
+namespace {
+
+void MarkOnly(CTarvDoc& doc, int32_t first, int32_t end)
+{
+    doc.UnmarkEntities(0);
+    for (int32_t i = first; i < end; ++i) {
+        doc.SetEntityFlags(i, 1);
+        doc.UpdateMarkedList(i, 1);
+    }
+}
+
+bool HasLineAt(const CTarvDoc& doc, double x)
+{
+    for (int32_t i = 0; i < doc.GetEntityCount(); ++i) {
+        if (FirstX(doc, i) == x)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(Undo, CopiesReachingDroppedHistoryComeBackUntracked)
+{
+    RecordingSeams seams;
+    CTarvDoc doc(SmallPages(2, 64)); // every set holds at most 200 copies
+    AddLine(doc, {P(1000), P(1001)}); // A
+    for (int i = 0; i < 120; ++i)
+        AddLine(doc, {P(i), P(i + 1)});
+    BookPointCommandStep(doc, 0);
+    MarkOnly(doc, 1, 121);
+    ASSERT_EQ(MoveMarked(doc, 10), 1); // C2: 120 copies
+    MarkOnly(doc, 0, 1);
+    ASSERT_EQ(MoveMarked(doc, 10), 1); // C3: A's copy remembers A from C1
+    MarkOnly(doc, 0, 81);
+    ASSERT_EQ(MoveMarked(doc, 10), 1); // C4: C2's copies make room
+    ASSERT_EQ(doc.GetUndoEntityCount(), 82);
+
+    UndoLastCommand(doc); // C4
+    UndoLastCommand(doc); // C3: A is back where C1 drew it
+    ASSERT_EQ(doc.GetEntityCount(), 121);
+    EXPECT_TRUE(HasLineAt(doc, 1000));
+    // C2 cannot be taken back, so nothing older can either: A stays.
+    EXPECT_EQ(doc.GetUndoAvailable(), 0);
+    for (int undo = 0; undo < 3; ++undo)
+        UndoLastCommand(doc);
+    EXPECT_EQ(doc.GetEntityCount(), 121);
+    EXPECT_TRUE(HasLineAt(doc, 1000));
+}
+
+TEST(Undo, RedoTakesOutOnlyWhatTheLastUndoPutBack)
+{
+    RecordingSeams seams;
+    CTarvDoc doc;
+    AddLine(doc, {P(0), P(1)}); // C1 draws A
+    BookPointCommandStep(doc, 0);
+    MarkOnly(doc, 0, 1);
+    ASSERT_EQ(MoveMarked(doc, 100), 1); // C2 moves A
+    UndoLastCommand(doc);                 // A is back at 0 with redo mark 1
+    ASSERT_EQ(doc.GetEntityRedoMark(0), 1);
+    doc.UnmarkEntities(0);
+    AddLine(doc, {P(5), P(6)}); // C3 draws B
+    BookPointCommandStep(doc, 1);
+
+    // Nothing to redo after a new command: Redo changes nothing.
+    EXPECT_EQ(RedoLastCommand(doc), 0);
+    EXPECT_EQ(doc.GetEntityCount(), 2);
+
+    EXPECT_EQ(UndoLastCommand(doc), 1); // takes B out; nothing comes back
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetEntityRedoMark(0), 0);
+    EXPECT_EQ(RedoLastCommand(doc), 1); // B returns, A stays
+    ASSERT_EQ(doc.GetEntityCount(), 2);
+    EXPECT_TRUE(HasLineAt(doc, 0));
+    EXPECT_TRUE(HasLineAt(doc, 5));
 }

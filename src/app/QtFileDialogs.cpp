@@ -1,0 +1,69 @@
+// Qt file dialogs for the core's requests: filters, start folder, default extension.
+#include "app/QtFileDialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/TextCodec.h"
+
+namespace {
+QString FromCp(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+} // namespace
+
+QStringList FileDialogNameFilters(const std::vector<FileDialogFilter>& filters)
+{
+    QStringList names;
+    for (const FileDialogFilter& filter : filters) {
+        QString patterns = FromCp(filter.patterns);
+        patterns.replace(';', ' ');
+        names << FromCp(filter.description).replace('(', '[').replace(')', ']') + " (" +
+                     patterns + ")";
+    }
+    return names;
+}
+
+FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
+{
+    QFileDialog dialog(m_owner, FromCp(request.title), FromCp(request.initialDirectory));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile
+                            : (request.multiSelect ? QFileDialog::ExistingFiles
+                                                   : QFileDialog::ExistingFile));
+    if (!request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = FileDialogNameFilters(request.filters);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex]);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(FromCp(request.defaultExtension));
+    if (!request.initialName.empty())
+        dialog.selectFile(FromCp(request.initialName));
+    FileDialogResult result;
+    result.accepted = dialog.exec() == QDialog::Accepted;
+    if (result.accepted)
+        for (const QString& file : dialog.selectedFiles())
+            result.paths.push_back(file.toLocal8Bit().toStdString());
+    result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
+    return result;
+}
+
+FileDialogResult QtFileDialogs::GetOpenFileName(const FileDialogRequest& request)
+{
+    return Run(request, false);
+}
+
+FileDialogResult QtFileDialogs::GetSaveFileName(const FileDialogRequest& request)
+{
+    return Run(request, true);
+}
+
+std::optional<std::string> QtFileDialogs::BrowseForFolder(const std::string& title,
+                                                          const std::string& initialDirectory)
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(m_owner, FromCp(title), FromCp(initialDirectory));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder.toLocal8Bit().toStdString();
+}

@@ -1,0 +1,386 @@
+// The program's Qt wiring: ports, main window, MDI frames, menus from the menu tables and the
+// drawing's accelerators, closing with the offer to save.
+#include "app/TarvApplication.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QShortcut>
+#include <QUrl>
+
+#include "app/DrawingFrame.h"
+#include "app/MainFrameWindow.h"
+#include "app/QtFileDialogs.h"
+#include "app/ViewWidget.h"
+#include "doc/AppStartup.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "doc/DocTemplate.h"
+#include "platform/qt/QtCommandPoster.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtMessageSink.h"
+#include "platform/qt/QtRasterDC.h"
+#include "platform/TextCodec.h"
+#include "resources/Accelerators.h"
+#include "resources/Menus.h"
+#include "resources/Strings.h"
+
+namespace {
+
+constexpr const char* kCommandProperty = "tarvCommand";
+constexpr unsigned kFrameMenu = 2;
+constexpr unsigned kDrawingMenu = 3;
+
+QString FromCp(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+// An accelerator as a Qt key sequence; an empty sequence when Qt has no such key.
+QKeySequence KeySequenceOf(const Accelerator& accelerator)
+{
+    int modifiers = 0;
+    if (accelerator.modifiers & kAccelShift)
+        modifiers |= Qt::SHIFT;
+    if (accelerator.modifiers & kAccelCtrl)
+        modifiers |= Qt::CTRL;
+    if (accelerator.modifiers & kAccelAlt)
+        modifiers |= Qt::ALT;
+    if (!accelerator.virtualKey) {
+        const QString text = QString(QChar(char16_t(accelerator.key)));
+        const QKeySequence typed(text);
+        if (typed.isEmpty())
+            return {};
+        return QKeySequence(typed[0].toCombined() | modifiers);
+    }
+    const std::uint16_t key = accelerator.key;
+    int qtKey = 0;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        qtKey = key;
+    else if (key >= kVkF1 && key < kVkF1 + 24)
+        qtKey = Qt::Key_F1 + (key - kVkF1);
+    else {
+        switch (key) {
+        case kVkBack: qtKey = Qt::Key_Backspace; break;
+        case kVkTab: qtKey = Qt::Key_Tab; break;
+        case kVkReturn: qtKey = Qt::Key_Return; break;
+        case kVkEscape: qtKey = Qt::Key_Escape; break;
+        case kVkSpace: qtKey = Qt::Key_Space; break;
+        case kVkPrior: qtKey = Qt::Key_PageUp; break;
+        case kVkNext: qtKey = Qt::Key_PageDown; break;
+        case kVkEnd: qtKey = Qt::Key_End; break;
+        case kVkHome: qtKey = Qt::Key_Home; break;
+        case kVkLeft: qtKey = Qt::Key_Left; break;
+        case kVkUp: qtKey = Qt::Key_Up; break;
+        case kVkRight: qtKey = Qt::Key_Right; break;
+        case kVkDown: qtKey = Qt::Key_Down; break;
+        case kVkInsert: qtKey = Qt::Key_Insert; break;
+        case kVkDelete: qtKey = Qt::Key_Delete; break;
+        case kVkMultiply: qtKey = Qt::Key_Asterisk; break;
+        case kVkAdd: qtKey = Qt::Key_Plus; break;
+        case kVkSubtract: qtKey = Qt::Key_Minus; break;
+        case kVkDivide: qtKey = Qt::Key_Slash; break;
+        case kVkDecimal: qtKey = Qt::Key_Period; break;
+        default: return {};
+        }
+    }
+    return QKeySequence(qtKey | modifiers);
+}
+
+} // namespace
+
+TarvApplication::TarvApplication()
+{
+    m_messages = std::make_unique<QtMessageSink>();
+    m_pump = std::make_unique<QtEventPump>();
+    m_poster = std::make_unique<QtCommandPoster>();
+    m_surfaces = std::make_unique<QtRasterDCFactory>();
+    m_dialogs = std::make_unique<QtFileDialogs>();
+    SetMessageSink(m_messages.get());
+    SetEventPump(m_pump.get());
+    SetCommandPoster(m_poster.get());
+    SetDeviceContextFactory(m_surfaces.get());
+    SetFileDialogs(m_dialogs.get());
+    SetShellSeams(this);
+    SetFrameSeams(this);
+    SetMainFrame(&m_frame);
+    InstallCoreSeams();
+    m_poster->SetTarget([this](std::uint16_t id, int source) {
+        if (m_window)
+            m_window->DispatchCommand(id, source);
+    });
+}
+
+TarvApplication::~TarvApplication()
+{
+    if (CTarvDocTemplate* docTemplate = GetDocTemplate())
+        docTemplate->CloseAllDocuments();
+    m_window.reset();
+    SetMainFrame(nullptr);
+    SetFrameSeams(nullptr);
+    SetShellSeams(nullptr);
+    SetFileDialogs(nullptr);
+    SetDeviceContextFactory(nullptr);
+    SetCommandPoster(nullptr);
+    SetEventPump(nullptr);
+    SetMessageSink(nullptr);
+    SetViewSeams(nullptr);
+    SetDocSeams(nullptr);
+}
+
+bool TarvApplication::Start(const std::string& commandLine)
+{
+    m_embeddedStart = ParseCommandLine(commandLine).embedding ||
+                      ParseCommandLine(commandLine).automation;
+    return GetTarvApp().InitInstance(commandLine);
+}
+
+int TarvApplication::Finish() { return GetTarvApp().ExitInstance(); }
+
+bool TarvApplication::CreateMainFrame()
+{
+    m_window = std::make_unique<MainFrameWindow>(m_frame);
+    m_frame.AttachWindow(m_window.get());
+    if (m_frame.OnCreate() != 0)
+        return false;
+    m_messages->SetParentWidget(m_window.get());
+    m_dialogs->SetOwner(m_window.get());
+    m_window->installEventFilter(this);
+    m_window->MdiArea()->setBackground(QColor(0x80, 0x80, 0x80));
+    connect(m_window->MdiArea(), &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    InstallMenu(kFrameMenu);
+    InstallAccelerators("3");
+    return true;
+}
+
+QMenuBar* TarvApplication::MenuBar() const { return m_window ? m_window->menuBar() : nullptr; }
+
+void TarvApplication::InstallMenu(unsigned id)
+{
+    if (!m_window || m_shownMenu == id)
+        return;
+    const MenuResource* resource = FindMenu(id);
+    QMenuBar* bar = m_window->menuBar();
+    bar->clear();
+    m_shownMenu = id;
+    if (!resource)
+        return;
+    for (const MenuItem& item : resource->items) {
+        if (item.kind == MenuItem::Kind::Popup) {
+            QMenu* menu = bar->addMenu(FromCp(item.text));
+            AddMenuItems(menu, item.children);
+        } else if (item.kind == MenuItem::Kind::Command) {
+            QAction* action = bar->addAction(FromCp(item.text));
+            action->setProperty(kCommandProperty, item.commandId);
+            const std::uint16_t command = std::uint16_t(item.commandId);
+            connect(action, &QAction::triggered, this,
+                    [this, command] { m_window->DispatchCommand(command, 0); });
+        }
+    }
+}
+
+void TarvApplication::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        m_frame.OnInitMenu();
+        UpdateMenu(menu);
+    });
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+        case MenuItem::Kind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuItem::Kind::Popup:
+            AddMenuItems(menu->addMenu(FromCp(item.text)), item.children);
+            break;
+        case MenuItem::Kind::Command: {
+            QAction* action = menu->addAction(FromCp(item.text));
+            action->setProperty(kCommandProperty, item.commandId);
+            const std::uint16_t command = std::uint16_t(item.commandId);
+            connect(action, &QAction::triggered, this,
+                    [this, command] { m_window->DispatchCommand(command, 0); });
+            break;
+        }
+        }
+    }
+}
+
+std::vector<MenuCommandState> TarvApplication::UpdateMenu(QMenu* menu)
+{
+    std::vector<MenuCommandState> states;
+    for (QAction* action : menu->actions()) {
+        const QVariant id = action->property(kCommandProperty);
+        if (!id.isValid())
+            continue;
+        const CCmdUI ui = QueryDocumentCommand(m_activeView, std::uint16_t(id.toUInt()));
+        action->setEnabled(ui.enabled);
+        action->setCheckable(ui.checked);
+        action->setChecked(ui.checked);
+        states.push_back({id.toUInt(), ui.enabled, ui.checked});
+    }
+    return states;
+}
+
+void TarvApplication::InstallAccelerators(const std::string& tableName)
+{
+    const AcceleratorTable* table = FindAcceleratorTable(tableName);
+    if (!table || !m_window)
+        return;
+    for (const Accelerator& accelerator : table->entries) {
+        const QKeySequence keys = KeySequenceOf(accelerator);
+        if (keys.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(keys, m_window.get());
+        shortcut->setContext(Qt::WindowShortcut);
+        const std::uint16_t command = std::uint16_t(accelerator.commandId);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command] { m_window->DispatchCommand(command, 1); });
+        m_shortcuts.push_back(shortcut);
+    }
+}
+
+bool TarvApplication::CreateFrameWindows(CTarvFrame& frame)
+{
+    if (!m_window)
+        return ShellSeams::CreateFrameWindows(frame);
+    auto* window = new DrawingFrame(frame);
+    m_window->MdiArea()->addSubWindow(window);
+    frame.SetWindows(window, window->View());
+    return true;
+}
+
+DCRect TarvApplication::GetFreeClientRect()
+{
+    if (!m_window)
+        return ShellSeams::GetFreeClientRect();
+    const QRect r = m_window->MdiArea()->viewport()->rect();
+    return {0, 0, r.width(), r.height()};
+}
+
+void TarvApplication::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void TarvApplication::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+DCSize TarvApplication::GetScreenSize()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return ShellSeams::GetScreenSize();
+    return {screen->geometry().width(), screen->geometry().height()};
+}
+
+void TarvApplication::PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized)
+{
+    if (!m_window)
+        return;
+    m_window->setGeometry(normal.left, normal.top, std::max(normal.Width(), 200),
+                          std::max(normal.Height(), 150));
+    if (show == 2) {
+        m_window->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_window->setWindowState(restoreMaximized ? (Qt::WindowMinimized | Qt::WindowMaximized)
+                                                  : Qt::WindowMinimized);
+        m_window->show();
+    } else if (show == 1) {
+        m_window->showMaximized();
+    } else {
+        m_window->show();
+    }
+    // The free client area must have its size before the first drawing is laid out.
+    QCoreApplication::processEvents();
+}
+
+void TarvApplication::AcceptDroppedFiles()
+{
+    if (m_window)
+        m_window->setAcceptDrops(true);
+}
+
+void TarvApplication::SetSecondAccelerators(const std::string& tableName)
+{
+    m_secondAccelerators = tableName;
+}
+
+void TarvApplication::ShowAboutBox()
+{
+    QMessageBox::about(m_window.get(), FromCp(LoadResStringOrEmpty(1)),
+                       FromCp(LoadResStringOrEmpty(62004)));
+}
+
+void TarvApplication::CloseMainWindow()
+{
+    if (m_window)
+        m_window->close();
+}
+
+CTarvFrame* TarvApplication::GetActiveFrame()
+{
+    if (!m_window)
+        return nullptr;
+    auto* frame = qobject_cast<DrawingFrame*>(m_window->MdiArea()->activeSubWindow());
+    return frame ? frame->Frame() : nullptr;
+}
+
+void TarvApplication::RouteCommand(std::uint16_t id, int source)
+{
+    RouteDocumentCommand(m_activeView, id, source);
+}
+
+void TarvApplication::OnSubWindowActivated(QMdiSubWindow* window)
+{
+    auto* drawing = qobject_cast<DrawingFrame*>(window);
+    CTarvFrame* frame = drawing ? drawing->Frame() : nullptr;
+    CTarvView* previous = m_activeView;
+    CTarvDocTemplate* docTemplate = GetDocTemplate();
+    if (previous && (!docTemplate || !docTemplate->FindFrame(*previous)))
+        previous = nullptr;
+    if (!frame) {
+        if (window)
+            return;
+        m_activeView = nullptr;
+        m_frame.SetActiveChild(nullptr, nullptr);
+        InstallMenu(kFrameMenu);
+        return;
+    }
+    CTarvView* view = &frame->GetView();
+    if (previous && previous != view)
+        previous->OnActivateView(false, view, previous);
+    m_activeView = view;
+    frame->ActivateFrame();
+    view->OnActivateView(true, view, previous);
+    InstallMenu(kDrawingMenu);
+}
+
+bool TarvApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.get()) {
+        if (event->type() == QEvent::Close) {
+            if (!GetTarvApp().SaveAllModified()) {
+                event->ignore();
+                return true;
+            }
+            // An embedded start never placed the window: its keys stay as the user left them.
+            if (m_embeddedStart)
+                m_frame.AttachWindow(nullptr);
+        } else if (event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (drag->mimeData()->hasUrls())
+                drag->acceptProposedAction();
+            return true;
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            std::vector<std::string> paths;
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    paths.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+            GetTarvApp().OnDropFiles(paths);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

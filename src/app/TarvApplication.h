@@ -1,0 +1,94 @@
+// The Qt wiring of the program: the ports, the main window, drawing frames, menus and
+// accelerators around the core's application object.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doc/AppSeams.h"
+#include "doc/CMainFrame.h"
+#include "doc/FrameSeams.h"
+
+class MainFrameWindow;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QMdiSubWindow;
+class QShortcut;
+class QtCommandPoster;
+class QtEventPump;
+class QtFileDialogs;
+class QtMessageSink;
+class QtRasterDCFactory;
+struct MenuItem;
+struct MenuResource;
+
+// One menu item's command and whether it may be chosen now.
+struct MenuCommandState {
+    unsigned id = 0;
+    bool enabled = false;
+    bool checked = false;
+};
+
+class TarvApplication : public QObject, public ShellSeams, public FrameSeams {
+    Q_OBJECT
+public:
+    TarvApplication();
+    ~TarvApplication() override;
+
+    // Runs the core's start-up; false ends the program.
+    bool Start(const std::string& commandLine);
+    // The core's shut-down after the event loop.
+    int Finish();
+
+    MainFrameWindow* Window() const { return m_window.get(); }
+    CMainFrame& Frame() { return m_frame; }
+    // The resource id of the menu shown now (2 without a drawing, 3 with one).
+    unsigned ShownMenu() const { return m_shownMenu; }
+    // Runs the update handlers of a popup's commands (what opening it does).
+    std::vector<MenuCommandState> UpdateMenu(QMenu* menu);
+    QMenuBar* MenuBar() const;
+    std::vector<QShortcut*> Shortcuts() const { return m_shortcuts; }
+
+    // ShellSeams.
+    bool CreateFrameWindows(CTarvFrame& frame) override;
+    bool CreateMainFrame() override;
+    DCRect GetFreeClientRect() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    DCSize GetScreenSize() override;
+    DCSize GetFrameBorderSize() override { return {4, 4}; }
+    void PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized) override;
+    void AcceptDroppedFiles() override;
+    void SetSecondAccelerators(const std::string& tableName) override;
+    void ShowAboutBox() override;
+    void CloseMainWindow() override;
+    CTarvFrame* GetActiveFrame() override;
+
+    // FrameSeams: commands go to the active view, its document, then the application.
+    void RouteCommand(std::uint16_t id, int source) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InstallMenu(unsigned id);
+    void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void InstallAccelerators(const std::string& tableName);
+    void OnSubWindowActivated(QMdiSubWindow* window);
+
+    CMainFrame m_frame;
+    std::unique_ptr<MainFrameWindow> m_window;
+    std::unique_ptr<QtMessageSink> m_messages;
+    std::unique_ptr<QtEventPump> m_pump;
+    std::unique_ptr<QtCommandPoster> m_poster;
+    std::unique_ptr<QtRasterDCFactory> m_surfaces;
+    std::unique_ptr<QtFileDialogs> m_dialogs;
+    std::vector<QShortcut*> m_shortcuts;
+    std::string m_secondAccelerators;
+    unsigned m_shownMenu = 0;
+    CTarvView* m_activeView = nullptr;
+    bool m_embeddedStart = false;
+};

@@ -1,0 +1,232 @@
+// The view widget: a canvas showing the core view's screen image, and two scroll bars.
+#include "app/ViewWidget.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+#include "doc/CTarvView.h"
+#include "platform/qt/QtRasterDC.h"
+#include "platform/qt/QtViewRegistry.h"
+
+namespace {
+
+unsigned KeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= 1;
+    if (buttons & Qt::RightButton)
+        flags |= 2;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= 4;
+    if (modifiers & Qt::ControlModifier)
+        flags |= 8;
+    return flags;
+}
+
+DCPoint ToPoint(const QPointF& p) { return {int(p.x()), int(p.y())}; }
+
+// Qt keys as virtual-key codes (letters and digits are their ASCII codes).
+unsigned VirtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return unsigned(key);
+    switch (key) {
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    default:
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+            return unsigned(0x70 + (key - Qt::Key_F1));
+        return 0;
+    }
+}
+
+} // namespace
+
+// The client area: paints the screen image, takes the mouse and the keys.
+class ViewCanvas : public QWidget {
+public:
+    explicit ViewCanvas(ViewWidget& owner) : QWidget(&owner), m_owner(owner)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        CTarvView& view = m_owner.m_view;
+        if (!(m_owner.m_showOnly && m_owner.m_coreInvalid.isEmpty())) {
+            DCRegion region;
+            for (const QRect& r : event->region())
+                region.Unite(DCRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+            view.OnPaint(region, m_owner.m_erase);
+        }
+        m_owner.m_erase = false;
+        m_owner.m_showOnly = false;
+        m_owner.m_coreInvalid = QRegion();
+        QPainter painter(this);
+        if (DeviceContext* screen = view.GetScreenDC())
+            painter.drawImage(QPoint(0, 0), ImageOfDC(*screen));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_owner.m_view.OnSize(width(), height());
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        GetViewInputSeams().OnMouseMove(m_owner.m_view, KeyFlags(e->modifiers(), e->buttons()),
+                                        ToPoint(e->position()));
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const unsigned flags = KeyFlags(e->modifiers(), e->buttons());
+        if (e->button() == Qt::LeftButton)
+            GetViewInputSeams().OnLButtonDown(m_owner.m_view, flags, ToPoint(e->position()));
+        else if (e->button() == Qt::RightButton)
+            GetViewInputSeams().OnRButtonDown(m_owner.m_view, flags, ToPoint(e->position()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            GetViewInputSeams().OnLButtonUp(m_owner.m_view, KeyFlags(e->modifiers(), e->buttons()),
+                                            ToPoint(e->position()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            GetViewInputSeams().OnLButtonDblClk(m_owner.m_view,
+                                                KeyFlags(e->modifiers(), e->buttons()),
+                                                ToPoint(e->position()));
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const unsigned key = VirtualKey(e->key());
+        if (key)
+            GetViewInputSeams().OnKeyDown(m_owner.m_view, key, unsigned(e->isAutoRepeat()));
+        else
+            QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QWidget::focusInEvent(e);
+        GetViewInputSeams().OnSetFocus(m_owner.m_view);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QWidget::focusOutEvent(e);
+        GetViewInputSeams().OnKillFocus(m_owner.m_view);
+    }
+
+private:
+    ViewWidget& m_owner;
+};
+
+ViewWidget::ViewWidget(CTarvView& view, QWidget* parent) : QWidget(parent), m_view(view)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_canvas = new ViewCanvas(*this);
+    m_horizontal = new QScrollBar(Qt::Horizontal, this);
+    m_vertical = new QScrollBar(Qt::Vertical, this);
+    grid->addWidget(m_canvas, 0, 0);
+    grid->addWidget(m_vertical, 0, 1);
+    grid->addWidget(m_horizontal, 1, 0);
+    connect(m_horizontal, &QScrollBar::valueChanged, this, [this] { OnScrolled(); });
+    connect(m_vertical, &QScrollBar::valueChanged, this, [this] { OnScrolled(); });
+    setFocusProxy(m_canvas);
+    RegisterViewWidget(&m_view, m_canvas);
+}
+
+ViewWidget::~ViewWidget() { UnregisterViewWidget(m_canvas); }
+
+QWidget* ViewWidget::Canvas() const { return m_canvas; }
+
+bool ViewWidget::ScrollBarsVisible() const { return !m_horizontal->isHidden(); }
+
+void ViewWidget::Invalidate(const DCRect* rect, bool erase)
+{
+    m_erase = m_erase || erase;
+    const QRect r = rect ? QRect(rect->left, rect->top, rect->Width(), rect->Height())
+                         : m_canvas->rect();
+    m_coreInvalid += r;
+    m_canvas->update(r);
+}
+
+void ViewWidget::UpdateWindow() { m_canvas->repaint(); }
+
+void ViewWidget::ShowScrollBars(bool show)
+{
+    m_horizontal->setVisible(show);
+    m_vertical->setVisible(show);
+}
+
+void ViewWidget::RedrawFrame()
+{
+    if (QWidget* frame = parentWidget())
+        frame->repaint();
+    else
+        repaint();
+}
+
+void ViewWidget::SetScrollSizes(DCSize total, DCSize page, DCSize line)
+{
+    const QSignalBlocker blockH(m_horizontal);
+    const QSignalBlocker blockV(m_vertical);
+    m_horizontal->setRange(0, std::max(0, total.cx - m_canvas->width()));
+    m_vertical->setRange(0, std::max(0, total.cy - m_canvas->height()));
+    m_horizontal->setPageStep(std::max(1, page.cx));
+    m_vertical->setPageStep(std::max(1, page.cy));
+    m_horizontal->setSingleStep(std::max(1, line.cx));
+    m_vertical->setSingleStep(std::max(1, line.cy));
+    m_lastX = m_horizontal->value();
+    m_lastY = m_vertical->value();
+}
+
+bool ViewWidget::GetCursorClientPos(DCPoint& pos)
+{
+    const QPoint p = m_canvas->mapFromGlobal(QCursor::pos());
+    pos = {p.x(), p.y()};
+    return true;
+}
+
+void ViewWidget::SetFocus() { m_canvas->setFocus(); }
+
+void ViewWidget::ScreenChanged()
+{
+    m_showOnly = true;
+    m_canvas->update();
+}
+
+void ViewWidget::OnScrolled()
+{
+    const int dx = m_horizontal->value() - m_lastX;
+    const int dy = m_vertical->value() - m_lastY;
+    m_lastX = m_horizontal->value();
+    m_lastY = m_vertical->value();
+    m_view.OnScroll(dx, dy);
+}

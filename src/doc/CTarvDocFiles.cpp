@@ -1,0 +1,163 @@
+// Reading a drawing file later (command 10037), saving through the binary or ASCII writer,
+// Save and Save As.
+#include "doc/CTarvDoc.h"
+
+#include <unistd.h>
+
+#include "doc/AppSeams.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvView.h"
+#include "doc/DocTemplate.h"
+#include "platform/ByteIO.h"
+#include "platform/CommandPoster.h"
+#include "platform/MessageSink.h"
+#include "platform/Paths.h"
+#include "resources/Strings.h"
+
+namespace {
+
+constexpr std::uint16_t kCopyCommand = 57634;
+
+std::string FormatWithPath(unsigned id, const std::string& path)
+{
+    std::string text = LoadResStringOrEmpty(id);
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, path);
+    return text;
+}
+
+} // namespace
+
+void CTarvDoc::OnRetrieve()
+{
+    if (pendingPath.empty())
+        return;
+    const std::string path = pendingPath;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+    int read = 0;
+    if (bytes) {
+        SetRunningCommand(57601);
+        StartCommand(*this, 57601, 8);
+        read = GetDrawingFileSeams().ReadBinaryDrawing(*this, *bytes);
+        if (!read)
+            read = GetDrawingFileSeams().ReadAsciiDrawing(*this, path);
+        pendingPath.clear();
+        EndCommand(*this, 57601, 0x80);
+        GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
+    }
+    pendingPath.clear();
+    if (!read) {
+        // The drawing must not keep the name: a later Save would put an empty drawing over
+        // the user's file.
+        CTarvDocTemplate* docTemplate = GetDocTemplate();
+        MakeUntitled(docTemplate ? docTemplate->TakeUntitledTitle()
+                                 : LoadResStringOrEmpty(61443));
+        TarvMessageBox(FormatWithPath(62001, path), MB_OK | MB_ICONEXCLAMATION);
+        if (docTemplate)
+            for (CTarvFrame* frame : docTemplate->GetFrames(*this))
+                if (frame->GetWindow())
+                    frame->GetWindow()->SetTitle(GetTitle());
+    }
+    for (CTarvView* view : GetViews())
+        view->RegenerateWholeView();
+}
+
+int CTarvDoc::OnSaveDocument(const char* path)
+{
+    pendingPath = path ? path : "";
+    int result = 0;
+    const bool binary = !path || HasExtension(pendingPath, "tw3") || HasExtension(pendingPath, "tw2");
+    if (!binary) {
+        result = SaveAscii(pendingPath);
+    } else if (!path) {
+        GetEmbeddingSeams().SaveEmbedding(*this);
+        result = 1;
+    } else {
+        const bool twoD = HasExtension(pendingPath, "tw2") && !hasServerItem &&
+                          GetRunningCommand() != kCopyCommand;
+        std::optional<std::vector<std::uint8_t>> bytes =
+            GetDrawingFileSeams().WriteBinaryDrawing(*this, twoD);
+        // Written beside the old file and renamed over it: a failure leaves the old one.
+        result = bytes && WriteFileAtomically(pendingPath, *bytes) ? 1 : 0;
+        if (result)
+            SetModifiedFlag(false);
+    }
+    pendingPath.clear();
+    return result;
+}
+
+int CTarvDoc::SaveAscii(const std::string& path)
+{
+    if (path.empty())
+        return 0;
+    bool twoD = false;
+    if (HasExtension(path, "tv3"))
+        twoD = false;
+    else if (HasExtension(path, "tv2"))
+        twoD = true;
+    else
+        return 0;
+    std::optional<std::string> text = GetDrawingFileSeams().WriteAsciiDrawing(*this, twoD);
+    if (!text || !WriteFileAtomically(path, *text))
+        return 0;
+    // The 2-D layout drops the third coordinate: the drawing keeps its changes.
+    if (!twoD)
+        SetModifiedFlag(false);
+    return 1;
+}
+
+int CTarvDoc::DoSave(const char* path, int replace)
+{
+    CTarvApp& app = GetTarvApp();
+    app.SaveMarkedOnly = 0;
+    std::string name;
+    if (path) {
+        name = path;
+    } else {
+        name = pathName_;
+        if (name.empty() && replace) {
+            name = title_.substr(0, 8);
+            const auto cut = name.find_first_of(" #%;/\\");
+            if (cut != std::string::npos)
+                name.resize(cut);
+            CTarvDocTemplate* docTemplate = GetDocTemplate();
+            name += docTemplate ? docTemplate->GetFilterExtension() : ".tw3";
+        }
+        if (!app.PromptSaveFileName(name, 61441, 0, false))
+            return 0;
+    }
+    GetShellSeams().BeginWaitCursor();
+    const int saved = OnSaveDocument(name.c_str());
+    GetShellSeams().EndWaitCursor();
+    app.SaveMarkedOnly = 0;
+    if (!saved) {
+        // Nothing half-written is left behind and nothing existing is removed.
+        TarvMessageBox(FormatWithPath(62003, name), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (replace) {
+        pathName_ = name;
+        title_ = std::string(FileNamePart(name));
+    }
+    return 1;
+}
+
+void CTarvDoc::OnFileSave()
+{
+    StartCommand(*this, 10018, 8);
+    const bool writable = !pathName_.empty() && access(pathName_.c_str(), W_OK) == 0;
+    if (!DoSave(writable ? pathName_.c_str() : nullptr, 1))
+        return;
+    EndCommand(*this, 10018, 0x80);
+    DropUndoHistory();
+}
+
+void CTarvDoc::OnFileSaveAs()
+{
+    const std::uint16_t running = GetRunningCommand();
+    StartCommand(*this, running, 8);
+    DoSave(nullptr, 1);
+    EndCommand(*this, running, 0x80);
+    DropUndoHistory();
+}

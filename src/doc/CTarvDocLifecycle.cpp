@@ -1,0 +1,106 @@
+// How a drawing document comes into being, opens, closes and exits, and its list of views.
+#include "doc/CTarvDoc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "doc/AppSeams.h"
+#include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvView.h"
+#include "platform/CommandPoster.h"
+#include "platform/MessageSink.h"
+
+namespace {
+constexpr std::uint16_t kSelectMode = 10022;
+}
+
+int CTarvDoc::OnNewDocument()
+{
+    SetRunningCommand(57600);
+    GetToolboxSeams().ShowToolboxes();
+    // The class library's new-document step: no path, nothing changed.
+    pathName_.clear();
+    SetModifiedFlag(false);
+    GetCommandPoster().PostCommand(kSelectMode, CMDSRC_MENU);
+    return GetEntityCapacity() != 0 ? 1 : 0;
+}
+
+int CTarvDoc::OnOpenDocument(const char* path)
+{
+    SetRunningCommand(57601);
+    if (path)
+        pendingPath = path;
+    else
+        GetTarvApp().EmbeddedStart = 1;
+    GetToolboxSeams().ShowToolboxes();
+    // The class library's open step reads nothing while a path waits for command 10037; an
+    // embedded drawing comes from its container's storage through the embedding layer.
+    if (!path) {
+        GetTarvApp().EmbeddedStart = 0;
+        itemExtentX = 200;
+        itemExtentY = 200;
+        hasServerItem = true;
+    }
+    SetModifiedFlag(false);
+    if (GetEntityCapacity() == 0)
+        return 0;
+    GetCommandPoster().PostCommand(kSelectMode, CMDSRC_MENU);
+    pendingPath = path ? path : "";
+    return 1;
+}
+
+void CTarvDoc::OnCloseDocument()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->GetActiveChildDoc() == this)
+        frame->SetActiveChild(nullptr, nullptr);
+    if (!frame || !frame->GetActiveChildDoc())
+        GetToolboxSeams().HideToolboxes();
+}
+
+void CTarvDoc::MakeUntitled(const std::string& title)
+{
+    pathName_.clear();
+    pendingPath.clear();
+    title_ = title;
+    SetModifiedFlag(false);
+}
+
+void CTarvDoc::OnFileExit()
+{
+    if (macroRecordingFile && recordingOn) {
+        std::fclose(static_cast<std::FILE*>(macroRecordingFile));
+        macroRecordingFile = nullptr;
+        recordingOn = 0;
+    }
+    if (hasServerItem && IsModified()) {
+        const int answer = GetMessageSink().ShowMessage("Tarvendix 3-D", "Save changes to container?",
+                                                        MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            GetEmbeddingSeams().NotifyItemChanged(*this);
+            GetEmbeddingSeams().SaveEmbedding(*this);
+        }
+    }
+    GetShellSeams().CloseMainWindow();
+}
+
+void CTarvDoc::AddView(CTarvView* view)
+{
+    if (view && std::find(views_.begin(), views_.end(), view) == views_.end())
+        views_.push_back(view);
+}
+
+void CTarvDoc::RemoveView(CTarvView* view)
+{
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+CTarvView* CTarvDoc::NextView(std::size_t& position) const
+{
+    if (position >= views_.size())
+        return nullptr;
+    return views_[position++];
+}

@@ -1,0 +1,291 @@
+// View painting: the off-screen bitmap's fast, rebuild and grow paths, regeneration,
+// document updates, resizing and erasing.
+#include "doc/CTarvView.h"
+
+#include <algorithm>
+
+#include "doc/AppSeams.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+
+namespace {
+
+constexpr ColorRef kButtonFaceColor = 0xC0C0C0;
+
+DCRect UnionRect(const DCRect& a, const DCRect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+ColorRef Background() { return GetTarvApp().BackgroundColor; }
+
+} // namespace
+
+void CTarvView::AttachMemoryDC(DeviceContext* bitmap, const DCRect& covers)
+{
+    // Pixel (0, 0) of the bitmap is the covered rectangle's top-left client pixel.
+    if (bitmap)
+        bitmap->SetViewportOrg(-covers.left, -covers.top);
+    m_memoryAttached = bitmap != nullptr;
+}
+
+void CTarvView::DetachMemoryDC()
+{
+    if (m_offscreen) {
+        m_offscreen->SelectClipRegion(nullptr);
+        m_offscreen->SetViewportOrg(0, 0);
+    }
+    m_memoryAttached = false;
+}
+
+void CTarvView::FinishPaint(DeviceContext& dc)
+{
+    dc.SelectClipRegion(nullptr);
+    CommandEngineSeams& engine = GetCommandEngineSeams();
+    engine.DrawReferencePointsInView(*this, dc, 1);
+    engine.DrawCursorMarkInView(*this, cursorPoint, &dc);
+}
+
+void CTarvView::FillBackground(DeviceContext& dc, const DCRect& rect)
+{
+    dc.FillRect(rect, DCBrush{false, Background()});
+}
+
+void CTarvView::OnPaint(const DCRegion& invalid, bool erase)
+{
+    if (!m_screen || invalid.IsEmpty())
+        return;
+    m_screen->SelectClipRegion(&invalid);
+    if (erase)
+        OnEraseBkgnd(*m_screen);
+    OnDraw(*m_screen);
+    m_screen->SelectClipRegion(nullptr);
+}
+
+void CTarvView::OnDraw(DeviceContext& dc)
+{
+    CTarvApp& app = GetTarvApp();
+    if (app.PrintingBusy || preview || !m_document)
+        return;
+    CTarvDoc& doc = *m_document;
+    if (doc.hasServerItem && doc.GetEntityCount() > 0)
+        GetEmbeddingSeams().NotifyItemChanged(doc);
+    if (doc.IsPaletteCreated()) {
+        dc.SelectPalette(doc.GetPalette());
+        dc.RealizePalette();
+    }
+
+    // Fast path: copy what the bitmap covers; draw only what is left.
+    if (doc.bitmapState == 0 && bitmapDisplay && m_offscreen) {
+        DCRect r;
+        GetClipRect(&r);
+        if (!r.IsEmpty()) {
+            dc.BitBlt(r.left, r.top, r.Width(), r.Height(), *m_offscreen, 0, 0, SRCCOPY);
+            const int kind = dc.ExcludeClipRect(r);
+            if (kind == NULLREGION || kind == RGN_ERROR) {
+                FinishPaint(dc);
+                return;
+            }
+        }
+    }
+
+    DCRect c;
+    dc.GetClipBox(c);
+    if (bitmapDisplay && doc.bitmapState == 1) {
+        // Rebuild the bitmap over what is to be painted.
+        m_offscreen = GetDeviceContextFactory().CreateRasterDC(std::max(c.Width(), 0),
+                                                               std::max(c.Height(), 0));
+        SetClipRect(c);
+        if (m_offscreen) {
+            if (doc.IsPaletteCreated())
+                m_offscreen->SelectPalette(doc.GetPalette());
+            FillBackground(*m_offscreen, DCRect{0, 0, c.Width(), c.Height()});
+        }
+        AttachMemoryDC(m_offscreen.get(), c);
+        doc.drawIntoBitmaps = m_offscreen ? 1 : 0;
+    } else if (bitmapDisplay) {
+        // Grow: keep the old picture, draw only where the old bitmap did not reach.
+        DCRect o;
+        GetClipRect(&o);
+        if (!m_offscreen)
+            o = DCRect{};
+        const DCRect u = UnionRect(c, o);
+        if (u.IsEmpty()) {
+            AttachMemoryDC(nullptr, u);
+            doc.drawIntoBitmaps = 0;
+        } else {
+            std::unique_ptr<DeviceContext> grown =
+                GetDeviceContextFactory().CreateRasterDC(u.Width(), u.Height());
+            if (grown) {
+                if (doc.IsPaletteCreated())
+                    grown->SelectPalette(doc.GetPalette());
+                FillBackground(*grown, DCRect{0, 0, u.Width(), u.Height()});
+                if (m_offscreen && !o.IsEmpty())
+                    grown->BitBlt(o.left - u.left, o.top - u.top, o.Width(), o.Height(),
+                                  *m_offscreen, 0, 0, SRCCOPY);
+            }
+            m_offscreen = std::move(grown);
+            SetClipRect(u);
+            doc.drawIntoBitmaps = m_offscreen ? 1 : 0;
+            if (m_offscreen) {
+                DCRegion fresh(DCRect{0, 0, u.Width(), u.Height()});
+                if (!o.IsEmpty())
+                    fresh.Subtract(DCRect{o.left - u.left, o.top - u.top, o.right - u.left,
+                                          o.bottom - u.top});
+                m_offscreen->SelectClipRegion(&fresh);
+                DCRect box = fresh.BoundingBox();
+                c = DCRect{box.left + u.left, box.top + u.top, box.right + u.left,
+                           box.bottom + u.top};
+            }
+            AttachMemoryDC(m_offscreen.get(), u);
+        }
+    }
+
+    if (doc.IsPaletteCreated() && doc.GetRunningCommand() != 10013) {
+        dc.SelectPalette(doc.GetPalette());
+        dc.RealizePalette();
+    }
+    double clip[4];
+    RectToDoubleRect(c, clip);
+    doc.DrawEntities(dc, *this, clip);
+
+    if (bitmapDisplay) {
+        DetachMemoryDC();
+        doc.drawIntoBitmaps = 0;
+        doc.bitmapState = 0;
+    }
+    FinishPaint(dc);
+}
+
+void CTarvView::RegenerateWholeView()
+{
+    if (!m_document)
+        return;
+    CTarvDoc& doc = *m_document;
+    if (!bitmapDisplay) {
+        if (m_window) {
+            m_window->Invalidate(nullptr, true);
+            m_window->UpdateWindow();
+        }
+        return;
+    }
+    DeviceContext* target = nullptr;
+    DCRect r;
+    if (preview) {
+        target = previewTarget;
+        r = previewRect;
+    } else {
+        target = m_screen.get();
+        if (target) {
+            target->SelectClipRegion(nullptr);
+            target->GetClipBox(r);
+        }
+    }
+    if (!target)
+        return;
+    target->SelectClipRegion(nullptr);
+    if (doc.IsPaletteCreated()) {
+        target->SelectPalette(doc.GetPalette());
+        target->RealizePalette();
+    }
+    m_offscreen = GetDeviceContextFactory().CreateRasterDC(std::max(r.Width(), 0),
+                                                           std::max(r.Height(), 0));
+    SetClipRect(r);
+    AttachMemoryDC(m_offscreen.get(), r);
+    FillBackground(*target, r);
+    doc.drawIntoBitmaps = m_offscreen ? 1 : 0;
+    if (m_offscreen) {
+        if (doc.IsPaletteCreated())
+            m_offscreen->SelectPalette(doc.GetPalette());
+        m_offscreen->FillRect(DCRect{r.left, r.top, r.right, r.bottom},
+                              DCBrush{false, preview ? kButtonFaceColor : Background()});
+    }
+    double clip[4];
+    RectToDoubleRect(r, clip);
+    doc.DrawEntities(*target, *this, clip);
+    CommandEngineSeams& engine = GetCommandEngineSeams();
+    engine.DrawReferencePointsInView(*this, *target, 1);
+    if (!preview)
+        engine.DrawCursorMarkInView(*this, cursorPoint, target);
+    DetachMemoryDC();
+    doc.drawIntoBitmaps = 0;
+    doc.bitmapState = 0;
+    if (m_window && !preview)
+        m_window->ScreenChanged();
+}
+
+void CTarvView::SetBitmapDisplay(int flag)
+{
+    if (flag) {
+        bitmapDisplay = 1;
+        RegenerateWholeView();
+        return;
+    }
+    bitmapDisplay = 0;
+    m_offscreen.reset();
+    m_memoryAttached = false;
+}
+
+void CTarvView::OnUpdate(CTarvView* sender, const PointRecord* hintBox, int hintWidth)
+{
+    (void)sender;
+    if (!m_window)
+        return;
+    if (!hintBox) {
+        m_window->Invalidate(nullptr, true);
+        return;
+    }
+    DCRect rect;
+    ProjectBoxToClientRect(hintBox[0], hintBox[1], rect);
+    rect.left -= hintWidth;
+    rect.top -= hintWidth;
+    rect.right += hintWidth;
+    rect.bottom += hintWidth;
+    m_window->Invalidate(&rect, false);
+    m_window->UpdateWindow();
+}
+
+void CTarvView::OnSize(int width, int height)
+{
+    UpdateScrollSizes();
+    if (!scrollBarsShown && m_window)
+        m_window->ShowScrollBars(false);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!m_screen || m_clientSize.cx != width || m_clientSize.cy != height) {
+        std::unique_ptr<DeviceContext> screen =
+            GetDeviceContextFactory().CreateRasterDC(width, height);
+        if (screen && m_screen) {
+            // Keep what was shown; the paint that follows fills the rest.
+            screen->FillRect(DCRect{0, 0, width, height}, DCBrush{false, Background()});
+            screen->BitBlt(0, 0, std::min(width, m_clientSize.cx),
+                           std::min(height, m_clientSize.cy), *m_screen, 0, 0, SRCCOPY);
+        } else if (screen) {
+            screen->FillRect(DCRect{0, 0, width, height}, DCBrush{false, Background()});
+        }
+        m_screen = std::move(screen);
+        m_clientSize = {width, height};
+    }
+    if (shown && width > 0 && height > 0) {
+        windowCenterX = double(width / 2);
+        windowCenterY = double(height / 2);
+        BuildViewMatrix();
+    }
+}
+
+bool CTarvView::OnEraseBkgnd(DeviceContext& dc)
+{
+    DCRect box;
+    dc.GetClipBox(box);
+    if (m_document && m_document->IsPaletteCreated()) {
+        dc.SelectPalette(m_document->GetPalette());
+        dc.RealizePalette();
+    }
+    FillBackground(dc, box);
+    return true;
+}

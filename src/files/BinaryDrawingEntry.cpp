@@ -1,0 +1,50 @@
+// Entry points of the binary drawing files for the document, and the seams that carry them.
+#include <algorithm>
+
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "doc/DocSeams.h"
+#include "files/BinaryDrawingFile.h"
+
+CTarvView* GetDocumentActiveView(CTarvDoc& doc)
+{
+    const std::vector<CTarvView*>& views = doc.GetViews();
+    CTarvView* active = GetDocSeams().GetActiveView(doc);
+    if (active && std::find(views.begin(), views.end(), active) != views.end())
+        return active;
+    return views.empty() ? nullptr : views.front();
+}
+
+std::string GetDocumentFilePath(const CTarvDoc& doc)
+{
+    return doc.pendingPath.empty() ? doc.GetPathName() : doc.pendingPath;
+}
+
+int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
+                      const PointRecord* insert, int insertCount)
+{
+    ByteReader archive(bytes);
+    CTarvRetrieveBinary reader(&doc);
+    return reader.ReadDrawing(archive, insert, insert ? insertCount : 0);
+}
+
+std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD)
+{
+    ByteWriter archive;
+    CTarvSaveBinary writer(&doc);
+    if (!writer.WriteDrawing(archive, twoD ? 1 : 0))
+        return std::nullopt;
+    return archive.TakeBytes();
+}
+
+// The document's seams read and write binary drawings through the functions above.
+int DrawingFileSeams::ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes)
+{
+    return ::ReadBinaryDrawing(doc, std::span<const std::uint8_t>(bytes));
+}
+
+std::optional<std::vector<std::uint8_t>> DrawingFileSeams::WriteBinaryDrawing(CTarvDoc& doc,
+                                                                              bool twoD)
+{
+    return ::WriteBinaryDrawing(doc, twoD);
+}

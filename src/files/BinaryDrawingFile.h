@@ -1,0 +1,167 @@
+// The binary drawing stream (.tw3, .tw2, clipboard, embedding): writer, reader and entry points.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/AppSeams.h"
+#include "platform/ByteIO.h"
+#include "store/StoreTypes.h"
+
+class CTarvDoc;
+class CTarvView;
+
+inline constexpr int kBinaryHeader2D = 1000;
+inline constexpr int kBinaryHeader3D = 1100;
+inline constexpr int kBinaryRevision2D = 7;
+inline constexpr int kBinaryRevision3D = 5;
+inline constexpr int kAttributeBlockSize = 26;
+inline constexpr int kShortAttributeBlockSize = 14;
+inline constexpr int kMaxFileTextLength = 255;
+inline constexpr int kMaxFileMaterialArray = 63;
+inline constexpr int kMaxFileLights = 8;
+inline constexpr int kMaterialFileRecordSize = 32;
+
+// Commands whose running state changes what the writer and reader do.
+inline constexpr std::uint16_t kCommandFileOpen = 57601;
+inline constexpr std::uint16_t kCommandEditCopy = 57634;
+inline constexpr std::uint16_t kCommandFileSave = 10018;
+inline constexpr std::uint16_t kCommandFileSaveAs = 10019;
+inline constexpr std::uint16_t kCommandLayerSave = 10330;
+inline constexpr std::uint16_t kCommandSelectLoad = 10185;
+
+// The attribute block that writer and reader keep running from record to record.
+struct RunningBlock {
+    std::uint8_t bytes[kAttributeBlockSize] = {};
+
+    std::int16_t Get16(int offset) const
+    {
+        return std::int16_t(std::uint16_t(bytes[offset] | (bytes[offset + 1] << 8)));
+    }
+    void Set16(int offset, int value)
+    {
+        bytes[offset] = std::uint8_t(value & 0xFF);
+        bytes[offset + 1] = std::uint8_t((value >> 8) & 0xFF);
+    }
+    float GetFloat(int offset) const;
+    void SetFloat(int offset, float value);
+    void Clear() { *this = RunningBlock(); }
+};
+
+class CTarvSaveBinary;
+
+// What the binary files ask of subsystems built elsewhere; every default is neutral.
+class BinaryFileSeams {
+public:
+    virtual ~BinaryFileSeams() = default;
+    // The preview bitmap written beside a double-precision save (drawingPath names the drawing).
+    virtual void WritePreviewFile(CTarvDoc& doc, const std::string& drawingPath)
+    {
+        (void)doc, (void)drawingPath;
+    }
+    // The modeless Cancel dialog of a long read, the tool boxes and the main window.
+    virtual void BeginCancelDialog(CTarvDoc& doc) { (void)doc; }
+    virtual void EndCancelDialog(CTarvDoc& doc) { (void)doc; }
+    virtual void EnableToolboxes(int enable) { (void)enable; }
+    virtual void EnableMainWindow(bool enable) { (void)enable; }
+    // Fresh off-screen bitmaps in the background colour for the views about to fill.
+    virtual void PrepareViewsForLoad(CTarvDoc& doc) { (void)doc; }
+    // The hidden-line pass of a 2-D save: writes the visible segments through
+    // writer.WriteEntity and returns 1; 0 when there is no such pass (entities are written one
+    // by one then).
+    virtual int RunHiddenLineOutput(CTarvDoc& doc, CTarvView& view, CTarvSaveBinary& writer,
+                                    ByteWriter& archive, RunningBlock& block, int valueSize)
+    {
+        (void)doc, (void)view, (void)writer, (void)archive, (void)block, (void)valueSize;
+        return 0;
+    }
+    // Adds the strokes of a text or dimension entity to the drawing as entities (the writer
+    // takes them and cuts the counts back); adding nothing writes the entity itself.
+    virtual void AddTextStrokes(CTarvDoc& doc, CTarvView& view, std::int32_t entity)
+    {
+        (void)doc, (void)view, (void)entity;
+    }
+    // Box points of a one-line text read with fewer than four points; count 4 on success.
+    virtual bool ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
+                                const std::string& text, double* x, double* y, double* z,
+                                int& count);
+};
+
+BinaryFileSeams& GetBinaryFileSeams();
+void SetBinaryFileSeams(BinaryFileSeams* seams); // null restores the defaults
+
+class CTarvSaveBinary {
+public:
+    explicit CTarvSaveBinary(CTarvDoc* doc) : m_doc(doc) {}
+
+    // The whole stream; 1, or 0 when an entity write failed (what was written stays).
+    int WriteDrawing(ByteWriter& archive, int twoD);
+    // One entity record with the delta rules; text null takes the entity's own string. The
+    // record's point count gives the number of points (member count for a mesh header).
+    int WriteEntity(ByteWriter& archive, const EntityRecord& record, const PointRecord* points,
+                    RunningBlock& block, int first, int twoD, int valueSize, int doubleFlag,
+                    const std::string* text = nullptr);
+    // One geometric entity in the 2-D form (projection, type changes, tessellation, mesh
+    // columns, text strokes); 1, or 0 when a write failed.
+    int WriteEntity2D(std::int32_t entity, const EntityRecord& record, const PointRecord* points,
+                      int count, CTarvView& view, RunningBlock& block, int first, int valueSize,
+                      int doubleFlag, ByteWriter& archive);
+
+private:
+    int WriteProjected(ByteWriter& archive, EntityRecord record, std::vector<PointRecord> points,
+                       CTarvView& view, RunningBlock& block, int first, int valueSize,
+                       int doubleFlag, const std::string* text);
+
+    CTarvDoc* m_doc;
+};
+
+class CTarvRetrieveBinary {
+public:
+    explicit CTarvRetrieveBinary(CTarvDoc* doc);
+
+    // 0 when the stream is not a binary drawing, else 1 (also after a read that stopped early).
+    // Insertion points are world points; insertCount 0 to 3.
+    int ReadDrawing(ByteReader& archive, const PointRecord* insert, int insertCount);
+    // One settings record of codes 1300 to 1345 (floatFlag: reals are float32).
+    void ApplySettingsRecord(int code, const std::uint8_t* payload, int length, int floatFlag);
+    void ReadLayerNames(const std::uint8_t* payload, int length);
+
+    // The reader's state after a read, for callers and tests.
+    StoreErrorFlags GetReportFlags() const { return m_reportFlags; }
+    const std::vector<int>& GetMaterialMap() const { return m_materialMap; }
+
+private:
+    struct Placement;
+    class Session;
+    void CommitPendingMaterials();
+    void ApplyMaterial1400(const std::uint8_t* payload, int length);
+    void AddFileMaterial(MaterialRecord record, int mapIndex, int& added);
+
+    CTarvDoc* m_doc;
+    StoreErrorFlags m_reportFlags = 0;
+    std::uint16_t m_firstMaterial = 0;
+    std::vector<int> m_materialMap;
+    bool m_materialsPending = false;
+};
+
+// Beeps and reports each set bit of the error word with its message.
+void ReportStoreOverflow(StoreErrorFlags flags);
+
+// ---- entry points for the document ----
+// Reads a binary drawing into the document: 0 when the bytes are not one (the caller tries the
+// ASCII reader), else 1. Opening a file (running command 57601) applies its settings.
+int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
+                      const PointRecord* insert = nullptr, int insertCount = 0);
+// The stream of the document (3-D or 2-D); nothing when an entity could not be written. Writes
+// the view-parameter file (and, through the seam, the preview) beside the document's path.
+std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);
+
+// The view of the document that readers and writers use: the active window's view when it
+// shows this document, else the document's first view, else null.
+CTarvView* GetDocumentActiveView(CTarvDoc& doc);
+// The path a drawing file of the document goes to or comes from now (the pending one first).
+std::string GetDocumentFilePath(const CTarvDoc& doc);

@@ -1,0 +1,865 @@
+// The binary drawing reader: settings, materials, placement, meshes and entity records.
+#include "files/BinaryDrawingFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/CTvText.h"
+#include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "doc/DocSeams.h"
+#include "files/LegacyDimensions.h"
+#include "files/ViewParameterFile.h"
+#include "geometry/Kernel.h"
+#include "geometry/PlaneRotation.h"
+#include "geometry/Polygon.h"
+#include "modelling/ArcPlacement.h"
+#include "platform/CNumbers.h"
+#include "platform/EventPump.h"
+#include "platform/MessageSink.h"
+#include "store/EntityTypes.h"
+
+namespace {
+
+constexpr int kMeshHeader = 32;
+constexpr int kMeshRow = 33;
+constexpr int kLayerRecord = 21;
+constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
+
+BinaryFileSeams g_defaultSeams;
+BinaryFileSeams* g_seams = nullptr;
+
+std::int16_t Read16(const std::uint8_t* p)
+{
+    return std::int16_t(std::uint16_t(p[0] | (p[1] << 8)));
+}
+
+std::int32_t Read32(const std::uint8_t* p)
+{
+    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
+                        (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
+}
+
+double ReadReal(const std::uint8_t* p, int floatFlag)
+{
+    if (floatFlag) {
+        float f;
+        std::memcpy(&f, p, 4);
+        return double(f);
+    }
+    double d;
+    std::memcpy(&d, p, 8);
+    return d;
+}
+
+std::uint8_t NearestByte(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 255.0)
+        return 255;
+    return std::uint8_t(std::lround(value));
+}
+
+PointRecord Minus(const PointRecord& a, const PointRecord& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z, 1.0};
+}
+PointRecord Plus(const PointRecord& a, const PointRecord& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0};
+}
+
+bool IsMaterialArrayCode(int code)
+{
+    return (code >= 1322 && code <= 1327) || (code >= 1341 && code <= 1344);
+}
+
+} // namespace
+
+bool BinaryFileSeams::ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
+                                     const std::string& text, double* x, double* y, double* z,
+                                     int& count)
+{
+    CTvText textObject(&doc, view, text, &record);
+    textObject.DrawTextXYZ(nullptr, x, y, z, count, 0, 0);
+    return count == 4;
+}
+
+BinaryFileSeams& GetBinaryFileSeams() { return g_seams ? *g_seams : g_defaultSeams; }
+void SetBinaryFileSeams(BinaryFileSeams* seams) { g_seams = seams; }
+
+void ReportStoreOverflow(StoreErrorFlags flags)
+{
+    GetMessageSink().Beep();
+    ReportStoreErrors(flags);
+}
+
+// Maps file points to document points through up to three anchor pairs.
+struct CTarvRetrieveBinary::Placement {
+    int insertCount = 0;
+    PointRecord insert[3];
+    int refCount = 0;
+    PointRecord refs[3];
+    double box[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; // x0, y0, w, h, z0, d
+
+    bool identity = true;
+    PointRecord from[3], to[3];
+    double scale = 1.0;
+    double cosTurn = 1.0;
+    double sinTurn = 0.0;
+    PlaneRotation fromPlane, toPlane;
+
+    void Compute()
+    {
+        identity = insertCount == 0;
+        if (identity)
+            return;
+        const PointRecord boxF[3] = {{box[0], box[1], box[4], 1.0},
+                                     {box[0] + box[2], box[1], box[4], 1.0},
+                                     {box[0] + box[2], box[1] + box[3], box[4], 1.0}};
+        from[0] = boxF[0];
+        from[1] = boxF[1];
+        from[2] = boxF[2];
+        if (refCount >= 1)
+            from[0] = refs[0];
+        to[0] = insert[0];
+        if (insertCount >= 2) {
+            to[1] = insert[1];
+            if (refCount >= 1)
+                from[1] = refCount >= 2 ? refs[1] : Plus(Minus(to[1], to[0]), from[0]);
+        } else {
+            to[1] = Plus(to[0], Minus(from[1], from[0]));
+        }
+        if (insertCount >= 3) {
+            to[2] = insert[2];
+            if (refCount >= 1)
+                from[2] = refCount >= 3 ? refs[2] : Plus(Minus(to[2], to[1]), from[1]);
+        } else {
+            if (refCount >= 1 && insertCount >= 2)
+                from[2] = refCount >= 3 ? refs[2] : Plus(from[1], Minus(boxF[2], boxF[1]));
+            to[2] = Plus(to[1], Minus(from[2], from[1]));
+        }
+        double dx, dy, dz, fromLength, toLength;
+        DeltaPoints3D(from[0], from[1], &dx, &dy, &dz, &fromLength);
+        DeltaPoints3D(to[0], to[1], &dx, &dy, &dz, &toLength);
+        scale = fromLength > 0.0 ? toLength / fromLength : 1.0;
+        if (!PlaneOfPoints(from, 3, &fromPlane, 1))
+            fromPlane = PlaneRotation();
+        if (!PlaneOfPoints(to, 3, &toPlane, 1))
+            toPlane = PlaneRotation();
+        const double fromAngle = PlaneAngle(from, fromPlane);
+        const double toAngle = PlaneAngle(to, toPlane);
+        double turn = 0.0;
+        AngleDifference(fromAngle, toAngle, &turn);
+        cosTurn = std::cos(turn);
+        sinTurn = std::sin(turn);
+    }
+
+    static double PlaneAngle(const PointRecord* points, const PlaneRotation& plane)
+    {
+        PointRecord a = points[0];
+        PointRecord b = points[1];
+        RotateToPlane(a, plane);
+        RotateToPlane(b, plane);
+        double angle = 0.0;
+        AngleOfVector2D(b.x - a.x, b.y - a.y, &angle);
+        return angle;
+    }
+
+    void Apply(double& x, double& y, double& z) const
+    {
+        if (identity)
+            return;
+        double px = (x - from[0].x) * scale;
+        double py = (y - from[0].y) * scale;
+        double pz = (z - from[0].z) * scale;
+        RotateToPlaneXYZ(&px, &py, &pz, fromPlane.cosY, fromPlane.sinY, fromPlane.cosX,
+                         fromPlane.sinX);
+        const double tx = px * cosTurn - py * sinTurn;
+        const double ty = px * sinTurn + py * cosTurn;
+        px = tx;
+        py = ty;
+        RotateFromPlaneXYZ(&px, &py, &pz, toPlane.cosY, toPlane.sinY, toPlane.cosX,
+                           toPlane.sinX);
+        x = px + to[0].x;
+        y = py + to[0].y;
+        z = pz + to[0].z;
+    }
+};
+
+CTarvRetrieveBinary::CTarvRetrieveBinary(CTarvDoc* doc) : m_doc(doc) {}
+
+void CTarvRetrieveBinary::AddFileMaterial(MaterialRecord record, int mapIndex, int& added)
+{
+    CTarvDoc& doc = *m_doc;
+    record.bytes[28] = 0;
+    record.bytes[MaterialRecord::kNameOffset + MaterialRecord::kNameMax] = 0;
+    if (doc.IsNewMaterial(record)) {
+        const int index = m_firstMaterial + added;
+        if (record.Name()[0] == '\0')
+            SetMaterialRecordName(record, FormatC("MAT%u", unsigned(index)));
+        if (doc.PutMaterial(index, record)) {
+            ++added;
+            GetDocSeams().AddMaterialToBox(doc, record.Name());
+        }
+    }
+    if (mapIndex >= 0 && mapIndex < int(m_materialMap.size()))
+        m_materialMap[std::size_t(mapIndex)] = doc.FindMaterial(record.Name());
+}
+
+void CTarvRetrieveBinary::CommitPendingMaterials()
+{
+    if (!m_materialsPending)
+        return;
+    m_materialsPending = false;
+    CTarvDoc& doc = *m_doc;
+    const int current = doc.GetMaterialCount();
+    std::vector<MaterialRecord> read;
+    for (int k = m_firstMaterial; k < current; ++k) {
+        MaterialRecord record;
+        doc.GetMaterial(k, record);
+        read.push_back(record);
+    }
+    // The table goes back to what it held; each file material then joins only when new.
+    for (int k = current - 1; k >= m_firstMaterial; --k)
+        doc.DeleteMaterial(k);
+    m_materialMap.assign(read.size(), -1);
+    int added = 0;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        AddFileMaterial(read[i], int(i), added);
+    GetToolboxSeams().RefreshMaterialBox(doc);
+}
+
+void CTarvRetrieveBinary::ApplyMaterial1400(const std::uint8_t* payload, int length)
+{
+    if (length < 4)
+        return;
+    const int size = Read16(payload);
+    int count = std::max<int>(Read16(payload + 2), 0);
+    if (size > 0)
+        count = std::min(count, (length - 4) / size);
+    else
+        count = 0;
+    m_materialMap.assign(std::size_t(count), -1);
+    if (size != kMaterialFileRecordSize)
+        return; // records of another size are skipped
+    int added = 0;
+    for (int i = 0; i < count; ++i) {
+        MaterialRecord record;
+        std::memcpy(record.bytes, payload + 4 + i * size, sizeof record.bytes);
+        AddFileMaterial(record, i, added);
+    }
+    GetToolboxSeams().RefreshMaterialBox(*m_doc);
+}
+
+void CTarvRetrieveBinary::ReadLayerNames(const std::uint8_t* payload, int length)
+{
+    if (length < 2)
+        return;
+    // All 256 layers: a name on layer 255 comes back too.
+    const int n = std::clamp<int>(Read16(payload), 0, LayerTable::kLayers);
+    int at = 2;
+    for (int layer = 0; layer < n; ++layer) {
+        char name[LayerTable::kNameField] = {};
+        if (at < length) {
+            int end = at;
+            while (end < length && payload[end] != 0)
+                ++end;
+            const int size = std::min(end - at, LayerTable::kNameField - 1);
+            std::memcpy(name, payload + at, std::size_t(size));
+            at = end + 1;
+        }
+        m_doc->SetLayerName(layer, name);
+    }
+}
+
+void CTarvRetrieveBinary::ApplySettingsRecord(int code, const std::uint8_t* payload, int length,
+                                              int floatFlag)
+{
+    CTarvDoc& doc = *m_doc;
+    CTarvApp& app = GetTarvApp();
+    const int valueSize = floatFlag ? 4 : 8;
+    const bool hasWord = length >= 2;
+    const int word = hasWord ? Read16(payload) : 0;
+    const bool hasValue = length >= valueSize;
+    const double value = hasValue ? ReadReal(payload, floatFlag) : 0.0;
+    const int first = m_firstMaterial;
+
+    if (IsMaterialArrayCode(code))
+        m_materialsPending = true;
+    switch (code) {
+    case 1300:
+        if (hasWord)
+            app.SystemSetting7 = std::int16_t(word);
+        break;
+    case 1301:
+        if (hasWord)
+            doc.showAttributes = word != 0 ? 1 : 0;
+        break;
+    case 1303:
+        if (hasWord)
+            doc.cursorGridOn = word != 0 ? 1 : 0;
+        break;
+    case 1305:
+        if (hasWord)
+            doc.systemByte26 = word != 0 ? 1 : 0;
+        break;
+    case 1306:
+        if (hasWord)
+            app.LinearDimensionFormat = std::int16_t(word);
+        break;
+    case 1308:
+        if (hasValue && value > 0.0)
+            app.LargeCursorStep = value;
+        break;
+    case 1309:
+        if (hasValue && value > 0.0)
+            doc.SetUnitsFactor(value);
+        break;
+    case 1310:
+        if (hasValue && value > 0.0)
+            doc.cursorGridStep = value;
+        break;
+    case 1311:
+        if (hasValue && value > 0.0)
+            app.Text2DSize = value;
+        break;
+    case 1312:
+        if (hasValue && value > 0.0)
+            app.Text2DAngle = value;
+        break;
+    case 1313:
+        if (hasValue)
+            app.PrintScale = value > 0.0 ? 1.0 / value : 0.0;
+        break;
+    case 1314:
+        if (hasValue && value > 0.0)
+            app.UnitsPerInch = value;
+        break;
+    case 1316:
+    case 1317:
+        if (hasValue) {
+            if (CTarvView* view = GetDocumentActiveView(doc)) {
+                (code == 1316 ? view->elevation : view->azimuth) = value;
+                view->BuildViewMatrix();
+                view->SavePreviousView();
+            }
+        }
+        break;
+    case 1335:
+        if (hasValue)
+            app.SmallCursorStep = value;
+        break;
+    case 1318:
+    case 1319:
+    case 1320: {
+        // However long the record says it is, there are eight lights.
+        const int n = std::min(length / 4, kMaxFileLights);
+        for (int i = 0; i < n; ++i) {
+            float f;
+            std::memcpy(&f, payload + i * 4, 4);
+            DocumentLight& light = doc.lights[std::size_t(i)];
+            (code == 1318 ? light.angle1 : code == 1319 ? light.angle2 : light.intensity) = f;
+        }
+        break;
+    }
+    case 1321: {
+        const int n = std::min(length, kMaxFileLights);
+        for (int i = 0; i < n; ++i)
+            doc.lights[std::size_t(i)].on = payload[i] != 0 ? 1 : 0;
+        break;
+    }
+    case 1322:
+    case 1323:
+    case 1324:
+    case 1325:
+    case 1326: {
+        const int n = std::min(length / 4, kMaxFileMaterialArray);
+        for (int i = 0; i < n; ++i) {
+            float f;
+            std::memcpy(&f, payload + i * 4, 4);
+            const int index = first + i;
+            switch (code) {
+            case 1322: doc.SetMaterialByte0(index, NearestByte(f * 100.0)); break;
+            case 1323: doc.SetMaterialByte1(index, NearestByte(f * 100.0)); break;
+            case 1324: doc.SetMaterialByte2(index, NearestByte(f / 5.0)); break;
+            case 1325: doc.SetMaterialByte3(index, NearestByte(f * 100.0)); break;
+            default: doc.SetMaterialTextureScale(index, NearestByte(f * 100.0)); break;
+            }
+        }
+        break;
+    }
+    case 1327:
+    case 1342:
+    case 1343: {
+        const int n = std::min(length, kMaxFileMaterialArray);
+        for (int i = 0; i < n; ++i) {
+            const int index = first + i;
+            if (code == 1327)
+                doc.SetMaterialTexture(index, payload[i]);
+            else if (code == 1342)
+                doc.SetMaterialByte9(index, payload[i]);
+            else
+                doc.SetMaterialByte10(index, payload[i]);
+        }
+        break;
+    }
+    case 1341: {
+        const int n = std::min(length / 4, kMaxFileMaterialArray);
+        for (int i = 0; i < n; ++i)
+            doc.SetMaterialColor(first + i, std::uint32_t(Read32(payload + i * 4)));
+        break;
+    }
+    case 1344: {
+        const int n = std::min(length / 17, kMaxFileMaterialArray);
+        for (int i = 0; i < n; ++i) {
+            char name[MaterialRecord::kNameMax + 1] = {};
+            std::memcpy(name, payload + i * 17, MaterialRecord::kNameMax);
+            doc.SetMaterialName(first + i, name);
+        }
+        break;
+    }
+    case 1329:
+        if (hasValue)
+            doc.screenGridSpacing = value;
+        break;
+    case 1330:
+        if (hasWord)
+            doc.screenGridLines = std::int16_t(word);
+        break;
+    case 1331:
+        if (hasWord)
+            doc.screenGridPlane = std::int16_t(word);
+        break;
+    case 1332:
+        if (length >= 3 * valueSize)
+            doc.screenGridCenter = {value, ReadReal(payload + valueSize, floatFlag),
+                                    ReadReal(payload + 2 * valueSize, floatFlag), 1.0};
+        break;
+    case 1333:
+        if (hasWord)
+            doc.screenGridOn = word != 0 ? 1 : 0;
+        break;
+    case 1340:
+        ReadLayerNames(payload, length);
+        break;
+    case 1345:
+        if (app.StartedAsOleServer && length == 128) {
+            std::memcpy(doc.savedViewBlock.data(), payload, 128);
+            doc.savedViewBlock[0] = 1;
+            doc.savedViewBlock[1] = 0;
+            NamedView& camera = doc.documentCamera;
+            camera.projection = Read16(payload + 6);
+            camera.scale = ReadReal(payload + 8, 0);
+            camera.elevation = ReadReal(payload + 24, 0);
+            camera.azimuth = ReadReal(payload + 32, 0);
+            camera.roll = ReadReal(payload + 40, 0);
+            camera.target = {ReadReal(payload + 48, 0), ReadReal(payload + 56, 0),
+                             ReadReal(payload + 64, 0), ReadReal(payload + 72, 0)};
+            camera.eyeOffset = {ReadReal(payload + 80, 0), ReadReal(payload + 88, 0),
+                                ReadReal(payload + 96, 0), ReadReal(payload + 104, 0)};
+            camera.depthValue = ReadReal(payload + 112, 0);
+            camera.stepValue = ReadReal(payload + 120, 0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* insert,
+                                     int insertCount)
+{
+    CTarvDoc& doc = *m_doc;
+    CTarvApp& app = GetTarvApp();
+    std::int16_t headerCode = 0;
+    std::int16_t revision = 0;
+    std::int16_t valueSize = 0;
+    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
+        !archive.ReadI16(valueSize))
+        return 0;
+    if (headerCode < 1000 || headerCode > 1199 || revision < 4)
+        return 0;
+    if (valueSize != 4 && valueSize != 8)
+        return 0; // no writer makes other sizes; the stream is not one of ours
+    const int twoD = headerCode < 1100 ? 1 : 0;
+    const int dimension = twoD ? 2 : 3;
+    const int floatFlag = valueSize == 4 ? 1 : 0;
+    const bool embedded = doc.hasServerItem;
+    const bool opening = doc.GetRunningCommand() == kCommandFileOpen && !embedded;
+
+    if (opening) {
+        doc.ClearSolidIds();
+        doc.ClearGroupIds();
+    }
+    const bool groupsBefore = doc.UpdateGroupIdsInUse() != 0;
+    const bool solidsBefore = doc.UpdateSolidIdsInUse() != 0;
+    bool fileGroups = false;
+    bool fileSolids = false;
+    const std::int32_t firstNewEntity = doc.GetEntityCount();
+    m_firstMaterial = std::uint16_t(doc.GetMaterialCount());
+    m_materialMap.clear();
+    m_materialsPending = false;
+    m_reportFlags = 0;
+
+    CTarvView* view = nullptr;
+    const std::string path = GetDocumentFilePath(doc);
+    if (opening)
+        view = LoadViewParameterFile(doc, path, 'B', twoD != 0);
+    else
+        view = GetDocumentActiveView(doc);
+    doc.pendingPath.clear();
+
+    BinaryFileSeams& seams = GetBinaryFileSeams();
+    CMainFrame* mainFrame = GetMainFrame();
+    const bool readRecords = embedded || view != nullptr;
+    if (readRecords && !embedded) {
+        if (view->GetWindow())
+            view->GetWindow()->UpdateWindow();
+        if (view->HasOffscreenBitmap()) {
+            seams.PrepareViewsForLoad(doc);
+            doc.loadingMark = 1;
+        }
+    }
+    if (!embedded) {
+        if (mainFrame)
+            mainFrame->m_abort = 0;
+        seams.BeginCancelDialog(doc);
+        seams.EnableToolboxes(0);
+        seams.EnableMainWindow(false);
+    }
+
+    Placement placement;
+    placement.insertCount = std::clamp(insertCount, 0, 3);
+    for (int i = 0; i < placement.insertCount; ++i)
+        placement.insert[i] = insert[i];
+    placement.Compute();
+
+    RunningBlock block;
+    int currentLayer = doc.GetCurrentLayer();
+    std::uint32_t lastColor = 0x02000000;
+    bool inMesh = false;
+    int meshAnnounced = 0;
+    int meshRead = 0;
+    std::int32_t meshEntities = 0;
+    std::int32_t meshPoints = 0;
+    std::vector<double> x, y, z;
+    std::vector<std::uint8_t> payload;
+
+    auto dropMesh = [&]() {
+        if (!inMesh)
+            return;
+        doc.SetEntityCount(meshEntities);
+        doc.SetPointCount(meshPoints);
+        inMesh = false;
+    };
+
+    // Reads count values into arr (count <= 255); false on a short read.
+    auto readArray = [&](std::vector<double>& arr, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (floatFlag) {
+                float f;
+                if (!archive.ReadFloat(f))
+                    return false;
+                arr[std::size_t(i)] = double(f);
+            } else if (!archive.ReadDouble(arr[std::size_t(i)])) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // Reads an entity's attribute block (length bytes) into the running block.
+    auto readBlock = [&](int length) {
+        if (length < 0 || length > kAttributeBlockSize)
+            return false;
+        return archive.ReadBytes(block.bytes, std::size_t(length));
+    };
+
+    while (readRecords) {
+        if (m_reportFlags != 0) {
+            ReportStoreOverflow(m_reportFlags);
+            m_reportFlags = 0;
+            break;
+        }
+        if (!embedded) {
+            GetEventPump().PumpPendingEvents();
+            if (mainFrame && mainFrame->m_abort)
+                break;
+        }
+        std::int16_t code = 0;
+        std::int16_t length = 0;
+        if (!archive.ReadI16(code) || !archive.ReadI16(length))
+            break;
+        if (code == -1 && length == -1)
+            break;
+        if (length < 0 || code < 0)
+            break; // no record has a negative code or length
+        if (m_materialsPending && !(code >= 1300 && code <= 1399))
+            CommitPendingMaterials();
+
+        if (code >= 1001) {
+            if (!archive.ReadBytes(payload, std::size_t(length)))
+                break;
+            if (code >= 1300 && code <= 1399) {
+                payload.resize(std::size_t(length) + 16, 0);
+                if (opening || IsMaterialArrayCode(code))
+                    ApplySettingsRecord(code, payload.data(), length, floatFlag);
+                if (doc.GetStoreErrorFlags() != 0)
+                    m_reportFlags = doc.GetStoreErrorFlags();
+            } else if (code == 1200) {
+                const int n = std::min<int>(length / valueSize, 6);
+                for (int i = 0; i < n; ++i)
+                    placement.box[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                placement.Compute();
+            } else if (code == 1400) {
+                ApplyMaterial1400(payload.data(), length);
+                if (doc.GetStoreErrorFlags() != 0)
+                    m_reportFlags = doc.GetStoreErrorFlags();
+            }
+            continue;
+        }
+
+        int type = code;
+        if (code > 256) {
+            if (!readBlock(length))
+                break;
+            const int count = block.Get16(0);
+            if (count < 0 || count > kMaxEntityPoints)
+                break;
+            const bool textEntity = code > 768 && (code & 0xFF) == 26;
+            if (!textEntity) {
+                if (!archive.Skip(std::size_t(count) * dimension * valueSize))
+                    break;
+                if (code > 768) {
+                    std::int16_t textLength = 0;
+                    if (!archive.ReadI16(textLength) || textLength < 0 ||
+                        !archive.Skip(std::size_t(textLength)))
+                        break;
+                }
+                continue;
+            }
+            type = 26;
+        } else if (!readBlock(length)) {
+            break;
+        }
+
+        if (type == 0) {
+            // Reference points: at most three, and only insertion uses them.
+            const int count = block.Get16(0);
+            if (count < 0 || count > 3)
+                break;
+            std::vector<double> rx(3), ry(3), rz(3, 0.0);
+            if (!readArray(rx, count) || !readArray(ry, count) || (!twoD && !readArray(rz, count)))
+                break;
+            if (placement.insertCount > 0 && count >= 1) {
+                int n = 0;
+                for (int i = 0; i < count; ++i) {
+                    const PointRecord p{rx[std::size_t(i)], ry[std::size_t(i)],
+                                        rz[std::size_t(i)], 1.0};
+                    if (n > 0 && p.x == placement.refs[n - 1].x &&
+                        p.y == placement.refs[n - 1].y && p.z == placement.refs[n - 1].z)
+                        continue;
+                    placement.refs[n++] = p;
+                }
+                placement.refCount = n;
+                placement.Compute();
+            }
+            continue;
+        }
+        if (type == kLayerRecord) {
+            const int layer = block.Get16(0);
+            if (layer < 0 || layer >= LayerTable::kLayers)
+                break;
+            currentLayer = layer == 0 ? doc.GetCurrentLayer() : layer;
+            continue;
+        }
+
+        int count = block.Get16(0);
+        if (count < 0 || count > kMaxEntityPoints)
+            break;
+        const std::size_t room = std::size_t(std::max(count, kArrayRoom)) + 1;
+        x.assign(room, 0.0);
+        y.assign(room, 0.0);
+        z.assign(room, 0.0);
+        if (type != kMeshHeader) {
+            if (!readArray(x, count) || !readArray(y, count) || (!twoD && !readArray(z, count)))
+                break;
+        }
+        std::string text;
+        int joins = 0;
+        if (EntityTypeHasText(std::uint16_t(type))) {
+            std::int16_t textLength = 0;
+            if (!archive.ReadI16(textLength) || textLength < 0)
+                break;
+            std::vector<char> buffer(std::size_t(textLength) + 1, '\0');
+            if (!archive.ReadBytes(buffer.data(), std::size_t(textLength)))
+                break;
+            // Longer texts than the store keeps are cut.
+            const int kept = std::min<int>(textLength, kMaxFileTextLength);
+            buffer[std::size_t(kept)] = '\0';
+            joins = JoinTextLines(buffer.data(), kept);
+            text = buffer.data();
+        }
+
+        // Mesh bookkeeping: a header opens a mesh; anything but a row drops an unfinished one.
+        if (type == kMeshHeader) {
+            dropMesh();
+            if (count > 0) {
+                inMesh = true;
+                meshAnnounced = count;
+                meshRead = 0;
+                meshEntities = doc.GetEntityCount();
+                meshPoints = doc.GetPointCount();
+            }
+        } else if (inMesh && type != kMeshRow) {
+            dropMesh();
+        }
+
+        std::uint16_t entityType = std::uint16_t(type);
+        if (type != kMeshHeader) {
+            for (int i = 0; i < count; ++i) {
+                const std::size_t k = std::size_t(i);
+                placement.Apply(x[k], y[k], z[k]);
+                if (floatFlag) {
+                    x[k] = double(float(x[k]));
+                    y[k] = double(float(y[k]));
+                    z[k] = double(float(z[k]));
+                }
+            }
+            if (type == 16) {
+                if (floatFlag) {
+                    float fx[3], fy[3], fz[3];
+                    for (int i = 0; i < 3 && i < count; ++i) {
+                        fx[i] = float(x[std::size_t(i)]);
+                        fy[i] = float(y[std::size_t(i)]);
+                        fz[i] = float(z[std::size_t(i)]);
+                    }
+                    if (PlaceArcEndOnCircleF(fx, fy, fz, count)) {
+                        x[2] = fx[2];
+                        y[2] = fy[2];
+                        z[2] = fz[2];
+                    }
+                } else {
+                    PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), count);
+                }
+            } else if (type == 18) {
+                ConvertLegacyLinearDimension(entityType, x.data(), y.data(), z.data(), count,
+                                             text);
+            } else if (type == 19) {
+                ConvertLegacyAngularDimension(entityType, x.data(), y.data(), z.data(), count,
+                                              text);
+            } else if (type == 3 && count < 4 && joins == 0) {
+                EntityRecord textRecord;
+                textRecord.type = 3;
+                textRecord.color = 0x02000000u | (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
+                                   (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
+                                   std::uint32_t(block.Get16(2) & 0xFF);
+                textRecord.arrowStyle = std::int8_t(block.Get16(12));
+                int boxCount = count;
+                if (seams.ComputeTextBox(doc, view, textRecord, text, x.data(), y.data(),
+                                         z.data(), boxCount))
+                    count = boxCount;
+            }
+            if (count == 0 && EntityTypeHasPoints(entityType))
+                continue; // nothing to place or draw; no record of ours is empty
+            if (!doc.AppendPointsXYZ(x.data(), y.data(), z.data(), count)) {
+                m_reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
+                                                         : StoreErrorFlags(kStoreErrorPoints);
+                continue;
+            }
+        }
+
+        EntityRecord record;
+        record.type = entityType;
+        record.pointCount = std::uint8_t(count & 0xFF);
+        const std::uint32_t color = 0x02000000u |
+                                    (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
+                                    (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
+                                    std::uint32_t(block.Get16(2) & 0xFF);
+        record.color = type == kMeshRow ? lastColor : color;
+        // The extended fields travel with value size 8 and are kept.
+        if (length >= 22) {
+            record.lineWidth = block.GetFloat(14);
+            record.attribute2 = block.GetFloat(18);
+        }
+        record.firstPoint = type == kMeshHeader ? -1 : doc.GetPointCount() - count;
+        record.stringId = 0;
+        record.layer = std::uint8_t(currentLayer);
+        record.state = doc.GetRunningCommand() == kCommandSelectLoad ? 1 : 0;
+        const int solid = block.Get16(8);
+        const int group = block.Get16(10);
+        record.solid = std::uint16_t(solid > 0 && !twoD ? solid : 0);
+        record.group = std::uint16_t(group > 0 ? group : 0);
+        record.arrowStyle = std::int8_t(block.Get16(12) & 0xFF);
+        if (record.solid != 0) {
+            fileSolids = true;
+            if (!solidsBefore)
+                doc.UseSolidId(record.solid);
+        }
+        if (record.group != 0) {
+            fileGroups = true;
+            if (!groupsBefore)
+                doc.UseGroupId(record.group);
+        }
+        int material = 0;
+        const int mapCount = int(m_materialMap.size());
+        if (length >= 24) {
+            const int v = block.Get16(22);
+            if (v == -2 || v == -1)
+                material = v + 2;
+            else if (v >= 0 && v < mapCount)
+                material = m_materialMap[std::size_t(v)];
+        } else if (currentLayer < mapCount) {
+            material = m_materialMap[std::size_t(currentLayer)];
+        }
+        if (material < 0 || material >= doc.GetMaterialCount())
+            material = 0;
+        record.material = std::uint16_t(material);
+        record.smooth = length >= 26 ? std::uint8_t(block.Get16(24) & 0xFF) : 1;
+        lastColor = record.color;
+
+        if (!doc.AddEntity(record, text, 1)) {
+            if (type != kMeshHeader)
+                doc.SetPointCount(record.firstPoint);
+            m_reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
+                                                     : StoreErrorFlags(kStoreErrorMemory);
+            continue;
+        }
+        const std::int32_t added = doc.GetEntityCount() - 1;
+        if (record.state & 1)
+            doc.UpdateMarkedList(added, 1);
+        if (type == kMeshRow && inMesh) {
+            ++meshRead;
+            if (meshRead >= meshAnnounced) {
+                inMesh = false;
+                if (!embedded)
+                    GetDocSeams().DrawOrEraseEntity(doc, added - meshAnnounced, 0);
+            }
+        } else if (type != kMeshHeader && !embedded) {
+            GetDocSeams().DrawOrEraseEntity(doc, added, 0);
+        }
+    }
+
+    // A mesh cut short by the end of the data or a stop would swallow what follows it later.
+    dropMesh();
+    if (m_materialsPending)
+        CommitPendingMaterials();
+    if (groupsBefore && fileGroups)
+        doc.RenumberGroups(firstNewEntity, doc.GetEntityCount());
+    if (solidsBefore && fileSolids)
+        doc.RenumberSolids(firstNewEntity, doc.GetEntityCount());
+    doc.loadingMark = 0;
+    if (!embedded) {
+        seams.EnableMainWindow(true);
+        seams.EnableToolboxes(1);
+        seams.EndCancelDialog(doc);
+    }
+    (void)app;
+    doc.SetModifiedFlag(false);
+    return 1;
+}

@@ -1,0 +1,134 @@
+// A drawing with two headless views on memory surfaces, the main frame, recorded posts and
+// recording engine hooks: the ground of the command engine tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "commands/CommandEngine.h"
+#include "commands/EngineHooks.h"
+#include "doc/AppSeams.h"
+#include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "support/FakeCommandPoster.h"
+
+// Records what the engine asks of panes, tool boxes and the macro layer.
+class RecordingHooks : public EngineHooks {
+public:
+    bool IsRunnerAttached(CTarvDoc&) override { return runnerAttached; }
+    void SelectCommandButton(uint16_t id) override { pressed.push_back(id); }
+    void ClearRunnerWaiting(CTarvDoc&) override { ++runnerWaitingCleared; }
+    void WriteCommandRecord(CTarvDoc&, uint16_t id) override { recorded.push_back(id); }
+    CCommandPane* CreateCommandPane(CTarvDoc& doc, uint16_t id, int templateId) override;
+
+    bool runnerAttached = false;
+    int runnerWaitingCleared = 0;
+    std::vector<uint16_t> pressed;
+    std::vector<uint16_t> recorded;
+    bool makePanes = false;
+    int panesMade = 0;
+    int panesStored = 0;
+    int panesDestroyed = 0;
+    bool paneValid = true;
+};
+
+// A pane that counts its stores; StoreToSettings fails while paneValid is false.
+class CountingPane : public CCommandPane {
+public:
+    explicit CountingPane(RecordingHooks& hooks) : m_hooks(hooks) {}
+    int StoreToSettings(CTarvDoc&, CTarvApp&, float) override
+    {
+        ++m_hooks.panesStored;
+        return m_hooks.paneValid ? 1 : 0;
+    }
+    void DestroyWindow() override { ++m_hooks.panesDestroyed; }
+
+private:
+    RecordingHooks& m_hooks;
+};
+
+inline CCommandPane* RecordingHooks::CreateCommandPane(CTarvDoc&, uint16_t, int)
+{
+    if (!makePanes)
+        return nullptr;
+    ++panesMade;
+    return new CountingPane(*this);
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+
+    void SetUp() override
+    {
+        InstallCoreSeams();
+        SetMainFrame(&frame);
+        SetEngineHooks(&hooks);
+        for (int i = 0; i < 2; ++i) {
+            windows[i] = std::make_unique<HeadlessViewWindow>(views[i]);
+            views[i].Attach(&doc, windows[i].get());
+            doc.AddView(&views[i]);
+            views[i].OnSize(kWidth, kHeight);
+            views[i].OnInitialUpdate();
+            // Parallel front view: x to the right, y up, one pixel per world unit.
+            views[i].projection = 1;
+            views[i].elevation = views[i].azimuth = 0.0;
+            views[i].BuildViewMatrix();
+            views[i].cursorPoint = {0.0, 0.0, 0.0, 1.0};
+        }
+        frame.SetActiveChild(&doc, &views[0]);
+        doc.mouseView = &views[0];
+        doc.cursorOwnerView = &views[0];
+    }
+
+    void TearDown() override
+    {
+        CTarvApp& app = GetTarvApp();
+        app.AnimationLock = 0;
+        app.PendingCommand = 0;
+        app.ZoomType = 0;
+        app.RotateAxis = 2;
+        app.JoinSelectOnly = 0;
+        app.HemisphereOrientation = 0;
+        frame.SetActiveChild(nullptr, nullptr);
+        SetEngineHooks(nullptr);
+        SetMainFrame(nullptr);
+        for (auto& view : views)
+            doc.RemoveView(&view);
+    }
+
+    void Start(uint16_t id, uint16_t flags) { StartCommand(doc, MakeStartWord(flags, id), GetTarvApp()); }
+
+    // Puts a point onto the top level as a click of the point step does.
+    void Click(const PointRecord& p)
+    {
+        views[0].inputMode = 2;
+        views[0].pendingPoint = p;
+        views[0].OnLButtonDown(1, DCPoint{0, 0});
+    }
+
+    std::vector<uint16_t> PostedIds() const
+    {
+        std::vector<uint16_t> ids;
+        for (const auto& c : poster.Log())
+            if (!c.sent)
+                ids.push_back(c.id);
+        return ids;
+    }
+
+    const DCBitmap& Surface(int view) const { return *views[view].GetScreenDC()->GetSurface(); }
+
+    static PointRecord P(double x, double y, double z = 0.0) { return {x, y, z, 1.0}; }
+
+    CMainFrame frame;
+    CTarvDoc doc;
+    CTarvView views[2];
+    std::unique_ptr<HeadlessViewWindow> windows[2];
+    FakeCommandPoster poster;
+    RecordingHooks hooks;
+};

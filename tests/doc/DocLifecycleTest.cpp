@@ -1,0 +1,366 @@
+// The command line, the start placement, the four-view layout, opening, retrieving and
+// saving drawings, named views.
+#include "doc/AppStartup.h"
+#include "doc/CTarvView.h"
+#include "doc/NamedViews.h"
+#include "platform/Profile.h"
+#include "doc/DocTestSupport.h"
+
+#include <unistd.h>
+
+namespace {
+
+using Action = CommandLineRequest::Action;
+
+TEST(CommandLineTest, TableOfLines)
+{
+    struct Row {
+        const char* line;
+        Action action;
+        const char* path;
+        bool embedding;
+    } rows[] = {
+        {"", Action::NewDrawing, "", false},
+        {"   ", Action::NewDrawing, "", false},
+        {"-e", Action::Nothing, "", false},
+        {"-Edit", Action::Nothing, "", false},
+        {"/home/u/plan.tw3", Action::OpenFile, "/home/u/plan.tw3", false},
+        {"/export/a.tw3", Action::OpenFile, "/export/a.tw3", false}, // a path, not "/e"
+        {"-Embedding", Action::Nothing, "", true},
+        {"-embedding", Action::Nothing, "", true},
+        {"/Embedding", Action::OpenFile, "/Embedding", false},
+    };
+    for (const Row& row : rows) {
+        const CommandLineRequest request = ParseCommandLine(row.line);
+        EXPECT_EQ(request.action, row.action) << row.line;
+        EXPECT_EQ(request.path, row.path) << row.line;
+        EXPECT_EQ(request.embedding, row.embedding) << row.line;
+    }
+    EXPECT_TRUE(ParseCommandLine("-Automation").automation);
+    EXPECT_EQ(ParseCommandLine("-Automation").action, Action::Nothing);
+}
+
+TEST(StartPlacementTest, EmptyProfileGivesTheScreenAtTheOrigin)
+{
+    Profile profile;
+    const StartPlacement placement = ReadWindowPlacement(profile, {1280, 800});
+    EXPECT_EQ(placement.normal, (DCRect{0, 0, 1280, 800}));
+    EXPECT_EQ(placement.show, 0);
+    EXPECT_FALSE(placement.restoreMaximized);
+}
+
+TEST(StartPlacementTest, IconAndMaxKeys)
+{
+    struct Row {
+        const char* keys;
+        int show;
+        bool restoreMax;
+    } rows[] = {
+        {"Icon=1\nMax=1\n", 2, true},
+        {"Icon=1\nMax=0\n", 2, false},
+        {"Icon=0\nMax=1\n", 1, true},
+        {"Left=10\nTop=20\nRight=410\nBottom=320\n", 0, false},
+    };
+    for (const Row& row : rows) {
+        Profile profile;
+        profile.LoadText(std::string("[Window Size]\n") + row.keys);
+        const StartPlacement placement = ReadWindowPlacement(profile, {1280, 800});
+        EXPECT_EQ(placement.show, row.show) << row.keys;
+        EXPECT_EQ(placement.restoreMaximized, row.restoreMax) << row.keys;
+    }
+    Profile profile;
+    profile.LoadText("[window size]\nLeft=10\nTop=20\nRight=410\nBottom=320\n");
+    EXPECT_EQ(ReadWindowPlacement(profile, {1280, 800}).normal, (DCRect{10, 20, 410, 320}));
+}
+
+TEST(DirectoryKeysTest, ReadAndWrittenInTheirOrders)
+{
+    CTarvApp app;
+    Profile profile;
+    profile.LoadText("[Directory]\nDrawingDir=/d\nTextDir=/t\nIGESDir=/i\n");
+    ReadDirectories(app, profile);
+    EXPECT_EQ(app.DrawingDir, "/d");
+    EXPECT_EQ(app.TextDir, "/t");
+    EXPECT_EQ(app.IGESDir, "/i");
+    EXPECT_EQ(app.WMFDir, "");
+    Profile written;
+    WriteDirectories(app, written);
+    // Every key is written, the empty ones too, TextDir before IGESDir.
+    const std::vector<std::string> keys = written.GetKeyNames("Directory");
+    ASSERT_EQ(keys.size(), 12u);
+    EXPECT_EQ(keys[9], "TextDir");
+    EXPECT_EQ(keys[10], "IGESDir");
+    EXPECT_EQ(written.GetString("Directory", "WMFDir", "x"), "");
+}
+
+class TemplateTest : public DocFixture {};
+
+TEST_F(TemplateTest, NewDrawingOpensFourViewsWithTheirPlacesAndCameras)
+{
+    // The default free client area of a core without desktop is 1000 x 600.
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Namenlos-1");
+    const std::vector<CTarvFrame*> frames = docTemplate.GetFrames(*doc);
+    ASSERT_EQ(frames.size(), 4u);
+    const DCRect expected[4] = {{333, 0, 999, 600}, {0, 0, 333, 200}, {0, 200, 333, 400},
+                                {0, 400, 333, 600}};
+    const double elevation[4] = {0.5235987755983, 0.0, 1.5707963267949, 0.0};
+    const double azimuth[4] = {-0.3490658503988667, 0.0, 0.0, -1.5707963267949};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(frames[i]->GetWindow()->GetWindowRect(), expected[i]) << i;
+        const CTarvView& view = frames[i]->GetView();
+        EXPECT_EQ(view.projection, i == 0 ? 0 : 1) << i;
+        EXPECT_DOUBLE_EQ(view.elevation, elevation[i]) << i;
+        EXPECT_DOUBLE_EQ(view.azimuth, azimuth[i]) << i;
+        EXPECT_DOUBLE_EQ(view.roll, 0.0);
+        EXPECT_DOUBLE_EQ(view.eyeDistance, 8000.0);
+        EXPECT_DOUBLE_EQ(view.target.x, 0.0);
+        // Views 2 to 4 got command 10321: their scroll bars are off.
+        EXPECT_EQ(view.scrollBarsShown, i == 0 ? 1 : 0) << i;
+        EXPECT_EQ(view.shown, 1);
+    }
+    EXPECT_EQ(frames[1]->GetView().cursorPoint.x, frames[0]->GetView().cursorPoint.x);
+}
+
+TEST_F(TemplateTest, UntitledCounterSkipsOpenedFiles)
+{
+    const std::string path = PathOf("plan.tw3");
+    WriteText(path, "BIN");
+    EXPECT_EQ(docTemplate.OpenDocumentFile(nullptr, true)->GetTitle(), "Namenlos-1");
+    CTarvDoc* opened = docTemplate.OpenDocumentFile(path.c_str(), true);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(docTemplate.GetFrames(*opened).size(), 1u);
+    EXPECT_EQ(docTemplate.OpenDocumentFile(nullptr, true)->GetTitle(), "Namenlos-2");
+}
+
+TEST_F(TemplateTest, ActivationPostsRetrieveOnlyWhileAPathWaits)
+{
+    const std::string path = PathOf("plan.tw3");
+    WriteText(path, "BIN");
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
+    auto* window = static_cast<HeadlessFrameWindow*>(docTemplate.GetFrames(*doc)[0]->GetWindow());
+    EXPECT_EQ(window->posted, (std::vector<std::uint16_t>{10037}));
+    window->RunPosted();
+    EXPECT_EQ(files.binaryReads, 1);
+    EXPECT_FALSE(doc->HasPendingPath());
+    EXPECT_EQ(doc->GetPathName(), path);
+    window->Activate();
+    EXPECT_TRUE(window->posted.empty());
+}
+
+TEST_F(TemplateTest, RetrieveFallsBackToTheAsciiReader)
+{
+    const std::string path = PathOf("ascii.tv3");
+    WriteText(path, "ASC");
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
+    ActivateAndRun(docTemplate, *doc);
+    EXPECT_EQ(files.asciiPaths, (std::vector<std::string>{path}));
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(TemplateTest, UnreadableFileIsReportedAndNeverKeepsItsName)
+{
+    const std::string path = PathOf("foreign.tw3");
+    WriteText(path, "something else");
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
+    ActivateAndRun(docTemplate, *doc);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find(path), std::string::npos);
+    EXPECT_EQ(doc->GetPathName(), "");
+    EXPECT_EQ(doc->GetTitle(), "Namenlos-1");
+    // A later Save asks for a name instead of writing over the user's file.
+    dialogs.answer.clear();
+    doc->OnFileSave();
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(ReadText(path), "something else");
+}
+
+TEST_F(TemplateTest, AMissingFileIsReportedToo)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(PathOf("gone.tw3").c_str(), true);
+    ActivateAndRun(docTemplate, *doc);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(doc->GetPathName(), "");
+}
+
+TEST_F(TemplateTest, FileOpenReplacesAnUntouchedFirstDrawingOnly)
+{
+    const std::string path = PathOf("plan.tw3");
+    WriteText(path, "BIN");
+    CTarvApp& app = GetTarvApp();
+
+    CTarvDoc* first = docTemplate.OpenDocumentFile(nullptr, true);
+    ActivateAndRun(docTemplate, *first);
+    CTarvDoc* opened = app.OpenDocumentFile(path);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(docTemplate.Owns(first));
+    EXPECT_EQ(docTemplate.GetDocuments().size(), 1u);
+
+    docTemplate.CloseAllDocuments();
+    CTarvDoc* changed = docTemplate.OpenDocumentFile(nullptr, true); // Namenlos-2: not first
+    ActivateAndRun(docTemplate, *changed);
+    app.OpenDocumentFile(path);
+    EXPECT_TRUE(docTemplate.Owns(changed));
+}
+
+TEST_F(TemplateTest, AModifiedFirstDrawingStays)
+{
+    const std::string path = PathOf("plan.tw3");
+    WriteText(path, "BIN");
+    CTarvDoc* first = docTemplate.OpenDocumentFile(nullptr, true);
+    ActivateAndRun(docTemplate, *first);
+    first->SetModifiedFlag(true);
+    GetTarvApp().OpenDocumentFile(path);
+    EXPECT_TRUE(docTemplate.Owns(first));
+    EXPECT_EQ(docTemplate.GetDocuments().size(), 2u);
+}
+
+class SaveTest : public DocFixture {};
+
+TEST_F(SaveTest, WriterChosenByTheLastExtensionInAnyCase)
+{
+    struct Row {
+        const char* name;
+        const char* writer;
+        const char* content;
+        bool stillModified;
+    } rows[] = {
+        {"a.tw3", "binary3d", "BIN3D", false}, {"B.TW3", "binary3d", "BIN3D", false},
+        {"c.tw2", "binary2d", "BIN2D", false}, {"D.Tw2", "binary2d", "BIN2D", false},
+        {"e.tv3", "ascii3d", "ASC3D", false},  {"F.TV3", "ascii3d", "ASC3D", false},
+        {"g.tv2", "ascii2d", "ASC2D", true},   {"H.TV2", "ascii2d", "ASC2D", true},
+        {"x.tw3.tv3", "ascii3d", "ASC3D", false}, // the last extension counts
+    };
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    for (const Row& row : rows) {
+        files.writes.clear();
+        doc->SetModifiedFlag(true);
+        const std::string path = PathOf(row.name);
+        EXPECT_EQ(doc->OnSaveDocument(path.c_str()), 1) << row.name;
+        EXPECT_EQ(files.writes, (std::vector<std::string>{row.writer})) << row.name;
+        EXPECT_EQ(ReadText(path), row.content) << row.name;
+        EXPECT_EQ(doc->IsModified(), row.stillModified) << row.name;
+        EXPECT_FALSE(doc->HasPendingPath());
+    }
+    // Neither format: refused, no file made.
+    files.writes.clear();
+    EXPECT_EQ(doc->OnSaveDocument(PathOf("plan.tw3x").c_str()), 0);
+    EXPECT_TRUE(files.writes.empty());
+    EXPECT_FALSE(std::filesystem::exists(PathOf("plan.tw3x")));
+    // A 2-D name while Copy runs writes the 3-D layout.
+    doc->SetRunningCommand(57634);
+    files.writes.clear();
+    doc->OnSaveDocument(PathOf("copy.tw2").c_str());
+    EXPECT_EQ(files.writes, (std::vector<std::string>{"binary3d"}));
+}
+
+TEST_F(SaveTest, FailedSaveLeavesTheOldFile)
+{
+    const std::string path = PathOf("plan.tw3");
+    WriteText(path, "the user's drawing");
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    files.failWrites = true;
+    EXPECT_EQ(doc->DoSave(path.c_str(), 1), 0);
+    EXPECT_EQ(ReadText(path), "the user's drawing");
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    // Save As that fails under an existing name does not remove it either.
+    dialogs.answer = path;
+    doc->OnFileSaveAs();
+    EXPECT_EQ(ReadText(path), "the user's drawing");
+    EXPECT_EQ(doc->GetPathName(), "");
+    std::size_t entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        (void)e, ++entries;
+    EXPECT_EQ(entries, 1u); // no temporary left beside it
+}
+
+TEST_F(SaveTest, SaveAsProposesTheShortTitleAndTakesTheNewName)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    doc->SetTitle("Namenlos-1 extra");
+    dialogs.answer = PathOf("neu.tw3");
+    GetTarvApp().DrawingDir = dir.string();
+    doc->OnFileSaveAs();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].initialName, "Namenlos.tw3");
+    EXPECT_EQ(doc->GetPathName(), PathOf("neu.tw3"));
+    EXPECT_EQ(doc->GetTitle(), "neu.tw3");
+    EXPECT_EQ(ReadText(PathOf("neu.tw3")), "BIN3D");
+}
+
+TEST_F(SaveTest, SaveOnAMissingFileAsksAndCancelKeepsTheCommandRunning)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    doc->SetPathName(PathOf("missing.tw3"));
+    dialogs.answer.clear();
+    doc->OnFileSave();
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(doc->GetRunningCommand(), 10018);
+}
+
+TEST(NamedViewsTest, SixteenAtMostAndCheckedIndices)
+{
+    CTarvDoc doc;
+    CTarvView view;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(doc.AddNamedView(NamedViewFromCamera(view, ("v" + std::to_string(i)).c_str())), 1);
+    EXPECT_EQ(doc.AddNamedView(NamedViewFromCamera(view, "too many")), 0);
+    EXPECT_EQ(doc.GetNamedViewCount(), 16);
+    std::string name = "x";
+    EXPECT_EQ(doc.GetNamedViewName(-1, name), 0);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(doc.GetNamedViewName(16, name), 0);
+    EXPECT_EQ(doc.GetNamedViewName(3, name), 1);
+    EXPECT_EQ(name, "v3");
+    NamedView record;
+    record.scale = 42.0;
+    EXPECT_EQ(doc.GetNamedView(16, record), 0);
+    EXPECT_EQ(record.scale, 42.0);
+    // A name longer than the field is cut, never run over.
+    EXPECT_EQ(std::string(NamedViewFromCamera(view, std::string(40, 'n').c_str()).name.data()),
+              std::string(21, 'n'));
+}
+
+TEST(DrawingDefaultsTest, NewDrawingDefaults)
+{
+    CTarvDoc doc;
+    doc.InitDrawing();
+    EXPECT_EQ(doc.lights[0].on, 1);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(doc.lights[i].on, 0);
+    EXPECT_EQ(doc.GetCurrentLayer(), 1);
+    EXPECT_EQ(doc.GetLayerFlags(200), 6u);
+    EXPECT_EQ(doc.bitmapState, 1);
+    EXPECT_EQ(doc.GetPalette().size(), 256u);
+    EXPECT_EQ(doc.paletteCreated, 0); // our surfaces have no palette
+    EXPECT_EQ(doc.GetNamedViewCount(), 0);
+}
+
+TEST(StartUpTest, EmbeddingStartAllocatesTheSystemTextsAndWritesNoDirectories)
+{
+    const std::string profilePath = std::filesystem::temp_directory_path() /
+                                    ("tarv-embed-" + std::to_string(::getpid()) + ".ini");
+    setenv("TARV_PROFILE", profilePath.c_str(), 1);
+    {
+        Profile seed;
+        seed.LoadText("[Directory]\nDrawingDir=/mine\n");
+        ASSERT_TRUE(seed.SaveFile(profilePath));
+    }
+    ReloadProfile();
+    CTarvApp app;
+    ASSERT_TRUE(app.InitInstance("-Embedding"));
+    EXPECT_EQ(app.StartedAsOleServer, 1);
+    EXPECT_EQ(app.SysTextBlock.size(), 16u);
+    EXPECT_TRUE(GetDocTemplate()->GetDocuments().empty());
+    app.ExitInstance();
+    Profile after;
+    ASSERT_TRUE(after.LoadFile(profilePath));
+    EXPECT_EQ(after.GetString("Directory", "DrawingDir", ""), "/mine");
+    EXPECT_FALSE(after.FindString("Directory", "ViewDir"));
+    std::filesystem::remove(profilePath);
+    SetDocTemplate(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// View painting through the off-screen bitmap: uncovering copies, growing draws only the new
+// strip, a view without bitmap draws straight, previews never paint.
+#include <gtest/gtest.h>
+
+#include "doc/AppSeams.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "platform/RecordingDC.h"
+
+namespace {
+
+// Every surface is a recorder, so the test sees what each paint drew.
+class RecordingFactory : public DeviceContextFactory {
+public:
+    std::unique_ptr<DeviceContext> CreateRasterDC(int width, int height) override
+    {
+        return std::make_unique<RecordingDC>(width, height);
+    }
+};
+
+int CountPrefix(const DeviceContext* dc, const std::string& prefix)
+{
+    int n = 0;
+    for (const std::string& line : static_cast<const RecordingDC*>(dc)->GetLog())
+        if (line.rfind(prefix, 0) == 0)
+            ++n;
+    return n;
+}
+
+constexpr ColorRef kEntityColor = 0x020000FF;
+
+class ViewPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDeviceContextFactory(&factory);
+        InstallCoreSeams();
+        window = std::make_unique<HeadlessViewWindow>(view);
+        view.Attach(&doc, window.get());
+        view.OnSize(200, 100);
+        view.OnInitialUpdate();
+        view.bitmapDisplay = 1;
+        // One line on the left half, one on the right.
+        const PointRecord left[2] = {{-60, 0, 0, 1}, {-40, 10, 0, 1}};
+        const PointRecord right[2] = {{40, 0, 0, 1}, {60, 10, 0, 1}};
+        view.projection = 1;
+        view.elevation = view.azimuth = 0.0;
+        view.BuildViewMatrix();
+        doc.AddEntityWithPoints(1, left, 2, {});
+        doc.AddEntityWithPoints(1, right, 2, {});
+        doc.SetEntityColor(0, kEntityColor);
+        doc.SetEntityColor(1, kEntityColor);
+    }
+    void TearDown() override
+    {
+        SetViewSeams(nullptr);
+        SetDocSeams(nullptr);
+        SetDeviceContextFactory(nullptr);
+    }
+    // Entity pens selected into the screen during the last paint.
+    int EntitiesDrawn() const { return CountPrefix(view.GetScreenDC(), "SelectPen 0 1 0x020000ff"); }
+    void Paint(const DCRect& rect)
+    {
+        static_cast<RecordingDC*>(view.GetScreenDC())->ClearLog();
+        view.OnPaint(DCRegion(rect), false);
+    }
+
+    RecordingFactory factory;
+    CTarvDoc doc;
+    CTarvView view;
+    std::unique_ptr<HeadlessViewWindow> window;
+};
+
+TEST_F(ViewPaintTest, FirstPaintBuildsTheBitmapAndUncoveringOnlyCopies)
+{
+    Paint({0, 0, 200, 100});
+    EXPECT_EQ(EntitiesDrawn(), 2);
+    ASSERT_TRUE(view.HasOffscreenBitmap());
+    EXPECT_EQ(doc.bitmapState, 0);
+    Paint({20, 20, 120, 80});
+    EXPECT_EQ(EntitiesDrawn(), 0);
+    EXPECT_EQ(CountPrefix(view.GetScreenDC(), "BitBlt"), 1);
+}
+
+TEST_F(ViewPaintTest, GrowingDrawsOnlyTheNewStrip)
+{
+    view.OnSize(100, 100); // the bitmap covers the left half only
+    view.windowCenterX = 100;
+    view.BuildViewMatrix();
+    Paint({0, 0, 100, 100});
+    EXPECT_EQ(EntitiesDrawn(), 1);
+    view.OnSize(200, 100);
+    view.windowCenterX = 100; // the picture stays where it was
+    view.BuildViewMatrix();
+    Paint({0, 0, 200, 100});
+    EXPECT_EQ(EntitiesDrawn(), 1); // only the right line, in the new strip
+    DCRect covered;
+    view.GetClipRect(&covered);
+    EXPECT_EQ(covered, (DCRect{0, 0, 200, 100}));
+}
+
+TEST_F(ViewPaintTest, WithoutBitmapEveryPaintDraws)
+{
+    view.SetBitmapDisplay(0);
+    EXPECT_FALSE(view.HasOffscreenBitmap());
+    Paint({0, 0, 200, 100});
+    EXPECT_EQ(EntitiesDrawn(), 2);
+    Paint({0, 0, 200, 100});
+    EXPECT_EQ(EntitiesDrawn(), 2);
+}
+
+TEST_F(ViewPaintTest, PreviewViewsNeverPaint)
+{
+    view.preview = 1;
+    Paint({0, 0, 200, 100});
+    EXPECT_EQ(EntitiesDrawn(), 0);
+}
+
+TEST_F(ViewPaintTest, UpdateHintsAndScrollBarToggle)
+{
+    view.OnUpdate(nullptr, nullptr, 0);
+    EXPECT_TRUE(window->erase);
+    EXPECT_FALSE(window->invalid.IsEmpty());
+    EXPECT_EQ(view.scrollBarsShown, 1);
+    view.OnToggleScrollBars();
+    EXPECT_EQ(view.scrollBarsShown, 0);
+    EXPECT_FALSE(window->scrollBarsVisible);
+    EXPECT_EQ(window->frameRedraws, 1);
+}
+
+} // namespace
