@@ -4,6 +4,7 @@
 #include <string>
 
 #include "macro/VelmacroRunner.h"
+#include "platform/EventPump.h"
 
 namespace {
 
@@ -11,6 +12,16 @@ namespace {
 class NoLauncher : public CProgramLauncher {
 public:
     bool StartProgram(const std::string&, const std::string&) override { return true; }
+};
+
+// Presses Esc after a fixed number of questions, so that endless programs end too.
+class CountingPump : public EventPump {
+public:
+    int left = 0;
+    void PumpPendingEvents() override {}
+    bool IsLeftClickWaiting() override { return false; }
+    bool IsAbortRequested() override { return --left < 0; }
+    void ClearAbort() override {}
 };
 
 } // namespace
@@ -45,5 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (runner.LineCount() != lines)
             break;
     }
+
+    // The whole program through the run loop: jumps, loops, handlers. Programs that CHAIN or
+    // RUN are left out, as they could name any file (a device that never ends).
+    for (int i = 0; i < runner.LineCount(); ++i) {
+        const std::string_view line = runner.Line(i);
+        if (line.find("CHAIN") != std::string_view::npos ||
+            line.find("RUN") != std::string_view::npos)
+            return 0;
+    }
+    static CountingPump pump;
+    pump.left = 20000;
+    SetEventPump(&pump);
+    VelmacroRunner whole;
+    whole.SetProgramLauncher(&launcher);
+    if (whole.LoadProgramBytes(bytes, "fuzz.vmc") != 0) {
+        whole.State = VelmacroRunner::kStateRunning;
+        while (whole.State == VelmacroRunner::kStateRunning && pump.left >= 0)
+            whole.RunProgramLoop();
+    }
+    SetEventPump(nullptr);
     return 0;
 }

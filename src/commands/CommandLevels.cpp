@@ -87,10 +87,13 @@ int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc)
             below.flags = uint16_t(StartResume | (below.flags & LevelPlayback));
         }
     } else {
-        // Markers of a dropped level would otherwise stay on the screen.
-        if (view && running != 0 && running != kCmdSketch && running != kCmdViewPosition &&
-            TopPointCount(doc) > 0)
-            DrawLevelPointMarkers(doc);
+        // The rubber band and markers of a level dropped with its points would otherwise
+        // stay on the screen.
+        if (view && running != 0 && TopPointCount(doc) > 0) {
+            DrawRubberBand(running, view->cursorPoint, 0, *view);
+            if (running != kCmdSketch && running != kCmdViewPosition)
+                DrawLevelPointMarkers(doc);
+        }
         doc.SetPointsEntered(0);
         doc.SetRunningCommand(id);
         stack.levels.assign(1, CommandLevel{});

@@ -53,6 +53,11 @@ public:
     void OnFileExit();
     void OnUpdateNeedsEntity(CCmdUI& ui);
 
+    // Then the document's own map (the command engine's handlers, CTarvDocCommands.cpp).
+    bool OnCmdMsg(std::uint16_t id, int source) override;
+    bool OnUpdateCmdMsg(CCmdUI& ui) override;
+    bool HasCommandHandler(std::uint16_t id) const override;
+
 private:
     CTarvDoc& m_doc;
 };
@@ -64,6 +69,10 @@ public:
 
     void OnToggleScrollBars();
     void OnUpdateToggleScrollBars(CCmdUI& ui);
+
+    // Then the view's own input commands (CTarvViewInput.cpp).
+    bool OnCmdMsg(std::uint16_t id, int source) override;
+    bool HasCommandHandler(std::uint16_t id) const override;
 
 private:
     CTarvView& m_view;

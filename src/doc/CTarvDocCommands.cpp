@@ -6,6 +6,7 @@
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointSpec.h"
+#include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
@@ -160,4 +161,22 @@ void CTarvDoc::OnEscape()
         UnmarkEntities(1);
         SetReferencePoints(nullptr, 0);
     }
+}
+
+// ---- the document's routing target tries its subsystem's map, then this one ----
+
+bool CTarvDocCommands::OnCmdMsg(std::uint16_t id, int source)
+{
+    return MessageMapTarget<CTarvDocCommands>::OnCmdMsg(id, source) || m_doc.OnCmdMsg(id, source);
+}
+
+bool CTarvDocCommands::OnUpdateCmdMsg(CCmdUI& ui)
+{
+    return MessageMapTarget<CTarvDocCommands>::OnUpdateCmdMsg(ui) || m_doc.OnUpdateCmdMsg(ui);
+}
+
+bool CTarvDocCommands::HasCommandHandler(std::uint16_t id) const
+{
+    return MessageMapTarget<CTarvDocCommands>::HasCommandHandler(id) ||
+           m_doc.HasCommandHandler(id);
 }

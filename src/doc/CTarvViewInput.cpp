@@ -11,6 +11,7 @@
 #include "commands/PointInput.h"
 #include "commands/PointSpec.h"
 #include "doc/AppSeams.h"
+#include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -645,3 +646,15 @@ void ViewInputSeams::OnSetFocus(CTarvView& view)
 }
 
 void ViewInputSeams::OnKillFocus(CTarvView& view) { view.OnKillFocus(); }
+
+bool CTarvViewCommands::OnCmdMsg(std::uint16_t id, int source)
+{
+    return MessageMapTarget<CTarvViewCommands>::OnCmdMsg(id, source) ||
+           m_view.OnCmdMsg(id, source);
+}
+
+bool CTarvViewCommands::HasCommandHandler(std::uint16_t id) const
+{
+    return MessageMapTarget<CTarvViewCommands>::HasCommandHandler(id) ||
+           m_view.HasCommandHandler(id);
+}

@@ -2,6 +2,7 @@
 #include "files/BinaryDrawingFile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -71,6 +72,14 @@ PointRecord Minus(const PointRecord& a, const PointRecord& b)
 PointRecord Plus(const PointRecord& a, const PointRecord& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0};
+}
+
+// Narrowing that stays defined for values beyond float's range.
+double NarrowToFloat(double value)
+{
+    if (std::isnan(value))
+        return value;
+    return double(float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
 }
 
 bool IsMaterialArrayCode(int code)
@@ -726,9 +735,9 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                 const std::size_t k = std::size_t(i);
                 placement.Apply(x[k], y[k], z[k]);
                 if (floatFlag) {
-                    x[k] = double(float(x[k]));
-                    y[k] = double(float(y[k]));
-                    z[k] = double(float(z[k]));
+                    x[k] = NarrowToFloat(x[k]);
+                    y[k] = NarrowToFloat(y[k]);
+                    z[k] = NarrowToFloat(z[k]);
                 }
             }
             if (type == 16) {

@@ -2,6 +2,8 @@
 #include "files/BinaryDrawingFile.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "display/Conics.h"
@@ -26,7 +28,8 @@ void WriteValue(ByteWriter& w, double value, int valueSize)
     if (valueSize == 8)
         w.WriteDouble(value);
     else
-        w.WriteFloat(float(value));
+        w.WriteFloat(std::isnan(value) ? float(value)
+                                       : float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
 }
 
 void WriteRecordHead(ByteWriter& w, int code, int length)

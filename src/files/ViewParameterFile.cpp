@@ -67,6 +67,14 @@ bool HasViewWord(const std::string& line)
     return upper.find("VIEW") != std::string::npos;
 }
 
+// Integers of a record line by truncation, held within int's range.
+int ToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(std::trunc(value), -2147483647.0, 2147483647.0));
+}
+
 void FinishView(CTarvView* view)
 {
     if (!view)
@@ -252,19 +260,20 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
             const int count = ParseDoubles(line.c_str(), n, kMostNumbers + 1);
             if (count < 1 || count > kMostNumbers)
                 continue; // blank, or more numbers than a record line may hold
-            const long code = long(std::trunc(n[0]));
+            const int code = ToInt(n[0]);
             if (code == 10001 && count >= 7) {
                 if (index == 0 && n[1] != 0.0)
                     result = current;
                 if (frame && frame->GetWindow()) {
                     const DCRect client = seams.GetClientRect();
-                    const int left = std::min(int(n[3]), client.right - 100);
-                    const int top = std::min(int(n[4]), client.bottom - 100);
-                    frame->GetWindow()->MoveWindow(
-                        {left, top, left + int(n[5]), top + int(n[6])});
+                    const int left = std::clamp(ToInt(n[3]), -65536, client.right - 100);
+                    const int top = std::clamp(ToInt(n[4]), -65536, client.bottom - 100);
+                    const int width = std::clamp(ToInt(n[5]), 0, 65536);
+                    const int height = std::clamp(ToInt(n[6]), 0, 65536);
+                    frame->GetWindow()->MoveWindow({left, top, left + width, top + height});
                 }
-                if (frame && (int(n[2]) == 1 || int(n[2]) == 2))
-                    seams.ShowFrameState(*frame, int(n[2]));
+                if (frame && (ToInt(n[2]) == 1 || ToInt(n[2]) == 2))
+                    seams.ShowFrameState(*frame, ToInt(n[2]));
                 if (newFrame && frame) {
                     frame->InitialUpdate(true);
                     current = &frame->GetView();
@@ -279,19 +288,19 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
             switch (code) {
             case 10002:
                 if (count >= 5) {
-                    current->scrollTotal = {int(n[1]), int(n[2])};
+                    current->scrollTotal = {ToInt(n[1]), ToInt(n[2])};
                     if (ViewWindow* window = current->GetWindow())
                         window->SetScrollSizes(current->scrollTotal,
                                                {current->scrollTotal.cx / 10,
                                                 current->scrollTotal.cy / 10},
                                                {current->scrollTotal.cx / 100,
                                                 current->scrollTotal.cy / 100});
-                    seams.ScrollTo(*current, {int(n[3]), int(n[4])});
+                    seams.ScrollTo(*current, {ToInt(n[3]), ToInt(n[4])});
                 }
                 break;
             case 10003:
                 if (count >= 2)
-                    current->projection = std::int16_t(n[1]);
+                    current->projection = std::int16_t(std::clamp(ToInt(n[1]), -32768, 32767));
                 break;
             case 10004:
                 if (count >= 4) {

@@ -91,6 +91,22 @@ TEST_F(LifecycleTest, CircleFromTheMenuCompletesOrDropsTheLine)
     // The line that was built kept its two points.
 }
 
+TEST_F(LifecycleTest, DroppedLineLeavesNoMarksInTheViews)
+{
+    auto blank = [&](int v) {
+        for (uint32_t p : Surface(v).pixels)
+            if ((p & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+        return true;
+    };
+    LineWithPoints(1);
+    views[0].OnMouseMove(0, DCPoint{120, 30}); // the rubber band follows the cursor
+    Start(kCircle, StartCompletesRunning);     // the one-point line is dropped
+    DrawCursorMark(views[0], 1, views[0].cursorPoint); // the cursor mark is all that is left
+    EXPECT_TRUE(blank(0));
+    EXPECT_TRUE(blank(1));
+}
+
 TEST_F(LifecycleTest, LineAtItsTwoHundredthPointRepeatsFromTheLastPoint)
 {
     Start(kCmdLine, StartCompletesRunning);
@@ -122,8 +138,9 @@ TEST_F(LifecycleTest, EnterEndsTheLineForGoodOrDropsIt)
         LineWithPoints(c.points);
         doc.OnEnterKey();
         EXPECT_EQ(doc.GetEntityCount(), c.entities);
-        if (c.entities)
+        if (c.entities) {
             EXPECT_EQ(doc.GetEntityPointCount(0), c.points);
+        }
         EXPECT_EQ(doc.GetRunningCommand(), 0);
         EXPECT_EQ(Stack().count, 0);
         EXPECT_EQ(PostedIds(), std::vector<uint16_t>{kCmdSelectMode});
@@ -165,7 +182,7 @@ TEST_F(LifecycleTest, EscapeInSelectionModeUnmarksAndDropsTheReferencePoints)
 TEST_F(LifecycleTest, EscapeNeverEndsSketching)
 {
     Start(kCmdSketch, StartCompletesRunning);
-    Click(P(1, 1));
+    doc.AddLevelPoint(P(1, 1));
     doc.OnEscape();
     EXPECT_EQ(doc.GetPointsEntered(), 1);
 }

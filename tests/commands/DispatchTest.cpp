@@ -83,8 +83,9 @@ TEST_F(DispatchTest, CommandsWithoutABuilderFailCleanly)
         Level(c.id, {P(0, 0), P(3, 4)});
         EXPECT_EQ(ExecutePointCommand(c.id, doc), c.result);
         EXPECT_EQ(doc.GetEntityCount(), c.entities);
-        if (c.entities)
+        if (c.entities) {
             EXPECT_EQ(doc.GetEntityType(0), 1);
+        }
     }
 }
 
@@ -123,13 +124,15 @@ TEST_F(DispatchTest, UndoAndRedoThroughTheDocumentHandlers)
     doc.OnEnterKey();
     ASSERT_EQ(doc.GetEntityCount(), 1);
 
-    CCmdUI ui{kCmdUndo};
+    CCmdUI ui;
+    ui.id = kCmdUndo;
     ASSERT_TRUE(doc.OnUpdateCmdMsg(ui));
     EXPECT_TRUE(ui.enabled);
     ASSERT_TRUE(doc.OnCmdMsg(kCmdUndo, 0));
     EXPECT_EQ(doc.GetEntityCount(), 0);
     EXPECT_EQ(doc.GetRunningCommand(), 0);
-    ui = CCmdUI{kCmdRedo};
+    ui = CCmdUI();
+    ui.id = kCmdRedo;
     doc.OnUpdateCmdMsg(ui);
     EXPECT_TRUE(ui.enabled);
 

@@ -9,6 +9,8 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/Feedback.h"
+#include "commands/PointInput.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -84,6 +86,9 @@ protected:
         frame.SetActiveChild(&doc, &views[0]);
         doc.mouseView = &views[0];
         doc.cursorOwnerView = &views[0];
+        // What the views' first paint leaves: the cursor mark at the cursor point.
+        for (auto& view : views)
+            DrawCursorMarkInView(view, view.cursorPoint, nullptr);
     }
 
     void TearDown() override
@@ -104,13 +109,8 @@ protected:
 
     void Start(uint16_t id, uint16_t flags) { StartCommand(doc, MakeStartWord(flags, id), GetTarvApp()); }
 
-    // Puts a point onto the top level as a click of the point step does.
-    void Click(const PointRecord& p)
-    {
-        views[0].inputMode = 2;
-        views[0].pendingPoint = p;
-        views[0].OnLButtonDown(1, DCPoint{0, 0});
-    }
+    // Enters a point the way typed coordinates do: the cursor moves there, then a click.
+    void Click(const PointRecord& p) { ClickAtPoint(views[0], MK_LBUTTON, p); }
 
     std::vector<uint16_t> PostedIds() const
     {

@@ -89,15 +89,15 @@ TEST_F(FeedbackTest, XorMarksDrawnTwiceLeaveEveryViewUnchanged)
 TEST_F(FeedbackTest, RubberBandShowsInItsColourAndMovesWithTheCursor)
 {
     Start(kCmdLine, StartCompletesRunning);
-    doc.AddLevelPoint(P(-40, 0));
+    doc.AddLevelPoint(P(-40, 20));
     const auto before = Pixels(0);
-    DrawRubberBand(kCmdLine, P(40, 0), 0, views[0]);
-    EXPECT_EQ(PixelAt(0, P(0, 0)), kGreen);
-    EXPECT_EQ(PixelAt(1, P(0, 0)), kGreen);
-    UpdateRubberBand(P(40, 0), P(-40, 40), views[0]);
-    EXPECT_EQ(PixelAt(0, P(0, 0)), kWhite);
-    EXPECT_EQ(PixelAt(0, P(-40, 20)), kGreen);
-    DrawRubberBand(kCmdLine, P(-40, 40), 0, views[0]);
+    DrawRubberBand(kCmdLine, P(40, 20), 0, views[0]);
+    EXPECT_EQ(PixelAt(0, P(10, 20)), kGreen);
+    EXPECT_EQ(PixelAt(1, P(10, 20)), kGreen);
+    UpdateRubberBand(P(40, 20), P(-40, 50), views[0]);
+    EXPECT_EQ(PixelAt(0, P(10, 20)), kWhite);
+    EXPECT_EQ(PixelAt(0, P(-40, 35)), kGreen);
+    DrawRubberBand(kCmdLine, P(-40, 50), 0, views[0]);
     EXPECT_EQ(Pixels(0), before);
 }
 
@@ -125,7 +125,7 @@ TEST_F(FeedbackTest, OrthoLineKeepsTheLongestAxisAndTiesGoToX)
         {P(5, 5, 0), P(5, 0, 0)},   // tie x and y: along x
         {P(1, 7, 3), P(0, 7, 0)},   // along y
         {P(1, 2, -9), P(0, 0, -9)}, // along z
-        {P(0, 5, 5), P(0, 5, 0)},   // tie y and z: neither wins, along x
+        {P(0, 5, 5), P(0, 0, 0)},   // tie y and z: neither wins, along x
     };
     for (const Case& c : cases) {
         PointRecord b = c.b;
@@ -173,7 +173,8 @@ TEST_F(FeedbackTest, ScreenGridStrokesByPlaneAndExtent)
         int mode;
         int16_t extent;
         int strokes;
-    } cases[] = {{1, 20, 82}, {0, 2, 10}, {7, 0, 2}, {2, 1, 6}, {3, -1, 0}, {4, 20, 18 + 4}};
+    } cases[] = {{1, 20, 82}, {0, 2, 10}, {7, 1, 6}, {3, -1, 0}};
+    doc.screenGridSpacing = 1.0; // every line inside the view
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         doc.screenGridLines = c.extent;

@@ -205,3 +205,21 @@ TEST_F(ViewFiles, SaveAndRetrieveThroughTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+// A file as an older installation wrote it (a drive path in its header) opens two views.
+TEST_F(ViewFiles, FixtureFileFromDisk)
+{
+    std::filesystem::copy_file(std::string(TARV_TEST_DATA) + "/viewfile/HOUSE.B3D",
+                               dir.File("HOUSE.B3D"));
+    CTarvView* result = LoadViewParameterFile(*doc, dir.File("HOUSE.TW3"), 'B', false);
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_EQ(result, doc->GetViews()[0]);
+    EXPECT_EQ(doc->GetViews()[0]->elevation, 0.523599);
+    EXPECT_EQ(doc->GetViews()[0]->backDistance, 800.0);
+    EXPECT_EQ(doc->GetViews()[1]->projection, 1);
+    EXPECT_EQ(doc->GetViews()[1]->elevation, 1.5708);
+}
+
+} // namespace

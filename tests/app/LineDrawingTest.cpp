@@ -1,0 +1,119 @@
+// Drawing a line with the mouse, end to end: Draw > Line, Qt mouse events on a view widget,
+// a double click that ends it, the polyline's world points, and Undo.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+#include <cmath>
+
+#include "app/DrawingFrame.h"
+#include "app/MainFrameWindow.h"
+#include "app/TarvApplication.h"
+#include "app/ViewWidget.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void MoveAndClick(QWidget* canvas, QPoint pos)
+{
+    SendMouse(canvas, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+    SendMouse(canvas, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
+{
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> frames =
+        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_FALSE(frames.isEmpty());
+    ViewWidget* widget = static_cast<DrawingFrame*>(frames[0])->View();
+    ASSERT_NE(widget, nullptr);
+    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+    QApplication::processEvents();
+    QWidget* canvas = widget->Canvas();
+    CTarvView& view = widget->View();
+    CTarvDoc* doc = view.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GT(canvas->width(), 100);
+    ASSERT_GT(canvas->height(), 60);
+
+    // Draw > Line, as the menu sends it.
+    program.Window()->DispatchCommand(10025, 0);
+    ASSERT_EQ(doc->GetRunningCommand(), 10025);
+
+    const QPoint clicks[3] = {{20, 20}, {canvas->width() - 20, 30}, {canvas->width() / 2,
+                                                                     canvas->height() - 20}};
+    PointRecord expected[3];
+    for (int i = 0; i < 3; ++i)
+        view.ClientToWorld(DCPoint{clicks[i].x(), clicks[i].y()}, expected[i]);
+    MoveAndClick(canvas, clicks[0]);
+    MoveAndClick(canvas, clicks[1]);
+    SendMouse(canvas, QEvent::MouseMove, clicks[2], Qt::NoButton, Qt::NoButton);
+    SendMouse(canvas, QEvent::MouseButtonPress, clicks[2], Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, clicks[2], Qt::LeftButton, Qt::NoButton);
+    SendMouse(canvas, QEvent::MouseButtonDblClick, clicks[2], Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, clicks[2], Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(doc->GetEntityCount(), 0); // the double click's Enter is still posted
+    QApplication::processEvents();
+
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+    EXPECT_EQ(doc->GetEntityType(0), 1);
+    ASSERT_EQ(doc->GetEntityPointCount(0), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        PointRecord p;
+        doc->GetEntityPoint(0, i, p);
+        EXPECT_NEAR(p.x, expected[i].x, 1e-9);
+        EXPECT_NEAR(p.y, expected[i].y, 1e-9);
+        EXPECT_NEAR(p.z, expected[i].z, 1e-9);
+    }
+    EXPECT_NE(doc->GetRunningCommand(), 10025);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetEntityUndoLevel(0), 1);
+
+    // Undo takes the line back.
+    program.Window()->DispatchCommand(57643, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetEntityCount(), 0);
+    program.Finish();
+}
+
+TEST(LineDrawingTest, CursorGridPullsThePointerOntoGridPoints)
+{
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> frames =
+        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_FALSE(frames.isEmpty());
+    ViewWidget* widget = static_cast<DrawingFrame*>(frames[0])->View();
+    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+    QApplication::processEvents();
+    CTarvView& view = widget->View();
+    CTarvDoc* doc = view.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->cursorGridOn = 1;
+    SendMouse(widget->Canvas(), QEvent::MouseMove, QPoint(37, 41), Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents(); // the posted move to the grid point runs
+    const double g = doc->cursorGridStep;
+    for (double c : {view.cursorPoint.x, view.cursorPoint.y, view.cursorPoint.z})
+        EXPECT_DOUBLE_EQ(std::remainder(c, g), 0.0) << c;
+    program.Finish();
+}
+
+} // namespace

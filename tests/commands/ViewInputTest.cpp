@@ -1,0 +1,160 @@
+// The view's mouse handlers: the cursor point of every view, clicks into the running command,
+// the cursor grid, synthetic clicks, the double click and clicks after a menu.
+#include "EngineFixture.h"
+
+#include "commands/PointInput.h"
+
+#include <cmath>
+
+namespace {
+
+class ViewInputTest : public EngineTest {
+protected:
+    CTarvView& v() { return views[0]; }
+    PointRecord WorldAt(DCPoint pixel)
+    {
+        PointRecord w;
+        v().ClientToWorld(pixel, w);
+        return w;
+    }
+    void MoveTo(DCPoint pixel, unsigned flags = 0) { v().OnMouseMove(flags, pixel); }
+    void ClickAt(DCPoint pixel)
+    {
+        MoveTo(pixel);
+        v().OnLButtonDown(MK_LBUTTON, pixel);
+        v().OnLButtonUp(0, pixel);
+    }
+    // Delivers the posted commands to the view and the document, as the event loop does.
+    void RunPosted()
+    {
+        poster.target = [this](uint16_t id, int source) {
+            if (!v().OnCmdMsg(id, source))
+                doc.OnCmdMsg(id, source);
+        };
+        poster.RunPosted();
+    }
+};
+
+TEST_F(ViewInputTest, MouseMoveSetsTheCursorPointOfEveryView)
+{
+    const PointRecord w = WorldAt({100, 30});
+    MoveTo({100, 30});
+    EXPECT_EQ(views[0].cursorPoint.x, w.x);
+    EXPECT_EQ(views[1].cursorPoint.y, w.y);
+    EXPECT_EQ(doc.mouseView, &views[0]);
+    EXPECT_EQ(doc.cursorOwnerView, &views[0]);
+}
+
+TEST_F(ViewInputTest, ClicksDrawALineEndedByADoubleClick)
+{
+    Start(kCmdLine, StartCompletesRunning);
+    const DCPoint pixels[3] = {{20, 100}, {80, 20}, {140, 100}};
+    for (DCPoint p : pixels)
+        ClickAt(p);
+    EXPECT_EQ(doc.GetPointsEntered(), 3);
+    v().OnLButtonDblClk(MK_LBUTTON, pixels[2]);
+    EXPECT_EQ(PostedIds(), std::vector<uint16_t>{kCmdEnter});
+    RunPosted();
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetEntityPointCount(0), 3);
+    for (int i = 0; i < 3; ++i) {
+        PointRecord p;
+        doc.GetEntityPoint(0, i, p);
+        const PointRecord w = WorldAt(pixels[i]);
+        EXPECT_DOUBLE_EQ(p.x, w.x);
+        EXPECT_DOUBLE_EQ(p.y, w.y);
+        EXPECT_DOUBLE_EQ(p.z, w.z);
+    }
+    EXPECT_EQ(doc.GetRunningCommand(), 0);
+    EXPECT_EQ(PostedIds().back(), kCmdSelectMode);
+}
+
+TEST_F(ViewInputTest, GridMovesThePointerOntoTheGridPoint)
+{
+    doc.cursorGridOn = 1;
+    doc.cursorGridStep = 8.0;
+    const PointRecord w = WorldAt({83, 57});
+    MoveTo({83, 57});
+    EXPECT_EQ(PostedIds(), std::vector<uint16_t>{kCmdMoveToPendingPoint});
+    EXPECT_EQ(std::fmod(v().pendingPoint.x, 8.0), 0.0);
+    EXPECT_NE(v().pendingPoint.x, w.x);
+    RunPosted();
+    EXPECT_EQ(v().cursorPoint.x, v().pendingPoint.x);
+    EXPECT_EQ(v().cursorPoint.y, v().pendingPoint.y);
+    EXPECT_EQ(v().inputMode, 4);
+}
+
+TEST_F(ViewInputTest, SyntheticClickEntersItsPointExactly)
+{
+    Start(kCmdLine, StartCompletesRunning);
+    doc.cursorGridOn = 1;
+    doc.pendingSnap = 10071;
+    ClickAtPoint(v(), MK_LBUTTON, P(3.25, -1.5, 0.5));
+    ASSERT_EQ(doc.GetPointsEntered(), 1);
+    const PointRecord& p = doc.GetCommandStack().Top().points[0];
+    EXPECT_EQ(p.x, 3.25);
+    EXPECT_EQ(p.y, -1.5);
+    EXPECT_EQ(p.z, 0.5);
+    EXPECT_EQ(doc.pendingSnap, 10071); // a synthetic click uses no snap
+    EXPECT_EQ(v().cursorPoint.x, 3.25);
+}
+
+TEST_F(ViewInputTest, FirstClickAfterAMenuEntersNothing)
+{
+    Start(kCmdLine, StartCompletesRunning);
+    v().clickAfterMenu = 1;
+    ClickAt({50, 50});
+    EXPECT_EQ(doc.GetPointsEntered(), 0);
+    ClickAt({50, 50});
+    EXPECT_EQ(doc.GetPointsEntered(), 1);
+}
+
+TEST_F(ViewInputTest, MoveDuringAPaneExchangeOnlyTakesTheMouseView)
+{
+    frame.m_paneExchange = 1;
+    doc.mouseView = &views[1];
+    const auto before = Surface(0).pixels;
+    MoveTo({70, 70});
+    EXPECT_EQ(doc.mouseView, &views[0]);
+    EXPECT_EQ(Surface(0).pixels, before);
+    EXPECT_EQ(v().cursorPoint.x, 0.0);
+    frame.m_paneExchange = 0;
+}
+
+TEST_F(ViewInputTest, OrthoLineClickTakesTheLongerAxis)
+{
+    Start(kCmdOrthoLine, StartCompletesRunning);
+    ClickAtPoint(v(), MK_LBUTTON, P(0, 0));
+    v().cursorPoint = P(5, 30);
+    v().inputMode = 4;
+    v().OnLButtonDown(MK_LBUTTON, DCPoint{});
+    ASSERT_EQ(doc.GetPointsEntered(), 2);
+    EXPECT_EQ(doc.GetCommandStack().Top().points[1].x, 0.0);
+    EXPECT_EQ(doc.GetCommandStack().Top().points[1].y, 30.0);
+}
+
+TEST_F(ViewInputTest, SketchFollowsTheMouseAndEndsOnRelease)
+{
+    Start(kCmdSketch, StartCompletesRunning);
+    MoveTo({60, 60});
+    v().OnLButtonDown(MK_LBUTTON, {60, 60});
+    for (int x = 61; x < 70; ++x)
+        MoveTo({x, 60});
+    v().OnLButtonUp(0, {70, 60});
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetEntityType(0), 1);
+    EXPECT_EQ(doc.GetEntityPointCount(0), 11); // the press, nine moves and the release
+    EXPECT_EQ(doc.GetRunningCommand(), 0);
+}
+
+TEST_F(ViewInputTest, TurnByMouseAndNarrowViews)
+{
+    v().OnSize(45, 200); // narrower than 90 pixels: no turn about the vertical
+    const double azimuth = v().azimuth;
+    const double elevation = v().elevation;
+    v().TurnByMouse({0, 0}, {10, 10});
+    EXPECT_EQ(v().azimuth, azimuth);
+    EXPECT_NE(v().elevation, elevation);
+}
+
+} // namespace
