@@ -47,9 +47,8 @@ void BM_MouseMoveDuringLine(benchmark::State& state)
     CTarvView& view = drawing.views[0];
     StartCommand(drawing.doc, MakeStartWord(StartCompletesRunning, kCmdLine), GetTarvApp());
     for (int i = 0; i < state.range(0); ++i)
-        drawing.doc.AddLevelPointEx(PointRecord{double(i % 50) * 4.0, double(i / 50) * 9.0, 0.0,
-                                                1.0},
-                                    0);
+        drawing.doc.AddLevelPointEx(
+            PointRecord{double(i % 50) * 4.0, double(i / 50) * 9.0, 0.0, 1.0}, 0);
     int x = 0;
     for (auto _ : state) {
         view.OnMouseMove(0, DCPoint{100 + (x & 63), 200});

@@ -63,8 +63,8 @@ void EnterCommandLevel(uint32_t startWord, CTarvDoc& doc);
 // outPoints holds at least the level's room (201 points).
 void CopyLevelPoints(const CTarvDoc& doc, int& outCount, PointRecord* outPoints);
 // outText holds 256 characters; outId is left alone when no command runs.
-void CopyCommandLevel(const CTarvDoc& doc, uint16_t& outId, PointRecord* outPoints,
-                      int& outCount, char* outText);
+void CopyCommandLevel(const CTarvDoc& doc, uint16_t& outId, PointRecord* outPoints, int& outCount,
+                      char* outText);
 // Draws (or, called again, erases) the markers of the top level's points.
 void DrawLevelPointMarkers(CTarvDoc& doc);
 

@@ -118,8 +118,8 @@ void CopyLevelPoints(const CTarvDoc& doc, int& outCount, PointRecord* outPoints)
         std::copy_n(doc.GetCommandStack().Top().points, outCount, outPoints);
 }
 
-void CopyCommandLevel(const CTarvDoc& doc, uint16_t& outId, PointRecord* outPoints,
-                      int& outCount, char* outText)
+void CopyCommandLevel(const CTarvDoc& doc, uint16_t& outId, PointRecord* outPoints, int& outCount,
+                      char* outText)
 {
     const CommandStack& stack = doc.GetCommandStack();
     outCount = 0;

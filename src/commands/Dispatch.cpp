@@ -13,58 +13,82 @@ namespace {
 using K = PointBuilderKind;
 
 const PointDispatchRow kPointRows[] = {
-    {10017, K::BuildArrow, false},          {10025, K::AddLine, false},
-    {10026, K::BuildCurve, false},          {10027, K::BuildBezier4, false},
-    {10028, K::BuildBezier, false},         {10029, K::BuildBox, false},
-    {10030, K::BuildCircleOrArc, false},    {10043, K::MergeDrawingFile, true},
-    {10062, K::BuildSphere, false},         {10064, K::BuildHemisphere, false},
-    {10065, K::BuildCylinder, false},       {10067, K::BuildCone, false},
-    {10068, K::BuildCircleOrArc, false},    {10069, K::BuildPlane, false},
-    {10074, K::BuildCircleOrArc, false},    {10075, K::BuildCircleOrArc, false},
-    {10076, K::BuildCircleOrArc, false},    {10077, K::BuildPolygon, false},
-    {10078, K::BuildPolygon, false},        {10079, K::BuildWall, false},
-    {10110, K::BuildText, true},            {10113, K::BuildText, true},
-    {10114, K::BuildAttribute, true},       {10120, K::BuildDimension, false},
-    {10121, K::BuildDimension, false},      {10134, K::BuildCircularCopies, false},
-    {10135, K::BuildSpiralExtrusion, false}, {10136, K::BuildCircularExtrusion, false},
-    {10151, K::BuildExtrusion, false},      {10152, K::BuildExtrusion, false},
-    {10159, K::BuildCopyArray, false},      {10160, K::BuildCopyArray, false},
-    {10161, K::BuildCopyArray, false},      {10167, K::OnSelectCopy, false},
-    {10168, K::OnSelectCopy, false},        {10185, K::MergeDrawingFile, true},
-    {10194, K::OnSelectCopy, false},        {10202, K::BuildTangentCircle, false},
-    {10203, K::BuildPerpendicular, false},  {10204, K::BuildPerpendicular, false},
-    {10205, K::MeshThroughCurves, false},   {10209, K::PlacePictureEntity, false},
-    {10211, K::AddLine, false},             {10219, K::BuildCircleOrArc, false},
-    {10220, K::BuildCircleOrArc, false},    {10323, K::BuildPerpendicularPlane, false},
-    {10328, K::BuildParallel, false},       {10341, K::OnSelectCopy, false},
+    {10017, K::BuildArrow, false},
+    {10025, K::AddLine, false},
+    {10026, K::BuildCurve, false},
+    {10027, K::BuildBezier4, false},
+    {10028, K::BuildBezier, false},
+    {10029, K::BuildBox, false},
+    {10030, K::BuildCircleOrArc, false},
+    {10043, K::MergeDrawingFile, true},
+    {10062, K::BuildSphere, false},
+    {10064, K::BuildHemisphere, false},
+    {10065, K::BuildCylinder, false},
+    {10067, K::BuildCone, false},
+    {10068, K::BuildCircleOrArc, false},
+    {10069, K::BuildPlane, false},
+    {10074, K::BuildCircleOrArc, false},
+    {10075, K::BuildCircleOrArc, false},
+    {10076, K::BuildCircleOrArc, false},
+    {10077, K::BuildPolygon, false},
+    {10078, K::BuildPolygon, false},
+    {10079, K::BuildWall, false},
+    {10110, K::BuildText, true},
+    {10113, K::BuildText, true},
+    {10114, K::BuildAttribute, true},
+    {10120, K::BuildDimension, false},
+    {10121, K::BuildDimension, false},
+    {10134, K::BuildCircularCopies, false},
+    {10135, K::BuildSpiralExtrusion, false},
+    {10136, K::BuildCircularExtrusion, false},
+    {10151, K::BuildExtrusion, false},
+    {10152, K::BuildExtrusion, false},
+    {10159, K::BuildCopyArray, false},
+    {10160, K::BuildCopyArray, false},
+    {10161, K::BuildCopyArray, false},
+    {10167, K::OnSelectCopy, false},
+    {10168, K::OnSelectCopy, false},
+    {10185, K::MergeDrawingFile, true},
+    {10194, K::OnSelectCopy, false},
+    {10202, K::BuildTangentCircle, false},
+    {10203, K::BuildPerpendicular, false},
+    {10204, K::BuildPerpendicular, false},
+    {10205, K::MeshThroughCurves, false},
+    {10209, K::PlacePictureEntity, false},
+    {10211, K::AddLine, false},
+    {10219, K::BuildCircleOrArc, false},
+    {10220, K::BuildCircleOrArc, false},
+    {10323, K::BuildPerpendicularPlane, false},
+    {10328, K::BuildParallel, false},
+    {10341, K::OnSelectCopy, false},
     {57637, K::Paste, true},
 };
 
 using W = CommandWorkerKind;
 
 const CommandDispatchRow kCommandRows[] = {
-    {10000, 10000, W::Camera},     {10001, 10010, W::Macro},      {10013, 10014, W::Shading},
-    {10020, 10020, W::Shading},    {10038, 10039, W::Zoom},       {10040, 10041, W::Zoom},
-    {10044, 10049, W::Camera},     {10051, 10053, W::Camera},     {10063, 10063, W::Zoom},
-    {10066, 10066, W::Files},      {10080, 10085, W::Zoom},       {10087, 10090, W::Camera},
-    {10103, 10104, W::Solid},      {10106, 10106, W::Zoom},       {10108, 10109, W::Solid},
-    {10111, 10111, W::Edit},       {10123, 10124, W::Macro},      {10126, 10126, W::Files},
-    {10127, 10127, W::Placement},  {10133, 10133, W::Edit},       {10137, 10137, W::Edit},
-    {10153, 10153, W::Edit},       {10155, 10156, W::Edit},       {10157, 10158, W::Selection},
-    {10166, 10166, W::Placement},  {10169, 10178, W::Edit},       {10188, 10192, W::Edit},
-    {10193, 10193, W::Edit},       {10195, 10196, W::Edit},       {10198, 10198, W::Edit},
-    {10199, 10201, W::Connect},    {10208, 10208, W::Shading},    {10210, 10210, W::Camera},
-    {10213, 10213, W::Camera},     {10223, 10224, W::Camera},     {10229, 10229, W::Zoom},
-    {10295, 10299, W::Shading},    {10302, 10302, W::Chain},      {10303, 10303, W::Solid},
-    {10305, 10313, W::Solid},      {10314, 10314, W::Chain},      {10316, 10317, W::Shading},
-    {10318, 10318, W::Edit},       {10320, 10320, W::Files},      {10324, 10327, W::Fillet},
-    {10329, 10329, W::Zoom},       {10331, 10332, W::Files},      {10334, 10334, W::Placement},
-    {10335, 10336, W::Camera},     {10337, 10339, W::Edit},       {10340, 10340, W::Files},
-    {10343, 10344, W::Shading},    {10348, 10348, W::Shading},    {10350, 10350, W::Zoom},
-    {10353, 10353, W::Zoom},       {10354, 10355, W::Files},      {10359, 10359, W::Files},
-    {10362, 10363, W::Recording},  {10367, 10367, W::Recording},  {10370, 10370, W::RunnerPoints},
-    {10371, 10371, W::Edit},       {10373, 10373, W::Nothing},    {10382, 10382, W::Edit},
-    {6152, 6152, W::Edit},         {57634, 57635, W::Edit},       {57643, 57643, W::Undo},
+    {10000, 10000, W::Camera},    {10001, 10010, W::Macro},     {10013, 10014, W::Shading},
+    {10020, 10020, W::Shading},   {10038, 10039, W::Zoom},      {10040, 10041, W::Zoom},
+    {10044, 10049, W::Camera},    {10051, 10053, W::Camera},    {10063, 10063, W::Zoom},
+    {10066, 10066, W::Files},     {10080, 10085, W::Zoom},      {10087, 10090, W::Camera},
+    {10103, 10104, W::Solid},     {10106, 10106, W::Zoom},      {10108, 10109, W::Solid},
+    {10111, 10111, W::Edit},      {10123, 10124, W::Macro},     {10126, 10126, W::Files},
+    {10127, 10127, W::Placement}, {10133, 10133, W::Edit},      {10137, 10137, W::Edit},
+    {10153, 10153, W::Edit},      {10155, 10156, W::Edit},      {10157, 10158, W::Selection},
+    {10166, 10166, W::Placement}, {10169, 10178, W::Edit},      {10188, 10192, W::Edit},
+    {10193, 10193, W::Edit},      {10195, 10196, W::Edit},      {10198, 10198, W::Edit},
+    {10199, 10201, W::Connect},   {10208, 10208, W::Shading},   {10210, 10210, W::Camera},
+    {10213, 10213, W::Camera},    {10223, 10224, W::Camera},    {10229, 10229, W::Zoom},
+    {10295, 10299, W::Shading},   {10302, 10302, W::Chain},     {10303, 10303, W::Solid},
+    {10305, 10313, W::Solid},     {10314, 10314, W::Chain},     {10316, 10317, W::Shading},
+    {10318, 10318, W::Edit},      {10320, 10320, W::Files},     {10324, 10327, W::Fillet},
+    {10329, 10329, W::Zoom},      {10331, 10332, W::Files},     {10334, 10334, W::Placement},
+    {10335, 10336, W::Camera},    {10337, 10339, W::Edit},      {10340, 10340, W::Files},
+    {10343, 10344, W::Shading},   {10348, 10348, W::Shading},   {10350, 10350, W::Zoom},
+    {10353, 10353, W::Zoom},      {10354, 10355, W::Files},     {10359, 10359, W::Files},
+    {10362, 10363, W::Recording}, {10367, 10367, W::Recording}, {10370, 10370, W::RunnerPoints},
+    {10371, 10371, W::Edit},      {10373, 10373, W::Nothing},   {10382, 10382, W::Edit},
+    {6152, 6152, W::Edit},        {57634, 57635, W::Edit},      {57643, 57643, W::Undo},
     {57644, 57644, W::Redo},
 };
 
@@ -88,7 +112,10 @@ struct LevelCopy {
 
 } // namespace
 
-std::span<const PointDispatchRow> GetPointDispatchTable() { return kPointRows; }
+std::span<const PointDispatchRow> GetPointDispatchTable()
+{
+    return kPointRows;
+}
 
 const PointDispatchRow* FindPointDispatchRow(uint16_t id)
 {
@@ -104,7 +131,10 @@ void SetPointBuilder(PointBuilderKind kind, PointBuilder builder)
         Builders()[size_t(kind)] = builder;
 }
 
-std::span<const CommandDispatchRow> GetCommandDispatchTable() { return kCommandRows; }
+std::span<const CommandDispatchRow> GetCommandDispatchTable()
+{
+    return kCommandRows;
+}
 
 const CommandDispatchRow* FindCommandDispatchRow(uint16_t id)
 {

@@ -12,13 +12,37 @@ class CTarvView;
 
 // What runs for a finished point command.
 enum class PointBuilderKind : uint8_t {
-    AddLine,                 // CTarvDoc::AddEntityWithPoints, type 1
-    BuildArrow, BuildCurve, BuildBezier4, BuildBezier, BuildBox, BuildCircleOrArc,
-    BuildSphere, BuildHemisphere, BuildCylinder, BuildCone, BuildPlane, BuildPolygon,
-    BuildWall, BuildText, BuildAttribute, BuildDimension, BuildCircularCopies,
-    BuildSpiralExtrusion, BuildCircularExtrusion, BuildExtrusion, BuildCopyArray,
-    OnSelectCopy, BuildTangentCircle, BuildPerpendicular, BuildPerpendicularPlane,
-    BuildParallel, MeshThroughCurves, MergeDrawingFile, PlacePictureEntity, Paste,
+    AddLine, // CTarvDoc::AddEntityWithPoints, type 1
+    BuildArrow,
+    BuildCurve,
+    BuildBezier4,
+    BuildBezier,
+    BuildBox,
+    BuildCircleOrArc,
+    BuildSphere,
+    BuildHemisphere,
+    BuildCylinder,
+    BuildCone,
+    BuildPlane,
+    BuildPolygon,
+    BuildWall,
+    BuildText,
+    BuildAttribute,
+    BuildDimension,
+    BuildCircularCopies,
+    BuildSpiralExtrusion,
+    BuildCircularExtrusion,
+    BuildExtrusion,
+    BuildCopyArray,
+    OnSelectCopy,
+    BuildTangentCircle,
+    BuildPerpendicular,
+    BuildPerpendicularPlane,
+    BuildParallel,
+    MeshThroughCurves,
+    MergeDrawingFile,
+    PlacePictureEntity,
+    Paste,
     Count,
 };
 
@@ -38,10 +62,23 @@ void SetPointBuilder(PointBuilderKind kind, PointBuilder builder);
 
 // What runs for a command that takes no points (or ends with end flags 128 or 160).
 enum class CommandWorkerKind : uint8_t {
-    Nothing,          // 10373: runs nothing, succeeds
-    Undo, Redo,
-    Zoom, Camera, Shading, Files, Solid, Fillet, Chain, Connect, Selection, Placement,
-    Edit, Macro, Recording, RunnerPoints,
+    Nothing, // 10373: runs nothing, succeeds
+    Undo,
+    Redo,
+    Zoom,
+    Camera,
+    Shading,
+    Files,
+    Solid,
+    Fillet,
+    Chain,
+    Connect,
+    Selection,
+    Placement,
+    Edit,
+    Macro,
+    Recording,
+    RunnerPoints,
     Count,
 };
 

@@ -22,14 +22,14 @@ public:
 
 // Cursors SetCommandCursor chooses.
 enum class CommandCursor : int {
-    None,        // the view draws its own 3-D cursor
+    None, // the view draws its own 3-D cursor
     Arrow,
     SizeWE,
     SizeNS,
     SizeNESW,
     SizeNWSE,
     Cross,
-    Resource,    // a cursor resource, 1000 to 1005 or 1009
+    Resource, // a cursor resource, 1000 to 1005 or 1009
 };
 
 class EngineHooks {
@@ -58,7 +58,11 @@ public:
     // The keyboard focus to a view.
     virtual void FocusView(CTarvView& view) { (void)view; }
     // True while the focus is in the view (not in the coordinate bar, a pane or an info box).
-    virtual bool IsFocusInView(CTarvDoc& doc) { (void)doc; return true; }
+    virtual bool IsFocusInView(CTarvDoc& doc)
+    {
+        (void)doc;
+        return true;
+    }
 
     // Macro layer: pending parameters and points of a playing program; the recorder.
     virtual void ApplyMacroParameters(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
@@ -68,7 +72,11 @@ public:
     // True while a program runner is attached to the drawing.
     virtual bool IsRunnerAttached(CTarvDoc& doc);
     // The number of points a program asked for (command 10370).
-    virtual int GetRunnerPointsWanted(CTarvDoc& doc) { (void)doc; return 0; }
+    virtual int GetRunnerPointsWanted(CTarvDoc& doc)
+    {
+        (void)doc;
+        return 0;
+    }
 
     // Object snaps (other than the grid): 1 when the snap moved the point, 0 when it found
     // nothing, -1 when the click only made the first pick of a two-pick snap.

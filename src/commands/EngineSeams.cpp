@@ -15,9 +15,15 @@ EngineHooks* g_hooks = &g_defaultHooks;
 
 } // namespace
 
-EngineHooks& GetEngineHooks() { return *g_hooks; }
+EngineHooks& GetEngineHooks()
+{
+    return *g_hooks;
+}
 
-void SetEngineHooks(EngineHooks* hooks) { g_hooks = hooks ? hooks : &g_defaultHooks; }
+void SetEngineHooks(EngineHooks* hooks)
+{
+    g_hooks = hooks ? hooks : &g_defaultHooks;
+}
 
 void CommandEngineSeams::StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
 {
@@ -51,7 +57,10 @@ void DocSeams::DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase)
     ::DrawOrEraseEntity(doc, entity, erase, 1, 0);
 }
 
-void DocSeams::DrawReferencePoints(CTarvDoc& doc, int mode) { ::DrawReferencePoints(mode, doc); }
+void DocSeams::DrawReferencePoints(CTarvDoc& doc, int mode)
+{
+    ::DrawReferencePoints(mode, doc);
+}
 
 void DocSeams::DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
 {

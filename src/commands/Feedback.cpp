@@ -204,8 +204,7 @@ void DrawCursor3D(DeviceContext& dc, CTarvView& view, const PointRecord& point)
                 b[1] = bottom;
             }
         }
-        const ColorRef pen =
-            XorContrastColor(dc, NearestColor(dc, colors[axis]), background);
+        const ColorRef pen = XorContrastColor(dc, NearestColor(dc, colors[axis]), background);
         const DCPen old = dc.SelectPen(DCPen{PenStyle::Solid, 1, pen});
         if (app.ConstantCursor3D && !app.FullWindowCursor) {
             const double dx = a[0] - b[0], dy = a[1] - b[1];
@@ -241,8 +240,8 @@ void DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
     if (first == nullptr)
         return;
     CTarvApp& app = GetTarvApp();
-    const ColorRef pen = XorContrastColor(*first, app.PointMarkerColor,
-                                          NearestColor(*first, app.BackgroundColor));
+    const ColorRef pen =
+        XorContrastColor(*first, app.PointMarkerColor, NearestColor(*first, app.BackgroundColor));
     FeedbackScope feedback(doc);
     ForEachViewDC(doc, [&](DeviceContext& dc, CTarvView& view) {
         MarkPen mark(dc, pen, R2_NOTXORPEN);
@@ -304,8 +303,8 @@ void DrawRubberBand(uint16_t id, const PointRecord& cursor, int threshold, CTarv
     if (first == nullptr)
         return;
     CTarvApp& app = GetTarvApp();
-    const ColorRef pen = XorContrastColor(*first, app.RubberBandColor,
-                                          NearestColor(*first, app.BackgroundColor));
+    const ColorRef pen =
+        XorContrastColor(*first, app.RubberBandColor, NearestColor(*first, app.BackgroundColor));
     FeedbackScope feedback(*doc);
     ForEachViewDC(*doc, [&](DeviceContext& dc, CTarvView& v) {
         MarkPen mark(dc, pen, R2_NOTXORPEN);
@@ -341,8 +340,8 @@ void MakeOrthogonal(const PointRecord& a, PointRecord& b)
     }
 }
 
-void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id,
-                        const PointRecord* cursor, int threshold)
+void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const PointRecord* cursor,
+                        int threshold)
 {
     CTarvDoc* doc = view.GetDocument();
     if (doc == nullptr)
@@ -435,8 +434,7 @@ void DrawEntityInAllViews(CTarvDoc& doc, int32_t entity, int16_t groupFlag)
     DrawOneEntity(doc, entity, false, false, groupFlag);
 }
 
-void DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase, int intoBitmap,
-                       int16_t groupFlag)
+void DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase, int intoBitmap, int16_t groupFlag)
 {
     if (entity < 0 || entity >= doc.GetEntityCount())
         return;
@@ -457,7 +455,10 @@ void DrawLineInAllViews(CTarvDoc& doc, ColorRef color, const PointRecord& from,
     });
 }
 
-void RedrawView(CTarvView& view) { view.RegenerateView(); }
+void RedrawView(CTarvView& view)
+{
+    view.RegenerateView();
+}
 
 // ---- screen grid ----
 

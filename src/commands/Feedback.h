@@ -33,18 +33,16 @@ void DrawCursorMarkInView(CTarvView& view, const PointRecord& point, DeviceConte
 // ---- rubber bands and previews (XOR) ----
 // threshold: nothing is drawn unless the top level holds more points than it.
 void DrawRubberBand(uint16_t id, const PointRecord& cursor, int threshold, CTarvView& view);
-void UpdateRubberBand(const PointRecord& oldPoint, const PointRecord& newPoint,
-                      CTarvView& view);
+void UpdateRubberBand(const PointRecord& oldPoint, const PointRecord& newPoint, CTarvView& view);
 // One view's preview of the running command into a device context set up for XOR.
-void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id,
-                        const PointRecord* cursor, int threshold);
+void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const PointRecord* cursor,
+                        int threshold);
 // OrthoLine's rule: b keeps the coordinate along which it lies farthest from a (ties to x).
 void MakeOrthogonal(const PointRecord& a, PointRecord& b);
 
 // ---- entities and lines (copy mode) ----
 void DrawEntityInAllViews(CTarvDoc& doc, int32_t entity, int16_t groupFlag);
-void DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase, int intoBitmap,
-                       int16_t groupFlag);
+void DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase, int intoBitmap, int16_t groupFlag);
 void DrawLineInAllViews(CTarvDoc& doc, ColorRef color, const PointRecord& from,
                         const PointRecord& to);
 void RedrawView(CTarvView& view);

@@ -49,10 +49,20 @@ const SpecGroup kGroups[] = {
     {{10342}, 10170, 1, 1, 1, 128, R::Fixed},
     {{6152, 10127, 10176, 10303, 10307, 10308, 10316, 10317, 10326, 10327, 10334, 10338, 10339,
       10343, 10373, 10382},
-     0, 1, 1, 1, 128, R::Fixed},
+     0,
+     1,
+     1,
+     1,
+     128,
+     R::Fixed},
     {{10041, 10080, 10103, 10104, 10108, 10109, 10137, 10155, 10156, 10169, 10175, 10178, 10195,
       10198, 10295, 10296, 10297, 10309, 10310, 10311, 10312, 10313, 10318, 10324, 10325, 10337},
-     0, 2, 2, 2, 128, R::Fixed},
+     0,
+     2,
+     2,
+     2,
+     128,
+     R::Fixed},
     {{10166}, 0, 3, 1, 1, 128, R::Fixed},
     {{10170}, 0, 0, 1, 1, 128, R::ReferenceMost},
     {{10177}, 0, 2, 1, 1, 128, R::Fixed},
@@ -73,8 +83,7 @@ const std::vector<PointSpecRow>& Rows()
         std::vector<PointSpecRow> out;
         for (const SpecGroup& g : kGroups)
             for (uint16_t id : g.ids)
-                out.push_back({id, g.effective, g.most, g.fewest, g.interrupt, g.endFlags,
-                               g.rule});
+                out.push_back({id, g.effective, g.most, g.fewest, g.interrupt, g.endFlags, g.rule});
         std::sort(out.begin(), out.end(),
                   [](const PointSpecRow& a, const PointSpecRow& b) { return a.id < b.id; });
         return out;
@@ -92,12 +101,11 @@ const PointSpecRow* FindSpecRow(uint16_t id)
 
 // Commands whose pane the storage step reads (the rest have nothing to store).
 const uint16_t kStoredIds[] = {
-    10017, 10026, 10030, 10062, 10064, 10065, 10067, 10068, 10074, 10075, 10076, 10077,
-    10078, 10079, 10110, 10113, 10114, 10120, 10121, 10134, 10135, 10136, 10151, 10152,
-    10155, 10156, 10159, 10160, 10161, 10171, 10172, 10173, 10174, 10175, 10176, 10177,
-    10178, 10192, 10193, 10194, 10195, 10196, 10198, 10199, 10200, 10201, 10202, 10204,
-    10205, 10219, 10220, 10229, 10302, 10305, 10314, 10317, 10323, 10324, 10325, 10326,
-    10327, 10329, 10343,
+    10017, 10026, 10030, 10062, 10064, 10065, 10067, 10068, 10074, 10075, 10076, 10077, 10078,
+    10079, 10110, 10113, 10114, 10120, 10121, 10134, 10135, 10136, 10151, 10152, 10155, 10156,
+    10159, 10160, 10161, 10171, 10172, 10173, 10174, 10175, 10176, 10177, 10178, 10192, 10193,
+    10194, 10195, 10196, 10198, 10199, 10200, 10201, 10202, 10204, 10205, 10219, 10220, 10229,
+    10302, 10305, 10314, 10317, 10323, 10324, 10325, 10326, 10327, 10329, 10343,
 };
 
 bool HasStorageRow(uint16_t id)
@@ -142,28 +150,56 @@ const PaneRow kPanes[] = {
 
 using C = CommandCursor;
 const CursorRow kCursors[] = {
-    {0, 0, C::Arrow, 0},         {1006, 1006, C::Arrow, 0},   {1007, 1007, C::SizeWE, 0},
-    {1008, 1008, C::SizeNS, 0},  {6152, 6152, C::Resource, 1005},
-    {10012, 10014, C::Arrow, 0}, {10016, 10016, C::Arrow, 0}, {10018, 10020, C::Arrow, 0},
-    {10038, 10038, C::Resource, 1001}, {10039, 10039, C::Resource, 1002},
-    {10040, 10040, C::Arrow, 0}, {10041, 10041, C::Resource, 1004},
-    {10042, 10042, C::Arrow, 0}, {10044, 10049, C::Arrow, 0}, {10051, 10053, C::Arrow, 0},
-    {10063, 10063, C::Arrow, 0}, {10066, 10066, C::Arrow, 0},
-    {10080, 10080, C::Resource, 1003}, {10081, 10085, C::Arrow, 0},
-    {10087, 10090, C::Arrow, 0}, {10106, 10106, C::Arrow, 0}, {10123, 10124, C::Arrow, 0},
-    {10126, 10126, C::Arrow, 0}, {10133, 10133, C::Arrow, 0}, {10213, 10213, C::Arrow, 0},
-    {10225, 10226, C::Arrow, 0}, {10229, 10229, C::Resource, 1000},
-    {10295, 10297, C::Cross, 0}, {10298, 10300, C::Arrow, 0}, {10316, 10317, C::Arrow, 0},
-    {10331, 10332, C::Arrow, 0}, {10338, 10339, C::Resource, 1005},
-    {10340, 10340, C::Arrow, 0}, {10341, 10342, C::Resource, 1004},
-    {10343, 10343, C::Arrow, 0}, {10350, 10350, C::Arrow, 0}, {10353, 10355, C::Arrow, 0},
-    {10359, 10359, C::Arrow, 0}, {10372, 10372, C::Arrow, 0}, {57601, 57601, C::Arrow, 0},
-    {57607, 57607, C::Arrow, 0}, {57664, 57664, C::Arrow, 0},
+    {0, 0, C::Arrow, 0},
+    {1006, 1006, C::Arrow, 0},
+    {1007, 1007, C::SizeWE, 0},
+    {1008, 1008, C::SizeNS, 0},
+    {6152, 6152, C::Resource, 1005},
+    {10012, 10014, C::Arrow, 0},
+    {10016, 10016, C::Arrow, 0},
+    {10018, 10020, C::Arrow, 0},
+    {10038, 10038, C::Resource, 1001},
+    {10039, 10039, C::Resource, 1002},
+    {10040, 10040, C::Arrow, 0},
+    {10041, 10041, C::Resource, 1004},
+    {10042, 10042, C::Arrow, 0},
+    {10044, 10049, C::Arrow, 0},
+    {10051, 10053, C::Arrow, 0},
+    {10063, 10063, C::Arrow, 0},
+    {10066, 10066, C::Arrow, 0},
+    {10080, 10080, C::Resource, 1003},
+    {10081, 10085, C::Arrow, 0},
+    {10087, 10090, C::Arrow, 0},
+    {10106, 10106, C::Arrow, 0},
+    {10123, 10124, C::Arrow, 0},
+    {10126, 10126, C::Arrow, 0},
+    {10133, 10133, C::Arrow, 0},
+    {10213, 10213, C::Arrow, 0},
+    {10225, 10226, C::Arrow, 0},
+    {10229, 10229, C::Resource, 1000},
+    {10295, 10297, C::Cross, 0},
+    {10298, 10300, C::Arrow, 0},
+    {10316, 10317, C::Arrow, 0},
+    {10331, 10332, C::Arrow, 0},
+    {10338, 10339, C::Resource, 1005},
+    {10340, 10340, C::Arrow, 0},
+    {10341, 10342, C::Resource, 1004},
+    {10343, 10343, C::Arrow, 0},
+    {10350, 10350, C::Arrow, 0},
+    {10353, 10355, C::Arrow, 0},
+    {10359, 10359, C::Arrow, 0},
+    {10372, 10372, C::Arrow, 0},
+    {57601, 57601, C::Arrow, 0},
+    {57607, 57607, C::Arrow, 0},
+    {57664, 57664, C::Arrow, 0},
 };
 
 } // namespace
 
-std::span<const PointSpecRow> GetPointSpecTable() { return Rows(); }
+std::span<const PointSpecRow> GetPointSpecTable()
+{
+    return Rows();
+}
 
 void GetCommandPointSpec(const CTarvDoc& doc, uint16_t id, uint16_t* outId, int* outCount,
                          int which, uint16_t* outMode)
@@ -218,8 +254,8 @@ void GetCommandPointSpec(const CTarvDoc& doc, uint16_t id, uint16_t* outId, int*
         *outMode = flags;
 }
 
-int StoreCommandParameters(CTarvDoc& doc, uint16_t id, uint16_t* outId, int* outCount,
-                           int which, uint16_t* outMode)
+int StoreCommandParameters(CTarvDoc& doc, uint16_t id, uint16_t* outId, int* outCount, int which,
+                           uint16_t* outMode)
 {
     CMainFrame* frame = GetMainFrame();
     if (frame && frame->m_paneExchange)
@@ -243,7 +279,10 @@ int StoreCommandParameters(CTarvDoc& doc, uint16_t id, uint16_t* outId, int* out
     return result;
 }
 
-std::span<const PaneRow> GetPaneTable() { return kPanes; }
+std::span<const PaneRow> GetPaneTable()
+{
+    return kPanes;
+}
 
 const PaneRow* FindPaneRow(uint16_t id)
 {
@@ -253,4 +292,7 @@ const PaneRow* FindPaneRow(uint16_t id)
     return nullptr;
 }
 
-std::span<const CursorRow> GetCursorTable() { return kCursors; }
+std::span<const CursorRow> GetCursorTable()
+{
+    return kCursors;
+}

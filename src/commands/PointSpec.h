@@ -43,8 +43,8 @@ void GetCommandPointSpec(const CTarvDoc& doc, uint16_t id, uint16_t* outId, int*
 // Stores the running command's pane into the settings, then (with outId and outCount) answers
 // as GetCommandPointSpec. 0 while a pane exchange runs (nothing stored, no answer) or when the
 // pane's input was invalid.
-int StoreCommandParameters(CTarvDoc& doc, uint16_t id, uint16_t* outId, int* outCount,
-                           int which, uint16_t* outMode);
+int StoreCommandParameters(CTarvDoc& doc, uint16_t id, uint16_t* outId, int* outCount, int which,
+                           uint16_t* outMode);
 
 // Commands with a pane: the pane class and template of each.
 struct PaneRow {

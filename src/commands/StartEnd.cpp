@@ -17,7 +17,10 @@ namespace {
 constexpr uint16_t kDefineAnimation = 10317;
 constexpr uint16_t kEditAnimation = 10343;
 
-bool RepeatModeOn(const CMainFrame* frame) { return frame && frame->m_flyoutHeld != 0; }
+bool RepeatModeOn(const CMainFrame* frame)
+{
+    return frame && frame->m_flyoutHeld != 0;
+}
 
 void DestroyPane(CTarvDoc& doc)
 {
@@ -31,7 +34,10 @@ void DestroyPane(CTarvDoc& doc)
 
 } // namespace
 
-bool EngineHooks::IsRunnerAttached(CTarvDoc& doc) { return doc.attachedRunner != nullptr; }
+bool EngineHooks::IsRunnerAttached(CTarvDoc& doc)
+{
+    return doc.attachedRunner != nullptr;
+}
 
 void SetCommandCursor(uint16_t id, CTarvApp& app)
 {
@@ -69,8 +75,8 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
 
     if (app.AnimationLock != 0) {
         const uint16_t lock = uint16_t(app.AnimationLock);
-        const bool allowed = (lock == id && doc.GetRunningCommand() == id) ||
-                             (lock != id && (flags & StartNested));
+        const bool allowed =
+            (lock == id && doc.GetRunningCommand() == id) || (lock != id && (flags & StartNested));
         if (!allowed)
             return;
     }
@@ -82,8 +88,7 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             if (!(frame && frame->m_paneExchange)) {
                 uint16_t effective = old, endFlags = 7;
                 int interrupt = 200;
-                StoreCommandParameters(doc, old, &effective, &interrupt, SpecInterrupt,
-                                       &endFlags);
+                StoreCommandParameters(doc, old, &effective, &interrupt, SpecInterrupt, &endFlags);
                 DrawRubberBand(old, view->cursorPoint, interrupt - 1, *view);
                 if (doc.GetPointsEntered() >= interrupt)
                     EndCommand(effective, uint16_t(endFlags | EndFromStart), 0, doc);
@@ -188,8 +193,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
             stack.levels[0] = CommandLevel{};
         } else {
             const CommandLevel uncovered = stack.Top();
-            doc.SetRunningCommand(uncovered.commandId == kCmdSelectMode ? 0
-                                                                         : uncovered.commandId);
+            doc.SetRunningCommand(uncovered.commandId == kCmdSelectMode ? 0 : uncovered.commandId);
             doc.SetPointsEntered(uncovered.pointCount);
             if (doc.GetRunningCommand() != 0) {
                 StartCommand(doc, MakeStartWord(uncovered.flags, uncovered.commandId), app);

@@ -58,7 +58,10 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     return MapHasCommand(kDocumentCommands, id);
 }
 
-void CTarvDoc::OnLine() { StartWithFlags(*this, kCmdLine, StartCompletesRunning); }
+void CTarvDoc::OnLine()
+{
+    StartWithFlags(*this, kCmdLine, StartCompletesRunning);
+}
 
 void CTarvDoc::OnEditUndo()
 {
@@ -72,9 +75,15 @@ void CTarvDoc::OnEditRedo()
     EndCommand(kCmdRedo, EndExecute, 0, *this);
 }
 
-void CTarvDoc::OnUpdateEditUndo(CCmdUI& ui) { ui.Enable(GetUndoAvailable() != 0); }
+void CTarvDoc::OnUpdateEditUndo(CCmdUI& ui)
+{
+    ui.Enable(GetUndoAvailable() != 0);
+}
 
-void CTarvDoc::OnUpdateEditRedo(CCmdUI& ui) { ui.Enable(GetRedoAvailable() != 0); }
+void CTarvDoc::OnUpdateEditRedo(CCmdUI& ui)
+{
+    ui.Enable(GetRedoAvailable() != 0);
+}
 
 void CTarvDoc::OnEnterKey()
 {
@@ -177,6 +186,5 @@ bool CTarvDocCommands::OnUpdateCmdMsg(CCmdUI& ui)
 
 bool CTarvDocCommands::HasCommandHandler(std::uint16_t id) const
 {
-    return MessageMapTarget<CTarvDocCommands>::HasCommandHandler(id) ||
-           m_doc.HasCommandHandler(id);
+    return MessageMapTarget<CTarvDocCommands>::HasCommandHandler(id) || m_doc.HasCommandHandler(id);
 }

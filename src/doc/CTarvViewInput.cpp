@@ -37,20 +37,54 @@ bool InRanges(std::initializer_list<IdRange> ranges, uint16_t id)
 
 MoveGroup MoveGroupOf(uint16_t id)
 {
-    if (InRanges({{10017, 10017}, {10022, 10022}, {10025, 10030}, {10062, 10062}, {10064, 10065},
-                  {10067, 10069}, {10074, 10080}, {10120, 10121}, {10195, 10196}, {10198, 10198},
-                  {10202, 10204}, {10211, 10211}, {10219, 10220}, {10295, 10297}, {10312, 10313},
+    if (InRanges({{10017, 10017},
+                  {10022, 10022},
+                  {10025, 10030},
+                  {10062, 10062},
+                  {10064, 10065},
+                  {10067, 10069},
+                  {10074, 10080},
+                  {10120, 10121},
+                  {10195, 10196},
+                  {10198, 10198},
+                  {10202, 10204},
+                  {10211, 10211},
+                  {10219, 10220},
+                  {10295, 10297},
+                  {10312, 10313},
                   {10337, 10337}},
                  id))
         return MoveGroup::MovingPreview;
-    if (InRanges({{10043, 10043}, {10110, 10110}, {10113, 10114}, {10167, 10170}, {10185, 10185},
-                  {10208, 10209}, {10323, 10328}, {10341, 10342}, {10382, 10382}, {57637, 57637}},
+    if (InRanges({{10043, 10043},
+                  {10110, 10110},
+                  {10113, 10114},
+                  {10167, 10170},
+                  {10185, 10185},
+                  {10208, 10209},
+                  {10323, 10328},
+                  {10341, 10342},
+                  {10382, 10382},
+                  {57637, 57637}},
                  id))
         return MoveGroup::RefreshedPreview;
-    if (InRanges({{10041, 10041}, {10086, 10086}, {10103, 10104}, {10108, 10109}, {10134, 10137},
-                  {10151, 10152}, {10155, 10156}, {10159, 10161}, {10166, 10166}, {10171, 10178},
-                  {10192, 10194}, {10199, 10201}, {10205, 10205}, {10223, 10223}, {10302, 10303},
-                  {10305, 10305}, {10307, 10311}, {10314, 10314}},
+    if (InRanges({{10041, 10041},
+                  {10086, 10086},
+                  {10103, 10104},
+                  {10108, 10109},
+                  {10134, 10137},
+                  {10151, 10152},
+                  {10155, 10156},
+                  {10159, 10161},
+                  {10166, 10166},
+                  {10171, 10178},
+                  {10192, 10194},
+                  {10199, 10201},
+                  {10205, 10205},
+                  {10223, 10223},
+                  {10302, 10303},
+                  {10305, 10305},
+                  {10307, 10311},
+                  {10314, 10314}},
                  id))
         return MoveGroup::ParametersOnly;
     return MoveGroup::Other;
@@ -59,26 +93,31 @@ MoveGroup MoveGroupOf(uint16_t id)
 // Commands whose click runs the ordinary point step.
 bool IsPointStepCommand(uint16_t id)
 {
-    return InRanges({{6152, 6152}, {10017, 10017}, {10025, 10026}, {10028, 10030}, {10038, 10039},
-                     {10041, 10041}, {10043, 10043}, {10062, 10062}, {10064, 10065},
-                     {10067, 10069}, {10074, 10080}, {10103, 10104}, {10108, 10110},
-                     {10113, 10114}, {10120, 10121}, {10127, 10127}, {10134, 10137},
-                     {10151, 10152}, {10155, 10156}, {10159, 10161}, {10166, 10178},
-                     {10185, 10185}, {10193, 10196}, {10198, 10205}, {10208, 10209},
-                     {10219, 10220}, {10223, 10223}, {10229, 10229}, {10295, 10297},
-                     {10302, 10303}, {10305, 10305}, {10307, 10314}, {10316, 10316},
-                     {10318, 10319}, {10323, 10329}, {10334, 10334}, {10337, 10339},
-                     {10341, 10342}, {10362, 10362}, {10370, 10370}, {10373, 10373},
-                     {10382, 10382}, {57637, 57637}},
+    return InRanges({{6152, 6152},   {10017, 10017}, {10025, 10026}, {10028, 10030}, {10038, 10039},
+                     {10041, 10041}, {10043, 10043}, {10062, 10062}, {10064, 10065}, {10067, 10069},
+                     {10074, 10080}, {10103, 10104}, {10108, 10110}, {10113, 10114}, {10120, 10121},
+                     {10127, 10127}, {10134, 10137}, {10151, 10152}, {10155, 10156}, {10159, 10161},
+                     {10166, 10178}, {10185, 10185}, {10193, 10196}, {10198, 10205}, {10208, 10209},
+                     {10219, 10220}, {10223, 10223}, {10229, 10229}, {10295, 10297}, {10302, 10303},
+                     {10305, 10305}, {10307, 10314}, {10316, 10316}, {10318, 10319}, {10323, 10329},
+                     {10334, 10334}, {10337, 10339}, {10341, 10342}, {10362, 10362}, {10370, 10370},
+                     {10373, 10373}, {10382, 10382}, {57637, 57637}},
                     id);
 }
 
 // Commands the button release ends when they were dragged.
 bool IsDragCommand(uint16_t id)
 {
-    return InRanges({{10029, 10029}, {10041, 10041}, {10062, 10062}, {10079, 10080},
-                     {10208, 10209}, {10229, 10229}, {10295, 10297}, {10329, 10329},
-                     {10341, 10342}, {10382, 10382}},
+    return InRanges({{10029, 10029},
+                     {10041, 10041},
+                     {10062, 10062},
+                     {10079, 10080},
+                     {10208, 10209},
+                     {10229, 10229},
+                     {10295, 10297},
+                     {10329, 10329},
+                     {10341, 10342},
+                     {10382, 10382}},
                     id);
 }
 
@@ -116,7 +155,8 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
             return;
         }
         ClientToWorld(pixel, w);
-        if (doc->cursorGridOn) {
+        // A grid without a positive size would hold the cursor still: it counts as off.
+        if (doc->cursorGridOn && doc->cursorGridStep > 0.0) {
             PointRecord g = w;
             SnapToGrid(*doc, g);
             if (!SamePoint(g, w)) {
@@ -408,9 +448,8 @@ void CTarvView::OnLButtonUp(unsigned flags, DCPoint pixel)
             doc->AddLevelPoint(p);
             EndCommand(10158, EndExecute, flags, *doc);
         }
-    } else if (IsDragCommand(running) &&
-               (doc->GetPointsEntered() == 1 || running == 10341 || running == 10342 ||
-                running == 10382)) {
+    } else if (IsDragCommand(running) && (doc->GetPointsEntered() == 1 || running == 10341 ||
+                                          running == 10342 || running == 10382)) {
         DCPoint a, b;
         PointRecord press = pressPoint;
         WorldToClient(press, a);
@@ -482,7 +521,10 @@ void CTarvView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     (void)key, (void)repeat, (void)flags; // keys reach the view as accelerator commands
 }
 
-void CTarvView::OnKillFocus() { clickAfterMenu = 1; }
+void CTarvView::OnKillFocus()
+{
+    clickAfterMenu = 1;
+}
 
 void CTarvView::OnSetFocus(bool pointerInside)
 {
@@ -587,6 +629,15 @@ void CTarvView::OnMoveToPendingPoint()
 bool CTarvView::OnCmdMsg(uint16_t id, int source)
 {
     (void)source;
+    if (const CursorKeyRow* key = FindCursorKeyRow(id)) {
+        CTarvApp& app = GetTarvApp();
+        double step = key->small ? app.SmallCursorStep : app.LargeCursorStep;
+        if (key->diagonal)
+            step /= std::sqrt(2.0);
+        const PointRecord from = cursorPoint;
+        StepCursor(*this, pendingPoint, from, step, key->bits);
+        return true;
+    }
     switch (id) {
     case kCmdCursorPlaneMoved:
         OnCursorPlaneMoved();
@@ -601,7 +652,8 @@ bool CTarvView::OnCmdMsg(uint16_t id, int source)
 
 bool CTarvView::HasCommandHandler(uint16_t id) const
 {
-    return id == kCmdCursorPlaneMoved || id == kCmdMoveToPendingPoint;
+    return id == kCmdCursorPlaneMoved || id == kCmdMoveToPendingPoint ||
+           FindCursorKeyRow(id) != nullptr;
 }
 
 // ---- the widget's events reach the handlers through the input seam ----
@@ -645,12 +697,14 @@ void ViewInputSeams::OnSetFocus(CTarvView& view)
     view.OnSetFocus(inside);
 }
 
-void ViewInputSeams::OnKillFocus(CTarvView& view) { view.OnKillFocus(); }
+void ViewInputSeams::OnKillFocus(CTarvView& view)
+{
+    view.OnKillFocus();
+}
 
 bool CTarvViewCommands::OnCmdMsg(std::uint16_t id, int source)
 {
-    return MessageMapTarget<CTarvViewCommands>::OnCmdMsg(id, source) ||
-           m_view.OnCmdMsg(id, source);
+    return MessageMapTarget<CTarvViewCommands>::OnCmdMsg(id, source) || m_view.OnCmdMsg(id, source);
 }
 
 bool CTarvViewCommands::HasCommandHandler(std::uint16_t id) const

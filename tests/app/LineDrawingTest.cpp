@@ -56,8 +56,8 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
     program.Window()->DispatchCommand(10025, 0);
     ASSERT_EQ(doc->GetRunningCommand(), 10025);
 
-    const QPoint clicks[3] = {{20, 20}, {canvas->width() - 20, 30}, {canvas->width() / 2,
-                                                                     canvas->height() - 20}};
+    const QPoint clicks[3] = {
+        {20, 20}, {canvas->width() - 20, 30}, {canvas->width() / 2, canvas->height() - 20}};
     PointRecord expected[3];
     for (int i = 0; i < 3; ++i)
         view.ClientToWorld(DCPoint{clicks[i].x(), clicks[i].y()}, expected[i]);
@@ -108,11 +108,16 @@ TEST(LineDrawingTest, CursorGridPullsThePointerOntoGridPoints)
     CTarvDoc* doc = view.GetDocument();
     ASSERT_NE(doc, nullptr);
     doc->cursorGridOn = 1;
+    PointRecord raw;
+    view.ClientToWorld(DCPoint{37, 41}, raw);
     SendMouse(widget->Canvas(), QEvent::MouseMove, QPoint(37, 41), Qt::NoButton, Qt::NoButton);
     QApplication::processEvents(); // the posted move to the grid point runs
     const double g = doc->cursorGridStep;
     for (double c : {view.cursorPoint.x, view.cursorPoint.y, view.cursorPoint.z})
         EXPECT_DOUBLE_EQ(std::remainder(c, g), 0.0) << c;
+    EXPECT_FALSE(view.cursorPoint.x == raw.x && view.cursorPoint.y == raw.y);
+    EXPECT_LT(std::fabs(view.cursorPoint.x - raw.x), 2 * g);
+    EXPECT_LT(std::fabs(view.cursorPoint.y - raw.y), 2 * g);
     program.Finish();
 }
 

@@ -100,8 +100,8 @@ TEST_F(LifecycleTest, DroppedLineLeavesNoMarksInTheViews)
         return true;
     };
     LineWithPoints(1);
-    views[0].OnMouseMove(0, DCPoint{120, 30}); // the rubber band follows the cursor
-    Start(kCircle, StartCompletesRunning);     // the one-point line is dropped
+    views[0].OnMouseMove(0, DCPoint{120, 30});         // the rubber band follows the cursor
+    Start(kCircle, StartCompletesRunning);             // the one-point line is dropped
     DrawCursorMark(views[0], 1, views[0].cursorPoint); // the cursor mark is all that is left
     EXPECT_TRUE(blank(0));
     EXPECT_TRUE(blank(1));
@@ -224,6 +224,71 @@ TEST_F(LifecycleTest, CopyCommandLevelOnAnEmptyStack)
     EXPECT_EQ(id, 4711);
     EXPECT_EQ(count, 0);
     EXPECT_STREQ(text, "");
+}
+
+TEST_F(LifecycleTest, ShadeWithoutPaneLeavesMacroParametersAlone)
+{
+    hooks.makePanes = true;
+    Start(10013, 0x0408);
+    EXPECT_EQ(doc.commandPane, nullptr);
+    EXPECT_EQ(hooks.macroParameters, 0);
+    Start(kCmdLine, StartCompletesRunning);
+    EXPECT_EQ(hooks.macroParameters, 1);
+}
+
+TEST_F(LifecycleTest, ZoomResetsItsPermanentChoiceZoomStaticKeepsIt)
+{
+    GetTarvApp().ZoomType = 1;
+    Start(10329, StartNested);
+    EXPECT_EQ(GetTarvApp().ZoomType, 1);
+    Start(10229, StartNested);
+    EXPECT_EQ(GetTarvApp().ZoomType, 0);
+}
+
+TEST_F(LifecycleTest, ToolButtonsAndHeldSnapsAtTheEndOfAStep)
+{
+    frame.m_snapHeld = 1;
+    doc.pendingSnap = 10071;
+    LineWithPoints(2);
+    Start(kCircle, StartCompletesRunning); // completes the line with 0x100: buttons stay
+    EXPECT_EQ(hooks.buttonResets, 0);
+    EXPECT_EQ(frame.m_snapHeld, 1);
+    doc.OnEscape(); // Escape releases the held snap itself
+    EXPECT_EQ(frame.m_snapHeld, 0);
+    EXPECT_EQ(hooks.snapReleases, 1);
+    EXPECT_EQ(hooks.buttonResets, 1);
+    EXPECT_EQ(doc.pendingSnap, 0);
+}
+
+TEST_F(LifecycleTest, RepeatModeReleasesItsButtonForACommandWithoutPoints)
+{
+    frame.m_flyoutHeld = 1;
+    frame.m_flyoutCommand = 10192;
+    Start(10192, StartCompletesRunning); // SelectScale takes no points
+    EXPECT_TRUE(hooks.pressed.empty());  // the held button stays as it is
+    EndCommand(10192, EndExecute, 0, doc);
+    EXPECT_EQ(hooks.flyoutReleases, 1);
+    EXPECT_EQ(frame.m_flyoutHeld, 0);
+    EXPECT_EQ(PostedIds(), std::vector<uint16_t>{kCmdSelectMode});
+
+    // A command with points repeats: the remembered command is posted again.
+    poster.Clear();
+    frame.m_flyoutHeld = 1;
+    frame.m_flyoutCommand = kCmdLine;
+    LineWithPoints(2);
+    doc.OnEnterKey();
+    EXPECT_EQ(PostedIds(), std::vector<uint16_t>{kCmdLine});
+    frame.m_flyoutHeld = 0;
+}
+
+TEST_F(LifecycleTest, RepeatedPointHasNoMarker)
+{
+    Start(kCmdLine, StartCompletesRunning);
+    doc.AddLevelPoint(P(10, 10));
+    const auto before = Surface(0).pixels;
+    doc.AddLevelPoint(P(10, 10));
+    EXPECT_EQ(doc.GetCommandStack().Top().points[1].w, 0.0);
+    EXPECT_EQ(Surface(0).pixels, before);
 }
 
 // ---- the macro runner ----

@@ -25,10 +25,18 @@ public:
     void SelectCommandButton(uint16_t id) override { pressed.push_back(id); }
     void ClearRunnerWaiting(CTarvDoc&) override { ++runnerWaitingCleared; }
     void WriteCommandRecord(CTarvDoc&, uint16_t id) override { recorded.push_back(id); }
+    void ApplyMacroParameters(CTarvDoc&, uint16_t) override { ++macroParameters; }
+    void ResetCommandButtons() override { ++buttonResets; }
+    void ReleaseFlyoutButton() override { ++flyoutReleases; }
+    void ReleaseSnapButton() override { ++snapReleases; }
     CCommandPane* CreateCommandPane(CTarvDoc& doc, uint16_t id, int templateId) override;
 
     bool runnerAttached = false;
     int runnerWaitingCleared = 0;
+    int macroParameters = 0;
+    int buttonResets = 0;
+    int flyoutReleases = 0;
+    int snapReleases = 0;
     std::vector<uint16_t> pressed;
     std::vector<uint16_t> recorded;
     bool makePanes = false;
@@ -107,7 +115,10 @@ protected:
             doc.RemoveView(&view);
     }
 
-    void Start(uint16_t id, uint16_t flags) { StartCommand(doc, MakeStartWord(flags, id), GetTarvApp()); }
+    void Start(uint16_t id, uint16_t flags)
+    {
+        StartCommand(doc, MakeStartWord(flags, id), GetTarvApp());
+    }
 
     // Enters a point the way typed coordinates do: the cursor moves there, then a click.
     void Click(const PointRecord& p) { ClickAtPoint(views[0], MK_LBUTTON, p); }

@@ -7,6 +7,7 @@
 #include "platform/RecordingDC.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -153,6 +154,22 @@ TEST_F(FeedbackTest, EntitiesDrawInTheirColourMarkedInMagenta)
     EXPECT_EQ(PixelAt(0, P(10, 0)), kWhite);
 }
 
+TEST_F(FeedbackTest, PicturesAreErasedByARepaintAndSketchLinesShowOnTheBackground)
+{
+    const PointRecord picture[4] = {P(0, 0), P(20, 0), P(0, 20), P(20, 20)};
+    doc.AddEntityWithPoints(90, picture, 4, {});
+    windows[0]->invalid = DCRegion();
+    const auto drawn = Pixels(0);
+    DrawOrEraseEntity(doc, 0, 1, 0, 0); // erasing a picture invalidates instead of painting
+    EXPECT_EQ(Pixels(0), drawn);
+    EXPECT_FALSE(windows[0]->invalid.IsEmpty());
+
+    GetTarvApp().CurrentColor = 0x02000000;
+    DrawLineInAllViews(doc, 0x02FFFFFF, P(-50, -30), P(50, -30)); // white on white: black
+    EXPECT_EQ(PixelAt(0, P(20, -30)), kBlack);
+    EXPECT_EQ(PixelAt(1, P(20, -30)), kBlack);
+}
+
 TEST_F(FeedbackTest, ReferencePointMarksAreDrawnBlueAndErasedToTheBackground)
 {
     const PointRecord refs[3] = {P(-30, 0), P(0, 0), P(30, 0)};
@@ -160,7 +177,7 @@ TEST_F(FeedbackTest, ReferencePointMarksAreDrawnBlueAndErasedToTheBackground)
     DrawReferencePoints(1, doc);
     EXPECT_GT(CountColor(0, kBlue), 0);
     EXPECT_EQ(PixelAt(0, refs[0]), kBlue); // point 0: the filled dot
-    EXPECT_EQ(PixelAt(1, P(0, 8)), kBlue);   // point 1: the plus reaches 8 pixels
+    EXPECT_EQ(PixelAt(1, P(0, 8)), kBlue); // point 1: the plus reaches 8 pixels
     EXPECT_EQ(PixelAt(1, P(0, -9)), kWhite);
     DrawReferencePoints(2, doc);
     EXPECT_EQ(CountColor(0, kBlue), 0);
@@ -212,6 +229,49 @@ TEST_F(FeedbackTest, SnapToGridStepsOnAtFourPixels)
     p = P(3.3, 1.1);
     SnapToGrid(doc, p);
     EXPECT_EQ(p.x, 3.3);
+}
+
+TEST_F(FeedbackTest, CursorCrossAndFullWindowCursor)
+{
+    auto lines = [&](auto draw) {
+        RecordingDC dc(kWidth, kHeight);
+        draw(dc);
+        std::vector<std::string> out;
+        for (const std::string& line : dc.GetLog())
+            if (line.rfind("MoveTo", 0) == 0 || line.rfind("LineTo", 0) == 0)
+                out.push_back(line);
+        return out;
+    };
+    PointRecord c = P(0, 0);
+    DCPoint centre;
+    views[0].WorldToClient(c, centre);
+    const std::string x = std::to_string(centre.x), y = std::to_string(centre.y);
+    auto cross = [&](RecordingDC& dc) { DrawCursorCross(dc, views[0], P(0, 0)); };
+    EXPECT_EQ(lines(cross),
+              (std::vector<std::string>{"MoveTo " + std::to_string(centre.x - 7) + " " + y,
+                                        "LineTo " + std::to_string(centre.x + 8) + " " + y,
+                                        "MoveTo " + x + " " + std::to_string(centre.y - 7),
+                                        "LineTo " + x + " " + std::to_string(centre.y + 8)}));
+    CTarvApp& app = GetTarvApp();
+    app.FullWindowCursor = 1;
+    app.ConstantCursor3D = 1;
+    EXPECT_EQ(lines(cross),
+              (std::vector<std::string>{
+                  "MoveTo 0 " + y, "LineTo " + std::to_string(kWidth + 1) + " " + y,
+                  "MoveTo " + x + " 0", "LineTo " + x + " " + std::to_string(kHeight + 1)}));
+    // The 3-D cursor's x axis runs across the whole view; the constant size has no effect.
+    auto axes = [&](RecordingDC& dc) { DrawCursor3D(dc, views[0], P(0, 0)); };
+    const auto full = lines(axes);
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full[0], "MoveTo 0 " + y);
+    app.FullWindowCursor = 0;
+    EXPECT_EQ(lines(axes)[0], "MoveTo " + std::to_string(centre.x - 15) + " " + y);
+    app.ConstantCursor3D = 0;
+    EXPECT_EQ(lines(axes)[0], "MoveTo " + std::to_string(centre.x - 120) + " " + y);
+    doc.cursorMarkShown = 0;
+    EXPECT_TRUE(lines(cross).empty());
+    EXPECT_TRUE(lines(axes).empty());
+    doc.cursorMarkShown = 1;
 }
 
 TEST_F(FeedbackTest, CursorOwnerShapeIsErasedAfterTheMouseMovedOn)

@@ -42,13 +42,19 @@ const std::vector<SpecCase>& Expected()
         {{10038, 10039, 10172, 10173, 10174, 10193}, 1, 0, 1, 128},
         {{10229, 10329}, 1, 0, 1, 128},
         {{10342}, 1, 1, 1, 128},
-        {{6152, 10127, 10176, 10303, 10307, 10308, 10316, 10317, 10326, 10327, 10334, 10338,
-          10339, 10343, 10373, 10382},
-         1, 1, 1, 128},
-        {{10041, 10080, 10103, 10104, 10108, 10109, 10137, 10155, 10156, 10169, 10175, 10178,
-          10195, 10198, 10295, 10296, 10297, 10309, 10310, 10311, 10312, 10313, 10318, 10324,
-          10325, 10337},
-         2, 2, 2, 128},
+        {{6152, 10127, 10176, 10303, 10307, 10308, 10316, 10317, 10326, 10327, 10334, 10338, 10339,
+          10343, 10373, 10382},
+         1,
+         1,
+         1,
+         128},
+        {{10041, 10080, 10103, 10104, 10108, 10109, 10137, 10155, 10156,
+          10169, 10175, 10178, 10195, 10198, 10295, 10296, 10297, 10309,
+          10310, 10311, 10312, 10313, 10318, 10324, 10325, 10337},
+         2,
+         2,
+         2,
+         128},
         {{10166}, 3, 1, 1, 128},
         {{10170}, 0, 1, 1, 128},
         {{10177}, 2, 1, 1, 128},
@@ -220,7 +226,7 @@ TEST(CursorTable, CommandsChooseTheirCursors)
         uint16_t id;
         CommandCursor cursor;
         int resource;
-    } rows[] = {{0, CommandCursor::Arrow, 0},          {10229, CommandCursor::Resource, 1000},
+    } rows[] = {{0, CommandCursor::Arrow, 0},           {10229, CommandCursor::Resource, 1000},
                 {10038, CommandCursor::Resource, 1001}, {10039, CommandCursor::Resource, 1002},
                 {10080, CommandCursor::Resource, 1003}, {10342, CommandCursor::Resource, 1004},
                 {6152, CommandCursor::Resource, 1005},  {10296, CommandCursor::Cross, 0},
@@ -240,12 +246,18 @@ TEST(DispatchTables, EveryBuilderRowAndWorkerRow)
     struct Row {
         uint16_t id;
         PointBuilderKind kind;
-    } rows[] = {{10025, PointBuilderKind::AddLine},      {10211, PointBuilderKind::AddLine},
-                {10017, PointBuilderKind::BuildArrow},   {10076, PointBuilderKind::BuildCircleOrArc},
-                {10078, PointBuilderKind::BuildPolygon}, {10114, PointBuilderKind::BuildAttribute},
-                {10152, PointBuilderKind::BuildExtrusion}, {10341, PointBuilderKind::OnSelectCopy},
-                {10204, PointBuilderKind::BuildPerpendicular}, {10205, PointBuilderKind::MeshThroughCurves},
-                {10185, PointBuilderKind::MergeDrawingFile}, {10209, PointBuilderKind::PlacePictureEntity},
+    } rows[] = {{10025, PointBuilderKind::AddLine},
+                {10211, PointBuilderKind::AddLine},
+                {10017, PointBuilderKind::BuildArrow},
+                {10076, PointBuilderKind::BuildCircleOrArc},
+                {10078, PointBuilderKind::BuildPolygon},
+                {10114, PointBuilderKind::BuildAttribute},
+                {10152, PointBuilderKind::BuildExtrusion},
+                {10341, PointBuilderKind::OnSelectCopy},
+                {10204, PointBuilderKind::BuildPerpendicular},
+                {10205, PointBuilderKind::MeshThroughCurves},
+                {10185, PointBuilderKind::MergeDrawingFile},
+                {10209, PointBuilderKind::PlacePictureEntity},
                 {57637, PointBuilderKind::Paste}};
     for (const Row& row : rows) {
         const PointDispatchRow* found = FindPointDispatchRow(row.id);

@@ -84,6 +84,17 @@ TEST_F(ViewInputTest, GridMovesThePointerOntoTheGridPoint)
     EXPECT_EQ(v().inputMode, 4);
 }
 
+TEST_F(ViewInputTest, GridWithoutASizeDoesNotHoldTheCursor)
+{
+    doc.cursorGridOn = 1;
+    doc.cursorGridStep = 0.0;
+    const PointRecord w = WorldAt({83, 57});
+    MoveTo({83, 57});
+    EXPECT_TRUE(poster.Posted().empty());
+    EXPECT_EQ(v().cursorPoint.x, w.x);
+    EXPECT_EQ(v().cursorPoint.y, w.y);
+}
+
 TEST_F(ViewInputTest, SyntheticClickEntersItsPointExactly)
 {
     Start(kCmdLine, StartCompletesRunning);
@@ -155,6 +166,27 @@ TEST_F(ViewInputTest, TurnByMouseAndNarrowViews)
     v().TurnByMouse({0, 0}, {10, 10});
     EXPECT_EQ(v().azimuth, azimuth);
     EXPECT_NE(v().elevation, elevation);
+}
+
+TEST_F(ViewInputTest, CursorKeysStepAlongTheScreenAxes)
+{
+    CTarvApp& app = GetTarvApp();
+    v().cursorPoint = P(0, 0);
+    v().stepUp = -2;                     // a view whose screen up runs along -y
+    ASSERT_TRUE(v().OnCmdMsg(10056, 1)); // Up
+    EXPECT_EQ(v().cursorPoint.y, -app.LargeCursorStep);
+    v().stepUp = 2;
+    v().stepLeft = -1;
+    v().cursorPoint = P(0, 0);
+    ASSERT_TRUE(v().OnCmdMsg(10143, 1)); // Home: left and up
+    EXPECT_DOUBLE_EQ(v().cursorPoint.x, -app.LargeCursorStep / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(v().cursorPoint.y, app.LargeCursorStep / std::sqrt(2.0));
+    doc.cursorGridOn = 1;
+    v().cursorPoint = P(0, 0);
+    v().stepRight = 1;
+    ASSERT_TRUE(v().OnCmdMsg(10141, 1)); // Shift+Right: 2 units, then the grid
+    EXPECT_EQ(std::fmod(v().cursorPoint.x, doc.cursorGridStep), 0.0);
+    EXPECT_GT(v().cursorPoint.x, 0.0);
 }
 
 } // namespace

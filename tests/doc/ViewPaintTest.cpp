@@ -5,6 +5,7 @@
 #include "doc/AppSeams.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
 
 namespace {
@@ -126,6 +127,79 @@ TEST_F(ViewPaintTest, UpdateHintsAndScrollBarToggle)
     EXPECT_EQ(view.scrollBarsShown, 0);
     EXPECT_FALSE(window->scrollBarsVisible);
     EXPECT_EQ(window->frameRedraws, 1);
+}
+
+// Real pixels: whatever order the paints come in, the screen shows what a straight draw shows,
+// and the bitmap holds the picture it covers at its own origin.
+class ViewPixelTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 100;
+    void SetUp() override { InstallCoreSeams(); }
+    void TearDown() override
+    {
+        SetViewSeams(nullptr);
+        SetDocSeams(nullptr);
+    }
+    static void Prepare(CTarvDoc& doc, CTarvView& view, HeadlessViewWindow& window, int bitmap)
+    {
+        view.Attach(&doc, &window);
+        view.OnSize(kWidth, kHeight);
+        view.OnInitialUpdate();
+        view.bitmapDisplay = std::int16_t(bitmap);
+        view.projection = 1;
+        view.elevation = view.azimuth = 0.0;
+        view.BuildViewMatrix();
+        const PointRecord lines[3][2] = {{{-90, -40, 0, 1}, {-10, 40, 0, 1}},
+                                         {{10, 40, 0, 1}, {90, -40, 0, 1}},
+                                         {{-95, 0, 0, 1}, {95, 5, 0, 1}}};
+        for (const auto& line : lines) {
+            doc.AddEntityWithPoints(1, line, 2, {});
+            doc.SetEntityColor(doc.GetEntityCount() - 1, 0x020000FF);
+        }
+    }
+    static const DCBitmap& Pixels(const DeviceContext* dc)
+    {
+        return *static_cast<const RasterDC*>(dc)->GetSurface();
+    }
+};
+
+TEST_F(ViewPixelTest, PaintOrdersAllShowTheStraightPicture)
+{
+    CTarvDoc straightDoc;
+    CTarvView straight;
+    HeadlessViewWindow straightWindow(straight);
+    Prepare(straightDoc, straight, straightWindow, 0);
+    straight.OnPaint(DCRegion(DCRect{0, 0, kWidth, kHeight}), true);
+    const DCBitmap& expected = Pixels(straight.GetScreenDC());
+
+    const std::vector<std::vector<DCRect>> orders = {
+        {{0, 0, 200, 100}},
+        {{100, 0, 200, 100}, {100, 0, 200, 100}},          // a first paint off the origin
+        {{120, 30, 180, 90}, {0, 0, 200, 100}},            // grown on every side
+        {{0, 0, 50, 100}, {150, 0, 200, 100}, {0, 0, 200, 100}},
+    };
+    for (std::size_t n = 0; n < orders.size(); ++n) {
+        CTarvDoc doc;
+        CTarvView view;
+        HeadlessViewWindow window(view);
+        Prepare(doc, view, window, 1);
+        for (const DCRect& rect : orders[n])
+            view.OnPaint(DCRegion(rect), true);
+        // The last paint leaves the whole window; a repaint now copies the bitmap.
+        view.OnPaint(DCRegion(DCRect{0, 0, kWidth, kHeight}), true);
+        const DCBitmap& shown = Pixels(view.GetScreenDC());
+        EXPECT_TRUE(shown.pixels == expected.pixels) << "order " << n;
+        DCRect covered;
+        view.GetClipRect(&covered);
+        const DCBitmap& bitmap = Pixels(view.GetOffscreenBitmap());
+        int wrong = 0;
+        for (int y = 0; y < covered.Height(); ++y)
+            for (int x = 0; x < covered.Width(); ++x)
+                wrong += bitmap.pixels[std::size_t(y * bitmap.width + x)] !=
+                         expected.pixels[std::size_t((y + covered.top) * kWidth + x + covered.left)];
+        EXPECT_EQ(wrong, 0) << "order " << n;
+    }
 }
 
 } // namespace
