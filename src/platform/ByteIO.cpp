@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -81,10 +82,18 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path)
     return bytes;
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+bool WriteFileAtomically(const std::string& givenPath, std::span<const std::uint8_t> bytes)
 {
-    if (path.empty())
+    if (givenPath.empty())
         return false;
+    // Through a symbolic link the file it names is replaced; the link stays a link.
+    std::string path = givenPath;
+    std::error_code error;
+    if (std::filesystem::is_symlink(givenPath, error)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(givenPath, error);
+        if (!error)
+            path = target.string();
+    }
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

@@ -14,7 +14,8 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
 
 // Writes the bytes to a temporary file beside path and renames it over path, so that a failed
 // save leaves the old file as it was. A new file gets the mode 0666 less the umask, a
-// replaced file keeps its mode. Returns false (with the temporary removed) on any failure.
+// replaced file keeps its mode. Through a symbolic link the linked file is replaced and the
+// link stays. Returns false (with the temporary removed) on any failure.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 

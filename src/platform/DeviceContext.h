@@ -14,9 +14,18 @@ constexpr ColorRef MakeRgb(int r, int g, int b)
 {
     return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
 }
-constexpr int GetRValue(ColorRef c) { return int(c & 0xFF); }
-constexpr int GetGValue(ColorRef c) { return int((c >> 8) & 0xFF); }
-constexpr int GetBValue(ColorRef c) { return int((c >> 16) & 0xFF); }
+constexpr int GetRValue(ColorRef c)
+{
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(ColorRef c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(ColorRef c)
+{
+    return int((c >> 16) & 0xFF);
+}
 
 struct DCPoint {
     int x = 0;
@@ -198,8 +207,8 @@ public:
     // Bitmaps.
     virtual void StretchDIBits(const DCRect& dest, const DCBitmap& bitmap, const DCRect& source,
                                std::uint32_t rop) = 0;
-    virtual void BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx,
-                        int sy, std::uint32_t rop) = 0;
+    virtual void BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                        std::uint32_t rop) = 0;
     // The surface's pixels where it has them (raster surfaces), else null.
     virtual const DCBitmap* GetSurface() const { return nullptr; }
 

@@ -26,8 +26,7 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Title and text are Windows-1252 bytes; returns the answer (IDOK ...).
-    virtual int ShowMessage(const std::string& title, const std::string& text,
-                            unsigned style) = 0;
+    virtual int ShowMessage(const std::string& title, const std::string& text, unsigned style) = 0;
     virtual void Beep() = 0;
 };
 

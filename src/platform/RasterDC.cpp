@@ -345,11 +345,15 @@ public:
     void Remove(const PixelMask& other)
     {
         const DCRect r = Intersection(m_box, other.m_box);
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                if (other.Get(x, y))
-                    Clear(x, y);
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint8_t* mine = &m_bits[Index(r.left, y)];
+            const std::uint8_t* theirs = &other.m_bits[other.Index(r.left, y)];
+            for (int i = 0; i < r.Width(); ++i)
+                mine[i] &= std::uint8_t(theirs[i] ^ 1);
+        }
     }
+    // The bits of row y from the box's left edge; y must lie within the box.
+    const std::uint8_t* Row(int y) const { return &m_bits[Index(m_box.left, y)]; }
 
 private:
     size_t Index(int x, int y) const
@@ -491,11 +495,16 @@ void RasterDC::ApplyRop(int x, int y, std::uint32_t pixel, int rop)
 
 void RasterDC::ApplyMask(const PixelMask& mask, std::uint32_t pixel, int rop)
 {
-    const DCRect& box = mask.Box();
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (mask.Get(x, y))
-                ApplyRop(x, y, pixel, rop);
+    // Row by row over the part inside the clip box; whole-surface shapes pass here.
+    const DCRect box = Intersection(mask.Box(), m_clipBox);
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint8_t* bits = mask.Row(y) + (box.left - mask.Box().left);
+        std::uint32_t* row = &m_surface.pixels[size_t(y) * size_t(m_surface.width)];
+        for (int x = box.left; x < box.right; ++x) {
+            if (bits[x - box.left] && (m_clipIsBox || m_effectiveClip.Contains(x, y)))
+                row[x] = Rop2(rop, row[x], pixel);
+        }
+    }
 }
 
 ColorRef RasterDC::SetPixel(int x, int y, ColorRef color)

@@ -53,6 +53,8 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint)
 {
+    if (pos >= text.size())
+        return false;
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) {
         codePoint = lead;

@@ -22,5 +22,6 @@ std::string Utf8ToCp1252(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // Decodes one UTF-8 character at text[pos], advancing pos; returns false and skips one byte
-// for a malformed sequence (overlong forms and surrogates included).
+// for a malformed sequence (overlong forms and surrogates included); false, not moving, at the
+// end of the text.
 bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint);

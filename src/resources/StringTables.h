@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,26 @@ struct StringIdClash {
     unsigned id = 0;
     std::string firstTable;
     std::string secondTable;
+};
+
+// Numbered strings gathered from tables. The first definition of an id wins and later ones are
+// kept as clashes; an id whose text is empty is present, with an empty text.
+class StringTableSet {
+public:
+    // A strings table in UTF-8; its texts are kept in Windows-1252.
+    void AddTable(std::string_view text, const std::string& tableName);
+    // One text, already in Windows-1252.
+    void Add(unsigned id, std::string text, const std::string& source);
+
+    std::optional<std::string> Find(unsigned id) const;
+    const std::vector<StringIdClash>& Clashes() const { return m_clashes; }
+    const std::vector<TableProblem>& Problems() const { return m_problems; }
+
+private:
+    std::map<unsigned, std::string> m_texts;
+    std::map<unsigned, std::string> m_sources;
+    std::vector<StringIdClash> m_clashes;
+    std::vector<TableProblem> m_problems;
 };
 
 // Every clash among the compiled-in tables; the first definition is the one LoadResString

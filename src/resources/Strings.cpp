@@ -10,23 +10,6 @@
 
 namespace {
 
-struct StringStore {
-    std::map<unsigned, std::string> texts; // Windows-1252
-    std::map<unsigned, std::string> sources;
-    std::vector<StringIdClash> clashes;
-    std::vector<TableProblem> problems;
-
-    void Add(unsigned id, std::string text, const std::string& source)
-    {
-        auto [it, inserted] = sources.emplace(id, source);
-        if (!inserted) {
-            clashes.push_back({id, it->second, source});
-            return;
-        }
-        texts.emplace(id, std::move(text));
-    }
-};
-
 bool IsStringsTable(std::string_view name)
 {
     constexpr std::string_view prefix = "strings/";
@@ -37,7 +20,7 @@ bool IsStringsTable(std::string_view name)
 
 // The command table is the one source of the strings n (status text and tip), n + 10000
 // (prompt) and n + 30000 (macro keyword) of every command it lists.
-void AddCommandStrings(StringStore& store)
+void AddCommandStrings(StringTableSet& store)
 {
     const std::string source = "commands.tsv";
     for (const CommandInfo& info : GetCommandTable()) {
@@ -54,16 +37,13 @@ void AddCommandStrings(StringStore& store)
     }
 }
 
-const StringStore& GetStore()
+const StringTableSet& GetStore()
 {
-    static const StringStore store = [] {
-        StringStore built;
+    static const StringTableSet store = [] {
+        StringTableSet built;
         for (const ResourceBlob* blob = GetResourceBlobs(); blob->name != nullptr; ++blob) {
-            if (!IsStringsTable(blob->name))
-                continue;
-            const std::string name = blob->name;
-            for (StringTableEntry& entry : ParseStringTable(blob->bytes, name, &built.problems))
-                built.Add(entry.id, Utf8ToCp1252(entry.text), name);
+            if (IsStringsTable(blob->name))
+                built.AddTable(blob->bytes, blob->name);
         }
         AddCommandStrings(built);
         return built;
@@ -75,11 +55,7 @@ const StringStore& GetStore()
 
 std::optional<std::string> LoadResString(unsigned id)
 {
-    const StringStore& store = GetStore();
-    auto it = store.texts.find(id);
-    if (it == store.texts.end())
-        return std::nullopt;
-    return it->second;
+    return GetStore().Find(id);
 }
 
 std::string LoadResStringOrEmpty(unsigned id)
@@ -141,12 +117,36 @@ std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::strin
     return entries;
 }
 
+void StringTableSet::AddTable(std::string_view text, const std::string& tableName)
+{
+    for (StringTableEntry& entry : ParseStringTable(text, tableName, &m_problems))
+        Add(entry.id, Utf8ToCp1252(entry.text), tableName);
+}
+
+void StringTableSet::Add(unsigned id, std::string text, const std::string& source)
+{
+    auto [it, inserted] = m_sources.emplace(id, source);
+    if (!inserted) {
+        m_clashes.push_back({id, it->second, source});
+        return;
+    }
+    m_texts.emplace(id, std::move(text));
+}
+
+std::optional<std::string> StringTableSet::Find(unsigned id) const
+{
+    auto it = m_texts.find(id);
+    if (it == m_texts.end())
+        return std::nullopt;
+    return it->second;
+}
+
 std::vector<StringIdClash> FindStringIdClashes()
 {
-    return GetStore().clashes;
+    return GetStore().Clashes();
 }
 
 const std::vector<TableProblem>& GetStringTableProblems()
 {
-    return GetStore().problems;
+    return GetStore().Problems();
 }

@@ -163,6 +163,26 @@ TEST(ByteIO, FilesLoadWholeAndSaveAtomically)
     EXPECT_TRUE(reader.Failed());
 }
 
+TEST(ByteIO, SavingThroughASymbolicLinkKeepsTheLink)
+{
+    const auto dir = TempDir("link");
+    std::filesystem::create_directories(dir / "real");
+    const auto target = dir / "real" / "tarv3d.ini";
+    const auto link = dir / "tarv3d.ini";
+    ASSERT_TRUE(WriteFileAtomically(target.string(), std::string_view("old")));
+    std::filesystem::create_symlink(std::filesystem::path("real") / "tarv3d.ini", link);
+
+    ASSERT_TRUE(WriteFileAtomically(link.string(), std::string_view("new")));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const auto bytes = ReadFileBytes(target.string());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "new");
+    // Nothing is left beside either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST(ByteIO, MovedReaderKeepsItsOwnBytes)
 {
     ByteReader first(std::vector<std::uint8_t>{7, 8});

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+
 namespace {
 
 int CountPixels(const DCRegion& region)
@@ -130,6 +134,84 @@ TEST(DCRegion, SamePointSetCompareEqualWhateverTheOrder)
     EXPECT_EQ(e, c);
     e.Subtract(c);
     EXPECT_TRUE(e.IsEmpty());
+}
+
+// Random chains of every operation against a plain pixel grid.
+TEST(DCRegion, AgreesWithAPixelGridOverRandomOperations)
+{
+    constexpr int kSize = 24;
+    using Grid = std::array<bool, kSize * kSize>;
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> coordinate(-3, kSize + 3);
+    auto randomRect = [&] {
+        return DCRect{coordinate(random), coordinate(random), coordinate(random),
+                      coordinate(random)};
+    };
+    auto gridOf = [](const DCRect& r) {
+        Grid g{};
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                g[size_t(y * kSize + x)] = r.Contains(x, y);
+        return g;
+    };
+    // Everything stays inside the grid, so the grid is the whole truth.
+    const DCRect world{0, 0, kSize, kSize};
+    for (int round = 0; round < 100; ++round) {
+        DCRegion region;
+        Grid model{};
+        for (int step = 0; step < 8; ++step) {
+            DCRegion other(randomRect());
+            other.Unite(randomRect());
+            other.Intersect(world);
+            const Grid single = gridOf(other.BoundingBox());
+            Grid otherGrid{};
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    otherGrid[size_t(y * kSize + x)] = other.Contains(x, y);
+            ASSERT_TRUE(other.Kind() != SIMPLEREGION || otherGrid == single);
+            const int op = int(random() % 3);
+            for (size_t i = 0; i < model.size(); ++i) {
+                if (op == 0)
+                    model[i] = model[i] && otherGrid[i];
+                else if (op == 1)
+                    model[i] = model[i] && !otherGrid[i];
+                else
+                    model[i] = model[i] || otherGrid[i];
+            }
+            if (op == 0)
+                region.Intersect(other);
+            else if (op == 1)
+                region.Subtract(other);
+            else
+                region.Unite(other);
+
+            int count = 0;
+            bool any = false;
+            DCRect box{kSize, kSize, 0, 0};
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const bool in = model[size_t(y * kSize + x)];
+                    ASSERT_EQ(region.Contains(x, y), in)
+                        << round << "/" << step << " " << x << "," << y;
+                    if (in) {
+                        ++count;
+                        any = true;
+                        box = {std::min(box.left, x), std::min(box.top, y),
+                               std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+                    }
+                }
+            // Disjoint rectangles: their areas add up to the pixel count.
+            ASSERT_EQ(CountPixels(region), count);
+            ASSERT_EQ(region.IsEmpty(), !any);
+            if (!any) {
+                ASSERT_EQ(region.Kind(), NULLREGION);
+                continue;
+            }
+            ASSERT_EQ(region.BoundingBox(), box);
+            ASSERT_EQ(region.Kind(),
+                      count == box.Width() * box.Height() ? SIMPLEREGION : COMPLEXREGION);
+        }
+    }
 }
 
 } // namespace

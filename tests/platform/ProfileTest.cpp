@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Profile.h"
 
@@ -149,4 +152,68 @@ TEST(Profile, ProgramProfileComesFromItsLocation)
     else
         ::unsetenv("TARV_PROFILE");
     ReloadProfile();
+}
+
+TEST(Profile, WritingABoundFileKeepsItsOtherSections)
+{
+    const auto dir = std::filesystem::path(TARV_TEST_OUT) / "profile-kept";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "tarv3d.ini").string();
+    const std::string original =
+        ReadAll(std::filesystem::path(TARV_TEST_DATA) / "profile" / "pass" / "program.ini");
+    ASSERT_FALSE(original.empty());
+    std::ofstream(path, std::ios::binary) << original;
+
+    Profile profile;
+    ASSERT_TRUE(profile.Bind(path));
+    ASSERT_TRUE(profile.WriteInt("command tool", "column", 4));
+    ASSERT_TRUE(profile.WriteString("Directory", "WMFDir", "/home/anna/wmf"));
+    // The file changed in exactly those two places, line ends included.
+    std::string expected = original;
+    const std::string column = "Column=2\r\n";
+    expected.replace(expected.find(column), column.size(), "Column=4\r\n");
+    const std::string macroDir = "MacroDir=/home/anna/Makros\r\n";
+    expected.insert(expected.find(macroDir) + macroDir.size(), "WMFDir=/home/anna/wmf\r\n");
+    EXPECT_EQ(ReadAll(path), expected);
+}
+
+// Every seed and fuzz find: loads, saves stably, and one written key changes nothing else.
+TEST(Profile, CorpusFilesLoadAndWriteConsistently)
+{
+    const auto root = std::filesystem::path(TARV_TEST_DATA) / "profile";
+    int files = 0;
+    for (const char* folder : {"pass", "indeterminate"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            const std::string text = ReadAll(entry.path());
+            Profile profile;
+            profile.LoadText(text);
+            const std::string saved = profile.SaveText();
+            Profile reloaded;
+            reloaded.LoadText(saved);
+            EXPECT_EQ(reloaded.SaveText(), saved);
+            // Untouched LF and CR LF files come back byte for byte.
+            const bool lfOrCrLf =
+                text.find('\r') == std::string::npos || text.find("\r\n") != std::string::npos;
+            if (std::string_view(folder) == "pass" && lfOrCrLf) {
+                EXPECT_EQ(saved, text);
+            }
+
+            std::vector<std::pair<std::pair<std::string, std::string>, std::string>> before;
+            for (const std::string& section : profile.GetSectionNames())
+                for (const std::string& key : profile.GetKeyNames(section))
+                    before.push_back({{section, key}, *profile.FindString(section, key)});
+            ASSERT_TRUE(profile.WriteString("Neue Sektion", "Schl\xFCssel", " Wert "));
+            Profile after;
+            after.LoadText(profile.SaveText());
+            EXPECT_EQ(after.FindString("NEUE SEKTION", "schl\xFCssel"), "Wert");
+            for (const auto& [where, value] : before) {
+                EXPECT_EQ(after.FindString(where.first, where.second), value)
+                    << where.first << "/" << where.second;
+            }
+        }
+    }
+    EXPECT_GE(files, 5);
 }

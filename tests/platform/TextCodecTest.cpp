@@ -46,3 +46,16 @@ TEST(TextCodec, CharactersWithoutAByteBecomeQuestionMarks)
     EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???"); // surrogate
     EXPECT_EQ(Utf8ToCp1252("\xFF"), "?");
 }
+
+TEST(TextCodec, DecodingStopsAtTheEnd)
+{
+    const std::string_view text = "\xC3\xA4";
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    EXPECT_TRUE(DecodeUtf8(text, pos, cp));
+    EXPECT_EQ(cp, U'\u00E4');
+    EXPECT_EQ(pos, 2u);
+    EXPECT_FALSE(DecodeUtf8(text, pos, cp));
+    EXPECT_EQ(pos, 2u);
+    EXPECT_FALSE(DecodeUtf8(text.substr(0, 1), pos, cp)); // past the end of a shorter view
+}

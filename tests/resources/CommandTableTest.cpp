@@ -1,6 +1,8 @@
 // The command table: rows by id and by keyword, and its agreement with the command strings.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "resources/CommandTable.h"
 #include "resources/Strings.h"
 
@@ -38,12 +40,31 @@ TEST(CommandTable, KeywordsAsTheTwoCommandMapsGiveThem)
         {10302, "Combine"},     {10373, ""},           {10044, "MoveLeft"},
         {10049, "DecVDis"},     {10051, "ViewParm"},   {10084, ""},
         {10331, "DxfOut"},      {10359, "IgesIn"},     {10012, "Wireframe"},
+        {10142, "CursorStep"},
     };
     for (const Case& c : cases) {
         const CommandInfo* info = FindCommandInfo(c.id);
         ASSERT_NE(info, nullptr) << c.id;
         EXPECT_EQ(info->keyword, c.keyword) << c.id;
         EXPECT_EQ(LoadResString(c.id + kKeywordStringOffset).value_or(""), c.keyword) << c.id;
+    }
+}
+
+TEST(CommandTable, SnapToolTipsAsGiven)
+{
+    const std::pair<unsigned, const char*> cases[] = {
+        {10071, "Endpunkt setzen"},
+        {10374, "Gravity move"},
+        {10163, "Schnittpunkt (2 Linien)"},
+        {10377, "Intersect-2 move"},
+        {10319, "Schnittpunkt (Linie/Fl\xE4"
+                "che)"},
+        {10380, "Center of gravity move"},
+    };
+    for (const auto& [id, tip] : cases) {
+        const CommandInfo* info = FindCommandInfo(id);
+        ASSERT_NE(info, nullptr) << id;
+        EXPECT_EQ(info->tip, tip) << id;
     }
 }
 

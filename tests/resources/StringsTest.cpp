@@ -21,6 +21,19 @@ TEST(Strings, PresentEmptyAndMissingAreTold)
     EXPECT_EQ(entries[0].id, 7u);
     EXPECT_EQ(entries[0].text, "");
     EXPECT_TRUE(problems.empty());
+
+    // The same lookup over a set of tables: an empty text is there, and the first id wins.
+    StringTableSet set;
+    set.AddTable("7\t\n8\tGr\xC3\xB6\xC3\x9F"
+                 "e\n",
+                 "one");
+    set.AddTable("8\tzweimal\n", "two");
+    EXPECT_EQ(set.Find(7), "");
+    EXPECT_EQ(set.Find(8), "Gr\xF6\xDF"
+                           "e");
+    EXPECT_FALSE(set.Find(9));
+    ASSERT_EQ(set.Clashes().size(), 1u);
+    EXPECT_EQ(set.Clashes()[0].secondTable, "two");
 }
 
 TEST(Strings, TextsAreGivenExactlyInWindows1252)
