@@ -2,10 +2,13 @@
 // drawing's accelerators, closing with the offer to save.
 #include "app/TarvApplication.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +30,7 @@
 #include "platform/qt/QtCommandPoster.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
+#include "platform/qt/QtPointerPort.h"
 #include "platform/qt/QtRasterDC.h"
 #include "platform/TextCodec.h"
 #include "resources/Accelerators.h"
@@ -94,18 +98,32 @@ QKeySequence KeySequenceOf(const Accelerator& accelerator)
 
 } // namespace
 
+// Our own icon for the main window and the drawing frames (they take the application's).
+QIcon ProgramIcon()
+{
+    // The resources live in a static library: make sure they are linked in and registered.
+    Q_INIT_RESOURCE(tarvendix);
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addFile(QStringLiteral(":/icons/tarvendix-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 TarvApplication::TarvApplication()
 {
+    QApplication::setWindowIcon(ProgramIcon());
     m_messages = std::make_unique<QtMessageSink>();
     m_pump = std::make_unique<QtEventPump>();
     m_poster = std::make_unique<QtCommandPoster>();
     m_surfaces = std::make_unique<QtRasterDCFactory>();
     m_dialogs = std::make_unique<QtFileDialogs>();
+    m_pointer = std::make_unique<QtPointerPort>();
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
+    SetPointerPort(m_pointer.get());
     SetShellSeams(this);
     SetFrameSeams(this);
     SetMainFrame(&m_frame);
@@ -120,11 +138,15 @@ TarvApplication::~TarvApplication()
 {
     if (CTarvDocTemplate* docTemplate = GetDocTemplate())
         docTemplate->CloseAllDocuments();
+    // An embedded start never placed the window: however it ends, the user's keys stay.
+    if (m_embeddedStart)
+        m_frame.AttachWindow(nullptr);
     m_window.reset();
     SetMainFrame(nullptr);
     SetFrameSeams(nullptr);
     SetShellSeams(nullptr);
     SetFileDialogs(nullptr);
+    SetPointerPort(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);
@@ -250,7 +272,14 @@ bool TarvApplication::CreateFrameWindows(CTarvFrame& frame)
     if (!m_window)
         return ShellSeams::CreateFrameWindows(frame);
     auto* window = new DrawingFrame(frame);
-    m_window->MdiArea()->addSubWindow(window);
+    QMdiArea* area = m_window->MdiArea();
+    area->addSubWindow(window);
+    // The desktop's default for a new child: three quarters of the area, cascaded; a new
+    // drawing's four frames are moved to their places right after.
+    const QSize free = area->viewport()->size();
+    const int step = 24 * (int(area->subWindowList().size() - 1) % 8);
+    window->setGeometry(step, step, std::max(free.width() * 3 / 4, 240),
+                        std::max(free.height() * 3 / 4, 180));
     frame.SetWindows(window, window->View());
     return true;
 }

@@ -13,6 +13,7 @@
 
 class MainFrameWindow;
 class QAction;
+class QIcon;
 class QMenu;
 class QMenuBar;
 class QMdiSubWindow;
@@ -21,9 +22,13 @@ class QtCommandPoster;
 class QtEventPump;
 class QtFileDialogs;
 class QtMessageSink;
+class QtPointerPort;
 class QtRasterDCFactory;
 struct MenuItem;
 struct MenuResource;
+
+// The program's window icon, drawn for 16, 32 and 64 pixels.
+QIcon ProgramIcon();
 
 // One menu item's command and whether it may be chosen now.
 struct MenuCommandState {
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<QtCommandPoster> m_poster;
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
+    std::unique_ptr<QtPointerPort> m_pointer;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

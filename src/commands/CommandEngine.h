@@ -38,6 +38,7 @@ enum : uint16_t {
     kCmdEscape = 10070,
     kCmdEnter = 10073,
     kCmdOrthoLine = 10211,
+    kCmdSnapGrid = 10212,
     kCmdCursorPlaneMoved = 10215,
     kCmdViewPosition = 10301,
     kCmdRunnerContinue = 10361,

@@ -78,6 +78,9 @@ public:
         return 0;
     }
 
+    // Plays the key frames defined so far (a click in a key-frame definition).
+    virtual void PreviewAnimation(CTarvDoc& doc) { (void)doc; }
+
     // Object snaps (other than the grid): 1 when the snap moved the point, 0 when it found
     // nothing, -1 when the click only made the first pick of a two-pick snap.
     virtual int ApplyObjectSnap(CTarvView& view, uint16_t snap, PointRecord& point)

@@ -54,8 +54,26 @@ void SetCommandCursor(uint16_t id, CTarvApp& app)
         return;
     }
     if (id == 10382) {
-        // The handle being dragged chooses the sizing cursor; without one it sizes sideways.
-        hooks.SetCursor(CommandCursor::SizeWE, 0);
+        // The handle being dragged chooses the sizing cursor.
+        CMainFrame* frame = GetMainFrame();
+        const CTarvDoc* doc = frame ? frame->GetActiveChildDoc() : nullptr;
+        switch (doc ? doc->dragMode : -1) {
+        case 0:
+        case 2:
+            hooks.SetCursor(CommandCursor::SizeNESW, 0);
+            break;
+        case 1:
+        case 3:
+            hooks.SetCursor(CommandCursor::SizeNWSE, 0);
+            break;
+        case 4:
+        case 6:
+            hooks.SetCursor(CommandCursor::SizeNS, 0);
+            break;
+        default:
+            hooks.SetCursor(CommandCursor::SizeWE, 0);
+            break;
+        }
         return;
     }
     for (const CursorRow& row : GetCursorTable())
@@ -80,6 +98,12 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
         if (!allowed)
             return;
     }
+    // The stack keeps nine levels: a tenth nested start is refused before anything changes,
+    // the running command's pane included.
+    const CommandStack& stack = doc.GetCommandStack();
+    if ((flags & StartNested) && !(flags & StartResume) && id != 0 &&
+        doc.GetRunningCommand() != 0 && stack.count >= CommandStack::kMaxLevels)
+        return;
     if (flags != StartPaneOnly) {
         const uint16_t old = doc.GetRunningCommand();
         CTarvView* view = ActiveViewOf(doc);

@@ -209,6 +209,8 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
     const std::int32_t count = GetEntityCount();
     const bool cull = clip && (directDrawing & 1) == 0;
     EventPump& pump = GetEventPump();
+    // Counted over the entities that reach the question, so hidden ones cannot skip it.
+    int untilClickQuestion = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint8_t state = GetEntityFlags(i);
         if (copying && !(state & 1))
@@ -220,7 +222,8 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
                 return;
             if (frame)
                 frame->ShowProgressPercent(i + 1, count, 0, 100);
-        } else if (!hasServerItem && (i % kClickPollStride) == 0) {
+        } else if (!hasServerItem && untilClickQuestion-- == 0) {
+            untilClickQuestion = kClickPollStride - 1;
             if (pump.IsLeftClickWaiting())
                 return;
         }

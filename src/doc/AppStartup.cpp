@@ -156,6 +156,7 @@ void WriteDirectories(const CTarvApp& app, Profile& profile)
 bool CTarvApp::InitInstance(const std::string& commandLine)
 {
     const CommandLineRequest request = ParseCommandLine(commandLine);
+    StartPlaced = false;
     if (request.embedding || request.automation) {
         EmbeddedStart = 1;
         StartedAsOleServer = 1;
@@ -357,6 +358,8 @@ const MessageMapEntry<CTarvDocCommands> CTarvDocCommands::kMessageMap[] = {
     OnCommand<CTarvDocCommands>(57603, &CTarvDocCommands::OnFileSave),
     OnCommand<CTarvDocCommands>(10037, &CTarvDocCommands::OnRetrieve),
     OnCommand<CTarvDocCommands>(57665, &CTarvDocCommands::OnFileExit),
+    OnCommand<CTarvDocCommands>(57609, &CTarvDocCommands::OnFileUpdate),
+    OnUpdateCommand<CTarvDocCommands>(57609, &CTarvDocCommands::OnUpdateFileUpdate),
     OnUpdateCommand<CTarvDocCommands>(10018, &CTarvDocCommands::OnUpdateNeedsEntity),
     OnUpdateCommand<CTarvDocCommands>(10019, &CTarvDocCommands::OnUpdateNeedsEntity),
     OnUpdateCommand<CTarvDocCommands>(57603, &CTarvDocCommands::OnUpdateNeedsEntity),
@@ -367,6 +370,8 @@ void CTarvDocCommands::OnFileSave() { m_doc.OnFileSave(); }
 void CTarvDocCommands::OnFileSaveAs() { m_doc.OnFileSaveAs(); }
 void CTarvDocCommands::OnRetrieve() { m_doc.OnRetrieve(); }
 void CTarvDocCommands::OnFileExit() { m_doc.OnFileExit(); }
+void CTarvDocCommands::OnFileUpdate() { m_doc.OnFileUpdate(); }
+void CTarvDocCommands::OnUpdateFileUpdate(CCmdUI& ui) { ui.Enable(m_doc.hasServerItem); }
 void CTarvDocCommands::OnUpdateNeedsEntity(CCmdUI& ui) { ui.Enable(m_doc.GetEntityCount() > 0); }
 
 const MessageMapEntry<CTarvViewCommands> CTarvViewCommands::kMessageMap[] = {

@@ -51,7 +51,9 @@ public:
     void OnFileSaveAs();
     void OnRetrieve();
     void OnFileExit();
+    void OnFileUpdate();
     void OnUpdateNeedsEntity(CCmdUI& ui);
+    void OnUpdateFileUpdate(CCmdUI& ui);
 
     // Then the document's own map (the command engine's handlers, CTarvDocCommands.cpp).
     bool OnCmdMsg(std::uint16_t id, int source) override;

@@ -16,6 +16,7 @@
 #include "store/StringTable.h"
 #include "store/UndoSet.h"
 #include "doc/NamedViews.h"
+#include "platform/DeviceContext.h"
 
 class CTarvView;
 class DeviceContext;
@@ -362,6 +363,15 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileExit();
+    // The embedding's side of the document: the item on first request (true when there is
+    // one), the container's placing, its change notice and File Update (57609).
+    bool OnGetEmbeddedItem();
+    void OnSetItemRects(const DCRect& position, const DCRect& clip);
+    bool OnUpdateDocument();
+    void OnFileUpdate();
+    // The active view of the active drawing frame, of whichever drawing it shows; null when
+    // none is open.
+    static CTarvView* GetActiveView();
 
     // The document's views in the order their frames were made.
     void AddView(CTarvView* view);
@@ -394,6 +404,9 @@ public:
     bool hasServerItem = false;       // an embedding container asked for the drawing's item
     int16_t itemExtentX = 1500;
     int16_t itemExtentY = 1200;
+    int16_t itemOriginSet = 0;        // 1: the server item draws from this origin
+    int16_t itemOriginX = 0;
+    int16_t itemOriginY = 0;
     int16_t directDrawing = 0;        // single entities and marks drawn straight into views
     int16_t drawIntoBitmaps = 0;      // entities also go into the views' off-screen bitmaps
     int16_t bitmapState = 1;          // 1: the next paint rebuilds the off-screen bitmap
@@ -435,6 +448,8 @@ public:
     void OnEditRedo(); // 57644
     void OnUpdateEditUndo(struct CCmdUI& ui);
     void OnUpdateEditRedo(struct CCmdUI& ui);
+    void OnSnapGrid(); // 10212: the cursor grid on or off
+    void OnUpdateSnapGrid(struct CCmdUI& ui);
     // The document's message map: false when it has no handler for the id.
     bool OnCmdMsg(uint16_t id, int source);
     bool OnUpdateCmdMsg(struct CCmdUI& ui);
@@ -451,6 +466,8 @@ public:
     int16_t placementPointCount = 0; // anchors of a drawing being inserted (0 to 3)
     PointRecord coordinateOrigin{0.0, 0.0, 0.0, 1.0}; // command 10127
     PointRecord gridCenter{0.0, 0.0, 0.0, 1.0};       // command 10334
+    int16_t dragMode = 0;       // the picture handle being dragged (10382): 0-3 corners, 4-7 edges
+    int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
 
 public:
     // ---- binary drawing files ----

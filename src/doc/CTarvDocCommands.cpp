@@ -22,6 +22,8 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnUpdateCommand<CTarvDoc>(kCmdUndo, &CTarvDoc::OnUpdateEditUndo),
     OnCommand<CTarvDoc>(kCmdRedo, &CTarvDoc::OnEditRedo),
     OnUpdateCommand<CTarvDoc>(kCmdRedo, &CTarvDoc::OnUpdateEditRedo),
+    OnCommand<CTarvDoc>(kCmdSnapGrid, &CTarvDoc::OnSnapGrid),
+    OnUpdateCommand<CTarvDoc>(kCmdSnapGrid, &CTarvDoc::OnUpdateSnapGrid),
     MessageMapEnd<CTarvDoc>(),
 };
 
@@ -85,6 +87,16 @@ void CTarvDoc::OnUpdateEditRedo(CCmdUI& ui)
     ui.Enable(GetRedoAvailable() != 0);
 }
 
+void CTarvDoc::OnSnapGrid()
+{
+    cursorGridOn = cursorGridOn ? 0 : 1;
+}
+
+void CTarvDoc::OnUpdateSnapGrid(CCmdUI& ui)
+{
+    ui.SetCheck(cursorGridOn != 0);
+}
+
 void CTarvDoc::OnEnterKey()
 {
     EngineHooks& hooks = GetEngineHooks();
@@ -138,6 +150,10 @@ void CTarvDoc::OnEscape()
         hooks.ReleaseSnapButton();
         frame->m_snapHeld = 0;
         pendingSnap = 0;
+        if (view) {
+            hooks.FocusView(*view);
+            view->clickAfterMenu = 0;
+        }
     }
     const uint16_t running = GetRunningCommand();
     if (running == kCmdSketch)

@@ -13,6 +13,7 @@ void CTarvDoc::InitDrawing()
     hasServerItem = false;
     itemExtentX = 1500;
     itemExtentY = 1200;
+    itemOriginSet = itemOriginX = itemOriginY = 0;
     recordingOn = 0;
     macroRecordingFile = nullptr;
     printRunning = 0;

@@ -13,7 +13,8 @@
 
 namespace {
 constexpr std::uint16_t kSelectMode = 10022;
-}
+constexpr std::uint16_t kCopyCommand = 57634;
+} // namespace
 
 int CTarvDoc::OnNewDocument()
 {
@@ -40,7 +41,8 @@ int CTarvDoc::OnOpenDocument(const char* path)
         GetTarvApp().EmbeddedStart = 0;
         itemExtentX = 200;
         itemExtentY = 200;
-        hasServerItem = true;
+        if (!hasServerItem)
+            hasServerItem = GetEmbeddingSeams().CreateServerItem(*this);
     }
     SetModifiedFlag(false);
     if (GetEntityCapacity() == 0)
@@ -75,8 +77,8 @@ void CTarvDoc::OnFileExit()
         recordingOn = 0;
     }
     if (hasServerItem && IsModified()) {
-        const int answer = GetMessageSink().ShowMessage("Tarvendix 3-D", "Save changes to container?",
-                                                        MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = GetMessageSink().ShowMessage(
+            "Tarvendix 3-D", "Save changes to container?", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
             return;
         if (answer == IDYES) {
@@ -85,6 +87,49 @@ void CTarvDoc::OnFileExit()
         }
     }
     GetShellSeams().CloseMainWindow();
+}
+
+bool CTarvDoc::OnGetEmbeddedItem()
+{
+    GetTarvApp().EmbeddedStart = 0;
+    CTarvView* view = GetActiveView();
+    if (GetRunningCommand() == kCopyCommand && view) {
+        // The copied selection is the item: its extent as the active view shows it.
+        double rect[4] = {0.0, 0.0, 0.0, 0.0};
+        GetViewExtents(*view, rect, 1);
+        itemExtentX = std::int16_t(rect[2] - rect[0]);
+        itemExtentY = std::int16_t(rect[3] - rect[1]);
+    } else {
+        itemExtentX = 200;
+        itemExtentY = 200;
+    }
+    if (!hasServerItem)
+        hasServerItem = GetEmbeddingSeams().CreateServerItem(*this);
+    return hasServerItem;
+}
+
+void CTarvDoc::OnSetItemRects(const DCRect& position, const DCRect& clip)
+{
+    GetEmbeddingSeams().SetItemRects(*this, position, clip);
+    std::size_t at = 0;
+    if (CTarvView* first = NextView(at))
+        first->UpdateScrollSizes();
+}
+
+bool CTarvDoc::OnUpdateDocument()
+{
+    GetEmbeddingSeams().NotifyItemChanged(*this);
+    return true;
+}
+
+void CTarvDoc::OnFileUpdate()
+{
+    GetEmbeddingSeams().SaveEmbedding(*this);
+}
+
+CTarvView* CTarvDoc::GetActiveView()
+{
+    return GetViewSeams().GetActiveView();
 }
 
 void CTarvDoc::AddView(CTarvView* view)

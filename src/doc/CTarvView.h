@@ -163,7 +163,7 @@ public:
     DCSize scrollTotal;
 
 private:
-    void AttachMemoryDC(DeviceContext* bitmap, const DCRect& covers);
+    void AttachMemoryDC(DeviceContext* bitmap);
     void DetachMemoryDC();
     void FinishPaint(DeviceContext& dc);
 

@@ -15,8 +15,10 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/DocTemplate.h"
 #include "geometry/PlaneRotation.h"
 #include "platform/CommandPoster.h"
+#include "platform/PointerPort.h"
 
 namespace {
 
@@ -129,6 +131,39 @@ bool SamePoint(const PointRecord& a, const PointRecord& b)
 // Skip the next mouse-driven turn of the real-time view (the pointer was put back).
 int16_t g_skipTurnOnce = 0;
 
+// The view whose mouse move posted 10215 or 10383. Posted commands reach the active view,
+// which need not be the one under the mouse; it hands them on to this one.
+const CTarvView* g_pointerCommandView = nullptr;
+
+void PostPointerCommand(const CTarvView& view, uint16_t id)
+{
+    g_pointerCommandView = &view;
+    GetCommandPoster().PostCommand(id, CMDSRC_MENU);
+}
+
+// The view a posted 10215 or 10383 is meant for, when it still exists; else the receiver when
+// it posted nothing else (a posted command that lost its view moves no pointer).
+CTarvView* PointerCommandTarget(CTarvView& receiver)
+{
+    const CTarvView* wanted = g_pointerCommandView;
+    if (wanted == nullptr || wanted == &receiver)
+        return &receiver;
+    auto among = [&](CTarvDoc* doc) -> CTarvView* {
+        if (doc)
+            for (CTarvView* v : doc->GetViews())
+                if (v == wanted)
+                    return v;
+        return nullptr;
+    };
+    if (CTarvView* v = among(receiver.GetDocument()))
+        return v;
+    if (CTarvDocTemplate* docTemplate = GetDocTemplate())
+        for (const auto& doc : docTemplate->GetDocuments())
+            if (CTarvView* v = among(doc.get()))
+                return v;
+    return nullptr;
+}
+
 } // namespace
 
 void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
@@ -151,7 +186,7 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
             if (pixel.y > v[1])
                 d = -d;
             cursorPlane += d;
-            GetCommandPoster().PostCommand(kCmdCursorPlaneMoved, CMDSRC_MENU);
+            PostPointerCommand(*this, kCmdCursorPlaneMoved);
             return;
         }
         ClientToWorld(pixel, w);
@@ -161,7 +196,7 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
             SnapToGrid(*doc, g);
             if (!SamePoint(g, w)) {
                 pendingPoint = g;
-                GetCommandPoster().PostCommand(kCmdMoveToPendingPoint, CMDSRC_MENU);
+                PostPointerCommand(*this, kCmdMoveToPendingPoint);
             }
             return;
         }
@@ -201,8 +236,18 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
             TurnByMouse(lastMousePosition, pixel);
             BuildViewMatrix();
             UpdateViewCombo();
+            UpdateViewReadouts();
             DrawRubberBand(kCmdViewPosition, w, 0, *this);
-            lastMousePosition = pixel;
+            // At the view's side edges the pointer goes back to the middle so that the turn
+            // can go on; the jump itself turns nothing.
+            DCPoint at = pixel;
+            if (at.x > m_clientSize.cx - 2 || at.x < 2) {
+                at.x = m_clientSize.cx / 2;
+                g_skipTurnOnce = 1;
+                PointerPort& pointer = GetPointerPort();
+                pointer.SetCursorPos(pointer.ClientToScreen(this, at));
+            }
+            lastMousePosition = at;
         }
     } else {
         switch (MoveGroupOf(running)) {
@@ -400,6 +445,10 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         uint16_t effective = running, endFlags = 128;
         int most = 1;
         StoreCommandParameters(*doc, running, &effective, &most, SpecMost, &endFlags);
+        if (doc->keyframeAction == 1 || doc->keyframeAction == 2)
+            EndCommand(effective, endFlags, flags, *doc);
+        else if (doc->keyframeAction == 3)
+            hooks.PreviewAnimation(*doc);
     } else {
         hooks.FocusView(*this);
     }
@@ -640,10 +689,12 @@ bool CTarvView::OnCmdMsg(uint16_t id, int source)
     }
     switch (id) {
     case kCmdCursorPlaneMoved:
-        OnCursorPlaneMoved();
+        if (CTarvView* target = PointerCommandTarget(*this))
+            target->OnCursorPlaneMoved();
         return true;
     case kCmdMoveToPendingPoint:
-        OnMoveToPendingPoint();
+        if (CTarvView* target = PointerCommandTarget(*this))
+            target->OnMoveToPendingPoint();
         return true;
     default:
         return false;

@@ -26,20 +26,19 @@ ColorRef Background() { return GetTarvApp().BackgroundColor; }
 
 } // namespace
 
-void CTarvView::AttachMemoryDC(DeviceContext* bitmap, const DCRect& covers)
+void CTarvView::AttachMemoryDC(DeviceContext* bitmap)
 {
-    // Pixel (0, 0) of the bitmap is the covered rectangle's top-left client pixel.
+    // Pixel (0, 0) of the bitmap is the drawing rectangle's top-left client pixel; whoever
+    // mirrors into it subtracts that corner itself, so the surface keeps a zero origin.
     if (bitmap)
-        bitmap->SetViewportOrg(-covers.left, -covers.top);
+        bitmap->SetViewportOrg(0, 0);
     m_memoryAttached = bitmap != nullptr;
 }
 
 void CTarvView::DetachMemoryDC()
 {
-    if (m_offscreen) {
+    if (m_offscreen)
         m_offscreen->SelectClipRegion(nullptr);
-        m_offscreen->SetViewportOrg(0, 0);
-    }
     m_memoryAttached = false;
 }
 
@@ -73,8 +72,14 @@ void CTarvView::OnDraw(DeviceContext& dc)
     if (app.PrintingBusy || preview || !m_document)
         return;
     CTarvDoc& doc = *m_document;
-    if (doc.hasServerItem && doc.GetEntityCount() > 0)
+    if (doc.hasServerItem && doc.GetEntityCount() > 0) {
         GetEmbeddingSeams().NotifyItemChanged(doc);
+        // The item draws the picture the window shows, from the window's origin.
+        const DCPoint origin = dc.GetViewportOrg();
+        doc.itemOriginSet = 1;
+        doc.itemOriginX = std::int16_t(-origin.x);
+        doc.itemOriginY = std::int16_t(-origin.y);
+    }
     if (doc.IsPaletteCreated()) {
         dc.SelectPalette(doc.GetPalette());
         dc.RealizePalette();
@@ -106,7 +111,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
                 m_offscreen->SelectPalette(doc.GetPalette());
             FillBackground(*m_offscreen, DCRect{0, 0, c.Width(), c.Height()});
         }
-        AttachMemoryDC(m_offscreen.get(), c);
+        AttachMemoryDC(m_offscreen.get());
         doc.drawIntoBitmaps = m_offscreen ? 1 : 0;
     } else if (bitmapDisplay) {
         // Grow: keep the old picture, draw only where the old bitmap did not reach.
@@ -116,7 +121,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
             o = DCRect{};
         const DCRect u = UnionRect(c, o);
         if (u.IsEmpty()) {
-            AttachMemoryDC(nullptr, u);
+            AttachMemoryDC(nullptr);
             doc.drawIntoBitmaps = 0;
         } else {
             std::unique_ptr<DeviceContext> grown =
@@ -142,7 +147,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
                 c = DCRect{box.left + u.left, box.top + u.top, box.right + u.left,
                            box.bottom + u.top};
             }
-            AttachMemoryDC(m_offscreen.get(), u);
+            AttachMemoryDC(m_offscreen.get());
         }
     }
 
@@ -196,13 +201,13 @@ void CTarvView::RegenerateWholeView()
     m_offscreen = GetDeviceContextFactory().CreateRasterDC(std::max(r.Width(), 0),
                                                            std::max(r.Height(), 0));
     SetClipRect(r);
-    AttachMemoryDC(m_offscreen.get(), r);
+    AttachMemoryDC(m_offscreen.get());
     FillBackground(*target, r);
     doc.drawIntoBitmaps = m_offscreen ? 1 : 0;
     if (m_offscreen) {
         if (doc.IsPaletteCreated())
             m_offscreen->SelectPalette(doc.GetPalette());
-        m_offscreen->FillRect(DCRect{r.left, r.top, r.right, r.bottom},
+        m_offscreen->FillRect(DCRect{0, 0, r.Width(), r.Height()},
                               DCBrush{false, preview ? kButtonFaceColor : Background()});
     }
     double clip[4];

@@ -82,6 +82,19 @@ double NarrowToFloat(double value)
     return double(float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
 }
 
+// An unnamed file material that is not new is the one whose parameter bytes it shares (the
+// same test as CTarvDoc::IsNewMaterial); its empty name would find nothing.
+int FindMaterialByBytes(const CTarvDoc& doc, const MaterialRecord& record)
+{
+    for (int i = 0; i < doc.GetMaterialCount(); ++i) {
+        MaterialRecord other;
+        doc.GetMaterial(i, other);
+        if (std::memcmp(other.bytes, record.bytes, MaterialRecord::kNameOffset) == 0)
+            return i;
+    }
+    return -1;
+}
+
 bool IsMaterialArrayCode(int code)
 {
     return (code >= 1322 && code <= 1327) || (code >= 1341 && code <= 1344);
@@ -103,8 +116,21 @@ void SetBinaryFileSeams(BinaryFileSeams* seams) { g_seams = seams; }
 
 void ReportStoreOverflow(StoreErrorFlags flags)
 {
+    static constexpr struct {
+        StoreErrorFlags bit;
+        const char* text;
+    } kMessages[] = {
+        {kStoreErrorMemory, "Memory Low!"},
+        {kStoreErrorEntities, "Too many entities in the drawing!"},
+        {kStoreErrorPoints, "Too many points in the drawing!"},
+        {kStoreErrorStrings, "Too many strings in the drawing!"},
+        {kStoreErrorCharacters, "Too many characters in the drawing!"},
+        {kStoreErrorMaterials, "Too many material in the drawing!"},
+    };
     GetMessageSink().Beep();
-    ReportStoreErrors(flags);
+    for (const auto& message : kMessages)
+        if (flags & message.bit)
+            TarvMessageBox(message.text, MB_OK);
 }
 
 // Maps file points to document points through up to three anchor pairs.
@@ -217,7 +243,9 @@ void CTarvRetrieveBinary::AddFileMaterial(MaterialRecord record, int mapIndex, i
         }
     }
     if (mapIndex >= 0 && mapIndex < int(m_materialMap.size()))
-        m_materialMap[std::size_t(mapIndex)] = doc.FindMaterial(record.Name());
+        m_materialMap[std::size_t(mapIndex)] = record.Name()[0] != '\0'
+                                                   ? doc.FindMaterial(record.Name())
+                                                   : FindMaterialByBytes(doc, record);
 }
 
 void CTarvRetrieveBinary::CommitPendingMaterials()
@@ -666,15 +694,20 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             if (!readArray(rx, count) || !readArray(ry, count) || (!twoD && !readArray(rz, count)))
                 break;
             if (placement.insertCount > 0 && count >= 1) {
-                int n = 0;
-                for (int i = 0; i < count; ++i) {
-                    const PointRecord p{rx[std::size_t(i)], ry[std::size_t(i)],
-                                        rz[std::size_t(i)], 1.0};
-                    if (n > 0 && p.x == placement.refs[n - 1].x &&
-                        p.y == placement.refs[n - 1].y && p.z == placement.refs[n - 1].z)
-                        continue;
-                    placement.refs[n++] = p;
-                }
+                for (int i = 0; i < count; ++i)
+                    placement.refs[i] = {rx[std::size_t(i)], ry[std::size_t(i)],
+                                         rz[std::size_t(i)], 1.0};
+                auto same = [&](int a, int b) {
+                    return placement.refs[a].x == placement.refs[b].x &&
+                           placement.refs[a].y == placement.refs[b].y &&
+                           placement.refs[a].z == placement.refs[b].z;
+                };
+                // A repeated second point leaves one point; a repeated third leaves two.
+                int n = count;
+                if (n >= 2 && same(1, 0))
+                    n = 1;
+                else if (n == 3 && same(2, 1))
+                    n = 2;
                 placement.refCount = n;
                 placement.Compute();
             }

@@ -28,8 +28,9 @@ void WriteValue(ByteWriter& w, double value, int valueSize)
     if (valueSize == 8)
         w.WriteDouble(value);
     else
-        w.WriteFloat(std::isnan(value) ? float(value)
-                                       : float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
+        w.WriteFloat(std::isnan(value)
+                         ? float(value)
+                         : float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
 }
 
 void WriteRecordHead(ByteWriter& w, int code, int length)
@@ -474,7 +475,9 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
     archive.WriteI16(twoD ? kBinaryHeader2D : kBinaryHeader3D);
     archive.WriteI16(twoD ? kBinaryRevision2D : kBinaryRevision3D);
     archive.WriteI16(std::int16_t(valueSize));
-    WriteExtents(archive, doc, view, twoD, valueSize, app.SaveMarkedOnly);
+    // A clipboard copy is a marked-only save: its box is that of what it holds, so that a
+    // paste places the copied entities, not the whole drawing's corner.
+    WriteExtents(archive, doc, view, twoD, valueSize, markedOnly ? 1 : 0);
     WriteSettings(archive, doc, twoD, valueSize, app.SaveViewSettings && !copy);
     WriteMaterials(archive, doc, valueSize);
     WriteViewBlock(archive, view);

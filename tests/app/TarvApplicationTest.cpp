@@ -3,18 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "resources/Menus.h"
 
 namespace {
@@ -69,6 +77,99 @@ TEST(TarvApplicationTest, NewDrawingInFourFramesWithTheDrawingMenu)
         }
     }
     EXPECT_FALSE(program.Shortcuts().empty());
+    program.Finish();
+}
+
+// Starts from a profile holding `text` (none at all when empty) and ends the program again.
+class StartProfileTest : public testing::Test {
+protected:
+    void SetUp() override { UseProfile(""); }
+    void TearDown() override
+    {
+        GetTarvApp().StartedAsOleServer = 0;
+        GetTarvApp().EmbeddedStart = 0;
+        QFile::remove(ProfilePath());
+        ReloadProfile();
+    }
+    static QString ProfilePath() { return QString::fromStdString(GetProfilePath()); }
+    static void UseProfile(const std::string& text)
+    {
+        QFile::remove(ProfilePath());
+        if (!text.empty()) {
+            QFile file(ProfilePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.data(), qint64(text.size()));
+        }
+        ReloadProfile();
+    }
+};
+
+TEST_F(StartProfileTest, WithoutAProfileTheWindowCoversTheScreenFromTheOrigin)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    {
+        TarvApplication program;
+        ASSERT_TRUE(program.Start("-e"));
+        // The frame sits at the origin; the window system may move the client area inside it.
+        EXPECT_EQ(program.Window()->frameGeometry().topLeft(), QPoint(0, 0));
+        EXPECT_EQ(program.Window()->geometry().size(), screen.size());
+        EXPECT_FALSE(program.Window()->isMaximized() || program.Window()->isMinimized());
+        EXPECT_TRUE(program.Window()->MdiArea()->subWindowList().isEmpty()); // "-e": no drawing
+        program.Finish();
+    }
+    Profile written;
+    ASSERT_TRUE(written.LoadFile(GetProfilePath()));
+    EXPECT_EQ(written.GetInt("Window Size", "Right", 0) - written.GetInt("Window Size", "Left", 0),
+              screen.width());
+    EXPECT_EQ(written.GetKeyNames("Directory").size(), 12u);
+}
+
+TEST_F(StartProfileTest, AnEmbeddedStartLeavesTheUsersKeysAlone)
+{
+    UseProfile("[Window Size]\nLeft=10\nTop=20\nRight=410\nBottom=320\n"
+               "[Directory]\nDrawingDir=/mine\n");
+    {
+        TarvApplication program;
+        ASSERT_TRUE(program.Start("-Embedding"));
+        EXPECT_EQ(GetTarvApp().SysTextBlock.size(), 16u);
+        EXPECT_TRUE(program.Window()->MdiArea()->subWindowList().isEmpty());
+        program.Finish();
+    }
+    Profile written;
+    ASSERT_TRUE(written.LoadFile(GetProfilePath()));
+    EXPECT_EQ(written.GetInt("Window Size", "Right", -1), 410);
+    EXPECT_EQ(written.GetString("Directory", "DrawingDir", ""), "/mine");
+    EXPECT_FALSE(written.FindString("Directory", "ViewDir"));
+}
+
+TEST(TarvApplicationTest, AnOpenedDrawingGetsOneFrameOfTheDesktopsDefaultSize)
+{
+    TarvApplication program;
+    ASSERT_TRUE(program.Start("-e"));
+    const std::string path = std::string(TARV_TEST_DATA) + "/binary/pass/sample-size8.tw3";
+    ASSERT_NE(GetTarvApp().OpenDocumentFile(path), nullptr);
+    QMdiArea* area = program.Window()->MdiArea();
+    const QList<QMdiSubWindow*> frames = area->subWindowList();
+    ASSERT_EQ(frames.size(), 1);
+    const QSize free = area->viewport()->size();
+    EXPECT_EQ(frames[0]->size(), QSize(free.width() * 3 / 4, free.height() * 3 / 4));
+    program.Finish();
+}
+
+TEST(ProgramIconTest, MainWindowAndDrawingFramesShowOurIcon)
+{
+    const QImage drawn(QStringLiteral(":/icons/tarvendix-32.png"));
+    ASSERT_FALSE(drawn.isNull());
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    const auto pixelsOf = [](const QIcon& icon) {
+        return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage expected = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(pixelsOf(program.Window()->windowIcon()), expected);
+    const QList<QMdiSubWindow*> frames = program.Window()->MdiArea()->subWindowList();
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(pixelsOf(frames.front()->windowIcon()), expected);
     program.Finish();
 }
 

@@ -54,6 +54,19 @@ TEST_F(LifecycleTest, NestedZoomResumesTheLineWithItsPoints)
     EXPECT_TRUE(poster.Posted().empty()); // the line runs on: no selection mode
 }
 
+TEST_F(LifecycleTest, NestedZoomTakesTheLinesMarksOffAndPutsThemBack)
+{
+    LineWithPoints(2);
+    views[0].OnMouseMove(0, DCPoint{120, 30}); // the rubber band runs to the cursor
+    const auto shown0 = Surface(0).pixels;
+    const auto shown1 = Surface(1).pixels;
+    Start(kZoomIn, StartNested);
+    EXPECT_NE(Surface(0).pixels, shown0); // the line's band and markers are off
+    EndCommand(kZoomIn, EndExecute, 0, doc);
+    EXPECT_EQ(Surface(0).pixels, shown0);
+    EXPECT_EQ(Surface(1).pixels, shown1);
+}
+
 TEST_F(LifecycleTest, StartWithoutNestingLeavesOneLevel)
 {
     LineWithPoints(1);
@@ -196,6 +209,18 @@ TEST_F(LifecycleTest, TenthNestedLevelIsRefused)
     Start(10039, StartNested);
     EXPECT_EQ(Stack().count, 9);
     EXPECT_EQ(doc.GetRunningCommand(), kZoomIn);
+
+    // The refused start leaves the running command's pane and prompt alone.
+    hooks.makePanes = true;
+    doc.OnEscape();
+    Start(10229, StartNested); // Zoom has a pane
+    ASSERT_NE(doc.commandPane, nullptr);
+    const int prompt = GetLastPromptId();
+    Start(10039, StartNested);
+    EXPECT_EQ(doc.GetRunningCommand(), 10229);
+    EXPECT_NE(doc.commandPane, nullptr);
+    EXPECT_EQ(hooks.panesDestroyed, 0);
+    EXPECT_EQ(GetLastPromptId(), prompt);
 }
 
 TEST_F(LifecycleTest, PendingCommandIsPostedInsteadOfSelectionMode)

@@ -189,91 +189,288 @@ TEST_F(PointSpecTest, InvalidPaneInputStillAnswers)
     EXPECT_EQ(hooks.panesStored, 1);
 }
 
-TEST(PaneTable, RowsNameTheirTemplates)
+TEST(PaneTable, EveryPaneRow)
 {
     struct Row {
-        uint16_t id;
+        std::vector<uint16_t> ids;
+        const char* paneClass;
         int templateId;
-    } rows[] = {{10229, 4006}, {10193, 4006}, {10155, 4044}, {10077, 4007}, {10062, 4011},
-                {10064, 4011}, {10065, 4076}, {10030, 4008}, {10068, 4009}, {10079, 4012},
-                {10026, 4010}, {10120, 4031}, {10110, 4030}, {10136, 4027}, {10134, 4028},
-                {10151, 4036}, {10152, 4037}, {10161, 4042}, {10017, 4032}, {10013, 4035},
-                {10171, 4043}, {10192, 4045}, {10194, 4046}, {10195, 4047}, {10198, 4049},
-                {10199, 4051}, {10205, 4053}, {10178, 4056}, {10197, 4050}, {10314, 4063},
-                {10343, 4067}, {10327, 4073}};
-    for (const Row& row : rows) {
-        const PaneRow* found = FindPaneRow(row.id);
-        ASSERT_NE(found, nullptr) << row.id;
-        EXPECT_EQ(found->templateId, row.templateId) << row.id;
-    }
-    EXPECT_EQ(FindPaneRow(kCmdLine), nullptr);
+    } rows[] = {
+        {{10229, 10329, 10193}, "CZoomFactorPane", 4006},
+        {{10155, 10156}, "CTrimPane", 4044},
+        {{10202}, "CTangentCirclePane", 4052},
+        {{10323}, "CVPlanePane", 4069},
+        {{10204}, "CPerpendicularPane", 4054},
+        {{10077, 10078}, "CPolygonPane", 4007},
+        {{10062, 10064}, "CSpherePane", 4011},
+        {{10065, 10067}, "CFacetPane", 4076},
+        {{10030, 10074, 10075}, "CCirclePane", 4008},
+        {{10068, 10076, 10219, 10220}, "CArcPane", 4009},
+        {{10079}, "CWallPane", 4012},
+        {{10026}, "CCurvePane", 4010},
+        {{10120, 10121}, "CDimensionPane", 4031},
+        {{10110, 10113, 10114}, "CTextPane", 4030},
+        {{10136}, "CSweepCopyPane", 4027},
+        {{10134, 10135}, "CCircularCopyPane", 4028},
+        {{10151}, "CExtrudePane", 4036},
+        {{10152}, "CExtrudeVaryPane", 4037},
+        {{10159}, "CRepeat1Pane", 4040},
+        {{10160}, "CRepeat2Pane", 4041},
+        {{10161}, "CRepeat3Pane", 4042},
+        {{10017}, "CArrowPane", 4032},
+        {{10013, 10014, 10020, 10295, 10296, 10297}, "CAbortDlg", 4035},
+        {{10171}, "CRotatePane", 4043},
+        {{10192}, "CScalePane", 4045},
+        {{10194}, "CMirrorPane", 4046},
+        {{10195}, "CJoinPane", 4047},
+        {{10196, 10198}, "CStretchPane", 4049},
+        {{10199, 10200, 10201}, "CConnectPane", 4051},
+        {{10205}, "CPatchPane", 4053},
+        {{10178}, "CHammerPane", 4056},
+        {{10197}, "CSaveViewDlg", 4050},
+        {{10302, 10305, 10314}, "CMarkedOnlyPane", 4063},
+        {{10317, 10343}, "CKeyframePane", 4067},
+        {{10324}, "CChamferPane", 4070},
+        {{10325}, "CFilletPane", 4071},
+        {{10326}, "CFilletCornerPane", 4072},
+        {{10327}, "CFilletEdgePane", 4073},
+    };
+    std::set<uint16_t> listed;
+    for (const Row& row : rows)
+        for (uint16_t id : row.ids) {
+            SCOPED_TRACE(id);
+            listed.insert(id);
+            const PaneRow* found = FindPaneRow(id);
+            ASSERT_NE(found, nullptr);
+            EXPECT_STREQ(found->paneClass, row.paneClass);
+            EXPECT_EQ(found->templateId, row.templateId);
+        }
+    std::set<uint16_t> table;
+    for (const PaneRow& row : GetPaneTable())
+        table.insert(row.id);
+    EXPECT_EQ(table, listed);
     EXPECT_EQ(GetPaneTable().size(), 64u);
+    EXPECT_EQ(FindPaneRow(kCmdLine), nullptr);
 }
 
-TEST(CursorTable, CommandsChooseTheirCursors)
+// Records the cursor SetCommandCursor chooses.
+struct CursorRecorder : EngineHooks {
+    void SetCursor(CommandCursor c, int r) override
+    {
+        cursor = c;
+        resource = r;
+    }
+    CommandCursor cursor = CommandCursor::Cross;
+    int resource = -1;
+};
+
+TEST(CursorTable, EveryCursorRow)
 {
-    struct Recorder : EngineHooks {
-        void SetCursor(CommandCursor c, int r) override
-        {
-            cursor = c;
-            resource = r;
-        }
-        CommandCursor cursor = CommandCursor::Cross;
-        int resource = -1;
-    } recorder;
+    CursorRecorder recorder;
     SetEngineHooks(&recorder);
+    struct Range {
+        uint16_t first, last;
+    };
+    const Range arrows[] = {{0, 0},         {1006, 1006},   {10012, 10014}, {10016, 10016},
+                            {10018, 10020}, {10040, 10040}, {10042, 10042}, {10044, 10049},
+                            {10051, 10053}, {10063, 10063}, {10066, 10066}, {10081, 10085},
+                            {10087, 10090}, {10106, 10106}, {10123, 10124}, {10126, 10126},
+                            {10133, 10133}, {10213, 10213}, {10225, 10226}, {10298, 10300},
+                            {10316, 10317}, {10331, 10332}, {10340, 10340}, {10343, 10343},
+                            {10350, 10350}, {10353, 10355}, {10359, 10359}, {10372, 10372},
+                            {57601, 57601}, {57607, 57607}, {57664, 57664}};
     struct Row {
         uint16_t id;
         CommandCursor cursor;
         int resource;
-    } rows[] = {{0, CommandCursor::Arrow, 0},           {10229, CommandCursor::Resource, 1000},
-                {10038, CommandCursor::Resource, 1001}, {10039, CommandCursor::Resource, 1002},
-                {10080, CommandCursor::Resource, 1003}, {10342, CommandCursor::Resource, 1004},
-                {6152, CommandCursor::Resource, 1005},  {10296, CommandCursor::Cross, 0},
-                {1007, CommandCursor::SizeWE, 0},       {1008, CommandCursor::SizeNS, 0},
-                {10046, CommandCursor::Arrow, 0},       {57664, CommandCursor::Arrow, 0},
-                {10025, CommandCursor::None, 0},        {10382, CommandCursor::SizeWE, 0}};
+    };
+    std::vector<Row> rows = {
+        {1007, CommandCursor::SizeWE, 0},       {1008, CommandCursor::SizeNS, 0},
+        {10229, CommandCursor::Resource, 1000}, {10038, CommandCursor::Resource, 1001},
+        {10039, CommandCursor::Resource, 1002}, {10080, CommandCursor::Resource, 1003},
+        {10041, CommandCursor::Resource, 1004}, {10341, CommandCursor::Resource, 1004},
+        {10342, CommandCursor::Resource, 1004}, {6152, CommandCursor::Resource, 1005},
+        {10338, CommandCursor::Resource, 1005}, {10339, CommandCursor::Resource, 1005},
+        {10295, CommandCursor::Cross, 0},       {10296, CommandCursor::Cross, 0},
+        {10297, CommandCursor::Cross, 0},
+        // Any other id: the view draws its own cursor.
+        {10025, CommandCursor::None, 0},        {10015, CommandCursor::None, 0},
+        {10050, CommandCursor::None, 0},        {10301, CommandCursor::None, 0},
+        {10329, CommandCursor::None, 0},        {57600, CommandCursor::None, 0},
+    };
+    for (const Range& r : arrows)
+        for (int id = r.first; id <= r.last; ++id)
+            rows.push_back({uint16_t(id), CommandCursor::Arrow, 0});
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        recorder.resource = -1;
         SetCommandCursor(row.id, GetTarvApp());
-        EXPECT_EQ(recorder.cursor, row.cursor) << row.id;
-        EXPECT_EQ(recorder.resource, row.resource) << row.id;
+        EXPECT_EQ(recorder.cursor, row.cursor);
+        if (row.cursor == CommandCursor::Resource) {
+            EXPECT_EQ(recorder.resource, row.resource);
+        }
     }
     SetEngineHooks(nullptr);
 }
 
-TEST(DispatchTables, EveryBuilderRowAndWorkerRow)
+TEST_F(PointSpecTest, SelectionModeAndHandleCursorsFollowTheActiveDrawing)
 {
-    struct Row {
-        uint16_t id;
-        PointBuilderKind kind;
-    } rows[] = {{10025, PointBuilderKind::AddLine},
-                {10211, PointBuilderKind::AddLine},
-                {10017, PointBuilderKind::BuildArrow},
-                {10076, PointBuilderKind::BuildCircleOrArc},
-                {10078, PointBuilderKind::BuildPolygon},
-                {10114, PointBuilderKind::BuildAttribute},
-                {10152, PointBuilderKind::BuildExtrusion},
-                {10341, PointBuilderKind::OnSelectCopy},
-                {10204, PointBuilderKind::BuildPerpendicular},
-                {10205, PointBuilderKind::MeshThroughCurves},
-                {10185, PointBuilderKind::MergeDrawingFile},
-                {10209, PointBuilderKind::PlacePictureEntity},
-                {57637, PointBuilderKind::Paste}};
-    for (const Row& row : rows) {
-        const PointDispatchRow* found = FindPointDispatchRow(row.id);
-        ASSERT_NE(found, nullptr) << row.id;
-        EXPECT_EQ(found->kind, row.kind) << row.id;
+    CursorRecorder recorder;
+    SetEngineHooks(&recorder);
+    CTarvApp& app = GetTarvApp();
+    const int16_t withPointer = app.SelectWithPointer;
+    app.SelectWithPointer = 1;
+    SetCommandCursor(kCmdSelectMode, app);
+    EXPECT_EQ(recorder.cursor, CommandCursor::Arrow);
+    app.SelectWithPointer = 0;
+    SetCommandCursor(kCmdSelectMode, app);
+    EXPECT_EQ(recorder.cursor, CommandCursor::None);
+    int file = 0;
+    doc.recordingOn = 1;
+    doc.macroRecordingFile = &file;
+    SetCommandCursor(kCmdSelectMode, app);
+    EXPECT_EQ(recorder.cursor, CommandCursor::Resource);
+    EXPECT_EQ(recorder.resource, 1009);
+    doc.recordingOn = 0;
+    doc.macroRecordingFile = nullptr;
+    app.SelectWithPointer = withPointer;
+
+    const CommandCursor byHandle[8] = {
+        CommandCursor::SizeNESW, CommandCursor::SizeNWSE, CommandCursor::SizeNESW,
+        CommandCursor::SizeNWSE, CommandCursor::SizeNS,   CommandCursor::SizeWE,
+        CommandCursor::SizeNS,   CommandCursor::SizeWE};
+    for (int16_t handle = 0; handle < 8; ++handle) {
+        doc.dragMode = handle;
+        SetCommandCursor(10382, app);
+        EXPECT_EQ(recorder.cursor, byHandle[handle]) << handle;
     }
+    doc.dragMode = 0;
+    SetEngineHooks(&hooks);
+}
+
+TEST(DispatchTables, EveryPointDispatchRow)
+{
+    using K = PointBuilderKind;
+    struct Row {
+        std::vector<uint16_t> ids;
+        K kind;
+        bool cursorPointWhenNone;
+    } rows[] = {
+        {{10025, 10211}, K::AddLine, false},
+        {{10017}, K::BuildArrow, false},
+        {{10026}, K::BuildCurve, false},
+        {{10027}, K::BuildBezier4, false},
+        {{10028}, K::BuildBezier, false},
+        {{10029}, K::BuildBox, false},
+        {{10030, 10068, 10074, 10075, 10076, 10219, 10220}, K::BuildCircleOrArc, false},
+        {{10062}, K::BuildSphere, false},
+        {{10064}, K::BuildHemisphere, false},
+        {{10065}, K::BuildCylinder, false},
+        {{10067}, K::BuildCone, false},
+        {{10069}, K::BuildPlane, false},
+        {{10077, 10078}, K::BuildPolygon, false},
+        {{10079}, K::BuildWall, false},
+        {{10110, 10113}, K::BuildText, true},
+        {{10114}, K::BuildAttribute, true},
+        {{10120, 10121}, K::BuildDimension, false},
+        {{10134}, K::BuildCircularCopies, false},
+        {{10135}, K::BuildSpiralExtrusion, false},
+        {{10136}, K::BuildCircularExtrusion, false},
+        {{10151, 10152}, K::BuildExtrusion, false},
+        {{10159, 10160, 10161}, K::BuildCopyArray, false},
+        {{10167, 10168, 10194, 10341}, K::OnSelectCopy, false},
+        {{10202}, K::BuildTangentCircle, false},
+        {{10203, 10204}, K::BuildPerpendicular, false},
+        {{10323}, K::BuildPerpendicularPlane, false},
+        {{10328}, K::BuildParallel, false},
+        {{10205}, K::MeshThroughCurves, false},
+        {{10043, 10185}, K::MergeDrawingFile, true},
+        {{10209}, K::PlacePictureEntity, false},
+        {{57637}, K::Paste, true},
+    };
+    std::set<uint16_t> listed;
+    for (const Row& row : rows)
+        for (uint16_t id : row.ids) {
+            SCOPED_TRACE(id);
+            listed.insert(id);
+            const PointDispatchRow* found = FindPointDispatchRow(id);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->kind, row.kind);
+            EXPECT_EQ(found->cursorPointWhenNone, row.cursorPointWhenNone);
+        }
+    std::set<uint16_t> table;
+    for (const PointDispatchRow& row : GetPointDispatchTable())
+        table.insert(row.id);
+    EXPECT_EQ(table, listed);
     EXPECT_EQ(GetPointDispatchTable().size(), 49u);
-    EXPECT_TRUE(FindPointDispatchRow(10110)->cursorPointWhenNone);
-    EXPECT_FALSE(FindPointDispatchRow(10025)->cursorPointWhenNone);
     EXPECT_EQ(FindPointDispatchRow(1), nullptr);
+}
+
+TEST(DispatchTables, EveryCommandDispatchRow)
+{
+    // The ids of the command dispatch table; the program buttons 10001-10010 end 10123.
+    std::set<uint16_t> listed = {
+        10038, 10039, 10229, 10329, 10080, 10041, 10063, 10081, 10040, 10106, 10350, 10353,
+        10044, 10045, 10046, 10047, 10084, 10085, 10048, 10049, 10052, 10053, 10082, 10083,
+        10089, 10090, 10087, 10088, 10051, 10335, 10336, 10223, 10224, 10213, 10210, 10000,
+        10299, 10298, 10013, 10014, 10020, 10295, 10296, 10297, 10208, 10317, 10343, 10344,
+        10348, 10316, 10331, 10355, 10126, 10332, 10359, 10340, 10066, 10354, 10320, 10103,
+        10104, 10108, 10109, 10303, 10305, 10306, 10307, 10308, 10309, 10310, 10311, 10312,
+        10313, 10324, 10325, 10326, 10327, 10302, 10314, 10199, 10200, 10201, 10157, 10158,
+        10166, 10127, 10334, 10169, 10170, 10171, 10172, 10173, 10174, 10175, 10176, 10177,
+        10192, 10193, 10195, 10196, 10198, 10155, 10156, 10188, 10189, 10190, 10191, 10178,
+        10133, 57634, 57635, 10111, 10137, 10318, 10337, 10382, 10153, 6152,  10338, 10339,
+        10371, 57643, 57644, 10123, 10124, 10362, 10363, 10367, 10370, 10373};
+    for (uint16_t id = 10001; id <= 10010; ++id)
+        listed.insert(id);
+    std::set<uint16_t> table;
+    for (int id = 0; id <= 0xFFFF; ++id)
+        if (FindCommandDispatchRow(uint16_t(id)))
+            table.insert(uint16_t(id));
+    EXPECT_EQ(table, listed);
+    // Handlers that do their own work end these without a row.
+    for (uint16_t id : {10015, 10016, 10018, 10019, 10330, 10037, 10042, 10105, 10125, 10225,
+                        10226, 10227, 10228, 10349, 57664})
+        EXPECT_EQ(FindCommandDispatchRow(id), nullptr) << id;
 
     EXPECT_EQ(FindCommandDispatchRow(57643)->kind, CommandWorkerKind::Undo);
     EXPECT_EQ(FindCommandDispatchRow(57644)->kind, CommandWorkerKind::Redo);
     EXPECT_EQ(FindCommandDispatchRow(10373)->kind, CommandWorkerKind::Nothing);
+    EXPECT_EQ(FindCommandDispatchRow(10370)->kind, CommandWorkerKind::RunnerPoints);
     EXPECT_EQ(FindCommandDispatchRow(10005)->kind, CommandWorkerKind::Macro);
     EXPECT_EQ(FindCommandDispatchRow(10025), nullptr);
+}
+
+TEST_F(PointSpecTest, StorageRowsReadThePaneTheOthersDoNot)
+{
+    // The commands whose pane values go back into the settings.
+    const std::set<uint16_t> stored = {
+        10229, 10329, 10193, 10155, 10156, 10202, 10323, 10204, 10077, 10078, 10062, 10064,
+        10065, 10067, 10030, 10074, 10075, 10068, 10076, 10219, 10220, 10079, 10026, 10110,
+        10113, 10114, 10120, 10121, 10136, 10135, 10134, 10151, 10152, 10159, 10160, 10161,
+        10017, 10171, 10172, 10173, 10174, 10175, 10176, 10177, 10192, 10194, 10195, 10196,
+        10198, 10199, 10200, 10201, 10205, 10178, 10302, 10305, 10314, 10317, 10343, 10324,
+        10325, 10326, 10327};
+    const PointRecord line[2] = {P(0, 0), P(1, 0)};
+    doc.AddEntityWithPoints(1, line, 2, {});
+    doc.SetEntityFlags(0, 1);
+    doc.UpdateMarkedList(0, 1); // the select-only panes are read only with marked entities
+    CountingPane pane(hooks);
+    doc.commandPane = &pane;
+    for (int id = 10000; id <= 10400; ++id) {
+        SCOPED_TRACE(id);
+        const int before = hooks.panesStored;
+        StoreCommandParameters(doc, uint16_t(id), nullptr, nullptr, SpecMost, nullptr);
+        EXPECT_EQ(hooks.panesStored - before, stored.count(uint16_t(id)) ? 1 : 0);
+    }
+    // Without marked entities the select-only option goes off and the pane is not read.
+    doc.UnmarkEntities(1);
+    GetTarvApp().JoinSelectOnly = 1;
+    const int before = hooks.panesStored;
+    StoreCommandParameters(doc, 10302, nullptr, nullptr, SpecMost, nullptr);
+    EXPECT_EQ(hooks.panesStored, before);
+    EXPECT_EQ(GetTarvApp().JoinSelectOnly, 0);
+    doc.commandPane = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "commands/PointInput.h"
+#include "platform/PointerPort.h"
 
 #include <cmath>
 
@@ -82,6 +83,67 @@ TEST_F(ViewInputTest, GridMovesThePointerOntoTheGridPoint)
     EXPECT_EQ(v().cursorPoint.x, v().pendingPoint.x);
     EXPECT_EQ(v().cursorPoint.y, v().pendingPoint.y);
     EXPECT_EQ(v().inputMode, 4);
+}
+
+TEST_F(ViewInputTest, GridMoveOverAViewThatIsNotActiveStaysInThatView)
+{
+    // The posted move reaches the active view (0) while the mouse is over view 1.
+    doc.cursorGridOn = 1;
+    doc.cursorGridStep = 8.0;
+    v().pendingPoint = P(-64, -40);
+    views[1].OnMouseMove(0, DCPoint{83, 57});
+    const PointRecord wanted = views[1].pendingPoint;
+    ASSERT_EQ(PostedIds(), std::vector<uint16_t>{kCmdMoveToPendingPoint});
+    RunPosted();
+    EXPECT_EQ(doc.mouseView, &views[1]);
+    EXPECT_EQ(views[1].cursorPoint.x, wanted.x);
+    EXPECT_EQ(views[1].cursorPoint.y, wanted.y);
+    EXPECT_EQ(views[0].cursorPoint.x, wanted.x);
+    DCPoint client;
+    PointRecord w = wanted;
+    views[1].WorldToClient(w, client);
+    EXPECT_EQ(GetPointerPort().GetCursorPos(), client); // still pointer: client = screen
+}
+
+TEST_F(ViewInputTest, RealTimeViewPutsThePointerBackInTheMiddleAtTheSides)
+{
+    Start(kCmdViewPosition, StartNested);
+    MoveTo({100, 60});
+    v().OnLButtonDown(MK_LBUTTON, {100, 60});
+    ASSERT_EQ(doc.GetPointsEntered(), 2);
+    struct Case {
+        int x;
+        int lastX;
+        bool turned;
+    } cases[] = {{110, 110, true}, {kWidth - 1, kWidth / 2, true}, {90, 90, false}, {40, 40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const double azimuth = v().azimuth;
+        MoveTo({c.x, 60});
+        EXPECT_EQ(v().lastMousePosition.x, c.lastX);
+        EXPECT_EQ(v().azimuth != azimuth, c.turned); // the move after the jump turns nothing
+    }
+    EXPECT_EQ(GetPointerPort().GetCursorPos(), (DCPoint{kWidth / 2, 60}));
+    v().OnLButtonUp(0, {40, 60});
+    EXPECT_EQ(doc.GetRunningCommand(), 0);
+}
+
+TEST_F(ViewInputTest, KeyFrameClicksEndOrPreviewByThePaneAction)
+{
+    struct Hooks : RecordingHooks {
+        void PreviewAnimation(CTarvDoc&) override { ++previews; }
+        int previews = 0;
+    } previewHooks;
+    SetEngineHooks(&previewHooks);
+    Start(10317, StartCompletesRunning);
+    doc.keyframeAction = 3;
+    ClickAt({50, 50});
+    EXPECT_EQ(previewHooks.previews, 1);
+    EXPECT_EQ(doc.GetRunningCommand(), 10317);
+    doc.keyframeAction = 1;
+    ClickAt({50, 50});
+    EXPECT_EQ(doc.GetRunningCommand(), 0);
+    SetEngineHooks(&hooks);
 }
 
 TEST_F(ViewInputTest, GridWithoutASizeDoesNotHoldTheCursor)

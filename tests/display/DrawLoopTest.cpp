@@ -145,6 +145,14 @@ TEST_F(DrawLoopTest, AWaitingClickStopsALongRepaint)
     GetTarvApp().PrintingBusy = 0;
     EXPECT_EQ(pump.ClickQuestions(), 3);
     EXPECT_EQ(PenSelections(dc).size(), 400u);
+    // Entities on a hidden layer never hide the question from the visible ones.
+    for (int i = 0; i < 200; i += kClickPollStride)
+        doc.SetEntityLayer(i, 9);
+    doc.SetLayerFlags(9, 4);
+    dc.ClearLog();
+    doc.DrawEntities(dc, view, nullptr);
+    EXPECT_EQ(pump.ClickQuestions(), 4);
+    EXPECT_TRUE(PenSelections(dc).empty());
 }
 
 TEST_F(DrawLoopTest, CullingKeepsWhatTouchesTheClipBox)

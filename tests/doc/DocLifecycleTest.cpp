@@ -300,6 +300,141 @@ TEST_F(SaveTest, SaveOnAMissingFileAsksAndCancelKeepsTheCommandRunning)
     EXPECT_EQ(doc->GetRunningCommand(), 10018);
 }
 
+class CountingToolboxes : public ToolboxSeams {
+public:
+    void RepaintColorButton(CTarvDoc&) override { ++colourButtons; }
+    void RefreshMaterialBox(CTarvDoc&) override { ++materialBoxes; }
+    void ShowCurrentLayer(CTarvDoc&) override { ++layers; }
+    void FillViewToolCombo(CTarvView&) override { ++viewLists; }
+    int colourButtons = 0, materialBoxes = 0, layers = 0, viewLists = 0;
+};
+
+class CountingViewSeams : public CoreViewSeams {
+public:
+    void UpdateViewReadouts(CTarvView&) override { ++readouts; }
+    void UpdateViewCombo(CTarvView&) override { ++combos; }
+    int readouts = 0, combos = 0;
+};
+
+TEST_F(TemplateTest, ActivationRefreshesTheListsOnlyForAnotherDrawing)
+{
+    CountingToolboxes tools;
+    CountingViewSeams viewSeams;
+    SetToolboxSeams(&tools);
+    CTarvDoc* a = docTemplate.OpenDocumentFile(nullptr, true);
+    CTarvDoc* b = docTemplate.OpenDocumentFile(nullptr, true);
+    CTarvView* a1 = a->GetViews()[0];
+    CTarvView* a2 = a->GetViews()[1];
+    CTarvView* b1 = b->GetViews()[0];
+    CTarvView::ForgetRememberedDocument(a);
+    CTarvView::ForgetRememberedDocument(b);
+    SetViewSeams(&viewSeams);
+    struct Step {
+        CTarvView* view;
+        int colourButtons, viewLists, readouts;
+    } steps[] = {{a1, 1, 1, 1}, {a2, 1, 1, 2}, {b1, 2, 2, 3}, {a1, 3, 3, 4}};
+    CTarvView* previous = nullptr;
+    for (const Step& step : steps) {
+        step.view->OnActivateView(true, step.view, previous);
+        previous = step.view;
+        EXPECT_EQ(tools.colourButtons, step.colourButtons);
+        EXPECT_EQ(tools.materialBoxes, step.colourButtons);
+        EXPECT_EQ(tools.layers, step.colourButtons);
+        EXPECT_EQ(tools.viewLists, step.viewLists);
+        EXPECT_EQ(viewSeams.readouts, step.readouts);
+        EXPECT_EQ(viewSeams.combos, step.readouts);
+    }
+    // A view not shown yet leaves everything alone.
+    a2->shown = 0;
+    a2->OnActivateView(true, a2, a1);
+    EXPECT_EQ(viewSeams.readouts, 4);
+    SetToolboxSeams(nullptr);
+    InstallCoreSeams();
+}
+
+TEST_F(TemplateTest, CenteringMovesOnlyTheTarget)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    const PointRecord line[2] = {{-10, 4, -2, 1}, {30, 8, 6, 1}};
+    doc->AddEntityWithPoints(1, line, 2, {});
+    CTarvView& view = *doc->GetViews()[0];
+    const double elevation = view.elevation, azimuth = view.azimuth, scale = view.scale;
+    view.CenterOnDrawing();
+    EXPECT_DOUBLE_EQ(view.target.x, 10.0);
+    EXPECT_DOUBLE_EQ(view.target.y, 6.0);
+    EXPECT_DOUBLE_EQ(view.target.z, 2.0);
+    EXPECT_EQ(view.elevation, elevation);
+    EXPECT_EQ(view.azimuth, azimuth);
+    EXPECT_EQ(view.scale, scale);
+}
+
+class CountingEmbedding : public EmbeddingSeams {
+public:
+    bool CreateServerItem(CTarvDoc&) override { return ++items, true; }
+    void NotifyItemChanged(CTarvDoc&) override { ++notices; }
+    void SaveEmbedding(CTarvDoc&) override { ++saves; }
+    int items = 0, notices = 0, saves = 0;
+};
+
+class EmbeddingTest : public DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        SetEmbeddingSeams(&embedding);
+    }
+    void TearDown() override
+    {
+        SetEmbeddingSeams(nullptr);
+        DocFixture::TearDown();
+    }
+    CountingEmbedding embedding;
+};
+
+TEST_F(EmbeddingTest, TheItemIsMadeOnceAndMeasuresTheCopiedSelection)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    const PointRecord line[2] = {{-50, 0, 0, 1}, {50, 20, 0, 1}};
+    doc->AddEntityWithPoints(1, line, 2, {});
+    doc->SetEntityFlags(0, 1);
+    GetTarvApp().EmbeddedStart = 1;
+    EXPECT_TRUE(doc->OnGetEmbeddedItem());
+    EXPECT_EQ(GetTarvApp().EmbeddedStart, 0);
+    EXPECT_EQ(doc->itemExtentX, 200);
+    EXPECT_EQ(doc->itemExtentY, 200);
+    // While Copy runs the item is as large as the marked entities in the active view.
+    CTarvView* view = CTarvDoc::GetActiveView();
+    ASSERT_NE(view, nullptr);
+    double rect[4];
+    doc->GetViewExtents(*view, rect, 1);
+    doc->SetRunningCommand(57634);
+    EXPECT_TRUE(doc->OnGetEmbeddedItem());
+    EXPECT_EQ(doc->itemExtentX, std::int16_t(rect[2] - rect[0]));
+    EXPECT_EQ(doc->itemExtentY, std::int16_t(rect[3] - rect[1]));
+    EXPECT_GT(doc->itemExtentX, 0);
+    EXPECT_EQ(embedding.items, 1);
+    // The document's update only notifies; File Update saves the embedding.
+    EXPECT_TRUE(doc->OnUpdateDocument());
+    EXPECT_EQ(embedding.notices, 1);
+    EXPECT_EQ(embedding.saves, 0);
+    EXPECT_TRUE(RouteDocumentCommand(view, 57609, 0));
+    EXPECT_EQ(embedding.saves, 1);
+    // The container's placing gives the first view the item's extent as scroll size.
+    doc->itemExtentX = 640;
+    doc->itemExtentY = 480;
+    doc->OnSetItemRects({0, 0, 320, 240}, {0, 0, 320, 240});
+    std::size_t at = 0;
+    EXPECT_EQ(doc->NextView(at)->scrollTotal, (DCSize{640, 480}));
+}
+
+TEST_F(EmbeddingTest, FileUpdateIsOffForADrawingOfItsOwn)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    std::size_t at = 0;
+    EXPECT_FALSE(RouteDocumentCommand(doc->NextView(at), 57609, 0));
+    EXPECT_EQ(embedding.saves, 0);
+}
+
 TEST(NamedViewsTest, SixteenAtMostAndCheckedIndices)
 {
     CTarvDoc doc;

@@ -129,8 +129,9 @@ TEST_F(ViewPaintTest, UpdateHintsAndScrollBarToggle)
     EXPECT_EQ(window->frameRedraws, 1);
 }
 
-// Real pixels: whatever order the paints come in, the screen shows what a straight draw shows,
-// and the bitmap holds the picture it covers at its own origin.
+// Real pixels: whatever order the paints come in, the screen shows what a straight draw shows
+// and the bitmap holds what the screen shows where it covers. (The lines stay clear of the
+// paints' edges: a line cut at an edge may step differently from an uncut one.)
 class ViewPixelTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 200;
@@ -143,6 +144,7 @@ protected:
     }
     static void Prepare(CTarvDoc& doc, CTarvView& view, HeadlessViewWindow& window, int bitmap)
     {
+        doc.cursorMarkShown = 0; // the mark goes on the screen only, in XOR
         view.Attach(&doc, &window);
         view.OnSize(kWidth, kHeight);
         view.OnInitialUpdate();
@@ -150,17 +152,31 @@ protected:
         view.projection = 1;
         view.elevation = view.azimuth = 0.0;
         view.BuildViewMatrix();
-        const PointRecord lines[3][2] = {{{-90, -40, 0, 1}, {-10, 40, 0, 1}},
-                                         {{10, 40, 0, 1}, {90, -40, 0, 1}},
-                                         {{-95, 0, 0, 1}, {95, 5, 0, 1}}};
+        // Client x 10 to 90 and 110 to 190, y 20 to 100.
+        const PointRecord lines[2][2] = {{{-90, -40, 0, 1}, {-10, 30, 0, 1}},
+                                         {{10, 30, 0, 1}, {90, -40, 0, 1}}};
         for (const auto& line : lines) {
             doc.AddEntityWithPoints(1, line, 2, {});
             doc.SetEntityColor(doc.GetEntityCount() - 1, 0x020000FF);
         }
     }
-    static const DCBitmap& Pixels(const DeviceContext* dc)
+    static const DCBitmap& Pixels(const DeviceContext* dc) { return *dc->GetSurface(); }
+    // Pixels of `rect` where the screen and the bitmap disagree.
+    static int Disagreements(const CTarvView& view, const DCRect& rect)
     {
-        return *static_cast<const RasterDC*>(dc)->GetSurface();
+        DCRect covered;
+        view.GetClipRect(&covered);
+        const DCBitmap& screen = Pixels(view.GetScreenDC());
+        const DCBitmap& bitmap = Pixels(view.GetOffscreenBitmap());
+        int wrong = 0;
+        const int bottom = std::min(rect.bottom, covered.bottom);
+        for (int y = std::max(rect.top, covered.top); y < bottom; ++y)
+            for (int x = std::max(rect.left, covered.left);
+                 x < std::min(rect.right, covered.right); ++x)
+                wrong += screen.pixels[std::size_t(y * screen.width + x)] !=
+                         bitmap.pixels[std::size_t((y - covered.top) * bitmap.width + x -
+                                                   covered.left)];
+        return wrong;
     }
 };
 
@@ -175,30 +191,22 @@ TEST_F(ViewPixelTest, PaintOrdersAllShowTheStraightPicture)
 
     const std::vector<std::vector<DCRect>> orders = {
         {{0, 0, 200, 100}},
-        {{100, 0, 200, 100}, {100, 0, 200, 100}},          // a first paint off the origin
-        {{120, 30, 180, 90}, {0, 0, 200, 100}},            // grown on every side
-        {{0, 0, 50, 100}, {150, 0, 200, 100}, {0, 0, 200, 100}},
+        {{100, 0, 200, 100}, {100, 0, 200, 100}}, // a first paint off the origin
+        {{105, 10, 200, 100}, {0, 0, 200, 100}},  // grown to the left and the top
+        {{0, 0, 100, 100}, {100, 0, 200, 100}},   // grown to the right
     };
     for (std::size_t n = 0; n < orders.size(); ++n) {
         CTarvDoc doc;
         CTarvView view;
         HeadlessViewWindow window(view);
         Prepare(doc, view, window, 1);
-        for (const DCRect& rect : orders[n])
+        for (const DCRect& rect : orders[n]) {
             view.OnPaint(DCRegion(rect), true);
-        // The last paint leaves the whole window; a repaint now copies the bitmap.
+            EXPECT_EQ(Disagreements(view, rect), 0) << "order " << n;
+        }
+        // Everything again: the bitmap is copied where it covers, the rest drawn.
         view.OnPaint(DCRegion(DCRect{0, 0, kWidth, kHeight}), true);
-        const DCBitmap& shown = Pixels(view.GetScreenDC());
-        EXPECT_TRUE(shown.pixels == expected.pixels) << "order " << n;
-        DCRect covered;
-        view.GetClipRect(&covered);
-        const DCBitmap& bitmap = Pixels(view.GetOffscreenBitmap());
-        int wrong = 0;
-        for (int y = 0; y < covered.Height(); ++y)
-            for (int x = 0; x < covered.Width(); ++x)
-                wrong += bitmap.pixels[std::size_t(y * bitmap.width + x)] !=
-                         expected.pixels[std::size_t((y + covered.top) * kWidth + x + covered.left)];
-        EXPECT_EQ(wrong, 0) << "order " << n;
+        EXPECT_TRUE(Pixels(view.GetScreenDC()).pixels == expected.pixels) << "order " << n;
     }
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "doc/CMainFrame.h"
+#include "doc/DocSeams.h"
+#include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
 
 namespace {
@@ -216,6 +219,102 @@ TEST(BinaryReader, PlacementWithZeroToThreeAnchors)
     }
 }
 
+TEST(BinaryReader, PlacementWithTwoAnchorsTurnsAndTiltsWithoutMirroring)
+{
+    // A polyline along the box's bottom edge and up its right edge: (0,0) (100,0) (100,50).
+    Bytes b = Header3D(8);
+    b.I16(1).I16(14).I16(3).Zeros(12);
+    for (double v : {0.0, 100.0, 100.0, 0.0, 0.0, 50.0, 0.0, 0.0, 0.0})
+        b.F64(v);
+    const struct {
+        const char* name;
+        int count;
+        PointRecord anchors[3];
+        PointRecord want[3];
+    } cases[] = {
+        // Two anchors turned by 180 degrees: a half turn, not a mirror image.
+        {"half turn", 2, {Pt(0), Pt(-100), Pt(0)}, {Pt(0), Pt(-100), Pt(-100, -50)}},
+        {"quarter turn", 2, {Pt(0), Pt(0, 100), Pt(0)}, {Pt(0), Pt(0, 100), Pt(-50, 100)}},
+        {"three-quarter turn", 2, {Pt(0), Pt(0, -100), Pt(0)}, {Pt(0), Pt(0, -100), Pt(50, -100)}},
+        // Two anchors rising in z tilt the drawing about its y direction.
+        {"tilted", 2, {Pt(0), Pt(60, 0, 80), Pt(0)}, {Pt(0), Pt(60, 0, 80), Pt(60, 50, 80)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocWithView into;
+        ASSERT_EQ(Read(into, b.Get(), c.anchors, c.count), 1);
+        ASSERT_EQ(into.doc.GetEntityCount(), 1);
+        for (int k = 0; k < 3; ++k) {
+            PointRecord p;
+            into.doc.GetEntityPoint(0, k, p);
+            EXPECT_NEAR(p.x, c.want[k].x, 1e-9) << k;
+            EXPECT_NEAR(p.y, c.want[k].y, 1e-9) << k;
+            EXPECT_NEAR(p.z, c.want[k].z, 1e-9) << k;
+        }
+    }
+}
+
+TEST(BinaryReader, RepeatedReferencePointsCountOnce)
+{
+    // References A, B, C as the record lists them; insertion at two points 20 apart upwards.
+    const PointRecord a = Pt(5, 5), b = Pt(15, 5);
+    const PointRecord anchors[2] = {Pt(100, 100), Pt(100, 120)};
+    const struct {
+        const char* name;
+        std::vector<PointRecord> refs;
+        PointRecord want; // where the file point A + (1, 0, 0) goes
+    } cases[] = {
+        // A repeated second point leaves A alone (and drops B): moved only.
+        {"A A B", {a, a, b}, Pt(101, 100)},
+        // A repeated third point leaves A and B: scaled by 2 and turned by 90 degrees.
+        {"A B B", {a, b, b}, Pt(100, 102)},
+        {"A B", {a, b}, Pt(100, 102)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = Header3D(8);
+        const int n = int(c.refs.size());
+        bytes.I16(0).I16(2).I16(n);
+        for (const PointRecord& p : c.refs)
+            bytes.F64(p.x);
+        for (const PointRecord& p : c.refs)
+            bytes.F64(p.y);
+        for (const PointRecord& p : c.refs)
+            bytes.F64(p.z);
+        bytes.I16(1).I16(14).I16(1).Zeros(12).F64(6).F64(5).F64(0);
+        DocWithView into;
+        ASSERT_EQ(Read(into, bytes.Get(), anchors, 2), 1);
+        ASSERT_EQ(into.doc.GetEntityCount(), 1);
+        PointRecord p;
+        into.doc.GetEntityPoint(0, 0, p);
+        EXPECT_NEAR(p.x, c.want.x, 1e-9);
+        EXPECT_NEAR(p.y, c.want.y, 1e-9);
+        EXPECT_NEAR(p.z, 0.0, 1e-9);
+    }
+}
+
+TEST(BinaryReader, CodesAboveTheEntityTypesAreSkippedOrReadAsType26)
+{
+    Bytes b = Header3D();
+    b.I16(300).I16(2).I16(2).Zeros(2 * 3 * 4);                   // 257-768: coordinates only
+    b.I16(538).I16(2).I16(1).Zeros(3 * 4);                       // low byte 26, still skipped
+    b.I16(800).I16(2).I16(1).Zeros(3 * 4).I16(3).Text("abc");    // 769-1000: and a text
+    b.I16(794).I16(2).I16(1).F32(4).F32(5).F32(6).I16(2).Text("hi"); // an entity of type 26
+    b.I16(2000).I16(3).Zeros(3);                                 // unknown codes from 1001
+    Line(b, {Pt(1), Pt(2)});
+    DocWithView into;
+    ASSERT_EQ(Read(into, b.Get()), 1);
+    ASSERT_EQ(into.doc.GetEntityCount(), 2);
+    EXPECT_EQ(into.doc.GetEntityType(0), 26);
+    std::string text;
+    into.doc.GetStringToCString(text, into.doc.GetEntityStringId(0));
+    EXPECT_EQ(text, "hi");
+    PointRecord p;
+    into.doc.GetEntityPoint(0, 0, p);
+    EXPECT_EQ(p.z, 6.0);
+    EXPECT_EQ(into.doc.GetEntityType(1), 1);
+}
+
 TEST(BinaryReader, ReferencePointsReplaceTheBoxCorner)
 {
     Bytes b = Header3D(8);
@@ -306,6 +405,162 @@ TEST(BinaryReader, StoreOverflowIsReportedOnceAndKeepsWhatWasRead)
     EXPECT_EQ(small.GetPointCount(), 100 * 4); // no points of the refused entity stay
     EXPECT_EQ(sink.BeepCount(), 1);
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"Too many entities in the drawing!"});
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].style, unsigned(MB_OK)); // an OK button and nothing else
+}
+
+TEST(BinaryReader, ValueSizeFourMaterialsFollowTheLayerAndKeepEveryByte)
+{
+    // A drawing with one extra material whose bytes a float array could bend.
+    AppSettingsGuard guard;
+    GetTarvApp().SaveDoublePrecision = 0;
+    DocWithView source;
+    source.KeepTwoMaterials();
+    MaterialRecord odd;
+    const std::uint8_t bytes[11] = {37, 255, 51, 3, 199, 7, 10, 20, 30, 44, 55};
+    std::memcpy(odd.bytes, bytes, sizeof bytes);
+    ASSERT_EQ(source.doc.AddMaterial(odd), 1); // unnamed
+    for (int layer : {1, 2, 5}) {
+        PointRecord line[2] = {Pt(layer), Pt(layer + 1)};
+        EntityRecord record;
+        record.type = 1;
+        record.layer = std::uint8_t(layer);
+        record.material = 2;
+        ASSERT_EQ(source.doc.AddEntityRecord(record, "", line, 2, 0), 1);
+    }
+    const std::vector<uint8_t> stream = WriteDoc(source.doc);
+
+    DocWithView into;
+    const int before = into.doc.GetMaterialCount();
+    ASSERT_EQ(Read(into, stream), 1);
+    // The built-in materials match by name; the unnamed one is new and named by its index.
+    ASSERT_EQ(into.doc.GetMaterialCount(), before + 1);
+    MaterialRecord got;
+    into.doc.GetMaterial(before, got);
+    EXPECT_EQ(std::memcmp(got.bytes, bytes, sizeof bytes), 0);
+    EXPECT_EQ(std::string(got.Name()), "MAT" + std::to_string(before));
+    // A value-size-4 file gives each entity the material of its layer's file index, smooth 1.
+    ASSERT_EQ(into.doc.GetEntityCount(), 3);
+    EXPECT_EQ(into.doc.GetEntityMaterial(0), 1);      // file material 1: the built-in one
+    EXPECT_EQ(into.doc.GetEntityMaterial(1), before); // file material 2: the new one
+    EXPECT_EQ(into.doc.GetEntityMaterial(2), 0);      // no file material 5
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(into.doc.GetEntitySmooth(i), 1);
+
+    // A second merge of the same file adds nothing: the material is known by its bytes now.
+    ASSERT_EQ(Read(into, stream), 1);
+    EXPECT_EQ(into.doc.GetMaterialCount(), before + 1);
+    EXPECT_EQ(into.doc.GetEntityMaterial(4), before);
+}
+
+TEST(BinaryReader, OpeningAppliesSettingsAndMergingDoesNot)
+{
+    Bytes b = Header3D();
+    b.I16(1300).I16(2).I16(3).I16(1305).I16(2).I16(1).I16(1306).I16(2).I16(2);
+    b.I16(1308).I16(4).F32(7.5f).I16(1311).I16(4).F32(-1.0f).I16(1313).I16(4).F32(0.25f);
+    b.I16(1335).I16(4).F32(0.5f);
+    Bytes view;
+    view.Zeros(6).I16(1).F64(2.0).Zeros(128 - 16);
+    b.I16(1345).I16(128).Append(view.Get());
+    Line(b, {Pt(1), Pt(2)});
+
+    for (bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening" : "merging");
+        AppSettingsGuard guard;
+        CTarvApp& app = GetTarvApp();
+        app.SystemSetting7 = 0;
+        app.LinearDimensionFormat = 0;
+        app.LargeCursorStep = 1.0;
+        app.Text2DSize = 4.0;
+        app.PrintScale = 0.0;
+        app.StartedAsOleServer = 1;
+        const double smallStep = app.SmallCursorStep;
+        DocWithView into;
+        into.doc.SetModifiedFlag(true);
+        if (opening)
+            into.doc.SetRunningCommand(kCommandFileOpen);
+        ASSERT_EQ(Read(into, b.Get()), 1);
+        EXPECT_EQ(into.doc.GetEntityCount(), 1);
+        EXPECT_FALSE(into.doc.IsModified());
+        EXPECT_EQ(app.SystemSetting7, opening ? 3 : 0);
+        EXPECT_EQ(into.doc.systemByte26, opening ? 1 : 0);
+        EXPECT_EQ(app.LinearDimensionFormat, opening ? 2 : 0);
+        EXPECT_EQ(app.LargeCursorStep, opening ? 7.5 : 1.0);
+        EXPECT_EQ(app.Text2DSize, 4.0); // a value not above 0 changes nothing
+        EXPECT_EQ(app.PrintScale, opening ? 4.0 : 0.0);
+        EXPECT_EQ(into.doc.savedViewBlock[0], opening ? 1 : 0);
+        EXPECT_EQ(into.doc.savedViewBlock[6], opening ? 1 : 0);
+        app.SmallCursorStep = smallStep;
+    }
+}
+
+// The main frame's Cancel button, pressed while the given pump runs.
+class CancelAfterPumps : public FakeEventPump {
+public:
+    explicit CancelAfterPumps(int pumps) : m_left(pumps) {}
+    void PumpPendingEvents() override
+    {
+        FakeEventPump::PumpPendingEvents();
+        if (--m_left == 0 && GetMainFrame())
+            GetMainFrame()->m_abort = 1;
+    }
+
+private:
+    int m_left;
+};
+
+// Counts the Cancel dialog and the drawing of new entities.
+class CountingSeams : public BinaryFileSeams, public DocSeams {
+public:
+    CountingSeams()
+    {
+        SetBinaryFileSeams(this);
+        SetDocSeams(this);
+    }
+    ~CountingSeams() override
+    {
+        SetBinaryFileSeams(nullptr);
+        SetDocSeams(nullptr);
+    }
+    void BeginCancelDialog(CTarvDoc&) override { ++dialogs; }
+    void EnableToolboxes(int enable) override { toolboxes = enable; }
+    void DrawOrEraseEntity(CTarvDoc&, int32_t entity, int) override { drawn.push_back(entity); }
+    int dialogs = 0;
+    int toolboxes = -1;
+    std::vector<int32_t> drawn;
+};
+
+TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
+{
+    Bytes b = Header3D();
+    for (int i = 0; i < 5; ++i)
+        Line(b, {Pt(i), Pt(i + 1)});
+    CMainFrame frame;
+    SetMainFrame(&frame);
+    {
+        // Pumps before 1200 and the first two lines; Cancel is seen before the third line.
+        CountingSeams seams;
+        CancelAfterPumps pump(4);
+        DocWithView into;
+        frame.m_abort = 1; // a stale Cancel of an earlier pass is forgotten
+        ASSERT_EQ(Read(into, b.Get()), 1);
+        EXPECT_EQ(into.doc.GetEntityCount(), 2);
+        EXPECT_EQ(seams.dialogs, 1);
+        EXPECT_EQ(seams.toolboxes, 1);
+        EXPECT_EQ(seams.drawn, (std::vector<int32_t>{0, 1}));
+    }
+    {
+        CountingSeams seams;
+        CancelAfterPumps pump(1);
+        DocWithView into;
+        into.doc.hasServerItem = true;
+        ASSERT_EQ(Read(into, b.Get()), 1);
+        EXPECT_EQ(into.doc.GetEntityCount(), 5); // no pumping, so no Cancel
+        EXPECT_EQ(pump.PumpCount(), 0);
+        EXPECT_EQ(seams.dialogs, 0);
+        EXPECT_TRUE(seams.drawn.empty());
+    }
+    SetMainFrame(nullptr);
 }
 
 // Every file under tests/data/binary: pass loads with entities, fail is refused, the rest
@@ -334,6 +589,22 @@ TEST(BinaryReader, Corpus)
         }
     }
     EXPECT_GT(files, 0);
+}
+
+// A curve whose last span is one parameter step long: (0,0,0), (1e6,0,0), (1e6,1e-10,0). Its
+// box sends the curve sampler round for ever (the parameter no longer grows); enable once the
+// sampler stops at a step that does not advance.
+TEST(BinaryReader, DISABLED_NearDuplicateCurvePointsLoad)
+{
+    std::ifstream in(fs::path(TARV_TEST_DATA) / "binary" / "pending" / "near-duplicate-curve.tw3",
+                     std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 152u);
+    DocWithView into;
+    ASSERT_EQ(Read(into, bytes), 1);
+    ASSERT_EQ(into.doc.GetEntityCount(), 1);
+    EXPECT_EQ(into.doc.GetEntityType(0), 4);
 }
 
 // Writes the seed files of the corpus (run with --gtest_also_run_disabled_tests).

@@ -146,6 +146,9 @@ TEST(BinaryRoundTrip, EntityTypesByVariant)
         {75, 8, false, Loss::None},     {75, 4, false, Loss::Legacy},
         {75, 4, true, Loss::Dropped},   {90, 8, false, Loss::None},
         {90, 4, false, Loss::ShortBlock}, {90, 8, true, Loss::Dropped},
+        {15, 4, true, Loss::Dropped},   {31, 4, true, Loss::Polyline},
+        {32, 4, true, Loss::Polyline},  {74, 4, true, Loss::Dropped},
+        {75, 8, true, Loss::Dropped},   {90, 4, true, Loss::Dropped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c));
@@ -194,7 +197,24 @@ TEST(BinaryRoundTrip, EntityTypesByVariant)
                 if (c.loss == Loss::Legacy) {
                     EXPECT_EQ(got[i].text, c.type == 75 ? DefaultLinearDimensionText()
                                                         : DefaultAngularDimensionText());
-                    continue; // the points are rebuilt from the legacy layout
+                    // The legacy layout keeps the tips and extension lines; the rest is
+                    // rebuilt from them with the text height 16.
+                    ASSERT_EQ(got[i].points.size(), want[i].points.size());
+                    const std::vector<int> kept = c.type == 75
+                                                      ? std::vector<int>{2, 3, 4, 5, 7, 9}
+                                                      : std::vector<int>{0, 1, 2, 3, 4, 5, 6};
+                    for (int k : kept)
+                        ExpectPoint(got[i].points[std::size_t(k)],
+                                    want[i].points[std::size_t(k)], tolerance);
+                    if (c.type == 74) {
+                        const double d = std::sqrt(0.5);
+                        ExpectPoint(got[i].points[7], Pt(28 * d, 28 * d), tolerance);
+                        ExpectPoint(got[i].points[8], Pt(44 * d, 44 * d), tolerance);
+                    } else {
+                        const double r5 = std::sqrt(5.0);
+                        ExpectPoint(got[i].points[0], Pt(2 - 8 / r5, 4 - 16 / r5), tolerance);
+                    }
+                    continue;
                 }
                 if (c.loss == Loss::ShortBlock) {
                     EXPECT_EQ(got[i].text, want[i].text);

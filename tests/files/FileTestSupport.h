@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -159,4 +160,22 @@ inline std::vector<std::uint8_t> WriteDoc(CTarvDoc& doc, bool twoD = false)
     std::optional<std::vector<std::uint8_t>> bytes = WriteBinaryDrawing(doc, twoD);
     EXPECT_TRUE(bytes.has_value());
     return bytes ? *bytes : std::vector<std::uint8_t>();
+}
+
+// Byte streams compared with the first differing offset in the message.
+inline ::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& got,
+                                            const std::vector<std::uint8_t>& want)
+{
+    const std::size_t n = std::min(got.size(), want.size());
+    std::size_t at = 0;
+    while (at < n && got[at] == want[at])
+        ++at;
+    if (at == n && got.size() == want.size())
+        return ::testing::AssertionSuccess();
+    auto byteAt = [](const std::vector<std::uint8_t>& v, std::size_t i) {
+        return i < v.size() ? std::to_string(int(v[i])) : std::string("end");
+    };
+    return ::testing::AssertionFailure()
+           << "sizes " << got.size() << " and " << want.size() << ", first difference at "
+           << at << ": " << byteAt(got, at) << " instead of " << byteAt(want, at);
 }
