@@ -1,10 +1,11 @@
 // libFuzzer target for the binary drawing reader: any bytes read without harm, opened or merged,
-// and what was read writes and reads back.
+// and what was read writes and reads back (3-D or 2-D, value size 4 or 8 as the last byte picks).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
@@ -29,25 +30,33 @@ struct FuzzDoc {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
+    const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
+    const bool twoD = (choice & 1) != 0;
     {
         FuzzDoc opened;
         opened.doc.SetRunningCommand(kCommandFileOpen);
         const int result = ReadBinaryDrawing(opened.doc, bytes);
         if (result == 1) {
-            std::optional<std::vector<std::uint8_t>> again = WriteBinaryDrawing(opened.doc, false);
+            CTarvApp& app = GetTarvApp();
+            const std::int16_t doublePrecision = app.SaveDoublePrecision;
+            app.SaveDoublePrecision = (choice & 2) != 0 ? 1 : 0;
+            std::optional<std::vector<std::uint8_t>> again = WriteBinaryDrawing(opened.doc, twoD);
+            app.SaveDoublePrecision = doublePrecision;
             if (!again)
                 std::abort();
             FuzzDoc copy;
             if (ReadBinaryDrawing(copy.doc, *again) != 1)
                 std::abort();
-            if (copy.doc.GetEntityCount() > opened.doc.GetEntityCount())
+            // A 3-D write back never adds entities (a 2-D one splits curves and meshes).
+            if (!twoD && copy.doc.GetEntityCount() > opened.doc.GetEntityCount())
                 std::abort();
         }
     }
     {
         FuzzDoc merged;
-        const PointRecord anchors[2] = {{10.0, 20.0, 0.0, 1.0}, {30.0, 20.0, 5.0, 1.0}};
-        ReadBinaryDrawing(merged.doc, bytes, anchors, 2);
+        const PointRecord anchors[3] = {
+            {10.0, 20.0, 0.0, 1.0}, {30.0, 20.0, 5.0, 1.0}, {30.0, 40.0, -5.0, 1.0}};
+        ReadBinaryDrawing(merged.doc, bytes, anchors, 1 + choice % 3);
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
+#include "app/ShellEngineHooks.h"
 #include "app/ViewWidget.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
@@ -118,12 +119,14 @@ TarvApplication::TarvApplication()
     m_surfaces = std::make_unique<QtRasterDCFactory>();
     m_dialogs = std::make_unique<QtFileDialogs>();
     m_pointer = std::make_unique<QtPointerPort>();
+    m_engineHooks = std::make_unique<ShellEngineHooks>();
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetEngineHooks(m_engineHooks.get());
     SetShellSeams(this);
     SetFrameSeams(this);
     SetMainFrame(&m_frame);
@@ -147,6 +150,7 @@ TarvApplication::~TarvApplication()
     SetShellSeams(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
+    SetEngineHooks(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);

@@ -23,6 +23,7 @@ class QtEventPump;
 class QtFileDialogs;
 class QtMessageSink;
 class QtPointerPort;
+class ShellEngineHooks;
 class QtRasterDCFactory;
 struct MenuItem;
 struct MenuResource;
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
+    std::unique_ptr<ShellEngineHooks> m_engineHooks;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

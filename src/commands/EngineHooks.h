@@ -96,9 +96,10 @@ public:
         return 0;
     }
 
-    // The coordinate bar in use: X, Y, Z and DX, DY, DZ as drawing units.
-    virtual void ShowCoordinates(const double xyz[3]) { (void)xyz; }
-    virtual void ShowOffsets(const double dxyz[3]) { (void)dxyz; }
+    // The coordinate bar in use: X, Y, Z and DX, DY, DZ as drawing units ("%.4lf"); a field
+    // whose typed flag the view holds (typedFlags: X, Y, Z, DX, DY, DZ) keeps what was typed.
+    virtual void ShowCoordinates(CTarvView& view, const double xyz[3]) { (void)view, (void)xyz; }
+    virtual void ShowOffsets(CTarvView& view, const double dxyz[3]) { (void)view, (void)dxyz; }
     // Replaces the typed axes of w; true when every axis has been typed.
     virtual bool ApplyTypedCoordinates(CTarvView& view, PointRecord& w)
     {

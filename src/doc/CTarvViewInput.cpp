@@ -593,7 +593,7 @@ void CTarvView::ShowCursorCoordinates(CTarvDoc& doc, const PointRecord& point)
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double z = GetTarvApp().DepthAxisSign == -1 ? q.z / u : -q.z / u;
     const double xyz[3] = {q.x / u, q.y / u, z};
-    GetEngineHooks().ShowCoordinates(xyz);
+    GetEngineHooks().ShowCoordinates(*this, xyz);
     if (doc.GetRunningCommand() == 0)
         ShowCommandPrompt(GetMainFrame(), 0);
 }
@@ -615,7 +615,7 @@ void CTarvView::ShowCursorOffsets(const PointRecord& point)
         last = q;
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double d[3] = {(q.x - last.x) / u, (q.y - last.y) / u, (q.z - last.z) / u};
-    GetEngineHooks().ShowOffsets(d);
+    GetEngineHooks().ShowOffsets(*this, d);
 }
 
 void CTarvView::ClearTypedCoordinates()

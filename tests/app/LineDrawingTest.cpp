@@ -55,6 +55,8 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
     // Draw > Line, as the menu sends it.
     program.Window()->DispatchCommand(10025, 0);
     ASSERT_EQ(doc->GetRunningCommand(), 10025);
+    // Over the views the program's 3-D cursor stands in for the pointer.
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BlankCursor);
 
     const QPoint clicks[3] = {
         {20, 20}, {canvas->width() - 20, 30}, {canvas->width() / 2, canvas->height() - 20}};
@@ -83,6 +85,7 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
         EXPECT_NEAR(p.z, expected[i].z, 1e-9);
     }
     EXPECT_NE(doc->GetRunningCommand(), 10025);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor); // idle again
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetEntityUndoLevel(0), 1);
 

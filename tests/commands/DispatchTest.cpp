@@ -156,12 +156,23 @@ TEST_F(DispatchTest, UndoDoesNotMakeUndoAvailableAgain)
 
 TEST_F(DispatchTest, DocumentMapHoldsItsCommands)
 {
-    for (uint16_t id : {kCmdLine, kCmdEnter, kCmdEscape, kCmdUndo, kCmdRedo})
+    for (uint16_t id : {kCmdLine, kCmdEnter, kCmdEscape, kCmdUndo, kCmdRedo, kCmdSnapGrid})
         EXPECT_TRUE(doc.HasCommandHandler(id)) << id;
     EXPECT_FALSE(doc.HasCommandHandler(10030));
     EXPECT_FALSE(doc.OnCmdMsg(10030, 0));
     ASSERT_TRUE(doc.OnCmdMsg(kCmdLine, 0));
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+
+    // SnapGrid flips the cursor grid and checks its menu item while it is on.
+    for (int16_t on : {1, 0}) {
+        ASSERT_TRUE(doc.OnCmdMsg(kCmdSnapGrid, 0));
+        EXPECT_EQ(doc.cursorGridOn, on);
+        CCmdUI ui;
+        ui.id = kCmdSnapGrid;
+        ASSERT_TRUE(doc.OnUpdateCmdMsg(ui));
+        EXPECT_EQ(ui.checked, on != 0);
+    }
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdLine); // no command is started
 }
 
 } // namespace

@@ -285,18 +285,28 @@ TEST(CursorTable, EveryCursorRow)
         int resource;
     };
     std::vector<Row> rows = {
-        {1007, CommandCursor::SizeWE, 0},       {1008, CommandCursor::SizeNS, 0},
-        {10229, CommandCursor::Resource, 1000}, {10038, CommandCursor::Resource, 1001},
-        {10039, CommandCursor::Resource, 1002}, {10080, CommandCursor::Resource, 1003},
-        {10041, CommandCursor::Resource, 1004}, {10341, CommandCursor::Resource, 1004},
-        {10342, CommandCursor::Resource, 1004}, {6152, CommandCursor::Resource, 1005},
-        {10338, CommandCursor::Resource, 1005}, {10339, CommandCursor::Resource, 1005},
-        {10295, CommandCursor::Cross, 0},       {10296, CommandCursor::Cross, 0},
+        {1007, CommandCursor::SizeWE, 0},
+        {1008, CommandCursor::SizeNS, 0},
+        {10229, CommandCursor::Resource, 1000},
+        {10038, CommandCursor::Resource, 1001},
+        {10039, CommandCursor::Resource, 1002},
+        {10080, CommandCursor::Resource, 1003},
+        {10041, CommandCursor::Resource, 1004},
+        {10341, CommandCursor::Resource, 1004},
+        {10342, CommandCursor::Resource, 1004},
+        {6152, CommandCursor::Resource, 1005},
+        {10338, CommandCursor::Resource, 1005},
+        {10339, CommandCursor::Resource, 1005},
+        {10295, CommandCursor::Cross, 0},
+        {10296, CommandCursor::Cross, 0},
         {10297, CommandCursor::Cross, 0},
         // Any other id: the view draws its own cursor.
-        {10025, CommandCursor::None, 0},        {10015, CommandCursor::None, 0},
-        {10050, CommandCursor::None, 0},        {10301, CommandCursor::None, 0},
-        {10329, CommandCursor::None, 0},        {57600, CommandCursor::None, 0},
+        {10025, CommandCursor::None, 0},
+        {10015, CommandCursor::None, 0},
+        {10050, CommandCursor::None, 0},
+        {10301, CommandCursor::None, 0},
+        {10329, CommandCursor::None, 0},
+        {57600, CommandCursor::None, 0},
     };
     for (const Range& r : arrows)
         for (int id = r.first; id <= r.last; ++id)
@@ -335,10 +345,10 @@ TEST_F(PointSpecTest, SelectionModeAndHandleCursorsFollowTheActiveDrawing)
     doc.macroRecordingFile = nullptr;
     app.SelectWithPointer = withPointer;
 
-    const CommandCursor byHandle[8] = {
-        CommandCursor::SizeNESW, CommandCursor::SizeNWSE, CommandCursor::SizeNESW,
-        CommandCursor::SizeNWSE, CommandCursor::SizeNS,   CommandCursor::SizeWE,
-        CommandCursor::SizeNS,   CommandCursor::SizeWE};
+    const CommandCursor byHandle[8] = {CommandCursor::SizeNESW, CommandCursor::SizeNWSE,
+                                       CommandCursor::SizeNESW, CommandCursor::SizeNWSE,
+                                       CommandCursor::SizeNS,   CommandCursor::SizeWE,
+                                       CommandCursor::SizeNS,   CommandCursor::SizeWE};
     for (int16_t handle = 0; handle < 8; ++handle) {
         doc.dragMode = handle;
         SetCommandCursor(10382, app);
@@ -410,17 +420,16 @@ TEST(DispatchTables, EveryCommandDispatchRow)
 {
     // The ids of the command dispatch table; the program buttons 10001-10010 end 10123.
     std::set<uint16_t> listed = {
-        10038, 10039, 10229, 10329, 10080, 10041, 10063, 10081, 10040, 10106, 10350, 10353,
-        10044, 10045, 10046, 10047, 10084, 10085, 10048, 10049, 10052, 10053, 10082, 10083,
-        10089, 10090, 10087, 10088, 10051, 10335, 10336, 10223, 10224, 10213, 10210, 10000,
-        10299, 10298, 10013, 10014, 10020, 10295, 10296, 10297, 10208, 10317, 10343, 10344,
-        10348, 10316, 10331, 10355, 10126, 10332, 10359, 10340, 10066, 10354, 10320, 10103,
-        10104, 10108, 10109, 10303, 10305, 10306, 10307, 10308, 10309, 10310, 10311, 10312,
-        10313, 10324, 10325, 10326, 10327, 10302, 10314, 10199, 10200, 10201, 10157, 10158,
-        10166, 10127, 10334, 10169, 10170, 10171, 10172, 10173, 10174, 10175, 10176, 10177,
-        10192, 10193, 10195, 10196, 10198, 10155, 10156, 10188, 10189, 10190, 10191, 10178,
-        10133, 57634, 57635, 10111, 10137, 10318, 10337, 10382, 10153, 6152,  10338, 10339,
-        10371, 57643, 57644, 10123, 10124, 10362, 10363, 10367, 10370, 10373};
+        10038, 10039, 10229, 10329, 10080, 10041, 10063, 10081, 10040, 10106, 10350, 10353, 10044,
+        10045, 10046, 10047, 10084, 10085, 10048, 10049, 10052, 10053, 10082, 10083, 10089, 10090,
+        10087, 10088, 10051, 10335, 10336, 10223, 10224, 10213, 10210, 10000, 10299, 10298, 10013,
+        10014, 10020, 10295, 10296, 10297, 10208, 10317, 10343, 10344, 10348, 10316, 10331, 10355,
+        10126, 10332, 10359, 10340, 10066, 10354, 10320, 10103, 10104, 10108, 10109, 10303, 10305,
+        10306, 10307, 10308, 10309, 10310, 10311, 10312, 10313, 10324, 10325, 10326, 10327, 10302,
+        10314, 10199, 10200, 10201, 10157, 10158, 10166, 10127, 10334, 10169, 10170, 10171, 10172,
+        10173, 10174, 10175, 10176, 10177, 10192, 10193, 10195, 10196, 10198, 10155, 10156, 10188,
+        10189, 10190, 10191, 10178, 10133, 57634, 57635, 10111, 10137, 10318, 10337, 10382, 10153,
+        6152,  10338, 10339, 10371, 57643, 57644, 10123, 10124, 10362, 10363, 10367, 10370, 10373};
     for (uint16_t id = 10001; id <= 10010; ++id)
         listed.insert(id);
     std::set<uint16_t> table;
@@ -429,8 +438,8 @@ TEST(DispatchTables, EveryCommandDispatchRow)
             table.insert(uint16_t(id));
     EXPECT_EQ(table, listed);
     // Handlers that do their own work end these without a row.
-    for (uint16_t id : {10015, 10016, 10018, 10019, 10330, 10037, 10042, 10105, 10125, 10225,
-                        10226, 10227, 10228, 10349, 57664})
+    for (uint16_t id : {10015, 10016, 10018, 10019, 10330, 10037, 10042, 10105, 10125, 10225, 10226,
+                        10227, 10228, 10349, 57664})
         EXPECT_EQ(FindCommandDispatchRow(id), nullptr) << id;
 
     EXPECT_EQ(FindCommandDispatchRow(57643)->kind, CommandWorkerKind::Undo);
@@ -445,12 +454,11 @@ TEST_F(PointSpecTest, StorageRowsReadThePaneTheOthersDoNot)
 {
     // The commands whose pane values go back into the settings.
     const std::set<uint16_t> stored = {
-        10229, 10329, 10193, 10155, 10156, 10202, 10323, 10204, 10077, 10078, 10062, 10064,
-        10065, 10067, 10030, 10074, 10075, 10068, 10076, 10219, 10220, 10079, 10026, 10110,
-        10113, 10114, 10120, 10121, 10136, 10135, 10134, 10151, 10152, 10159, 10160, 10161,
-        10017, 10171, 10172, 10173, 10174, 10175, 10176, 10177, 10192, 10194, 10195, 10196,
-        10198, 10199, 10200, 10201, 10205, 10178, 10302, 10305, 10314, 10317, 10343, 10324,
-        10325, 10326, 10327};
+        10229, 10329, 10193, 10155, 10156, 10202, 10323, 10204, 10077, 10078, 10062, 10064, 10065,
+        10067, 10030, 10074, 10075, 10068, 10076, 10219, 10220, 10079, 10026, 10110, 10113, 10114,
+        10120, 10121, 10136, 10135, 10134, 10151, 10152, 10159, 10160, 10161, 10017, 10171, 10172,
+        10173, 10174, 10175, 10176, 10177, 10192, 10194, 10195, 10196, 10198, 10199, 10200, 10201,
+        10205, 10178, 10302, 10305, 10314, 10317, 10343, 10324, 10325, 10326, 10327};
     const PointRecord line[2] = {P(0, 0), P(1, 0)};
     doc.AddEntityWithPoints(1, line, 2, {});
     doc.SetEntityFlags(0, 1);

@@ -146,6 +146,36 @@ TEST_F(ViewInputTest, KeyFrameClicksEndOrPreviewByThePaneAction)
     SetEngineHooks(&hooks);
 }
 
+TEST_F(ViewInputTest, CoordinateReadoutsAreRelativeToTheOriginInDrawingUnits)
+{
+    struct Bar : RecordingHooks {
+        void ShowCoordinates(CTarvView&, const double xyz[3]) override
+        {
+            shown.assign(xyz, xyz + 3);
+        }
+        void ShowOffsets(CTarvView&, const double d[3]) override { offsets.assign(d, d + 3); }
+        std::vector<double> shown, offsets;
+    } bar;
+    SetEngineHooks(&bar);
+    CTarvApp& app = GetTarvApp();
+    const int16_t depthSign = app.DepthAxisSign;
+    const double units = doc.GetUnitsFactor();
+    doc.coordinateOrigin = P(10, 20, 30);
+    doc.SetUnitsFactor(2.0);
+    Start(kCmdLine, StartCompletesRunning);
+    ClickAtPoint(v(), MK_LBUTTON, P(12, 24, 40));
+    EXPECT_EQ(bar.shown, (std::vector<double>{1.0, 2.0, 5.0}));
+    app.DepthAxisSign = 1; // the depth axis the other way round
+    v().ShowCursorCoordinates(doc, P(12, 24, 40));
+    EXPECT_EQ(bar.shown, (std::vector<double>{1.0, 2.0, -5.0}));
+    v().ShowCursorOffsets(P(14, 20, 41));
+    EXPECT_EQ(bar.offsets, (std::vector<double>{1.0, -2.0, 0.5}));
+    app.DepthAxisSign = depthSign;
+    doc.SetUnitsFactor(units);
+    doc.coordinateOrigin = P(0, 0, 0);
+    SetEngineHooks(&hooks);
+}
+
 TEST_F(ViewInputTest, GridWithoutASizeDoesNotHoldTheCursor)
 {
     doc.cursorGridOn = 1;

@@ -494,6 +494,32 @@ TEST(BinaryReader, OpeningAppliesSettingsAndMergingDoesNot)
     }
 }
 
+TEST(BinaryReader, OneLineTextWithoutItsBoxGetsOne)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        int points;
+    } cases[] = {
+        {"one line", "abc", 4},
+        {"two lines keep their point", std::string("ab\0cd", 5), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = Header3D();
+        b.I16(3).I16(14).I16(1).Zeros(12).F32(5).F32(6).F32(0);
+        b.I16(int(c.text.size())).Text(c.text);
+        DocWithView into;
+        ASSERT_EQ(Read(into, b.Get()), 1);
+        ASSERT_EQ(into.doc.GetEntityCount(), 1);
+        EXPECT_EQ(into.doc.GetEntityPointCount(0), c.points);
+        PointRecord p;
+        into.doc.GetEntityPoint(0, 0, p);
+        EXPECT_NEAR(p.x, 5.0, 1e-6);
+        EXPECT_NEAR(p.y, 6.0, 1e-6);
+    }
+}
+
 // The main frame's Cancel button, pressed while the given pump runs.
 class CancelAfterPumps : public FakeEventPump {
 public:
@@ -561,6 +587,26 @@ TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
         EXPECT_TRUE(seams.drawn.empty());
     }
     SetMainFrame(nullptr);
+}
+
+TEST(BinaryReader, OverflowReportBeepsOnceAndNamesEachBitInOrder)
+{
+    const struct {
+        StoreErrorFlags flags;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {0x3F,
+         {"Memory Low!", "Too many entities in the drawing!", "Too many points in the drawing!",
+          "Too many strings in the drawing!", "Too many characters in the drawing!",
+          "Too many material in the drawing!"}},
+        {0x24, {"Too many points in the drawing!", "Too many material in the drawing!"}},
+    };
+    for (const auto& c : cases) {
+        FakeMessageSink sink;
+        ReportStoreOverflow(c.flags);
+        EXPECT_EQ(sink.BeepCount(), 1);
+        EXPECT_EQ(sink.Texts(), c.texts);
+    }
 }
 
 // Every file under tests/data/binary: pass loads with entities, fail is refused, the rest
