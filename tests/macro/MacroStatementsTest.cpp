@@ -249,7 +249,9 @@ class MacroChain : public MacroFixture {
 protected:
     void SetUp() override
     {
-        directory = std::filesystem::path(TARV_TEST_OUT) / "macro-chain";
+        // One folder per test: ctest runs the tests of this fixture side by side.
+        directory = std::filesystem::path(TARV_TEST_OUT) / "macro-chain" /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         previous = std::filesystem::current_path();

@@ -14,7 +14,9 @@ class ProgramLauncher : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::path(TARV_TEST_OUT) / "macro-launch";
+        // One folder per test: ctest runs the tests of this fixture side by side.
+        root = std::filesystem::path(TARV_TEST_OUT) / "macro-launch" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "prog");
         std::filesystem::create_directories(root / "bin");
