@@ -70,7 +70,9 @@ public:
     bool Next(PointRecord& out)
     {
         while (m_span <= m_lastSpan) {
-            if (m_param < m_spanEnd - m_step / 4.0) {
+            // The count also ends a span whose step is lost in the parameter's rounding.
+            if (m_sample < m_steps && m_param < m_spanEnd - m_step / 4.0) {
+                ++m_sample;
                 out.x = SplineEvaluate(m_param, m_t.data(), m_x.data(), m_mx.data(), m_span, m_n);
                 out.y = SplineEvaluate(m_param, m_t.data(), m_y.data(), m_my.data(), m_span, m_n);
                 out.z = SplineEvaluate(m_param, m_t.data(), m_z.data(), m_mz.data(), m_span, m_n);
@@ -100,6 +102,7 @@ private:
         m_spanEnd = m_t[size_t(m_span + 1)];
         m_step = (m_spanEnd - t0) / m_steps;
         m_param = t0;
+        m_sample = 0;
     }
 
     std::vector<double> m_t, m_x, m_y, m_z, m_mx, m_my, m_mz;
@@ -109,6 +112,7 @@ private:
     int m_endIndex = 0;
     int m_steps = 12;
     int m_span = 0;
+    int m_sample = 0;
     double m_param = 0.0;
     double m_step = 0.0;
     double m_spanEnd = 0.0;

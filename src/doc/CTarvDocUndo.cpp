@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kMeshHeader = 32;
 constexpr uint8_t kTakenOut = 0x08;
 
 bool OwnsRun(const EntityRecord& record)

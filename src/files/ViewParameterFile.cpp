@@ -249,6 +249,7 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
             newFrame = true;
         }
         bool viewLineNext = false;
+        bool blockLines = false;
         while (at < lines.size()) {
             const std::string& line = lines[at];
             if (HasViewWord(line)) {
@@ -256,6 +257,7 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
                 break;
             }
             ++at;
+            blockLines = true;
             double n[kMostNumbers + 1] = {};
             const int count = ParseDoubles(line.c_str(), n, kMostNumbers + 1);
             if (count < 1 || count > kMostNumbers)
@@ -345,7 +347,9 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
             // A block for a new frame that never gave its 10001 is refused: no empty frame.
             docTemplate->DestroyFrame(frame);
         }
-        FinishView(current);
+        // A file that ends right after a view line leaves that view's camera history alone.
+        if (viewLineNext || blockLines)
+            FinishView(current);
         if (!viewLineNext)
             return finish();
         ++index;

@@ -94,6 +94,18 @@ TEST(CurveTest, PointCountsOfTheEdgeCases)
     }
 }
 
+// Far from the origin a span a hair long has a step lost in the parameter's rounding; the
+// sampler must still end (it once went round for ever).
+TEST(CurveTest, SpanShorterThanTheParameterRoundingEnds)
+{
+    std::vector<PointRecord> pts = {{0, 0, 0, 1}, {1e6, 0, 0, 1}, {1e6, 1e-10, 0, 1}};
+    TessellateCurve(pts, nullptr);
+    EXPECT_LE(pts.size(), 40u);
+    ASSERT_FALSE(pts.empty());
+    EXPECT_EQ(pts.back().y, 1e-10);
+    EXPECT_TRUE(AllFinite(pts));
+}
+
 TEST(CurveTest, LongCurveInChunksAndRepeatedPoints)
 {
     // 255 points, 254 spans of 12: chunks of 200 sharing their joints.

@@ -637,13 +637,13 @@ TEST(BinaryReader, Corpus)
     EXPECT_GT(files, 0);
 }
 
-// A curve whose last span is one parameter step long: (0,0,0), (1e6,0,0), (1e6,1e-10,0). Its
-// box sends the curve sampler round for ever (the parameter no longer grows); enable once the
-// sampler stops at a step that does not advance.
-TEST(BinaryReader, DISABLED_NearDuplicateCurvePointsLoad)
+// Two curve points a hair apart far from the origin: the box of the curve once sent the
+// sampler round for ever, as its step no longer moved the parameter.
+TEST(BinaryReader, NearDuplicateCurvePointsLoad)
 {
-    std::ifstream in(fs::path(TARV_TEST_DATA) / "binary" / "pending" / "near-duplicate-curve.tw3",
-                     std::ios::binary);
+    const fs::path file =
+        fs::path(TARV_TEST_DATA) / "binary" / "indeterminate" / "near-duplicate-curve.tw3";
+    std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 152u);

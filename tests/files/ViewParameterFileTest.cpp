@@ -162,6 +162,27 @@ TEST_F(ViewFiles, FirstLineMustNameTheProductInItsCase)
     EXPECT_EQ(first->projection, 0);
 }
 
+TEST_F(ViewFiles, BlockEndsRebuildTheCameraUnlessTheFileEndsAtTheViewLine)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        double previousScale; // what SavePreviousView left behind
+    } cases[] = {
+        {"ends at the view line", "[Tarvendix 3-D]\nView1=[X:1]\n", 1.0},
+        {"ends inside the block", "[Tarvendix 3-D]\nView1=[X:1]\n10003 1\n", 5.0},
+        {"ends with an unknown line", "[Tarvendix 3-D]\nView1=[X:1]\nnothing\n", 5.0},
+    };
+    CTarvView* first = doc->GetViews()[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->scale = 5.0;
+        first->previousScale = 1.0;
+        EXPECT_EQ(ApplyViewParameterText(*doc, c.text), first);
+        EXPECT_EQ(first->previousScale, c.previousScale);
+    }
+}
+
 TEST_F(ViewFiles, SaveAndLoadThroughTheDrawingPath)
 {
     const std::string path = dir.File("room.tw3");
