@@ -19,13 +19,9 @@ std::vector<DCPoint> RandomPoints(int count, int width, int height, int margin)
     return points;
 }
 
-// Lines per second on a view-sized surface; range(0) is the pen width, range(1) the mode.
-void BM_Lines(benchmark::State& state)
+// Draws the points as separate lines, two points each, and counts the lines.
+void DrawLinePairs(benchmark::State& state, RasterDC& dc, const std::vector<DCPoint>& points)
 {
-    RasterDC dc(1280, 1024);
-    dc.SelectPen({PenStyle::Solid, int(state.range(0)), MakeRgb(0, 0, 0)});
-    dc.SetROP2(int(state.range(1)));
-    const std::vector<DCPoint> points = RandomPoints(4096, 1280, 1024, 0);
     for (auto _ : state) {
         for (size_t i = 0; i + 1 < points.size(); i += 2) {
             dc.MoveTo(points[i].x, points[i].y);
@@ -35,6 +31,16 @@ void BM_Lines(benchmark::State& state)
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(points.size() / 2));
 }
+
+// Lines per second on a view-sized surface; range(0) is the pen width, range(1) the mode.
+void BM_Lines(benchmark::State& state)
+{
+    RasterDC dc(1280, 1024);
+    dc.SelectPen({PenStyle::Solid, int(state.range(0)), MakeRgb(0, 0, 0)});
+    dc.SetROP2(int(state.range(1)));
+    const std::vector<DCPoint> points = RandomPoints(4096, 1280, 1024, 0);
+    DrawLinePairs(state, dc, points);
+}
 BENCHMARK(BM_Lines)->Args({1, R2_COPYPEN})->Args({1, R2_XORPEN})->Args({3, R2_COPYPEN});
 
 // Zoomed-in drawings: most lines run far outside the surface and must cost little.
@@ -42,14 +48,7 @@ void BM_LinesFarOutside(benchmark::State& state)
 {
     RasterDC dc(1280, 1024);
     const std::vector<DCPoint> points = RandomPoints(4096, 1280, 1024, 10000000);
-    for (auto _ : state) {
-        for (size_t i = 0; i + 1 < points.size(); i += 2) {
-            dc.MoveTo(points[i].x, points[i].y);
-            dc.LineTo(points[i + 1].x, points[i + 1].y);
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(points.size() / 2));
+    DrawLinePairs(state, dc, points);
 }
 BENCHMARK(BM_LinesFarOutside);
 

@@ -85,15 +85,30 @@ private:
     CTarvDoc& m_doc;
 };
 
-bool InMarkRange(const double q[3])
+// The window pixel of a point, when both its coordinates lie within plus or minus range.
+bool ProjectMarkPoint(CTarvView& view, const PointRecord& point, double range, int& x, int& y)
 {
-    return q[0] >= -30000.0 && q[0] <= 30000.0 && q[1] >= -30000.0 && q[1] <= 30000.0;
+    PointRecord p = point;
+    double q[3];
+    view.ProjectPoint(p, q);
+    if (!(q[0] >= -range && q[0] <= range && q[1] >= -range && q[1] <= range))
+        return false;
+    x = int(q[0]);
+    y = int(q[1]);
+    return true;
 }
 
 void Line(DeviceContext& dc, int x0, int y0, int x1, int y1)
 {
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y1);
+}
+
+// An upright cross, the horizontal arm first, reaching arm pixels from the centre.
+void Cross(DeviceContext& dc, int x, int y, int arm)
+{
+    Line(dc, x - arm, y, x + arm + 1, y);
+    Line(dc, x, y - arm, x, y + arm + 1);
 }
 
 // The running command's 3-D cursor or cross at a point in one view.
@@ -129,13 +144,9 @@ void DrawCursorCross(DeviceContext& dc, CTarvView& view, const PointRecord& poin
     CTarvDoc* doc = view.GetDocument();
     if (doc && doc->cursorMarkShown == 0)
         return;
-    PointRecord p = point;
-    double q[3];
-    view.ProjectPoint(p, q);
-    if (!InMarkRange(q))
+    int x = 0, y = 0;
+    if (!ProjectMarkPoint(view, point, 30000.0, x, y))
         return;
-    const int x = int(q[0]);
-    const int y = int(q[1]);
     CTarvApp& app = GetTarvApp();
     const DCPen old = dc.SelectPen(
         DCPen{PenStyle::Solid, 1, XorContrastColor(dc, app.CursorColor, app.BackgroundColor)});
@@ -144,8 +155,7 @@ void DrawCursorCross(DeviceContext& dc, CTarvView& view, const PointRecord& poin
         Line(dc, 0, y, client.cx + 1, y);
         Line(dc, x, 0, x, client.cy + 1);
     } else {
-        Line(dc, x - 7, y, x + 8, y);
-        Line(dc, x, y - 7, x, y + 8);
+        Cross(dc, x, y, 7);
     }
     dc.SelectPen(old);
 }
@@ -221,15 +231,9 @@ void DrawCursor3D(DeviceContext& dc, CTarvView& view, const PointRecord& point)
 
 void DrawPointCross(DeviceContext& dc, CTarvView& view, const PointRecord& point)
 {
-    PointRecord p = point;
-    double q[3];
-    view.ProjectPoint(p, q);
-    if (!InMarkRange(q))
-        return;
-    const int x = int(q[0]);
-    const int y = int(q[1]);
-    Line(dc, x - 3, y, x + 4, y);
-    Line(dc, x, y - 3, x, y + 4);
+    int x = 0, y = 0;
+    if (ProjectMarkPoint(view, point, 30000.0, x, y))
+        Cross(dc, x, y, 3);
 }
 
 void DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
@@ -536,13 +540,9 @@ void DrawReferenceMarks(DeviceContext& dc, CTarvView& view, const ReferencePoint
                         const DCBrush& fill, const DCBrush& dot)
 {
     for (int k = 0; k < refs.count && k < kReferencePointRoom; ++k) {
-        PointRecord p = refs.points[k];
-        double q[3];
-        view.ProjectPoint(p, q);
-        if (!(q[0] >= -3000.0 && q[0] <= 3000.0 && q[1] >= -3000.0 && q[1] <= 3000.0))
+        int x = 0, y = 0;
+        if (!ProjectMarkPoint(view, refs.points[k], 3000.0, x, y))
             continue;
-        const int x = int(q[0]);
-        const int y = int(q[1]);
         dc.Ellipse(DCRect{x - 5, y - 5, x + 6, y + 6});
         if (k == 0) {
             dc.SelectBrush(dot);

@@ -228,43 +228,41 @@ void CTvText::DrawText(DeviceContext* dc, PointRecord* points, int& count, int f
         GetTextSeams().ReleaseViewDC(m_view, windowDC);
 }
 
-void CTvText::DrawTextXYZ(DeviceContext* dc, double* x, double* y, double* z, int& count,
-                          int flags, int deviceMode)
+namespace {
+
+// Draws from up to four corners in coordinate arrays; afterwards they hold the four corners.
+template <typename Coordinate>
+void DrawTextArrays(CTvText& text, DeviceContext* dc, Coordinate* x, Coordinate* y, Coordinate* z,
+                    int& count, int flags, int deviceMode)
 {
     PointRecord points[5];
     const int given = std::clamp(count, 0, 4);
     for (int i = 0; i < given; ++i)
         points[i] = PointRecord{x[i], y[i], z[i], 1.0};
     int n = given;
-    DrawText(dc, points, n, flags, deviceMode);
+    text.DrawText(dc, points, n, flags, deviceMode);
     if (n == 4 && given >= 1) {
-        // The arrays hold four corners afterwards.
         for (int i = 0; i < 4; ++i) {
-            x[i] = points[i].x;
-            y[i] = points[i].y;
-            z[i] = points[i].z;
+            x[i] = Coordinate(points[i].x);
+            y[i] = Coordinate(points[i].y);
+            z[i] = Coordinate(points[i].z);
         }
     }
     count = n;
 }
 
+} // namespace
+
+void CTvText::DrawTextXYZ(DeviceContext* dc, double* x, double* y, double* z, int& count,
+                          int flags, int deviceMode)
+{
+    DrawTextArrays(*this, dc, x, y, z, count, flags, deviceMode);
+}
+
 void CTvText::DrawTextXYZF(DeviceContext* dc, float* x, float* y, float* z, int& count,
                            int flags, int deviceMode)
 {
-    PointRecord points[5];
-    const int given = std::clamp(count, 0, 4);
-    for (int i = 0; i < given; ++i)
-        points[i] = PointRecord{x[i], y[i], z[i], 1.0};
-    int n = given;
-    DrawText(dc, points, n, flags, deviceMode);
-    if (n == 4 && given >= 1) {
-        for (int i = 0; i < 4; ++i) {
-            x[i] = float(points[i].x);
-            y[i] = float(points[i].y);
-            z[i] = float(points[i].z);
-        }
-    }
-    count = n;
+    DrawTextArrays(*this, dc, x, y, z, count, flags, deviceMode);
 }
 
 // ---- box layout ----

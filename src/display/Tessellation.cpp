@@ -265,18 +265,29 @@ int BezierPointCount(const CTarvView* view, double polygonLength)
     return int(count);
 }
 
+namespace {
+
+// Replaces points by the curve of four control points; 0 when the polygon has no length.
+// w of the produced points is what the slots held; new slots get 1.0.
+int FillBezierPoints(const CTarvView* view, const PointRecord (&control)[4],
+                     std::vector<PointRecord>& points)
+{
+    const int n = BezierPointCount(view, ControlPolygonLength(control));
+    if (n == 0)
+        return 0;
+    points.resize(size_t(n), PointRecord{0.0, 0.0, 0.0, 1.0});
+    EvaluateBezier(points.data(), control, n);
+    return 1;
+}
+
+} // namespace
+
 int TessellateBezier(const CTarvView* view, std::vector<PointRecord>& points)
 {
     if (points.size() < 4)
         return 0;
     const PointRecord control[4] = {points[0], points[1], points[2], points[3]};
-    const int n = BezierPointCount(view, ControlPolygonLength(control));
-    if (n == 0)
-        return 0;
-    // w of the produced points is what the slots held; new slots get 1.0.
-    points.resize(size_t(n), PointRecord{0.0, 0.0, 0.0, 1.0});
-    EvaluateBezier(points.data(), control, n);
-    return 1;
+    return FillBezierPoints(view, control, points);
 }
 
 void DrawBezierPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count)
@@ -309,12 +320,7 @@ int TessellateBCurveSpan(const CTarvView* view, std::vector<PointRecord>& points
         points[size_t(i)].y = control[i].y;
         points[size_t(i)].z = control[i].z;
     }
-    const int n = BezierPointCount(view, ControlPolygonLength(control));
-    if (n == 0)
-        return 0;
-    points.resize(size_t(n), PointRecord{0.0, 0.0, 0.0, 1.0});
-    EvaluateBezier(points.data(), control, n);
-    return 1;
+    return FillBezierPoints(view, control, points);
 }
 
 int TessellateBCurve(const CTarvView* view, std::vector<PointRecord>& points)

@@ -131,10 +131,10 @@ public:
 class DrawingFileSeams {
 public:
     virtual ~DrawingFileSeams() = default;
-    // 0 when the bytes are not a binary drawing; otherwise reads them and returns nonzero.
-    // The default is the binary reader of src/files.
+    // 0 when the bytes are not a binary drawing; otherwise reads them and returns 1, or 2 when
+    // the read stopped at damaged data. The default is the binary reader of src/files.
     virtual int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes);
-    // Nonzero when the ASCII drawing was read.
+    // 1 when the ASCII drawing was read, 2 when the read stopped at damaged data, else 0.
     virtual int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path)
     {
         (void)doc, (void)path;

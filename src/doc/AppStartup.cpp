@@ -49,6 +49,28 @@ std::vector<FileDialogFilter> DrawingFilters(const CTarvDocTemplate* docTemplate
     return filters;
 }
 
+FileDialogRequest DrawingDialogRequest(unsigned titleId, const std::string& name,
+                                       const std::string& directory)
+{
+    FileDialogRequest request;
+    request.title = LoadResStringOrEmpty(titleId);
+    request.filters = DrawingFilters(GetDocTemplate());
+    request.initialDirectory = directory;
+    request.initialName = name;
+    request.defaultExtension = "tw3";
+    return request;
+}
+
+// The chosen name, and the drawing folder remembered from it (emptied on cancel).
+bool TakeDrawingDialogResult(const FileDialogResult& result, std::string& name,
+                             std::string& directory)
+{
+    if (result.accepted && !result.paths.empty())
+        name = result.paths.front();
+    CTarvApp::SplitDirectory(directory, result.accepted ? name : std::string());
+    return result.accepted && !result.paths.empty();
+}
+
 } // namespace
 
 // ---- command line, placement, directories ----
@@ -314,18 +336,9 @@ bool CTarvApp::PromptOpenFileName(std::string& name, unsigned titleId, unsigned 
                                   const char* checkBoxText)
 {
     (void)flags, (void)checkBoxText;
-    FileDialogRequest request;
-    request.title = LoadResStringOrEmpty(titleId);
-    request.filters = DrawingFilters(GetDocTemplate());
-    request.initialDirectory = DrawingDir;
-    request.initialName = name;
-    request.defaultExtension = "tw3";
+    FileDialogRequest request = DrawingDialogRequest(titleId, name, DrawingDir);
     request.mustExist = true;
-    const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
-    if (result.accepted && !result.paths.empty())
-        name = result.paths.front();
-    SplitDirectory(DrawingDir, result.accepted ? name : std::string());
-    return result.accepted && !result.paths.empty();
+    return TakeDrawingDialogResult(GetFileDialogs().GetOpenFileName(request), name, DrawingDir);
 }
 
 bool CTarvApp::PromptSaveFileName(std::string& name, unsigned titleId, unsigned flags,
@@ -334,19 +347,10 @@ bool CTarvApp::PromptSaveFileName(std::string& name, unsigned titleId, unsigned 
     (void)flags, (void)openDialog;
     if (!ActiveDocument())
         return false;
-    FileDialogRequest request;
-    request.title = LoadResStringOrEmpty(titleId);
-    request.filters = DrawingFilters(GetDocTemplate());
-    request.initialDirectory = DrawingDir;
-    request.initialName = name;
-    request.defaultExtension = "tw3";
+    FileDialogRequest request = DrawingDialogRequest(titleId, name, DrawingDir);
     request.mustExist = false;
     request.overwritePrompt = true;
-    const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
-    if (result.accepted && !result.paths.empty())
-        name = result.paths.front();
-    SplitDirectory(DrawingDir, result.accepted ? name : std::string());
-    return result.accepted && !result.paths.empty();
+    return TakeDrawingDialogResult(GetFileDialogs().GetSaveFileName(request), name, DrawingDir);
 }
 
 // ---- command maps ----

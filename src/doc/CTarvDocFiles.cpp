@@ -47,13 +47,14 @@ void CTarvDoc::OnRetrieve()
         GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
     }
     pendingPath.clear();
-    if (!read) {
-        // The drawing must not keep the name: a later Save would put an empty drawing over
-        // the user's file.
+    if (read != 1) {
+        // The drawing must not keep the name: a later Save would put an empty or partial
+        // drawing over the user's file.
         CTarvDocTemplate* docTemplate = GetDocTemplate();
         MakeUntitled(docTemplate ? docTemplate->TakeUntitledTitle()
                                  : LoadResStringOrEmpty(61443));
-        TarvMessageBox(FormatWithPath(62001, path), MB_OK | MB_ICONEXCLAMATION);
+        TarvMessageBox(FormatWithPath(read == 0 ? 62001 : 62005, path),
+                       MB_OK | MB_ICONEXCLAMATION);
         if (docTemplate)
             for (CTarvFrame* frame : docTemplate->GetFrames(*this))
                 if (frame->GetWindow())

@@ -16,6 +16,21 @@ bool SameXYZ(const PointRecord& a, const PointRecord& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
+
+// An empty box that any point widens.
+constexpr PointRecord kBoxLow = {1e30, 1e30, 1e30, 0.0};
+constexpr PointRecord kBoxHigh = {-1e30, -1e30, -1e30, 0.0};
+
+void GrowBox(const PointRecord& p, PointRecord& lo, PointRecord& hi)
+{
+    // std::max and std::min keep the box when a coordinate is not a number.
+    hi.x = std::max(hi.x, p.x);
+    lo.x = std::min(lo.x, p.x);
+    hi.y = std::max(hi.y, p.y);
+    lo.y = std::min(lo.y, p.y);
+    hi.z = std::max(hi.z, p.z);
+    lo.z = std::min(lo.z, p.z);
+}
 } // namespace
 
 void CTarvDoc::SetPointCount(int32_t count)
@@ -187,16 +202,10 @@ void CTarvDoc::WorkOutBox(uint16_t type, std::vector<PointRecord>& list, PointRe
                           PointRecord& max) const
 {
     ExpandCurve(type, list, GetDocSeams().GetActiveView(const_cast<CTarvDoc&>(*this)));
-    min = {1e30, 1e30, 1e30, 0.0};
-    max = {-1e30, -1e30, -1e30, 0.0};
-    for (const PointRecord& p : list) {
-        if (p.x > max.x) max.x = p.x;
-        if (p.x < min.x) min.x = p.x;
-        if (p.y > max.y) max.y = p.y;
-        if (p.y < min.y) min.y = p.y;
-        if (p.z > max.z) max.z = p.z;
-        if (p.z < min.z) min.z = p.z;
-    }
+    min = kBoxLow;
+    max = kBoxHigh;
+    for (const PointRecord& p : list)
+        GrowBox(p, min, max);
 }
 
 int CTarvDoc::StoreEntityBox(int32_t entity, int overwrite)
@@ -230,18 +239,13 @@ int CTarvDoc::GetEntityBox(int32_t entity, PointRecord& min, PointRecord& max) c
         return 0;
     if (workplaneOn_) {
         // A box aligned with the working plane, from the defining points.
-        PointRecord lo = {1e30, 1e30, 1e30, 0.0};
-        PointRecord hi = {-1e30, -1e30, -1e30, 0.0};
+        PointRecord lo = kBoxLow;
+        PointRecord hi = kBoxHigh;
         std::vector<PointRecord> list(record.pointCount);
         GetPoints(record.firstPoint, record.pointCount, list.data());
         for (PointRecord p : list) {
             WorldToWorkplane(p, workplane_);
-            if (p.x > hi.x) hi.x = p.x;
-            if (p.x < lo.x) lo.x = p.x;
-            if (p.y > hi.y) hi.y = p.y;
-            if (p.y < lo.y) lo.y = p.y;
-            if (p.z > hi.z) hi.z = p.z;
-            if (p.z < lo.z) lo.z = p.z;
+            GrowBox(p, lo, hi);
         }
         WorkplaneToWorld(lo, workplane_);
         WorkplaneToWorld(hi, workplane_);

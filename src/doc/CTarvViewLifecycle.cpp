@@ -33,21 +33,8 @@ void CTarvView::UpdateScrollSizes()
 void CTarvView::OnInitialUpdate()
 {
     UpdateScrollSizes();
-    const double u = m_document ? m_document->GetUnitsFactor() : 8.0;
-    aspect = 1.0;
-    scale = 1.0;
-    projection = 0;
+    SetDefaultCamera(m_document ? m_document->GetUnitsFactor() : 8.0);
     viewKind = 0;
-    clipLeft = clipTop = clipRight = clipBottom = 0;
-    cursorPlane = 0.0;
-    target.x = target.y = target.z = 0.0;
-    eyeOffset = {0.0, 0.0, -1000.0 * u, 1.0};
-    eyeDistance = 1000.0 * u;
-    frontDistance = u;
-    backDistance = 100.0 * u;
-    elevation = 0.5235987755983;
-    azimuth = -0.3490658503988667;
-    roll = 0.0;
 
     std::size_t position = 0;
     CTarvView* first = m_document ? m_document->NextView(position) : this;

@@ -21,11 +21,14 @@ std::string GetDocumentFilePath(const CTarvDoc& doc)
 }
 
 int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
-                      const PointRecord* insert, int insertCount)
+                      const PointRecord* insert, int insertCount, bool* damaged)
 {
     ByteReader archive(bytes);
     CTarvRetrieveBinary reader(&doc);
-    return reader.ReadDrawing(archive, insert, insert ? insertCount : 0);
+    const int result = reader.ReadDrawing(archive, insert, insert ? insertCount : 0);
+    if (damaged)
+        *damaged = result != 0 && reader.WasDamaged();
+    return result;
 }
 
 std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD)
@@ -40,7 +43,10 @@ std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool 
 // The document's seams read and write binary drawings through the functions above.
 int DrawingFileSeams::ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes)
 {
-    return ::ReadBinaryDrawing(doc, std::span<const std::uint8_t>(bytes));
+    bool damaged = false;
+    const int result = ::ReadBinaryDrawing(doc, std::span<const std::uint8_t>(bytes), nullptr, 0,
+                                           &damaged);
+    return result != 0 && damaged ? 2 : result;
 }
 
 std::optional<std::vector<std::uint8_t>> DrawingFileSeams::WriteBinaryDrawing(CTarvDoc& doc,

@@ -132,6 +132,9 @@ public:
 
     // The reader's state after a read, for callers and tests.
     StoreErrorFlags GetReportFlags() const { return m_reportFlags; }
+    // True when the last read stopped at a cut or malformed record (not at its end marker, the
+    // end of the data, a Cancel or a full store): the drawing holds only what came before.
+    bool WasDamaged() const { return m_damaged; }
     const std::vector<int>& GetMaterialMap() const { return m_materialMap; }
 
 private:
@@ -146,6 +149,7 @@ private:
     std::uint16_t m_firstMaterial = 0;
     std::vector<int> m_materialMap;
     bool m_materialsPending = false;
+    bool m_damaged = false;
 };
 
 // Beeps and reports each set bit of the error word with its message.
@@ -155,7 +159,8 @@ void ReportStoreOverflow(StoreErrorFlags flags);
 // Reads a binary drawing into the document: 0 when the bytes are not one (the caller tries the
 // ASCII reader), else 1. Opening a file (running command 57601) applies its settings.
 int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
-                      const PointRecord* insert = nullptr, int insertCount = 0);
+                      const PointRecord* insert = nullptr, int insertCount = 0,
+                      bool* damaged = nullptr);
 // The stream of the document (3-D or 2-D); nothing when an entity could not be written. Writes
 // the view-parameter file (and, through the seam, the preview) beside the document's path.
 std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);

@@ -617,23 +617,36 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         return archive.ReadBytes(block.bytes, std::size_t(length));
     };
 
+    // Every way out of the loop but these leaves a damaged stream behind.
+    bool endedCleanly = !readRecords;
+    m_damaged = false;
     while (readRecords) {
         if (m_reportFlags != 0) {
             ReportStoreOverflow(m_reportFlags);
             m_reportFlags = 0;
+            endedCleanly = true;
             break;
         }
         if (!embedded) {
             GetEventPump().PumpPendingEvents();
-            if (mainFrame && mainFrame->m_abort)
+            if (mainFrame && mainFrame->m_abort) {
+                endedCleanly = true;
                 break;
+            }
         }
         std::int16_t code = 0;
         std::int16_t length = 0;
+        if (archive.AtEnd()) {
+            // Only a File Save at value size 4 writes no end marker; it stops at a record's start.
+            endedCleanly = valueSize == 4;
+            break;
+        }
         if (!archive.ReadI16(code) || !archive.ReadI16(length))
             break;
-        if (code == -1 && length == -1)
+        if (code == -1 && length == -1) {
+            endedCleanly = true;
             break;
+        }
         if (length < 0 || code < 0)
             break; // no record has a negative code or length
         if (m_materialsPending && !(code >= 1300 && code <= 1399))
@@ -887,6 +900,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         }
     }
 
+    m_damaged = !endedCleanly || (inMesh && !(mainFrame && mainFrame->m_abort));
     // A mesh cut short by the end of the data or a stop would swallow what follows it later.
     dropMesh();
     if (m_materialsPending)

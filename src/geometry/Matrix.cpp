@@ -30,37 +30,35 @@ void MatrixMultiply(Matrix4& a, const Matrix4& b)
     a = product;
 }
 
-void MatrixRotateX(double angle, Matrix4& out)
+namespace {
+
+// A rotation within the plane of axes a and b, turning a towards b.
+void MatrixRotatePlane(double angle, int a, int b, Matrix4& out)
 {
     MatrixIdentity(out);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    out.At(1, 1) = c;
-    out.At(2, 2) = c;
-    out.At(1, 2) = -s;
-    out.At(2, 1) = s;
+    out.At(a, a) = c;
+    out.At(b, b) = c;
+    out.At(b, a) = s;
+    out.At(a, b) = -s;
+}
+
+} // namespace
+
+void MatrixRotateX(double angle, Matrix4& out)
+{
+    MatrixRotatePlane(angle, 1, 2, out);
 }
 
 void MatrixRotateY(double angle, Matrix4& out)
 {
-    MatrixIdentity(out);
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    out.At(0, 0) = c;
-    out.At(2, 2) = c;
-    out.At(0, 2) = s;
-    out.At(2, 0) = -s;
+    MatrixRotatePlane(angle, 2, 0, out);
 }
 
 void MatrixRotateZ(double angle, Matrix4& out)
 {
-    MatrixIdentity(out);
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    out.At(0, 0) = c;
-    out.At(1, 1) = c;
-    out.At(1, 0) = s;
-    out.At(0, 1) = -s;
+    MatrixRotatePlane(angle, 0, 1, out);
 }
 
 void MatrixTranslate(double x, double y, double z, Matrix4& out)

@@ -138,22 +138,29 @@ void WorkplaneToWorld(double p[3], const WorkplaneRecord& w)
     p[2] = z - w.offsetZ;
 }
 
-void WorldToWorkplane(PointRecord& p, const WorkplaneRecord& record)
+namespace {
+
+// Runs an x, y, z transform on a point record; w stays as it is.
+void TransformXYZ(PointRecord& p, const WorkplaneRecord& record,
+                  void (*transform)(double[3], const WorkplaneRecord&))
 {
     double v[3] = {p.x, p.y, p.z};
-    WorldToWorkplane(v, record);
+    transform(v, record);
     p.x = v[0];
     p.y = v[1];
     p.z = v[2];
 }
 
+} // namespace
+
+void WorldToWorkplane(PointRecord& p, const WorkplaneRecord& record)
+{
+    TransformXYZ(p, record, WorldToWorkplane);
+}
+
 void WorkplaneToWorld(PointRecord& p, const WorkplaneRecord& record)
 {
-    double v[3] = {p.x, p.y, p.z};
-    WorkplaneToWorld(v, record);
-    p.x = v[0];
-    p.y = v[1];
-    p.z = v[2];
+    TransformXYZ(p, record, WorkplaneToWorld);
 }
 
 void RotateAboutZThenY(double* x, double* y, double* z, double cosZ, double sinZ, double cosY,

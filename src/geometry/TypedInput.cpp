@@ -2,6 +2,7 @@
 #include "geometry/TypedInput.h"
 
 #include "doc/ViewSeams.h"
+#include "platform/AsciiCase.h"
 
 #include <charconv>
 #include <cstring>
@@ -154,10 +155,7 @@ int ParseLengthOrAngle(const char* text, double* out, int flags, int directionFl
     size_t e = copy.size();
     while (e > b && copy[e - 1] == ' ')
         --e;
-    copy = copy.substr(b, e - b);
-    for (char& c : copy)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    copy = UpperAsciiText(std::string_view(copy).substr(b, e - b));
     if (copy.empty())
         return 0;
     const char first = copy.front();

@@ -4,27 +4,16 @@
 #include <limits>
 
 #include "macro/CountedString.h"
+#include "macro/MacroErrors.h"
 #include "macro/VelmacroRunner.h"
+#include "platform/AsciiCase.h"
 #include "platform/CNumbers.h"
 #include "platform/Paths.h"
 
 namespace {
 
-constexpr int kErrSyntax = 2;
-constexpr int kErrBadVariable = 8;
-constexpr int kErrRedimensioned = 39;
-constexpr int kErrDivisionByZero = 58;
-constexpr int kErrNegativePower = 59;
-constexpr int kErrMismatch = 102;
-constexpr int kErrTooComplex = 103;
-constexpr int kErrBadArgument = 104;
 constexpr double kPi = 3.1415926535898;
 constexpr double kDegreesPerRadian = 57.295779513082195;
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsNumberKind(int kind)
 {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "macro/MacroTables.h"
+#include "platform/AsciiCase.h"
 
 int CMemoryByteSource::ReadByte()
 {
@@ -113,15 +114,6 @@ void TrimLine(std::string& text)
         --end;
     text = text.substr(start, end - start);
 }
-
-namespace {
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-} // namespace
 
 int NormalizeProgramLine(std::string& text)
 {

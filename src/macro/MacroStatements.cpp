@@ -3,34 +3,13 @@
 #include <algorithm>
 
 #include "macro/CountedString.h"
+#include "macro/MacroErrors.h"
 #include "macro/ProgramLauncher.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/Paths.h"
 
 namespace {
 
-constexpr int kErrSyntax = 2;
-constexpr int kErrElseWithoutIf = 6;
-constexpr int kErrEndIfWithoutIf = 7;
-constexpr int kErrBadVariable = 8;
-constexpr int kErrNestedTooDeeply = 11;
-constexpr int kErrForSyntax = 13;
-constexpr int kErrIfSyntax = 15;
-constexpr int kErrNoEndIf = 16;
-constexpr int kErrBadFileName = 22;
-constexpr int kErrDoSyntax = 32;
-constexpr int kErrNoLoop = 33;
-constexpr int kErrExitOutsideLoop = 34;
-constexpr int kErrNoLoopOrNext = 35;
-constexpr int kErrInvalidSyntax = 38;
-constexpr int kErrNoNext = 40;
-constexpr int kErrLabelNotFound = 50;
-constexpr int kErrGosubTooDeep = 51;
-constexpr int kErrReturnWithoutGosub = 52;
-constexpr int kErrCommandFailed = 100;
-constexpr int kErrTooComplex = 103;
-constexpr int kErrTooManyFiles = 105;
-constexpr int kErrProgramNotOpened = -56;
 constexpr std::size_t kMaxLabelLength = 7;
 
 bool IsNameByte(char c)

@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "macro/CountedString.h"
+#include "macro/MacroErrors.h"
 
 namespace {
 
-constexpr int kErrSubscript = 26;
-constexpr int kErrStringSpace = 36;
-constexpr int kErrSymbolSpace = 37;
-constexpr int kErrNoNumericMemory = 48;
-constexpr int kErrTooManyStrings = 69;
-constexpr int kErrBadVariable = 8;
-constexpr int kMaxNumericIndex = CMacroStorage::kNumericBlockSize * CMacroStorage::kMaxNumericBlocks;
+constexpr int kMaxNumericIndex =
+    CMacroStorage::kNumericBlockSize * CMacroStorage::kMaxNumericBlocks;
 
 } // namespace
 
@@ -102,14 +98,22 @@ int CMacroStorage::EnsureNumericIndex(int index)
     return 0;
 }
 
-int CMacroStorage::SetNumericElement(int symbol, int subscript, double value)
+int CMacroStorage::NumericElementIndex(int symbol, int subscript, int& index) const
 {
     if (symbol < 1 || symbol > SymbolCount())
         return kErrBadVariable;
     const int base = m_symbols[symbol - 1].numericBase;
     if (subscript < 0 || (subscript != 0 && subscript >= NumericExtentEnd(symbol) - base))
         return kErrSubscript;
-    const int index = base + subscript;
+    index = base + subscript;
+    return 0;
+}
+
+int CMacroStorage::SetNumericElement(int symbol, int subscript, double value)
+{
+    int index = 0;
+    if (const int error = NumericElementIndex(symbol, subscript, index); error != 0)
+        return error;
     if (const int error = EnsureNumericIndex(index); error != 0)
         return error;
     m_numericBlocks[index / kNumericBlockSize][index % kNumericBlockSize] = value;
@@ -119,12 +123,9 @@ int CMacroStorage::SetNumericElement(int symbol, int subscript, double value)
 int CMacroStorage::GetNumericElement(int symbol, int subscript, double& value) const
 {
     value = 0.0;
-    if (symbol < 1 || symbol > SymbolCount())
-        return kErrBadVariable;
-    const int base = m_symbols[symbol - 1].numericBase;
-    if (subscript < 0 || (subscript != 0 && subscript >= NumericExtentEnd(symbol) - base))
-        return kErrSubscript;
-    const int index = base + subscript;
+    int index = 0;
+    if (const int error = NumericElementIndex(symbol, subscript, index); error != 0)
+        return error;
     if (index / kNumericBlockSize < static_cast<int>(m_numericBlocks.size()))
         value = m_numericBlocks[index / kNumericBlockSize][index % kNumericBlockSize];
     return 0;

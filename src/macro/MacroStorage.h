@@ -95,6 +95,7 @@ private:
     };
 
     int NumericExtentEnd(int symbol) const;
+    int NumericElementIndex(int symbol, int subscript, int& index) const;
     int EnsureNumericIndex(int index);
     void FreeNumericStorage();
     int StringElementIndex(int symbol, int subscript, int& index) const;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/AsciiCase.h"
+
 namespace {
 
 // Name classes of the bytes 32 to 127.
@@ -81,11 +83,6 @@ constexpr MacroFunction kFunctions[] = {
     {"LEFT$", 51, "sx"},  {"MID$", 52, "sxx"},  {"MKS$", 53, "x"},    {"RIGHT$", 54, "sx"},
     {"STRING$", 55, "sx"}, {"SYS$", 56, "x"},   {nullptr, 0, nullptr},
 };
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 } // namespace
 

@@ -9,21 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/AsciiCase.h"
 #include "platform/Paths.h"
 
 extern char** environ;
 
 namespace {
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 bool IsExecutableFile(const std::string& path)
 {
@@ -59,11 +50,7 @@ bool IsProgramExtension(std::string_view name)
     const std::size_t point = file.rfind('.');
     if (point == std::string_view::npos)
         return false;
-    std::string extension(file.substr(point + 1, 3));
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string extension = UpperAsciiText(file.substr(point + 1, 3));
     return extension == "COM" || extension == "EXE";
 }
 
@@ -94,7 +81,7 @@ ProgramCommand ResolveProgramCommand(std::string_view commandText,
     if (base.find('/') != std::string_view::npos) {
         const std::string_view directory = DirectoryPart(base);
         candidates.emplace_back(base);
-        candidates.push_back(std::string(directory) + LowerAscii(FileNamePart(base)));
+        candidates.push_back(std::string(directory) + LowerAsciiText(FileNamePart(base)));
     } else {
         std::vector<std::string_view> directories;
         if (!programDirectory.empty())
@@ -111,7 +98,7 @@ ProgramCommand ResolveProgramCommand(std::string_view commandText,
         }
         for (std::string_view directory : directories) {
             candidates.push_back(JoinPath(directory, base));
-            candidates.push_back(JoinPath(directory, LowerAscii(base)));
+            candidates.push_back(JoinPath(directory, LowerAsciiText(base)));
         }
     }
     for (const std::string& candidate : candidates) {

@@ -337,11 +337,7 @@ void VelmacroRunner::ResetInterpreter()
     Storage.ResetSymbols();
     CloseFileSlots();
     EscFlag = 0;
-    OnErrorLine = 0;
-    ErrorLine = 0;
-    ErrorCode = 0;
-    InError = 0;
-    AbortFlag = 0;
+    ClearErrorState();
     Precision = 3;
     if (m_host != nullptr)
         m_host->SetProgramRunning(1);
@@ -351,11 +347,16 @@ void VelmacroRunner::ClearVariables(bool keepLabels)
 {
     CloseFileSlots();
     Storage.ClearVariables(keepLabels);
-    InError = 0;
-    AbortFlag = 0;
+    ClearErrorState();
+}
+
+void VelmacroRunner::ClearErrorState()
+{
     OnErrorLine = 0;
     ErrorLine = 0;
     ErrorCode = 0;
+    InError = 0;
+    AbortFlag = 0;
 }
 
 void VelmacroRunner::ResetLabels()

@@ -170,6 +170,8 @@ private:
     int FailLoad();
     void FreeTextBlocks();
     void EndRun();
+    // Forgets a pending error, its ON ERROR target and any abort.
+    void ClearErrorState();
 
     // Statements.
     bool IsSkippingIfBlock() const;

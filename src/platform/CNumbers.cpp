@@ -11,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/AsciiCase.h"
+
 namespace {
 
 struct Field {
@@ -50,6 +52,16 @@ void EmitField(std::string& out, const Field& field, std::string_view prefix, st
     }
 }
 
+// The sign a converted number starts with.
+std::string_view SignPrefix(const Field& field, bool negative)
+{
+    if (negative)
+        return "-";
+    if (field.plus)
+        return "+";
+    return field.space ? " " : "";
+}
+
 void FormatInteger(std::string& out, const Field& field, char conv, std::uintmax_t magnitude,
                    bool negative)
 {
@@ -62,24 +74,15 @@ void FormatInteger(std::string& out, const Field& field, char conv, std::uintmax
     auto result = std::to_chars(digits, digits + sizeof digits, magnitude, base);
     std::string body(digits, result.ptr);
     if (conv == 'X')
-        std::transform(body.begin(), body.end(), body.begin(),
-                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        body = UpperAsciiText(body);
     if (field.precision >= 0) {
         if (field.precision == 0 && magnitude == 0)
             body.clear();
         if (body.size() < static_cast<std::size_t>(field.precision))
             body.insert(0, static_cast<std::size_t>(field.precision) - body.size(), '0');
     }
-    std::string_view prefix;
     const bool isSigned = conv == 'd' || conv == 'i';
-    if (isSigned) {
-        if (negative)
-            prefix = "-";
-        else if (field.plus)
-            prefix = "+";
-        else if (field.space)
-            prefix = " ";
-    }
+    std::string_view prefix = isSigned ? SignPrefix(field, negative) : "";
     if (field.alt) {
         if (base == 16 && magnitude != 0)
             prefix = conv == 'X' ? "0X" : "0x";
@@ -121,13 +124,7 @@ void FormatFloating(std::string& out, const Field& field, char conv, double valu
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(conv)));
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
-    std::string prefix;
-    if (negative)
-        prefix = "-";
-    else if (field.plus)
-        prefix = "+";
-    else if (field.space)
-        prefix = " ";
+    const std::string_view prefix = SignPrefix(field, negative);
 
     std::string body;
     bool finite = std::isfinite(value);
@@ -162,8 +159,7 @@ void FormatFloating(std::string& out, const Field& field, char conv, double valu
         }
     }
     if (upper)
-        std::transform(body.begin(), body.end(), body.begin(),
-                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        body = UpperAsciiText(body);
     EmitField(out, field, prefix, body, finite);
 }
 
@@ -206,6 +202,36 @@ std::size_t DecimalLength(std::string_view text)
         }
     }
     return i;
+}
+
+// Skips leading blanks and one sign; the index of what follows.
+std::size_t SkipBlanksAndSign(std::string_view text, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return i;
+}
+
+// A whole text as one number, blanks allowed around it.
+template <typename Number>
+std::optional<Number> ParseWholeC(std::string_view text,
+                                  std::size_t (*scan)(std::string_view, Number&))
+{
+    Number value = 0;
+    std::size_t used = scan(text, value);
+    if (used == 0)
+        return std::nullopt;
+    while (used < text.size() && IsBlank(text[used]))
+        ++used;
+    if (used != text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -432,15 +458,8 @@ std::string FormatShortestC(double value)
 std::size_t ScanDoubleC(std::string_view text, double& value)
 {
     value = 0.0;
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
     bool negative = false;
-    std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++start;
-    }
+    const std::size_t start = SkipBlanksAndSign(text, negative);
     const std::size_t length = DecimalLength(text.substr(start));
     if (length == 0)
         return 0;
@@ -470,14 +489,8 @@ std::size_t ScanDoubleC(std::string_view text, double& value)
 std::size_t ScanIntC(std::string_view text, long& value)
 {
     value = 0;
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    std::size_t i = SkipBlanksAndSign(text, negative);
     const std::size_t digitsStart = i;
     long result = 0;
     bool clamped = false;
@@ -501,28 +514,12 @@ std::size_t ScanIntC(std::string_view text, long& value)
 
 std::optional<double> ParseDoubleC(std::string_view text)
 {
-    double value = 0.0;
-    std::size_t used = ScanDoubleC(text, value);
-    if (used == 0)
-        return std::nullopt;
-    while (used < text.size() && IsBlank(text[used]))
-        ++used;
-    if (used != text.size())
-        return std::nullopt;
-    return value;
+    return ParseWholeC<double>(text, ScanDoubleC);
 }
 
 std::optional<long> ParseIntC(std::string_view text)
 {
-    long value = 0;
-    std::size_t used = ScanIntC(text, value);
-    if (used == 0)
-        return std::nullopt;
-    while (used < text.size() && IsBlank(text[used]))
-        ++used;
-    if (used != text.size())
-        return std::nullopt;
-    return value;
+    return ParseWholeC<long>(text, ScanIntC);
 }
 
 double AtofC(std::string_view text)

@@ -4,6 +4,7 @@
 #include "platform/DeviceText.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -12,8 +13,11 @@ std::string Num(int value)
     return std::to_string(value);
 }
 
+// A missing list or a negative count logs as no points.
 std::string FormatPoints(const DCPoint* points, int count)
 {
+    if (!points || count < 0)
+        count = 0;
     std::string s = Num(count);
     for (int i = 0; i < count; ++i)
         s += " " + Num(points[i].x) + "," + Num(points[i].y);
@@ -51,17 +55,13 @@ DCPen RecordingDC::SelectPen(const DCPen& pen)
 {
     Log("SelectPen " + Num(int(pen.style)) + " " + Num(pen.width) + " " +
         FormatColorRef(pen.color));
-    DCPen old = m_state.pen;
-    m_state.pen = pen;
-    return old;
+    return std::exchange(m_state.pen, pen);
 }
 
 DCBrush RecordingDC::SelectBrush(const DCBrush& brush)
 {
     Log("SelectBrush " + Num(brush.hollow) + " " + FormatColorRef(brush.color));
-    DCBrush old = m_state.brush;
-    m_state.brush = brush;
-    return old;
+    return std::exchange(m_state.brush, brush);
 }
 
 DCFont RecordingDC::SelectFont(const DCFont& font)
@@ -69,49 +69,37 @@ DCFont RecordingDC::SelectFont(const DCFont& font)
     Log("SelectFont " + Num(font.height) + " " + Num(font.width) + " " + Num(font.escapement) +
         " " + Num(font.weight) + " " + Num(font.italic) + " " + Num(font.underline) + " " +
         Num(font.strikeOut) + " " + Num(font.charSet) + " " + font.face);
-    DCFont old = m_state.font;
-    m_state.font = font;
-    return old;
+    return std::exchange(m_state.font, font);
 }
 
 int RecordingDC::SetROP2(int rop2)
 {
     Log("SetROP2 " + Num(rop2));
-    int old = m_state.rop2;
-    m_state.rop2 = rop2;
-    return old;
+    return std::exchange(m_state.rop2, rop2);
 }
 
 ColorRef RecordingDC::SetTextColor(ColorRef color)
 {
     Log("SetTextColor " + FormatColorRef(color));
-    ColorRef old = m_state.textColor;
-    m_state.textColor = color;
-    return old;
+    return std::exchange(m_state.textColor, color);
 }
 
 ColorRef RecordingDC::SetBkColor(ColorRef color)
 {
     Log("SetBkColor " + FormatColorRef(color));
-    ColorRef old = m_state.bkColor;
-    m_state.bkColor = color;
-    return old;
+    return std::exchange(m_state.bkColor, color);
 }
 
 int RecordingDC::SetBkMode(int mode)
 {
     Log("SetBkMode " + Num(mode));
-    int old = m_state.bkMode;
-    m_state.bkMode = mode;
-    return old;
+    return std::exchange(m_state.bkMode, mode);
 }
 
 DCPoint RecordingDC::SetViewportOrg(int x, int y)
 {
     Log("SetViewportOrg " + Num(x) + " " + Num(y));
-    DCPoint old = m_state.viewportOrg;
-    m_state.viewportOrg = {x, y};
-    return old;
+    return std::exchange(m_state.viewportOrg, DCPoint{x, y});
 }
 
 int RecordingDC::SaveDC()
@@ -200,15 +188,11 @@ void RecordingDC::LineTo(int x, int y)
 
 void RecordingDC::Polyline(const DCPoint* points, int count)
 {
-    if (!points || count < 0)
-        count = 0;
     Log("Polyline " + FormatPoints(points, count));
 }
 
 void RecordingDC::Polygon(const DCPoint* points, int count)
 {
-    if (!points || count < 0)
-        count = 0;
     Log("Polygon " + FormatPoints(points, count));
 }
 

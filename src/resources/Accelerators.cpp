@@ -52,33 +52,14 @@ const AcceleratorStore& GetStore()
 {
     static const AcceleratorStore store = [] {
         AcceleratorStore built;
-        constexpr std::string_view folder = "accelerators/";
-        for (const ResourceBlob* blob = GetResourceBlobs(); blob->name != nullptr; ++blob) {
-            const std::string_view name = blob->name;
-            if (name.substr(0, folder.size()) != folder || !HasExtension(name, "txt"))
-                continue;
+        for (const ResourceBlob* blob : FindResourceTables("accelerators/")) {
             for (AcceleratorTable& table :
-                 ParseAcceleratorTable(blob->bytes, name, &built.problems))
+                 ParseAcceleratorTable(blob->bytes, blob->name, &built.problems))
                 built.tables.push_back(std::move(table));
         }
         return built;
     }();
     return store;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line)
-{
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', pos);
-        fields.push_back(line.substr(pos, tab == std::string_view::npos ? tab : tab - pos));
-        if (tab == std::string_view::npos)
-            return fields;
-        pos = tab + 1;
-    }
 }
 
 } // namespace
@@ -189,7 +170,7 @@ std::vector<AcceleratorTable> ParseAcceleratorTable(std::string_view text,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (IsTableCommentLine(lines[i]))
             continue;
-        const std::vector<std::string_view> fields = SplitFields(lines[i]);
+        const std::vector<std::string_view> fields = SplitTableCells(lines[i], true);
         if (fields[0] == "ACCELERATORS") {
             if (open || fields.size() != 2 || fields[1].empty()) {
                 report(i + 1, "ACCELERATORS needs a name, outside a table");
@@ -215,14 +196,7 @@ std::vector<AcceleratorTable> ParseAcceleratorTable(std::string_view text,
         }
         auto accelerator = ParseAcceleratorKey(fields[0]);
         unsigned id = 0;
-        bool goodId = fields.size() == 2 && !fields[1].empty() && fields[1].size() <= 5;
-        for (char c : goodId ? fields[1] : std::string_view()) {
-            if (c < '0' || c > '9')
-                goodId = false;
-            else
-                id = id * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (!accelerator || !goodId || id > 0xFFFF) {
+        if (!accelerator || fields.size() != 2 || !ParseTableId(fields[1], id)) {
             report(i + 1, "faulty key or command id");
             continue;
         }

@@ -4,35 +4,11 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/AsciiCase.h"
 #include "platform/TextCodec.h"
 #include "resources/ResourceData.h"
 
 namespace {
-
-std::string FoldKeyword(std::string_view keyword)
-{
-    std::string folded(keyword);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line)
-{
-    std::vector<std::string_view> cells;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', pos);
-        if (tab == std::string_view::npos) {
-            cells.push_back(line.substr(pos));
-            return cells;
-        }
-        cells.push_back(line.substr(pos, tab - pos));
-        pos = tab + 1;
-    }
-}
 
 struct CommandStore {
     std::vector<CommandInfo> rows;
@@ -59,7 +35,7 @@ const CommandStore& GetStore()
         for (std::size_t i = 0; i < built.rows.size(); ++i) {
             if (built.rows[i].keyword.empty())
                 continue;
-            if (!built.byKeyword.emplace(FoldKeyword(built.rows[i].keyword), i).second)
+            if (!built.byKeyword.emplace(LowerAsciiText(built.rows[i].keyword), i).second)
                 built.problems.push_back(
                     {name, 0, "keyword " + built.rows[i].keyword + " listed twice"});
         }
@@ -82,24 +58,17 @@ std::vector<CommandInfo> ParseCommandTable(std::string_view text, std::string_vi
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (IsTableCommentLine(lines[i]))
             continue;
-        const std::vector<std::string_view> cells = SplitTabs(lines[i]);
+        const std::vector<std::string_view> cells = SplitTableCells(lines[i]);
         if (cells.size() > static_cast<std::size_t>(kCommandTableColumns)) {
             report(i + 1, "too many columns");
             continue;
         }
         unsigned id = 0;
-        bool good = !cells[0].empty() && cells[0].size() <= 5;
-        for (char c : cells[0]) {
-            if (c < '0' || c > '9') {
-                good = false;
-                break;
-            }
-            id = id * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (!good || id > 0xFFFF) {
+        if (!ParseTableId(cells[0], id)) {
             report(i + 1, "the id is not a number from 0 to 65535");
             continue;
         }
+        bool good = true;
         std::string texts[kCommandTableColumns - 1];
         for (std::size_t c = 1; c < cells.size(); ++c) {
             std::string utf8;
@@ -155,6 +124,6 @@ const CommandInfo* FindCommandInfo(unsigned id)
 const CommandInfo* FindCommandByKeyword(std::string_view keyword)
 {
     const CommandStore& store = GetStore();
-    auto it = store.byKeyword.find(FoldKeyword(keyword));
+    auto it = store.byKeyword.find(LowerAsciiText(keyword));
     return it == store.byKeyword.end() ? nullptr : &store.rows[it->second];
 }

@@ -7,40 +7,6 @@
 
 namespace {
 
-std::vector<std::string_view> SplitFields(std::string_view line)
-{
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', pos);
-        fields.push_back(line.substr(pos, tab == std::string_view::npos ? tab : tab - pos));
-        if (tab == std::string_view::npos)
-            return fields;
-        pos = tab + 1;
-    }
-}
-
-bool ParseId(std::string_view text, unsigned& id)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    id = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        id = id * 10 + static_cast<unsigned>(c - '0');
-    }
-    return id <= 0xFFFF;
-}
-
-bool IsResourceTable(std::string_view name, std::string_view folder)
-{
-    return name.size() > folder.size() + 4 && name.substr(0, folder.size()) == folder &&
-           name.substr(name.size() - 4) == ".txt";
-}
-
 struct MenuStore {
     std::vector<MenuResource> menus;
     std::vector<TableProblem> problems;
@@ -50,9 +16,7 @@ const MenuStore& GetStore()
 {
     static const MenuStore store = [] {
         MenuStore built;
-        for (const ResourceBlob* blob = GetResourceBlobs(); blob->name != nullptr; ++blob) {
-            if (!IsResourceTable(blob->name, "menus/"))
-                continue;
+        for (const ResourceBlob* blob : FindResourceTables("menus/")) {
             for (MenuResource& menu : ParseMenuTable(blob->bytes, blob->name, &built.problems))
                 built.menus.push_back(std::move(menu));
         }
@@ -85,7 +49,7 @@ std::vector<MenuResource> ParseMenuTable(std::string_view text, std::string_view
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (IsTableCommentLine(lines[i]))
             continue;
-        const std::vector<std::string_view> fields = SplitFields(lines[i]);
+        const std::vector<std::string_view> fields = SplitTableCells(lines[i], true);
         const std::string_view word = fields[0];
         const auto textField = [&](std::size_t index, std::string& out) {
             std::string utf8;
@@ -102,7 +66,7 @@ std::vector<MenuResource> ParseMenuTable(std::string_view text, std::string_view
                 continue;
             }
             unsigned id = 0;
-            if (fields.size() != 2 || !ParseId(fields[1], id)) {
+            if (fields.size() != 2 || !ParseTableId(fields[1], id)) {
                 report(i + 1, "MENU needs a resource id");
                 skipping = 1;
                 continue;
@@ -137,7 +101,7 @@ std::vector<MenuResource> ParseMenuTable(std::string_view text, std::string_view
             open.push_back(&open.back()->back().children);
         } else if (word == "ITEM") {
             MenuItem item;
-            if (fields.size() != 3 || !ParseId(fields[1], item.commandId)) {
+            if (fields.size() != 3 || !ParseTableId(fields[1], item.commandId)) {
                 report(i + 1, "ITEM needs a command id and a text");
                 continue;
             }

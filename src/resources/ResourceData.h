@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 struct ResourceBlob {
     const char* name;       // path below src/resources/data, e.g. "strings/app.txt"
@@ -14,3 +15,6 @@ const ResourceBlob* GetResourceBlobs();
 
 // The bytes of one table by its path, or nothing when the program holds no such table.
 std::optional<std::string_view> FindResourceBlob(std::string_view name);
+
+// The .txt tables below a folder such as "menus/", in the program's order.
+std::vector<const ResourceBlob*> FindResourceTables(std::string_view folder);

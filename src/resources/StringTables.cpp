@@ -56,6 +56,39 @@ bool IsTableCommentLine(std::string_view line)
     return i == line.size() || line[i] == '#';
 }
 
+std::vector<std::string_view> SplitTableCells(std::string_view line, bool skipIndent)
+{
+    while (skipIndent && !line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    std::vector<std::string_view> cells;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', pos);
+        if (tab == std::string_view::npos) {
+            cells.push_back(line.substr(pos));
+            return cells;
+        }
+        cells.push_back(line.substr(pos, tab - pos));
+        pos = tab + 1;
+    }
+}
+
+bool ParseTableId(std::string_view text, unsigned& id)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 0xFFFF)
+        return false;
+    id = value;
+    return true;
+}
+
 std::vector<TableProblem> CheckResourceTables()
 {
     std::vector<TableProblem> problems = GetStringTableProblems();

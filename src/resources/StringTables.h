@@ -25,6 +25,13 @@ bool UnescapeTableText(std::string_view text, std::string& out);
 // Whether a line carries nothing: empty, blanks only, or a '#' comment.
 bool IsTableCommentLine(std::string_view line);
 
+// The tab-separated cells of a line (at least one); skipIndent drops leading blanks and tabs
+// first, for tables that indent their nesting.
+std::vector<std::string_view> SplitTableCells(std::string_view line, bool skipIndent = false);
+
+// A resource or command id: one to five decimal digits, at most 65535.
+bool ParseTableId(std::string_view text, unsigned& id);
+
 // One "id<TAB>text" line of a strings table; text is UTF-8 with its escapes resolved.
 struct StringTableEntry {
     unsigned id = 0;

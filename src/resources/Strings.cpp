@@ -10,14 +10,6 @@
 
 namespace {
 
-bool IsStringsTable(std::string_view name)
-{
-    constexpr std::string_view prefix = "strings/";
-    constexpr std::string_view suffix = ".txt";
-    return name.size() > prefix.size() + suffix.size() && name.substr(0, prefix.size()) == prefix &&
-           name.substr(name.size() - suffix.size()) == suffix;
-}
-
 // The command table is the one source of the strings n (status text and tip), n + 10000
 // (prompt) and n + 30000 (macro keyword) of every command it lists.
 void AddCommandStrings(StringTableSet& store)
@@ -41,10 +33,8 @@ const StringTableSet& GetStore()
 {
     static const StringTableSet store = [] {
         StringTableSet built;
-        for (const ResourceBlob* blob = GetResourceBlobs(); blob->name != nullptr; ++blob) {
-            if (IsStringsTable(blob->name))
-                built.AddTable(blob->bytes, blob->name);
-        }
+        for (const ResourceBlob* blob : FindResourceTables("strings/"))
+            built.AddTable(blob->bytes, blob->name);
         AddCommandStrings(built);
         return built;
     }();
@@ -84,15 +74,7 @@ std::vector<StringTableEntry> ParseStringTable(std::string_view text, std::strin
         }
         const std::string_view idText = line.substr(0, tab);
         unsigned id = 0;
-        bool good = !idText.empty() && idText.size() <= 5;
-        for (char c : idText) {
-            if (c < '0' || c > '9') {
-                good = false;
-                break;
-            }
-            id = id * 10 + static_cast<unsigned>(c - '0');
-        }
-        if (!good || id > 0xFFFF) {
+        if (!ParseTableId(idText, id)) {
             report(i + 1, "the id is not a number from 0 to 65535");
             continue;
         }

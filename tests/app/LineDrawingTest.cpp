@@ -33,18 +33,26 @@ void MoveAndClick(QWidget* canvas, QPoint pos)
     SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 
+// The view of the first drawing frame of a started program, made the active one; null when
+// the program opened no frame.
+ViewWidget* ActivateFirstView(TarvApplication& program)
+{
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> frames =
+        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    if (frames.isEmpty())
+        return nullptr;
+    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+    QApplication::processEvents();
+    return static_cast<DrawingFrame*>(frames[0])->View();
+}
+
 TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
 {
     TarvApplication program;
     ASSERT_TRUE(program.Start(""));
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> frames =
-        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
-    ASSERT_FALSE(frames.isEmpty());
-    ViewWidget* widget = static_cast<DrawingFrame*>(frames[0])->View();
+    ViewWidget* widget = ActivateFirstView(program);
     ASSERT_NE(widget, nullptr);
-    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
-    QApplication::processEvents();
     QWidget* canvas = widget->Canvas();
     CTarvView& view = widget->View();
     CTarvDoc* doc = view.GetDocument();
@@ -65,9 +73,7 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
         view.ClientToWorld(DCPoint{clicks[i].x(), clicks[i].y()}, expected[i]);
     MoveAndClick(canvas, clicks[0]);
     MoveAndClick(canvas, clicks[1]);
-    SendMouse(canvas, QEvent::MouseMove, clicks[2], Qt::NoButton, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonPress, clicks[2], Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, clicks[2], Qt::LeftButton, Qt::NoButton);
+    MoveAndClick(canvas, clicks[2]);
     SendMouse(canvas, QEvent::MouseButtonDblClick, clicks[2], Qt::LeftButton, Qt::LeftButton);
     SendMouse(canvas, QEvent::MouseButtonRelease, clicks[2], Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(doc->GetEntityCount(), 0); // the double click's Enter is still posted
@@ -100,13 +106,8 @@ TEST(LineDrawingTest, CursorGridPullsThePointerOntoGridPoints)
 {
     TarvApplication program;
     ASSERT_TRUE(program.Start(""));
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> frames =
-        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
-    ASSERT_FALSE(frames.isEmpty());
-    ViewWidget* widget = static_cast<DrawingFrame*>(frames[0])->View();
-    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
-    QApplication::processEvents();
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
     CTarvView& view = widget->View();
     CTarvDoc* doc = view.GetDocument();
     ASSERT_NE(doc, nullptr);

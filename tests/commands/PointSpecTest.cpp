@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include <set>
+#include <span>
 
 #include "commands/Dispatch.h"
 #include "commands/PointSpec.h"
@@ -189,6 +190,26 @@ TEST_F(PointSpecTest, InvalidPaneInputStillAnswers)
     EXPECT_EQ(hooks.panesStored, 1);
 }
 
+// Every listed id finds its row and passes check, and the table holds the listed ids only.
+template <typename Row, std::size_t N, typename TableRow, typename Find, typename Check>
+void ExpectRowsAreTheTable(const Row (&rows)[N], std::span<const TableRow> table, Find find,
+                           Check check)
+{
+    std::set<uint16_t> listed;
+    for (const Row& row : rows)
+        for (uint16_t id : row.ids) {
+            SCOPED_TRACE(id);
+            listed.insert(id);
+            const TableRow* found = find(id);
+            ASSERT_NE(found, nullptr);
+            check(*found, row);
+        }
+    std::set<uint16_t> ids;
+    for (const TableRow& row : table)
+        ids.insert(row.id);
+    EXPECT_EQ(ids, listed);
+}
+
 TEST(PaneTable, EveryPaneRow)
 {
     struct Row {
@@ -235,20 +256,11 @@ TEST(PaneTable, EveryPaneRow)
         {{10326}, "CFilletCornerPane", 4072},
         {{10327}, "CFilletEdgePane", 4073},
     };
-    std::set<uint16_t> listed;
-    for (const Row& row : rows)
-        for (uint16_t id : row.ids) {
-            SCOPED_TRACE(id);
-            listed.insert(id);
-            const PaneRow* found = FindPaneRow(id);
-            ASSERT_NE(found, nullptr);
-            EXPECT_STREQ(found->paneClass, row.paneClass);
-            EXPECT_EQ(found->templateId, row.templateId);
-        }
-    std::set<uint16_t> table;
-    for (const PaneRow& row : GetPaneTable())
-        table.insert(row.id);
-    EXPECT_EQ(table, listed);
+    ExpectRowsAreTheTable(rows, GetPaneTable(), FindPaneRow,
+                          [](const PaneRow& found, const Row& row) {
+                              EXPECT_STREQ(found.paneClass, row.paneClass);
+                              EXPECT_EQ(found.templateId, row.templateId);
+                          });
     EXPECT_EQ(GetPaneTable().size(), 64u);
     EXPECT_EQ(FindPaneRow(kCmdLine), nullptr);
 }
@@ -398,20 +410,11 @@ TEST(DispatchTables, EveryPointDispatchRow)
         {{10209}, K::PlacePictureEntity, false},
         {{57637}, K::Paste, true},
     };
-    std::set<uint16_t> listed;
-    for (const Row& row : rows)
-        for (uint16_t id : row.ids) {
-            SCOPED_TRACE(id);
-            listed.insert(id);
-            const PointDispatchRow* found = FindPointDispatchRow(id);
-            ASSERT_NE(found, nullptr);
-            EXPECT_EQ(found->kind, row.kind);
-            EXPECT_EQ(found->cursorPointWhenNone, row.cursorPointWhenNone);
-        }
-    std::set<uint16_t> table;
-    for (const PointDispatchRow& row : GetPointDispatchTable())
-        table.insert(row.id);
-    EXPECT_EQ(table, listed);
+    ExpectRowsAreTheTable(rows, GetPointDispatchTable(), FindPointDispatchRow,
+                          [](const PointDispatchRow& found, const Row& row) {
+                              EXPECT_EQ(found.kind, row.kind);
+                              EXPECT_EQ(found.cursorPointWhenNone, row.cursorPointWhenNone);
+                          });
     EXPECT_EQ(GetPointDispatchTable().size(), 49u);
     EXPECT_EQ(FindPointDispatchRow(1), nullptr);
 }

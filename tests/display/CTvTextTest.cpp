@@ -1,6 +1,7 @@
 // Text layout, glyph outline polylines, the tiny-text box and texts created as lines.
 #include "display/CTvText.h"
 
+#include "ParallelView.h"
 #include "display/FontSuffix.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -329,13 +330,7 @@ TEST_F(TextTest, DeviceTextTurnsWithTheBaselineAndStoresItsMeasurements)
     FreeTypeTextRenderer renderer(GetFontService());
     DeviceTextRenderer* previousRenderer = GetDeviceTextRenderer();
     SetDeviceTextRenderer(&renderer);
-    view.SetDefaultCamera(8.0);
-    view.projection = 1;
-    view.elevation = 0;
-    view.azimuth = 0;
-    view.windowCenterX = 200;
-    view.windowCenterY = 200;
-    view.BuildViewMatrix();
+    MakeParallelView(view, 200, 200);
 
     struct Case {
         PointRecord end;

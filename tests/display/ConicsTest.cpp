@@ -1,5 +1,6 @@
 // Tests of circles, arcs and conics: point counts, sweep directions, planes and drawing.
 #include "display/Conics.h"
+#include "ParallelView.h"
 #include "doc/CTarvView.h"
 #include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
@@ -27,17 +28,6 @@ public:
     CTarvView* active = nullptr;
     CTarvView* GetActiveView() override { return active; }
 };
-
-void MakeView(CTarvView& view, double elevation, double cx = 100, double cy = 100)
-{
-    view.SetDefaultCamera(8.0);
-    view.projection = 1;
-    view.elevation = elevation;
-    view.azimuth = 0;
-    view.windowCenterX = cx;
-    view.windowCenterY = cy;
-    view.BuildViewMatrix();
-}
 
 class ConicsTest : public testing::Test {
 protected:
@@ -93,8 +83,8 @@ TEST_F(ConicsTest, FullCircleHas37PointsAndCloses)
 TEST_F(ConicsTest, TwoPointCircleTakesThePlaneOfTheActiveView)
 {
     CTarvView front, top;
-    MakeView(front, 0);
-    MakeView(top, 89.999 * kDeg);
+    MakeParallelView(front, 100, 100);
+    MakeParallelView(top, 100, 100, 89.999 * kDeg);
     const std::vector<PointRecord> def = {{0, 0, 0, 1}, {10, 0, 0, 1}};
     seams.active = &front;
     std::vector<PointRecord> a = def;
@@ -178,7 +168,7 @@ TEST_F(ConicsTest, EllipsesAndConicArcs)
 TEST_F(ConicsTest, DrawnCircleIsOneRunOnLogAndRaster)
 {
     CTarvView view;
-    MakeView(view, 0, 50.5, 50.5);
+    MakeParallelView(view, 50.5, 50.5);
     seams.active = &view;
     RecordingDC dc(100, 100);
     const std::vector<PointRecord> def = {{0, 0, 0, 1}, {20, 0, 0, 1}};

@@ -1,5 +1,6 @@
 // Tests of polyline projection and clipping: ClipLine2D cases and the runs DrawPolyline3D draws.
 #include "display/Polyline3D.h"
+#include "ParallelView.h"
 #include "doc/CTarvView.h"
 #include "doc/ViewSeams.h"
 #include "platform/RasterDC.h"
@@ -18,13 +19,7 @@ namespace {
 // A parallel view whose world x, y map to client pixels 1:1 (y downwards) around (100, 100).
 void MakePixelView(CTarvView& view)
 {
-    view.SetDefaultCamera(8.0);
-    view.projection = 1;
-    view.elevation = 0.0;
-    view.azimuth = 0.0;
-    view.windowCenterX = 100;
-    view.windowCenterY = 100;
-    view.BuildViewMatrix();
+    MakeParallelView(view, 100, 100);
 }
 
 // The world point that lands a quarter pixel inside client pixel (px, py).

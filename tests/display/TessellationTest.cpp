@@ -1,5 +1,6 @@
 // Tests of curve tessellation: spline, Bezier and B-curve point counts and their drawing.
 #include "display/Tessellation.h"
+#include "ParallelView.h"
 #include "doc/CTarvView.h"
 #include "platform/RecordingDC.h"
 
@@ -144,12 +145,7 @@ TEST(CurveTest, ClosedCurveRunsThroughItsStart)
 TEST(CurveTest, DrawnInBatchesOf200)
 {
     CTarvView view;
-    view.SetDefaultCamera(8.0);
-    view.projection = 1;
-    view.elevation = view.azimuth = 0;
-    view.windowCenterX = 10;
-    view.windowCenterY = 1000;
-    view.BuildViewMatrix();
+    MakeParallelView(view, 10, 1000);
     RecordingDC dc(4000, 2000);
     const std::vector<PointRecord> pts = Zigzag(20, 100);
     DrawCurveEntity(dc, view, pts.data(), 20);
@@ -271,12 +267,7 @@ TEST(BCurveTest, ReductionOfLongJoins)
 TEST(BCurveTest, DrawnSpanBySpanSkippingFlatSpans)
 {
     CTarvView view;
-    view.SetDefaultCamera(8.0);
-    view.projection = 1;
-    view.elevation = view.azimuth = 0;
-    view.windowCenterX = 10;
-    view.windowCenterY = 500;
-    view.BuildViewMatrix();
+    MakeParallelView(view, 10, 500);
     RecordingDC dc(2000, 1000);
     // The second span has no length (all its control points equal): only one is drawn.
     const std::vector<PointRecord> pts = {{0, 0, 0, 1},   {50, 80, 0, 1}, {200, 0, 0, 1},

@@ -4,6 +4,7 @@
 #include "doc/CTarvView.h"
 #include "doc/NamedViews.h"
 #include "platform/Profile.h"
+#include "resources/Strings.h"
 #include "doc/DocTestSupport.h"
 
 #include <unistd.h>
@@ -175,6 +176,23 @@ TEST_F(TemplateTest, UnreadableFileIsReportedAndNeverKeepsItsName)
     doc->OnFileSave();
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(ReadText(path), "something else");
+}
+
+TEST_F(TemplateTest, DamagedFileShowsWhatWasReadButNeverKeepsItsName)
+{
+    const std::string path = PathOf("cut.tw3");
+    WriteText(path, "BAD and the rest");
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
+    ActivateAndRun(docTemplate, *doc);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    std::string expected = LoadResStringOrEmpty(62005);
+    expected.replace(expected.find("%s"), 2, path);
+    EXPECT_EQ(messages.Messages()[0].text, expected);
+    EXPECT_EQ(doc->GetPathName(), "");
+    dialogs.answer.clear();
+    doc->OnFileSave();
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(ReadText(path), "BAD and the rest");
 }
 
 TEST_F(TemplateTest, AMissingFileIsReportedToo)

@@ -15,16 +15,18 @@
 #include "platform/FileDialogs.h"
 #include "support/FakeMessageSink.h"
 
-// Readers recognise files that begin with "BIN" or "ASC"; writers write what they are told.
+// Readers recognise files that begin with "BIN" (read whole), "BAD" (read up to damage) or
+// "ASC"; writers write what they are told.
 class ScriptedFiles : public DrawingFileSeams {
 public:
     int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes) override
     {
-        if (bytes.size() < 3 || std::string(bytes.begin(), bytes.begin() + 3) != "BIN")
+        const std::string head = bytes.size() < 3 ? "" : std::string(bytes.begin(), bytes.begin() + 3);
+        if (head != "BIN" && head != "BAD")
             return 0;
         doc.pendingPath.clear();
         ++binaryReads;
-        return 1;
+        return head == "BAD" ? 2 : 1;
     }
     int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path) override
     {

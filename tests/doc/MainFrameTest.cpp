@@ -167,20 +167,23 @@ TEST_F(MainFrameTest, DestroyWritesPlacementAndBarKeys)
         frame.OnSize(1000);
         frame.OnDestroy();
     }
-    EXPECT_EQ(profile.Get("Window Size", "Left"), 10);
-    EXPECT_EQ(profile.Get("Window Size", "Top"), 20);
-    EXPECT_EQ(profile.Get("Window Size", "Right"), 810);
-    EXPECT_EQ(profile.Get("Window Size", "Bottom"), 620);
-    EXPECT_EQ(profile.Get("Window Size", "Icon"), 1);
-    EXPECT_EQ(profile.Get("Window Size", "Max"), 1);
-    EXPECT_EQ(profile.Get("Tool Bar", "Show"), 1);
-    EXPECT_EQ(profile.Get("Coord Bar", "Show"), 1);
-    EXPECT_EQ(profile.Get("Status Bar", "Show"), 1);
-    EXPECT_EQ(profile.Get("Snap Tool", "Location"), 3);
-    EXPECT_EQ(profile.Get("Material Tool", "Show"), 0);
-    EXPECT_EQ(profile.Get("Command Tool", "Location"), 1);
-    EXPECT_EQ(profile.Get("ScrollBAR", "Show"), 0);
-    EXPECT_EQ(profile.Get("Off-Screen BMP", "BMP"), 1); // written by the destructor
+    struct Key {
+        const char* section;
+        const char* name;
+        int value;
+    };
+    // The off-screen key is written by the destructor, the others by OnDestroy.
+    const Key written[] = {
+        {"Window Size", "Left", 10},   {"Window Size", "Top", 20},
+        {"Window Size", "Right", 810}, {"Window Size", "Bottom", 620},
+        {"Window Size", "Icon", 1},    {"Window Size", "Max", 1},
+        {"Tool Bar", "Show", 1},       {"Coord Bar", "Show", 1},
+        {"Status Bar", "Show", 1},     {"Snap Tool", "Location", 3},
+        {"Material Tool", "Show", 0},  {"Command Tool", "Location", 1},
+        {"ScrollBAR", "Show", 0},      {"Off-Screen BMP", "BMP", 1},
+    };
+    for (const Key& key : written)
+        EXPECT_EQ(profile.Get(key.section, key.name), key.value) << key.section << "/" << key.name;
     // The scroll-bar key lives in one section whatever its spelling.
     int sections = 0;
     for (const std::string& name : GetProfile().GetSectionNames())

@@ -74,11 +74,20 @@ TEST(BinaryReader, TruncationAtEveryOffset)
     FakeMessageSink sink;
     for (int valueSize : {4, 8}) {
         const std::vector<uint8_t> whole = SampleDrawing(valueSize);
+        std::vector<bool> damagedAt(whole.size() + 1, false);
         for (std::size_t size = 0; size <= whole.size(); ++size) {
             SCOPED_TRACE("size " + std::to_string(size));
             DocWithView into;
             const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(size));
-            ASSERT_EQ(Read(into, cut), size < 6 ? 0 : 1);
+            bool damaged = false;
+            ASSERT_EQ(ReadBinaryDrawing(into.doc, cut, nullptr, 0, &damaged), size < 6 ? 0 : 1);
+            damagedAt[size] = damaged;
+            // Value size 8 always ends with its marker, so every cut shows. At value size 4 a
+            // Save may end without one: only a cut at a record's start reads as whole, and one
+            // byte more is never a whole record.
+            if (valueSize == 8 || (size > 6 && !damagedAt[size - 1])) {
+                EXPECT_EQ(damaged, size >= 6 && size < whole.size());
+            }
             // An unfinished mesh never stays behind.
             for (int32_t i = 0; i < into.doc.GetEntityCount(); ++i) {
                 if (into.doc.GetEntityType(i) == 32) {

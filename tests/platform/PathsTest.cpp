@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/AsciiCase.h"
 #include "platform/Paths.h"
 
 TEST(Paths, LastExtensionOfTheFileNameOnly)
@@ -88,4 +89,15 @@ TEST(Paths, ProfileLocationFollowsTheEnvironment)
         ::setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Paths, CaseFoldingTouchesAsciiLettersOnly)
+{
+    // Windows-1252 letters such as \xC4 and \xE4 keep their case.
+    EXPECT_EQ(UpperAsciiText("plan-\xE4z9"), "PLAN-\xE4Z9");
+    EXPECT_EQ(LowerAsciiText("PLAN-\xC4Z9"), "plan-\xC4z9");
+    EXPECT_TRUE(EqualsNoCase("Plan.TW3", "pLAN.tw3"));
+    EXPECT_FALSE(EqualsNoCase("\xC4", "\xE4"));
+    EXPECT_EQ(UpperAscii('@'), '@');
+    EXPECT_EQ(LowerAscii('['), '[');
 }

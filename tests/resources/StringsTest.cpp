@@ -105,3 +105,24 @@ TEST(Strings, TableFormat)
     EXPECT_TRUE(bad.empty());
     EXPECT_EQ(problems.size(), 5u);
 }
+
+TEST(Strings, TableIdsAndCells)
+{
+    const struct {
+        const char* text;
+        bool good;
+        unsigned id;
+    } ids[] = {{"0", true, 0},      {"65535", true, 65535}, {"00042", true, 42},
+               {"65536", false, 0}, {"123456", false, 0},   {"", false, 0},
+               {"12a", false, 0},   {"-1", false, 0},       {" 1", false, 0}};
+    for (const auto& c : ids) {
+        unsigned id = 7;
+        EXPECT_EQ(ParseTableId(c.text, id), c.good) << c.text;
+        EXPECT_EQ(id, c.good ? c.id : 7u) << c.text; // a faulty id leaves the value alone
+    }
+    using Cells = std::vector<std::string_view>;
+    EXPECT_EQ(SplitTableCells("a\t\tb\t"), (Cells{"a", "", "b", ""}));
+    EXPECT_EQ(SplitTableCells(""), Cells{""});
+    EXPECT_EQ(SplitTableCells(" \tITEM\t1", true), (Cells{"ITEM", "1"}));
+    EXPECT_EQ(SplitTableCells(" \tITEM\t1"), (Cells{" ", "ITEM", "1"}));
+}
