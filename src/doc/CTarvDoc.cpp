@@ -49,7 +49,7 @@ void CTarvDoc::LoadMaterialList(std::string_view text)
     seams.SelectMaterialInBox(*this, currentMaterial_);
 }
 
-void ReportStoreErrors(StoreErrorFlags flags)
+void ReportStoreErrors(StoreErrorFlags flags, unsigned style)
 {
     static constexpr struct {
         StoreErrorFlags bit;
@@ -64,6 +64,6 @@ void ReportStoreErrors(StoreErrorFlags flags)
     };
     for (const auto& message : kMessages) {
         if (flags & message.bit)
-            TarvMessageBox(message.text, MB_OK | MB_ICONEXCLAMATION);
+            TarvMessageBox(message.text, style);
     }
 }

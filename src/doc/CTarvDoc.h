@@ -17,6 +17,7 @@
 #include "store/UndoSet.h"
 #include "doc/NamedViews.h"
 #include "platform/DeviceContext.h"
+#include "platform/MessageSink.h"
 
 class CTarvView;
 class DeviceContext;
@@ -481,5 +482,6 @@ public:
 int UndoLastCommand(CTarvDoc& doc);
 int RedoLastCommand(CTarvDoc& doc);
 
-// Shows the message naming each set bit of a store error word (the file readers' report).
-void ReportStoreErrors(StoreErrorFlags flags);
+// Shows the message naming each set bit of a store error word (the file readers' report), in
+// message boxes of the given style.
+void ReportStoreErrors(StoreErrorFlags flags, unsigned style = MB_OK | MB_ICONEXCLAMATION);

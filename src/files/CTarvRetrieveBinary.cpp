@@ -116,21 +116,8 @@ void SetBinaryFileSeams(BinaryFileSeams* seams) { g_seams = seams; }
 
 void ReportStoreOverflow(StoreErrorFlags flags)
 {
-    static constexpr struct {
-        StoreErrorFlags bit;
-        const char* text;
-    } kMessages[] = {
-        {kStoreErrorMemory, "Memory Low!"},
-        {kStoreErrorEntities, "Too many entities in the drawing!"},
-        {kStoreErrorPoints, "Too many points in the drawing!"},
-        {kStoreErrorStrings, "Too many strings in the drawing!"},
-        {kStoreErrorCharacters, "Too many characters in the drawing!"},
-        {kStoreErrorMaterials, "Too many material in the drawing!"},
-    };
     GetMessageSink().Beep();
-    for (const auto& message : kMessages)
-        if (flags & message.bit)
-            TarvMessageBox(message.text, MB_OK);
+    ReportStoreErrors(flags, MB_OK);
 }
 
 // Maps file points to document points through up to three anchor pairs.
