@@ -442,7 +442,9 @@ private:
 
 public:
     // ---- command handlers ----
+    void OnSelectMode(); // 10022 SelectMode: back in selection mode after a command
     void OnLine();     // 10025 Line
+    void OnOrthoLine(); // 10211 OrthoLine
     void OnEnterKey(); // 10073 Enter
     void OnEscape();   // 10070 Escape
     void OnEditUndo(); // 57643

@@ -1,5 +1,5 @@
-// The document's command handlers of the command engine: Line, Enter, Escape, Undo and Redo,
-// with their message map.
+// The document's command handlers of the command engine: selection mode, Line, OrthoLine,
+// Enter, Escape, Undo, Redo and the cursor grid, with their message map.
 #include "doc/CTarvDoc.h"
 
 #include "commands/CommandEngine.h"
@@ -15,7 +15,9 @@
 namespace {
 
 const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
+    OnCommand<CTarvDoc>(kCmdSelectMode, &CTarvDoc::OnSelectMode),
     OnCommand<CTarvDoc>(kCmdLine, &CTarvDoc::OnLine),
+    OnCommand<CTarvDoc>(kCmdOrthoLine, &CTarvDoc::OnOrthoLine),
     OnCommand<CTarvDoc>(kCmdEnter, &CTarvDoc::OnEnterKey),
     OnCommand<CTarvDoc>(kCmdEscape, &CTarvDoc::OnEscape),
     OnCommand<CTarvDoc>(kCmdUndo, &CTarvDoc::OnEditUndo),
@@ -60,9 +62,19 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     return MapHasCommand(kDocumentCommands, id);
 }
 
+void CTarvDoc::OnSelectMode()
+{
+    StartWithFlags(*this, kCmdSelectMode, StartCompletesRunning);
+}
+
 void CTarvDoc::OnLine()
 {
     StartWithFlags(*this, kCmdLine, StartCompletesRunning);
+}
+
+void CTarvDoc::OnOrthoLine()
+{
+    StartWithFlags(*this, kCmdOrthoLine, StartCompletesRunning);
 }
 
 void CTarvDoc::OnEditUndo()

@@ -223,6 +223,22 @@ TEST_F(LifecycleTest, TenthNestedLevelIsRefused)
     EXPECT_EQ(GetLastPromptId(), prompt);
 }
 
+// The menu commands of the engine start from the document's map; the selection mode posted
+// at the end of a command brings the document back to it.
+TEST_F(LifecycleTest, DocumentMapStartsSelectionModeLineAndOrthoLine)
+{
+    for (uint16_t id : {kCmdLine, kCmdOrthoLine, kCmdSelectMode}) {
+        ASSERT_TRUE(doc.OnCmdMsg(id, CMDSRC_MENU)) << id;
+        EXPECT_EQ(doc.GetRunningCommand(), id);
+        EXPECT_EQ(Stack().count, 1) << id;
+    }
+    Start(kCmdLine, StartCompletesRunning);
+    doc.OnCmdMsg(kCmdEscape, CMDSRC_MENU);
+    ASSERT_EQ(PostedIds(), std::vector<uint16_t>{kCmdSelectMode});
+    ASSERT_TRUE(doc.OnCmdMsg(PostedIds().front(), CMDSRC_MENU));
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdSelectMode);
+}
+
 TEST_F(LifecycleTest, PendingCommandIsPostedInsteadOfSelectionMode)
 {
     GetTarvApp().PendingCommand = 10013;
