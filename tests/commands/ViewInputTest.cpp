@@ -66,8 +66,9 @@ TEST_F(ViewInputTest, ClicksDrawALineEndedByADoubleClick)
         EXPECT_DOUBLE_EQ(p.y, w.y);
         EXPECT_DOUBLE_EQ(p.z, w.z);
     }
-    EXPECT_EQ(doc.GetRunningCommand(), 0);
+    // The posted selection mode has run: the document is back in it.
     EXPECT_EQ(PostedIds().back(), kCmdSelectMode);
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdSelectMode);
 }
 
 TEST_F(ViewInputTest, GridMovesThePointerOntoTheGridPoint)
