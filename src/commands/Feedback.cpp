@@ -7,7 +7,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
-#include "commands/PointSpec.h"
+#include "commands/CommandPoints.h"
 #include "display/DrawLoop.h"
 #include "display/Polyline3D.h"
 #include "doc/AppSeams.h"

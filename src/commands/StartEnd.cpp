@@ -2,7 +2,7 @@
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
-#include "commands/PointSpec.h"
+#include "commands/CommandPoints.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"

@@ -9,7 +9,7 @@
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
-#include "commands/PointSpec.h"
+#include "commands/CommandPoints.h"
 #include "doc/AppSeams.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"

@@ -3,7 +3,7 @@
 #include "EngineFixture.h"
 
 #include "commands/Feedback.h"
-#include "commands/PointSpec.h"
+#include "commands/CommandPoints.h"
 #include "doc/DocSeams.h"
 #include "resources/Strings.h"
 

@@ -1,4 +1,4 @@
-// The point-specification, pane, cursor and dispatch tables, row by row, and the answers that
+// The point-rule, pane, cursor and dispatch tables, row by row, and the answers that
 // depend on the settings and the document.
 #include "EngineFixture.h"
 
@@ -6,7 +6,7 @@
 #include <span>
 
 #include "commands/Dispatch.h"
-#include "commands/PointSpec.h"
+#include "commands/CommandPoints.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Command point specifications, parameter storage and the pane and cursor tables.
+// What each command asks of its points, parameter storage and the pane and cursor tables.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 class CTarvDoc;
 
-// The question asked of a point specification.
+// The question asked of a command's point rules.
 enum : int { SpecMost = 1, SpecFewest = 0, SpecInterrupt = -1 };
 
 // How a row's answer depends on the settings or the document.

@@ -1,5 +1,5 @@
-// Command point specifications, parameter storage and the pane and cursor tables.
-#include "commands/PointSpec.h"
+// What each command asks of its points, parameter storage and the pane and cursor tables.
+#include "commands/CommandPoints.h"
 
 #include <algorithm>
 #include <initializer_list>
