@@ -1,6 +1,7 @@
 // CTarvDoc construction, the built-in materials and the report of store errors.
 #include "doc/CTarvDoc.h"
 
+#include "commands/EngineHooks.h"
 #include "doc/DocSeams.h"
 #include "platform/MessageSink.h"
 #include "resources/ResourceData.h"
@@ -27,7 +28,16 @@ CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)
         LoadBuiltInMaterials();
 }
 
-CTarvDoc::~CTarvDoc() = default;
+CTarvDoc::~CTarvDoc()
+{
+    // A drawing closed while a command with a pane runs takes the pane with it.
+    if (commandPane != nullptr) {
+        CCommandPane* pane = commandPane;
+        commandPane = nullptr;
+        pane->DestroyWindow();
+        delete pane;
+    }
+}
 
 void CTarvDoc::LoadBuiltInMaterials()
 {

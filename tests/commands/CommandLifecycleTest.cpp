@@ -239,6 +239,15 @@ TEST_F(LifecycleTest, DocumentMapStartsSelectionModeLineAndOrthoLine)
     EXPECT_EQ(doc.GetRunningCommand(), kCmdSelectMode);
 }
 
+TEST_F(LifecycleTest, ClosingADrawingTakesTheRunningCommandsPaneWithIt)
+{
+    {
+        CTarvDoc closing;
+        closing.commandPane = new CountingPane(hooks);
+    }
+    EXPECT_EQ(hooks.panesDestroyed, 1);
+}
+
 TEST_F(LifecycleTest, PendingCommandIsPostedInsteadOfSelectionMode)
 {
     GetTarvApp().PendingCommand = 10013;

@@ -136,10 +136,11 @@ protected:
 
     static PointRecord P(double x, double y, double z = 0.0) { return {x, y, z, 1.0}; }
 
+    // The hooks outlive the drawing: a pane still open when the drawing goes reports to them.
+    RecordingHooks hooks;
     CMainFrame frame;
     CTarvDoc doc;
     CTarvView views[2];
     std::unique_ptr<HeadlessViewWindow> windows[2];
     FakeCommandPoster poster;
-    RecordingHooks hooks;
 };
