@@ -88,10 +88,10 @@ bool ParseFontSuffixFields(std::string_view text, FontSuffixFields& fields)
     fields.hasPitchAndFamily =
         fields.hasCharSet && ReadDigits(description, 8, 3, fields.pitchAndFamily);
     if (fields.hasPitchAndFamily && description.size() > std::size_t(kFontSuffixFixedLength)) {
-        std::string_view face = description.substr(kFontSuffixFixedLength);
+        // Cut first, so a line end at the cut does not stay behind in the face.
+        std::string_view face = description.substr(kFontSuffixFixedLength, kFontSuffixFaceMax);
         while (!face.empty() && (face.back() == '\r' || face.back() == '\n'))
             face.remove_suffix(1);
-        face = face.substr(0, kFontSuffixFaceMax);
         fields.face.assign(face);
         fields.hasFace = !fields.face.empty();
     }

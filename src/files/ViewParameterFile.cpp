@@ -270,8 +270,11 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
                     const DCRect client = seams.GetClientRect();
                     const int left = std::clamp(ToInt(n[3]), -65536, client.right - 100);
                     const int top = std::clamp(ToInt(n[4]), -65536, client.bottom - 100);
-                    const int width = std::clamp(ToInt(n[5]), 0, 65536);
-                    const int height = std::clamp(ToInt(n[6]), 0, 65536);
+                    // No larger than the area the desktop gives (as a window manager
+                    // limits it): each view keeps a back buffer of its frame's size.
+                    const int width = std::clamp(ToInt(n[5]), 0, std::max(client.Width(), 100));
+                    const int height =
+                        std::clamp(ToInt(n[6]), 0, std::max(client.Height(), 100));
                     frame->GetWindow()->MoveWindow({left, top, left + width, top + height});
                 }
                 if (frame && (ToInt(n[2]) == 1 || ToInt(n[2]) == 2))

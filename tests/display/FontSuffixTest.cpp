@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 const std::string kMark(1, '\x14');
@@ -170,6 +174,48 @@ TEST_F(CurrentFontTest, LoadFontByFaceTakesOutlineFamiliesOnly)
         app.LoadFontByFace(name);
         EXPECT_EQ(app.TextFont().faceName, "Arial") << name;
     }
+}
+
+// Every seed and fuzz find: a complete description reads back the same after formatting, the
+// face never ends in a line end, and only "pass" files carry a complete description.
+TEST_F(CurrentFontTest, CorpusFilesParseAndFormatBack)
+{
+    const auto root = std::filesystem::path(TARV_TEST_DATA) / "fontsuffix";
+    int files = 0;
+    for (const char* folder : {"pass", "fail", "indeterminate"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            text.shrink_to_fit();
+            FontSuffixFields f;
+            const bool found = ParseFontSuffixFields(std::string_view(text.data(), text.size()), f);
+            if (std::string_view(folder) == "fail") {
+                EXPECT_TRUE(found);
+                EXPECT_FALSE(f.hasPitchAndFamily);
+            }
+            EXPECT_LE(f.face.size(), std::size_t(kFontSuffixFaceMax));
+            if (!f.face.empty()) {
+                EXPECT_NE(f.face.back(), '\r');
+                EXPECT_NE(f.face.back(), '\n');
+            }
+            if (f.hasPitchAndFamily) {
+                FontSuffixFields back;
+                ASSERT_TRUE(ParseFontSuffixFields(
+                    FormatFontSuffix(f.weight, f.italic, f.charSet, f.pitchAndFamily, f.face),
+                    back));
+                EXPECT_EQ(back.weight, f.weight);
+                EXPECT_EQ(back.charSet, f.charSet);
+                EXPECT_EQ(back.face, f.face);
+            }
+            GetTarvApp().ParseFontSuffix(text);
+            EXPECT_EQ(GetTarvApp().TextFont().faceName, f.hasFace ? f.face : saved.faceName);
+            GetTarvApp().TextFont() = saved;
+        }
+    }
+    EXPECT_GE(files, 10);
 }
 
 } // namespace

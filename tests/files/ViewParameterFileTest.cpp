@@ -151,6 +151,33 @@ TEST_F(ViewFiles, ReadingRecreatesFramesAndCameras)
     EXPECT_EQ(frame->GetWindow()->GetWindowRect().left, free.right - 100);
 }
 
+TEST_F(ViewFiles, FrameSizeIsHeldToTheFreeClientArea)
+{
+    // Each view keeps a back buffer of its frame's size: a huge recorded frame must not
+    // become a huge buffer.
+    const DCRect free = GetShellSeams().GetFreeClientRect();
+    const struct {
+        const char* record;
+        int width, height;
+    } cases[] = {
+        {"10001 1 0 0 0 300 200", 300, 200},
+        {"10001 1 0 0 0 65536 65536", free.Width(), free.Height()},
+        {"10001 1 0 0 0 1e300 -5", free.Width(), 0},
+        {"10001 1 0 0 0 nan inf", 0, free.Height()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string text = std::string("[Tarvendix 3-D]\nView1=[X:1]\n") + c.record + "\n";
+        CTarvView* first = ApplyViewParameterText(*doc, text);
+        ASSERT_NE(first, nullptr);
+        CTarvFrame* frame = docTemplate.FindFrame(*first);
+        ASSERT_NE(frame, nullptr);
+        const DCRect rect = frame->GetWindow()->GetWindowRect();
+        EXPECT_EQ(rect.Width(), c.width);
+        EXPECT_EQ(rect.Height(), c.height);
+    }
+}
+
 TEST_F(ViewFiles, FirstLineMustNameTheProductInItsCase)
 {
     const std::size_t views = doc->GetViews().size();
@@ -241,6 +268,43 @@ TEST_F(ViewFiles, FixtureFileFromDisk)
     EXPECT_EQ(doc->GetViews()[0]->backDistance, 800.0);
     EXPECT_EQ(doc->GetViews()[1]->projection, 1);
     EXPECT_EQ(doc->GetViews()[1]->elevation, 1.5708);
+}
+
+} // namespace
+
+namespace {
+
+// Every seed and fuzz find, applied to a fresh four-view drawing: the view handed back is one
+// of the drawing's, every view keeps its frame, and a refused file leaves the four views.
+TEST_F(ViewFiles, CorpusFilesApplyToFreshDrawings)
+{
+    const auto root = std::filesystem::path(TARV_TEST_DATA) / "viewfile";
+    int files = 0;
+    for (const char* folder : {"pass", "fail", "indeterminate"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(entry.path().string());
+            ASSERT_TRUE(bytes);
+            CTarvDoc* fresh = docTemplate.OpenDocumentFile(nullptr, false);
+            ASSERT_NE(fresh, nullptr);
+            const std::size_t viewsBefore = fresh->GetViews().size();
+            CTarvView* result = ApplyViewParameterText(
+                *fresh,
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+            const std::vector<CTarvView*>& views = fresh->GetViews();
+            ASSERT_FALSE(views.empty());
+            EXPECT_NE(std::find(views.begin(), views.end(), result), views.end());
+            for (CTarvView* view : views)
+                EXPECT_NE(docTemplate.FindFrame(*view), nullptr);
+            EXPECT_EQ(docTemplate.GetFrames(*fresh).size(), views.size());
+            if (std::string_view(folder) == "fail") {
+                EXPECT_EQ(views.size(), viewsBefore);
+            }
+            docTemplate.CloseDocument(fresh);
+        }
+    }
+    EXPECT_GE(files, 8);
 }
 
 } // namespace
