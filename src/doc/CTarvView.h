@@ -143,6 +143,12 @@ public:
     // The off-screen bitmap's surface while a paint or regeneration fills it, else null.
     DeviceContext* GetOffscreenDC() const { return m_memoryAttached ? m_offscreen.get() : nullptr; }
     bool HasOffscreenBitmap() const { return m_offscreen != nullptr; }
+    // Single entities drawn between paints go into the bitmap too, so it stays current:
+    // the bitmap's surface (attached until EndBitmapMirror), or null when the view keeps none.
+    DeviceContext* BeginBitmapMirror();
+    void EndBitmapMirror();
+    // The next paint draws the whole picture afresh and builds a new bitmap.
+    void DiscardOffscreenBitmap();
     const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
     DCSize GetClientSize() const { return m_clientSize; }
     static int TruncateCenter(double value);
@@ -166,6 +172,7 @@ private:
     void AttachMemoryDC(DeviceContext* bitmap);
     void DetachMemoryDC();
     void FinishPaint(DeviceContext& dc);
+    void TakeBitmapState();
 
     class CTarvDoc* m_document = nullptr;
     class ViewWindow* m_window = nullptr;
