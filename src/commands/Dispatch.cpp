@@ -7,6 +7,7 @@
 #include "commands/EngineHooks.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "modelling/CTarvCmdExec.h"
 
 namespace {
 
@@ -92,16 +93,66 @@ const CommandDispatchRow kCommandRows[] = {
     {57644, 57644, W::Redo},
 };
 
+// The builders and workers the program has; a kind without one fails its step.
+PointBuilder BuiltInBuilder(K kind)
+{
+    return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
+}
+
+CommandWorker BuiltInWorker(W kind)
+{
+    switch (kind) {
+    case W::Selection:
+        return &RunSelectionCommand;
+    case W::Placement:
+        return &RunPlacementCommand;
+    case W::Edit:
+        return &RunEditCommand;
+    default:
+        return nullptr;
+    }
+}
+
 std::array<PointBuilder, size_t(K::Count)>& Builders()
 {
-    static std::array<PointBuilder, size_t(K::Count)> builders{};
+    static std::array<PointBuilder, size_t(K::Count)> builders = [] {
+        std::array<PointBuilder, size_t(K::Count)> b{};
+        for (size_t k = 0; k < b.size(); ++k)
+            b[k] = BuiltInBuilder(K(k));
+        return b;
+    }();
     return builders;
 }
 
 std::array<CommandWorker, size_t(W::Count)>& Workers()
 {
-    static std::array<CommandWorker, size_t(W::Count)> workers{};
+    static std::array<CommandWorker, size_t(W::Count)> workers = [] {
+        std::array<CommandWorker, size_t(W::Count)> w{};
+        for (size_t k = 0; k < w.size(); ++k)
+            w[k] = BuiltInWorker(W(k));
+        return w;
+    }();
     return workers;
+}
+
+// Rows whose success changes entities: the drawing is then modified.
+bool ChangesEntities(const CommandDispatchRow& row, uint16_t id)
+{
+    switch (row.kind) {
+    case W::Undo:
+    case W::Redo:
+    case W::Solid:
+    case W::Fillet:
+    case W::Chain:
+    case W::Connect:
+        return true;
+    case W::Files: // the imports, not the exports
+        return id == 10066 || id == 10332 || id == 10340 || id == 10354 || id == 10359;
+    case W::Edit: // all but Copy, SelectAll and the measurement
+        return id != 57634 && id != 10133 && id != 10318;
+    default:
+        return false;
+    }
 }
 
 // The level's points copied out (room for the level and the cursor point).
@@ -128,7 +179,7 @@ const PointDispatchRow* FindPointDispatchRow(uint16_t id)
 void SetPointBuilder(PointBuilderKind kind, PointBuilder builder)
 {
     if (kind < K::Count)
-        Builders()[size_t(kind)] = builder;
+        Builders()[size_t(kind)] = builder ? builder : BuiltInBuilder(kind);
 }
 
 std::span<const CommandDispatchRow> GetCommandDispatchTable()
@@ -147,7 +198,7 @@ const CommandDispatchRow* FindCommandDispatchRow(uint16_t id)
 void SetCommandWorker(CommandWorkerKind kind, CommandWorker worker)
 {
     if (kind < W::Count)
-        Workers()[size_t(kind)] = worker;
+        Workers()[size_t(kind)] = worker ? worker : BuiltInWorker(kind);
 }
 
 void BookPointCommandStep(CTarvDoc& doc, int32_t entitiesBefore)
@@ -213,10 +264,17 @@ int ExecutePointCommand(uint16_t id, CTarvDoc& doc)
 
 int ExecuteCommand(uint16_t id, uint32_t arg, CTarvDoc& doc)
 {
+    CTarvView* view = ActiveViewOf(doc);
+    const PointRecord cursor = view ? view->cursorPoint : PointRecord{0.0, 0.0, 0.0, 1.0};
     LevelCopy copy;
     CopyLevelPoints(doc, copy.count, copy.points.data());
     doc.SaveUndoForCommand(id, copy.points.data(), copy.count);
     CopyLevelPoints(doc, copy.count, copy.points.data());
+    if (id == 10334 && copy.count == 0 && view) {
+        // SetGridCenter ended without a point takes the cursor point.
+        copy.points[0] = cursor;
+        copy.count = 1;
+    }
 
     int result = 0;
     if (const CommandDispatchRow* row = FindCommandDispatchRow(id)) {
@@ -235,6 +293,8 @@ int ExecuteCommand(uint16_t id, uint32_t arg, CTarvDoc& doc)
                 result = worker(doc, id, arg, copy.points.data(), copy.count);
             break;
         }
+        if (result != 0 && ChangesEntities(*row, id))
+            doc.SetModifiedFlag(true);
     }
     if (doc.recordingOn && doc.macroRecordingFile)
         GetEngineHooks().WriteCommandRecord(doc, id);

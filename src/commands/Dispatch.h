@@ -57,7 +57,8 @@ const PointDispatchRow* FindPointDispatchRow(uint16_t id);
 // A builder: the command id, the level's points (room for 202) and their count; 1 on success.
 using PointBuilder = int (*)(CTarvDoc& doc, CTarvView* view, uint16_t id, PointRecord* points,
                              int count);
-// Installs (or with null removes) the builder of a kind; kinds without one fail their step.
+// Installs a builder for a kind (tests); null gives the kind its own builder back, and kinds
+// without one fail their step.
 void SetPointBuilder(PointBuilderKind kind, PointBuilder builder);
 
 // What runs for a command that takes no points (or ends with end flags 128 or 160).
@@ -93,4 +94,5 @@ const CommandDispatchRow* FindCommandDispatchRow(uint16_t id);
 // A worker: the command id, the mouse key state, the level's points and their count.
 using CommandWorker = int (*)(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points,
                               int count);
+// Installs a worker for a kind (tests); null gives the kind its own worker back.
 void SetCommandWorker(CommandWorkerKind kind, CommandWorker worker);

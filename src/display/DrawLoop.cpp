@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::uint16_t kCopyCommand = 57634;
 constexpr ColorRef kMarkedColor = 0x02FF00FF;
 constexpr std::uint8_t kDeletedState = 0xFE;
 constexpr int kTextLimit = 255;
@@ -201,7 +200,7 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
     CTarvApp& app = GetTarvApp();
     CMainFrame* frame = GetMainFrame();
     const std::uint16_t running = GetRunningCommand();
-    const bool copying = running == kCopyCommand;
+    const bool copying = IsCopyingSelection();
 
     if (screenGridOn && !copying)
         GetCommandEngineSeams().DrawScreenGrid(screenGridPlane, dc, view);

@@ -16,6 +16,7 @@
 #include "store/StringTable.h"
 #include "store/UndoSet.h"
 #include "doc/NamedViews.h"
+#include "doc/PlacementRecords.h"
 #include "platform/DeviceContext.h"
 #include "platform/MessageSink.h"
 
@@ -469,6 +470,13 @@ public:
     CTarvView* cursorOwnerView = nullptr; // the view last given the cursor point
     uint16_t pendingSnap = 0;       // the one-shot snap of the next click, 0 none
     int16_t snapPickCount = 0;      // picks stored by a two-pick snap
+    SnapPickList snapPickList;      // the pairs those picks hold
+    PlacementFrame placementFrame;  // the marked entities' box for a move or copy preview
+    // Copy and Cut: the writer, the drawing box and the server item take the marked only.
+    bool IsCopyingSelection() const
+    {
+        return runningCommand_ == 57634 || runningCommand_ == 57635;
+    }
     int16_t placementPointCount = 0; // anchors of a drawing being inserted (0 to 3)
     PointRecord coordinateOrigin{0.0, 0.0, 0.0, 1.0}; // command 10127
     PointRecord gridCenter{0.0, 0.0, 0.0, 1.0};       // command 10334

@@ -122,6 +122,8 @@ void CTarvDoc::ResetDrawing()
     cursorOwnerView = nullptr;
     pendingSnap = 0;
     snapPickCount = 0;
+    snapPickList.Clear();
+    placementFrame = PlacementFrame{};
     placementPointCount = 0;
     coordinateOrigin = {0.0, 0.0, 0.0, 1.0};
     gridCenter = {0.0, 0.0, 0.0, 1.0};

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::uint16_t kCopyCommand = 57634;
-
 // The message is in the code page; the path is the file system's bytes.
 std::string FormatWithPath(unsigned id, const std::string& path)
 {
@@ -40,7 +38,7 @@ bool IsBinaryName(const std::string& path)
 bool IsTwoDBinaryName(const CTarvDoc& doc, const std::string& path)
 {
     return HasExtension(path, "tw2") && !doc.hasServerItem &&
-           doc.GetRunningCommand() != kCopyCommand;
+           !doc.IsCopyingSelection();
 }
 
 } // namespace

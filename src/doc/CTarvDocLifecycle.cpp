@@ -13,7 +13,6 @@
 
 namespace {
 constexpr std::uint16_t kSelectMode = 10022;
-constexpr std::uint16_t kCopyCommand = 57634;
 } // namespace
 
 int CTarvDoc::OnNewDocument()
@@ -93,7 +92,7 @@ bool CTarvDoc::OnGetEmbeddedItem()
 {
     GetTarvApp().EmbeddedStart = 0;
     CTarvView* view = GetActiveView();
-    if (GetRunningCommand() == kCopyCommand && view) {
+    if (IsCopyingSelection() && view) {
         // The copied selection is the item: its extent as the active view shows it.
         double rect[4] = {0.0, 0.0, 0.0, 0.0};
         GetViewExtents(*view, rect, 1);

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr uint16_t kMeshHeader = 32;
-constexpr uint16_t kCopyCommand = 57634;
 
 bool SameXYZ(const PointRecord& a, const PointRecord& b)
 {
@@ -267,7 +266,7 @@ void CTarvDoc::GetDrawingBox(PointRecord box[2], int markedOnly) const
         box[1] = {0.01, 0.01, 0.01, box[1].w};
         return;
     }
-    bool onlyMarked = markedOnly != 0 || runningCommand_ == kCopyCommand;
+    bool onlyMarked = markedOnly != 0 || IsCopyingSelection();
     bool first = true;
     for (int32_t i = 0; i < entityCount_; ++i) {
         const EntityRecord& record = Entity(i);
@@ -305,7 +304,7 @@ void CTarvDoc::ViewExtents(const CTarvView& view, PointRecord& min, PointRecord&
         max = {0.01, 0.01, 0.01, 0.0};
         return;
     }
-    bool onlyMarked = markedOnly != 0 || runningCommand_ == kCopyCommand;
+    bool onlyMarked = markedOnly != 0 || IsCopyingSelection();
     bool first = true;
     std::vector<PointRecord> list;
     for (int32_t i = 0; i < entityCount_; ++i) {

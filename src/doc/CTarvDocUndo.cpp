@@ -1,6 +1,7 @@
 // CTarvDoc: the undo and redo sets, the saving of copies before a command, Undo and Redo.
 #include <algorithm>
 
+#include "commands/PickNearest.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocSeams.h"
 #include "platform/MessageSink.h"
@@ -320,7 +321,7 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
     std::vector<uint8_t> save(static_cast<size_t>(entityCount_), 0);
     auto pick = [&](int n, int mask, int32_t& entity) {
         return n < pickCount && picks != nullptr &&
-               seams.PickNearestSegment(*this, picks[n], mask, entity) && entity >= 0 &&
+               PickNearestSegment(*this, picks[n], mask, entity) && entity >= 0 &&
                entity < entityCount_;
     };
     auto saveWhere = [&](auto test) {

@@ -555,7 +555,7 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
     const int doubleFlag = app.SaveDoublePrecision ? 1 : 0;
     const int valueSize = doubleFlag ? 8 : 4;
     const std::uint16_t running = doc.GetRunningCommand();
-    const bool copy = running == kCommandEditCopy;
+    const bool copy = doc.IsCopyingSelection();
     const bool markedOnly = copy || app.SaveMarkedOnly;
     RunningBlock block;
     int first = 1;
@@ -651,7 +651,7 @@ BinaryDrawingLosses CountBinaryDrawingLosses(CTarvDoc& doc, bool twoD)
     if (!twoD)
         return losses;
     const std::uint16_t running = doc.GetRunningCommand();
-    const bool markedOnly = running == kCommandEditCopy || app.SaveMarkedOnly;
+    const bool markedOnly = doc.IsCopyingSelection() || app.SaveMarkedOnly;
     const std::int32_t count = doc.GetEntityCount();
     for (std::int32_t i = 0; i < count; ++i) {
         if (!PassesSaveFilters(doc, i, markedOnly, running) || !IsVisibleIn2D(doc, i))

@@ -1,0 +1,61 @@
+// The central pick of the nearest segment and its per-polyline searches.
+#pragma once
+
+#include <cstdint>
+
+#include "store/StoreTypes.h"
+
+class CTarvDoc;
+class CTarvView;
+struct SnapPickList;
+
+// Mask bits of PickNearestSegment.
+enum : uint16_t {
+    kPickLines = 0x01,
+    kPickArrows = 0x02,
+    kPickCurves = 0x04,
+    kPickCircles = 0x08,
+    kPickPlanes = 0x10,
+    kPickMeshes = 0x20,
+    kPickMeshRows = 0x40,
+    kPickTypeList = 0x80,
+    kPickMeshCells = 0x100,
+    kPickRowsAsPolylines = 0x200,
+    kPickSkipUndoFlagged = 0x400,
+    kPickMarkedOnly = 0x800,
+    kPickSegmentEnds = 0x1000,
+    kPickRecord = 0x2000,
+    kPickSkipRecorded = 0x4000,
+};
+
+// points[0] is the start point in and the found point out; with kPickSegmentEnds points holds
+// three records and [1], [2] receive the found segment's ends. typeList: zero-terminated type
+// codes (kPickTypeList). tolerance 0: none. The view may be null: distances are then measured
+// in world coordinates. 1 found, 0 not.
+int PickNearestSegment(CTarvView* view, CTarvDoc& doc, PointRecord* points, int32_t& entity,
+                       int16_t& segment, int16_t& endCode, uint16_t mask, double tolerance,
+                       const uint8_t* typeList, int32_t excluded);
+// The pick in the document's active view with no tolerance: the undo copies' form.
+int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, int32_t& entity);
+
+// The searches over one polyline; best < 0 means nothing found yet. out holds three records
+// with wantEnds. The view variant projects the points in place and works in view
+// coordinates. The index of the improving segment, or -1.
+int NearestPointOnPolylineView(const CTarvView& view, PointRecord* points, int n,
+                               const PointRecord& q, PointRecord* out, double& best, bool wantEnds,
+                               const SnapPickList* pickList, int32_t entity);
+int NearestPointOnPolyline3D(const PointRecord* points, int n, const PointRecord& q,
+                             PointRecord* out, double& best, bool wantEnds,
+                             const SnapPickList* pickList, int32_t entity);
+
+// What an expansion of dimensions into parts took from the store, and its giving back.
+struct StoreMark {
+    int32_t entities = 0;
+    int32_t points = 0;
+};
+StoreMark MarkStore(const CTarvDoc& doc);
+// Drops every entity from the mark on with its text, and frees the group numbers the parts
+// took that nothing below the mark uses.
+void RestoreStore(CTarvDoc& doc, const StoreMark& mark);
+// Appends the parts of a dimension (types 74, 75) as plain entities at the end of the store.
+void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity);
