@@ -1,6 +1,7 @@
 // Marks and feedback drawn straight into the views: cursor marks, point markers, rubber bands,
 // single entities, the screen grid and the reference-point marks.
 #include "commands/Feedback.h"
+#include "commands/SelectionPreviews.h"
 
 #include <array>
 #include <cmath>
@@ -383,6 +384,18 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
             }
         }
         DrawPolyline3D(dc, view, points.data(), c);
+        break;
+    case kCmdSelectMode:
+        if (GetTarvApp().SelectWithPointer)
+            DrawScreenRectanglePreview(dc, view, points.data(), c);
+        else
+            DrawCornerBoxPreview(dc, view, points.data(), c);
+        break;
+    case 10167: // SelectCopy
+    case 10168: // SelectCopy2
+    case 10169: // SelectMove
+    case 10170: // SelectMove2
+        DrawSelectionPreview(dc, view, points.data(), c);
         break;
     default:
         break; // the other previews come with their commands

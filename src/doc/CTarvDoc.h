@@ -457,6 +457,24 @@ public:
     void OnUpdateEditRedo(struct CCmdUI& ui);
     void OnSnapGrid(); // 10212: the cursor grid on or off
     void OnUpdateSnapGrid(struct CCmdUI& ui);
+    // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
+    void OnSelectDel();      // 10111
+    void OnOrigin();         // 10127
+    void OnSelectAll();      // 10133
+    void OnPointSelect();    // 10157
+    void OnDragSelect();     // 10158
+    void OnSetHandle();      // 10166
+    void OnSelectCopy();     // 10167
+    void OnSelectMove();     // 10169
+    void OnMarkedPointCommand(uint16_t id); // 10171, 10192 to 10194: only with a selection
+    void OnMarkedCommand(uint16_t id);      // 10188 to 10191: only with a selection
+    void OnSetGridCenter();  // 10334
+    void OnEditCopy();       // 57634
+    void OnEditCut();        // 57635
+    void OnUpdateNeedsMarked(struct CCmdUI& ui);
+    void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // Fills the placement frame from the marked entities' box and the reference points.
+    void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.
     bool OnCmdMsg(uint16_t id, int source);
     bool OnUpdateCmdMsg(struct CCmdUI& ui);

@@ -9,6 +9,7 @@
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
+#include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -29,6 +30,10 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
+// Both tables of the document: this file's and the selection and edit commands'.
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
+                                                          GetEditCommandMap()};
+
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
     StartCommand(doc, MakeStartWord(flags, id), GetTarvApp());
@@ -39,27 +44,35 @@ void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
 {
     (void)source; // the main frame keeps the source word the engine reads
-    for (const MessageMapEntry<CTarvDoc>* e = kDocumentCommands; !e->IsEnd(); ++e)
-        if (e->Covers(id) && e->onCommand) {
-            (this->*(e->onCommand))();
-            return true;
-        }
+    for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
+        for (const MessageMapEntry<CTarvDoc>* e = map; !e->IsEnd(); ++e)
+            if (e->Covers(id) && (e->onCommand || e->onCommandId)) {
+                if (e->onCommand)
+                    (this->*(e->onCommand))();
+                else
+                    (this->*(e->onCommandId))(id);
+                return true;
+            }
     return false;
 }
 
 bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
 {
-    for (const MessageMapEntry<CTarvDoc>* e = kDocumentCommands; !e->IsEnd(); ++e)
-        if (e->Covers(ui.id) && e->onUpdate) {
-            (this->*(e->onUpdate))(ui);
-            return true;
-        }
+    for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
+        for (const MessageMapEntry<CTarvDoc>* e = map; !e->IsEnd(); ++e)
+            if (e->Covers(ui.id) && e->onUpdate) {
+                (this->*(e->onUpdate))(ui);
+                return true;
+            }
     return false;
 }
 
 bool CTarvDoc::HasCommandHandler(uint16_t id) const
 {
-    return MapHasCommand(kDocumentCommands, id);
+    for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
+        if (MapHasCommand(map, id))
+            return true;
+    return false;
 }
 
 void CTarvDoc::OnSelectMode()
