@@ -1195,7 +1195,9 @@ void CTarvCmdExec::DeleteSelection()
             if (m_doc.GetEntityType(i) != kMeshRow && m_doc.GetEntityFlags(i) == 1)
                 erase(i);
     }
-    m_doc.RemoveFlaggedEntities(1, 1);
+    // An empty selection removes nothing and leaves the drawing unmodified.
+    if (m_doc.HasMarkedEntities())
+        m_doc.RemoveFlaggedEntities(1, 1);
     m_doc.RebuildMarkedList();
     m_doc.ClearReferencePoints();
 }
@@ -1305,10 +1307,11 @@ int RunEditCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
         return 1;
     case 57634:
         return exec.OnEditCopy();
-    case 57635:
-        exec.OnEditCopy();
+    case 57635: {
+        const int copied = exec.OnEditCopy();
         exec.DeleteSelection();
-        return 1;
+        return copied;
+    }
     case 10111:
         exec.DeleteSelection();
         return 1;
