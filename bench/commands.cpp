@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "commands/CommandEngine.h"
-#include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -17,7 +16,6 @@ namespace {
 struct Drawing {
     Drawing()
     {
-        InstallCoreSeams();
         SetMainFrame(&frame);
         for (auto& view : views) {
             windows.push_back(std::make_unique<HeadlessViewWindow>(view));

@@ -130,7 +130,6 @@ TarvApplication::TarvApplication()
     SetShellSeams(this);
     SetFrameSeams(this);
     SetMainFrame(&m_frame);
-    InstallCoreSeams();
     m_poster->SetTarget([this](std::uint16_t id, int source) {
         if (m_window)
             m_window->DispatchCommand(id, source);
@@ -155,8 +154,6 @@ TarvApplication::~TarvApplication()
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
-    SetViewSeams(nullptr);
-    SetDocSeams(nullptr);
 }
 
 bool TarvApplication::Start(const std::string& commandLine)

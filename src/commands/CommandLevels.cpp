@@ -9,7 +9,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "platform/CommandPoster.h"
 
 namespace {
@@ -34,7 +33,7 @@ int TopPointCount(const CTarvDoc& doc)
 
 CTarvView* ActiveViewOf(CTarvDoc& doc)
 {
-    CTarvView* view = GetDocSeams().GetActiveView(doc);
+    CTarvView* view = CTarvDoc::GetActiveView();
     if (view == nullptr || view->GetDocument() != &doc)
         return nullptr;
     return view;

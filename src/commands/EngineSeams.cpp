@@ -6,7 +6,6 @@
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
 
 namespace {
 
@@ -50,19 +49,4 @@ void CommandEngineSeams::DrawCursorMarkInView(CTarvView& view, const PointRecord
                                               DeviceContext* dc)
 {
     ::DrawCursorMarkInView(view, point, dc);
-}
-
-void DocSeams::DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase)
-{
-    ::DrawOrEraseEntity(doc, entity, erase, 1, 0);
-}
-
-void DocSeams::DrawReferencePoints(CTarvDoc& doc, int mode)
-{
-    ::DrawReferencePoints(mode, doc);
-}
-
-void DocSeams::DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
-{
-    ::DrawPointMarker(doc, point);
 }

@@ -14,7 +14,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/PlaneRotation.h"
 
 namespace {
@@ -479,8 +478,8 @@ void DrawScreenGrid(int mode, DeviceContext& dc, CTarvView& view)
     DeviceContext* mirror = nullptr;
     const DCPen oldPen = dc.SelectPen(mode == 4 ? previewPen : gridPen);
     DCPen oldMirrorPen;
-    if (mode != 4 && GetViewSeams().GetOffscreenMirror(view)) {
-        mirror = GetViewSeams().GetOffscreenDC(view);
+    if (mode != 4 && doc->drawIntoBitmaps) {
+        mirror = view.GetOffscreenDC();
         if (mirror == &dc)
             mirror = nullptr;
         if (mirror)

@@ -7,7 +7,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 
@@ -687,9 +686,9 @@ void CTvText::DrawScreenBox(DeviceContext* dc, const DCPoint* corners, int count
     dc->Polyline(corners, count);
     if (!m_view)
         return;
-    ViewSeams& seams = GetViewSeams();
-    if (seams.GetOffscreenMirror(*m_view) && !dc->IsPrinter() && m_view->bitmapDisplay) {
-        if (DeviceContext* offscreen = seams.GetOffscreenDC(*m_view)) {
+    const CTarvDoc* viewDoc = m_view->GetDocument();
+    if (viewDoc && viewDoc->drawIntoBitmaps && !dc->IsPrinter() && m_view->bitmapDisplay) {
+        if (DeviceContext* offscreen = m_view->GetOffscreenDC()) {
             DCRect clip;
             m_view->GetClipRect(&clip);
             DCPoint shifted[5];
@@ -749,9 +748,9 @@ void CTvText::DrawScreenText(DeviceContext* dc, PointRecord* points, int count, 
     dc->TextOut(x, y, m_drawText);
     dc->SelectFont(previous);
 
-    ViewSeams& seams = GetViewSeams();
-    if (seams.GetOffscreenMirror(*m_view) && !dc->IsPrinter() && m_view->bitmapDisplay) {
-        if (DeviceContext* offscreen = seams.GetOffscreenDC(*m_view)) {
+    const CTarvDoc* viewDoc = m_view->GetDocument();
+    if (viewDoc && viewDoc->drawIntoBitmaps && !dc->IsPrinter() && m_view->bitmapDisplay) {
+        if (DeviceContext* offscreen = m_view->GetOffscreenDC()) {
             DCRect clip;
             m_view->GetClipRect(&clip);
             const DCFont previousOff = offscreen->SelectFont(deviceFont);

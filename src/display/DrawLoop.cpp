@@ -278,7 +278,7 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
         }
         DeviceContext* offscreen = nullptr;
         if (drawIntoBitmaps)
-            offscreen = GetViewSeams().GetOffscreenDC(view);
+            offscreen = view.GetOffscreenDC();
         EntityPenContext context(dc, offscreen, pen, textColor, marked ? kMarkedColor : own);
         DrawEntity(dc, view, i, 0);
     }

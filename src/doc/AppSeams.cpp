@@ -1,5 +1,4 @@
-// Neutral defaults of the document's and views' seams, the headless view window and the
-// seams answered by this folder's documents and views.
+// Neutral defaults of the shell and subsystem seams and the headless view window.
 #include "doc/AppSeams.h"
 
 #include <algorithm>
@@ -33,11 +32,6 @@ SeamSlot<DrawingFileSeams>& FileSlot()
     static SeamSlot<DrawingFileSeams> slot;
     return slot;
 }
-SeamSlot<ToolboxSeams>& ToolboxSlot()
-{
-    static SeamSlot<ToolboxSeams> slot;
-    return slot;
-}
 SeamSlot<EmbeddingSeams>& EmbeddingSlot()
 {
     static SeamSlot<EmbeddingSeams> slot;
@@ -60,8 +54,6 @@ CommandEngineSeams& GetCommandEngineSeams() { return EngineSlot().Get(); }
 void SetCommandEngineSeams(CommandEngineSeams* seams) { EngineSlot().installed = seams; }
 DrawingFileSeams& GetDrawingFileSeams() { return FileSlot().Get(); }
 void SetDrawingFileSeams(DrawingFileSeams* seams) { FileSlot().installed = seams; }
-ToolboxSeams& GetToolboxSeams() { return ToolboxSlot().Get(); }
-void SetToolboxSeams(ToolboxSeams* seams) { ToolboxSlot().installed = seams; }
 EmbeddingSeams& GetEmbeddingSeams() { return EmbeddingSlot().Get(); }
 void SetEmbeddingSeams(EmbeddingSeams* seams) { EmbeddingSlot().installed = seams; }
 
@@ -105,6 +97,7 @@ void HeadlessViewWindow::Invalidate(const DCRect* rect, bool eraseIt)
 
 void HeadlessViewWindow::UpdateWindow()
 {
+    ++updates;
     if (invalid.IsEmpty())
         return;
     DCRegion region = invalid;
@@ -127,78 +120,4 @@ bool HeadlessViewWindow::GetCursorClientPos(DCPoint& pos)
         return false;
     pos = *cursor;
     return true;
-}
-
-// ---- seams answered by documents and views ----
-
-void CoreViewSeams::RegenerateView(CTarvView& view) { view.RegenerateWholeView(); }
-
-CTarvView* CoreViewSeams::GetActiveView()
-{
-    CMainFrame* frame = GetMainFrame();
-    if (frame && frame->GetActiveChildView())
-        return frame->GetActiveChildView();
-    CTarvFrame* active = GetShellSeams().GetActiveFrame();
-    return active ? &active->GetView() : nullptr;
-}
-
-WorkplaneRecord* CoreViewSeams::GetWorkplane(CTarvView& view)
-{
-    CTarvDoc* doc = view.GetDocument();
-    return doc ? const_cast<WorkplaneRecord*>(&doc->GetWorkplane()) : nullptr;
-}
-
-bool CoreViewSeams::IsWorkplaneOn(const CTarvView& view)
-{
-    return view.GetDocument() && view.GetDocument()->IsWorkplaneOn();
-}
-
-void CoreViewSeams::SetDocumentModified(CTarvView& view)
-{
-    if (view.GetDocument())
-        view.GetDocument()->SetModifiedFlag(true);
-}
-
-int CoreViewSeams::GetDirectDrawing(const CTarvView& view)
-{
-    return view.GetDocument() ? view.GetDocument()->directDrawing : 0;
-}
-
-int CoreViewSeams::GetOffscreenMirror(const CTarvView& view)
-{
-    return view.GetDocument() ? view.GetDocument()->drawIntoBitmaps : 0;
-}
-
-DeviceContext* CoreViewSeams::GetOffscreenDC(CTarvView& view) { return view.GetOffscreenDC(); }
-
-bool CoreViewSeams::IsServerMode() { return GetTarvApp().StartedAsOleServer != 0; }
-
-CTarvView* CoreDocSeams::GetActiveView(CTarvDoc& doc)
-{
-    (void)doc; // the active window's view, whatever drawing it shows
-    return GetViewSeams().GetActiveView();
-}
-
-void CoreDocSeams::RedrawView(CTarvDoc& doc, CTarvView* view)
-{
-    (void)doc;
-    if (view)
-        view->RegenerateWholeView();
-}
-
-int CoreDocSeams::GetViewCount(CTarvDoc& doc) { return int(doc.GetViews().size()); }
-
-CTarvView* CoreDocSeams::GetView(CTarvDoc& doc, int index)
-{
-    if (index < 0 || index >= int(doc.GetViews().size()))
-        return nullptr;
-    return doc.GetViews()[std::size_t(index)];
-}
-
-void InstallCoreSeams()
-{
-    static CoreViewSeams viewSeams;
-    static CoreDocSeams docSeams;
-    SetViewSeams(&viewSeams);
-    SetDocSeams(&docSeams);
 }

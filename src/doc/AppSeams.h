@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/ViewSeams.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "platform/DeviceContext.h"
 #include "store/StoreTypes.h"
 
@@ -52,6 +50,7 @@ public:
     void ScreenChanged() override { ++screenChanges; }
 
     DCRegion invalid;
+    int updates = 0; // UpdateWindow calls, whether anything was invalid or not
     int screenChanges = 0;
     bool erase = false;
     bool scrollBarsVisible = true;
@@ -150,18 +149,6 @@ public:
     }
 };
 
-// Tool boxes and lists of the frame that follow the active drawing.
-class ToolboxSeams {
-public:
-    virtual ~ToolboxSeams() = default;
-    virtual void ShowToolboxes() {}
-    virtual void HideToolboxes() {}
-    virtual void RepaintColorButton(CTarvDoc& doc) { (void)doc; }
-    virtual void RefreshMaterialBox(CTarvDoc& doc) { (void)doc; }
-    virtual void ShowCurrentLayer(CTarvDoc& doc) { (void)doc; }
-    virtual void FillViewToolCombo(CTarvView& view) { (void)view; }
-};
-
 // Embedding: the server item's change notice and the container's save.
 class EmbeddingSeams {
 public:
@@ -204,37 +191,9 @@ CommandEngineSeams& GetCommandEngineSeams();
 void SetCommandEngineSeams(CommandEngineSeams* seams);
 DrawingFileSeams& GetDrawingFileSeams();
 void SetDrawingFileSeams(DrawingFileSeams* seams);
-ToolboxSeams& GetToolboxSeams();
-void SetToolboxSeams(ToolboxSeams* seams);
 EmbeddingSeams& GetEmbeddingSeams();
 void SetEmbeddingSeams(EmbeddingSeams* seams);
 
 // Shorthands of the command engine seam.
 void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
 void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-
-// The view and document seams answered from the documents and views of this folder: the
-// off-screen surfaces, drawing switches, working plane, active view, regeneration.
-class CoreViewSeams : public ViewSeams {
-public:
-    void RegenerateView(CTarvView& view) override;
-    CTarvView* GetActiveView() override;
-    WorkplaneRecord* GetWorkplane(CTarvView& view) override;
-    bool IsWorkplaneOn(const CTarvView& view) override;
-    void SetDocumentModified(CTarvView& view) override;
-    int GetDirectDrawing(const CTarvView& view) override;
-    int GetOffscreenMirror(const CTarvView& view) override;
-    DeviceContext* GetOffscreenDC(CTarvView& view) override;
-    bool IsServerMode() override;
-};
-
-class CoreDocSeams : public DocSeams {
-public:
-    CTarvView* GetActiveView(CTarvDoc& doc) override;
-    void RedrawView(CTarvDoc& doc, CTarvView* view) override;
-    int GetViewCount(CTarvDoc& doc) override;
-    CTarvView* GetView(CTarvDoc& doc, int index) override;
-};
-
-// Installs the two above (the program and tests of whole documents do).
-void InstallCoreSeams();

@@ -32,7 +32,7 @@ bool IsSwitch(std::string_view token, std::string_view name)
 
 CTarvDoc* ActiveDocument()
 {
-    CTarvView* view = GetViewSeams().GetActiveView();
+    CTarvView* view = CTarvDoc::GetActiveView();
     return view ? view->GetDocument() : nullptr;
 }
 

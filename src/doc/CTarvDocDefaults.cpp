@@ -3,7 +3,7 @@
 #include "doc/CTarvDoc.h"
 
 #include "doc/CMainFrame.h"
-#include "doc/DocSeams.h"
+#include "platform/ToolWindowPort.h"
 #include "doc/CTarvApp.h"
 #include "platform/DeviceContext.h"
 
@@ -56,7 +56,7 @@ void CTarvDoc::InitDrawing()
 
     bitmapFileName.clear();
     animationFileName.clear();
-    GetDocSeams().SelectLayerEntry(*this, 0);
+    GetToolWindowPort().SelectLayerEntry(*this, 0);
     GetTarvApp().ResetExtrudeVaryTable(1.0f);
 }
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "doc/AppSeams.h"
+#include "platform/ToolWindowPort.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
+#include "doc/DocTemplate.h"
 #include "platform/CommandPoster.h"
 #include "platform/MessageSink.h"
 
@@ -19,7 +21,7 @@ constexpr std::uint16_t kCopyCommand = 57634;
 int CTarvDoc::OnNewDocument()
 {
     SetRunningCommand(57600);
-    GetToolboxSeams().ShowToolboxes();
+    GetToolWindowPort().ShowToolboxes();
     // The class library's new-document step: no path, nothing changed.
     pathName_.clear();
     SetModifiedFlag(false);
@@ -34,7 +36,7 @@ int CTarvDoc::OnOpenDocument(const char* path)
         pendingPath = path;
     else
         GetTarvApp().EmbeddedStart = 1;
-    GetToolboxSeams().ShowToolboxes();
+    GetToolWindowPort().ShowToolboxes();
     // The class library's open step reads nothing while a path waits for command 10037; an
     // embedded drawing comes from its container's storage through the embedding layer.
     if (!path) {
@@ -58,7 +60,7 @@ void CTarvDoc::OnCloseDocument()
     if (frame && frame->GetActiveChildDoc() == this)
         frame->SetActiveChild(nullptr, nullptr);
     if (!frame || !frame->GetActiveChildDoc())
-        GetToolboxSeams().HideToolboxes();
+        GetToolWindowPort().HideToolboxes();
 }
 
 void CTarvDoc::MakeUntitled(const std::string& title)
@@ -129,7 +131,11 @@ void CTarvDoc::OnFileUpdate()
 
 CTarvView* CTarvDoc::GetActiveView()
 {
-    return GetViewSeams().GetActiveView();
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->GetActiveChildView())
+        return frame->GetActiveChildView();
+    CTarvFrame* active = GetShellSeams().GetActiveFrame();
+    return active ? &active->GetView() : nullptr;
 }
 
 void CTarvDoc::AddView(CTarvView* view)

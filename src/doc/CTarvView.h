@@ -103,7 +103,7 @@ public:
     DCRect* GetClipRect(DCRect* out) const;
     static void RectToDoubleRect(const DCRect& rect, double out[4]);
 
-    // ---- calls into the tool box and painting (through the view seams) ----
+    // ---- calls into the tool box and painting ----
     void UpdateViewReadouts();
     void UpdateViewCombo();
     void RegenerateView();
@@ -143,6 +143,9 @@ public:
     // The off-screen bitmap's surface while a paint or regeneration fills it, else null.
     DeviceContext* GetOffscreenDC() const { return m_memoryAttached ? m_offscreen.get() : nullptr; }
     bool HasOffscreenBitmap() const { return m_offscreen != nullptr; }
+    // Takes a surface as the off-screen bitmap and attaches it, as a paint does with the
+    // bitmaps it builds; returns the surface.
+    DeviceContext* AttachOffscreenBitmap(std::unique_ptr<DeviceContext> bitmap);
     const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
     DCSize GetClientSize() const { return m_clientSize; }
     static int TruncateCenter(double value);

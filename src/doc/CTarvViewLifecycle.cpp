@@ -3,6 +3,7 @@
 #include "doc/CTarvView.h"
 
 #include "doc/AppSeams.h"
+#include "platform/ToolWindowPort.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -86,7 +87,7 @@ void CTarvView::OnActivateView(bool activate, CTarvView* activated, CTarvView* d
     if (shown == 1 && activate && activated) {
         CTarvDoc* doc = activated->GetDocument();
         if (doc && doc != g_rememberedDoc) {
-            ToolboxSeams& tools = GetToolboxSeams();
+            ToolWindowPort& tools = GetToolWindowPort();
             tools.RepaintColorButton(*doc);
             tools.RefreshMaterialBox(*doc);
             tools.ShowCurrentLayer(*doc);

@@ -35,6 +35,13 @@ void CTarvView::AttachMemoryDC(DeviceContext* bitmap)
     m_memoryAttached = bitmap != nullptr;
 }
 
+DeviceContext* CTarvView::AttachOffscreenBitmap(std::unique_ptr<DeviceContext> bitmap)
+{
+    m_offscreen = std::move(bitmap);
+    AttachMemoryDC(m_offscreen.get());
+    return m_offscreen.get();
+}
+
 void CTarvView::DetachMemoryDC()
 {
     if (m_offscreen)

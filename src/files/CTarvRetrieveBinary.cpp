@@ -11,7 +11,8 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
+#include "commands/Feedback.h"
+#include "platform/ToolWindowPort.h"
 #include "files/LegacyDimensions.h"
 #include "files/ViewParameterFile.h"
 #include "geometry/Kernel.h"
@@ -226,7 +227,7 @@ void CTarvRetrieveBinary::AddFileMaterial(MaterialRecord record, int mapIndex, i
             SetMaterialRecordName(record, FormatC("MAT%u", unsigned(index)));
         if (doc.PutMaterial(index, record)) {
             ++added;
-            GetDocSeams().AddMaterialToBox(doc, record.Name());
+            GetToolWindowPort().AddMaterialToBox(doc, record.Name());
         }
     }
     if (mapIndex >= 0 && mapIndex < int(m_materialMap.size()))
@@ -255,7 +256,7 @@ void CTarvRetrieveBinary::CommitPendingMaterials()
     int added = 0;
     for (std::size_t i = 0; i < read.size(); ++i)
         AddFileMaterial(read[i], int(i), added);
-    GetToolboxSeams().RefreshMaterialBox(doc);
+    GetToolWindowPort().RefreshMaterialBox(doc);
 }
 
 void CTarvRetrieveBinary::ApplyMaterial1400(const std::uint8_t* payload, int length)
@@ -277,7 +278,7 @@ void CTarvRetrieveBinary::ApplyMaterial1400(const std::uint8_t* payload, int len
         std::memcpy(record.bytes, payload + 4 + i * size, sizeof record.bytes);
         AddFileMaterial(record, i, added);
     }
-    GetToolboxSeams().RefreshMaterialBox(*m_doc);
+    GetToolWindowPort().RefreshMaterialBox(*m_doc);
 }
 
 void CTarvRetrieveBinary::ReadLayerNames(const std::uint8_t* payload, int length)
@@ -880,10 +881,10 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             if (meshRead >= meshAnnounced) {
                 inMesh = false;
                 if (!embedded)
-                    GetDocSeams().DrawOrEraseEntity(doc, added - meshAnnounced, 0);
+                    DrawOrEraseEntity(doc, added - meshAnnounced, 0, 1, 0);
             }
         } else if (type != kMeshHeader && !embedded) {
-            GetDocSeams().DrawOrEraseEntity(doc, added, 0);
+            DrawOrEraseEntity(doc, added, 0, 1, 0);
         }
     }
 

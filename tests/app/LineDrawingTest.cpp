@@ -13,6 +13,7 @@
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
@@ -100,6 +101,39 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
     QApplication::processEvents();
     EXPECT_EQ(doc->GetEntityCount(), 0);
     program.Finish();
+}
+
+TEST(LineDrawingTest, ANewLineTakesTheColourAndWidthSetBeforehand)
+{
+    CTarvApp& app = GetTarvApp();
+    const ColorRef oldColor = app.CurrentColor;
+    const float oldWidth = app.CurrentLineWidth;
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    app.CurrentColor = 0x020000FF;
+    app.CurrentLineWidth = 2.0f;
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    QWidget* canvas = widget->Canvas();
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+
+    program.Window()->DispatchCommand(10025, 0);
+    const QPoint from{25, 25}, to{canvas->width() - 25, canvas->height() - 25};
+    MoveAndClick(canvas, from);
+    MoveAndClick(canvas, to);
+    SendMouse(canvas, QEvent::MouseButtonDblClick, to, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+    EntityRecord record;
+    doc->GetEntity(0, record);
+    EXPECT_EQ(record.color, 0x020000FFu);
+    EXPECT_EQ(record.lineWidth, 2.0f);
+    program.Finish();
+    app.CurrentColor = oldColor;
+    app.CurrentLineWidth = oldWidth;
 }
 
 TEST(LineDrawingTest, CursorGridPullsThePointerOntoGridPoints)

@@ -4,7 +4,6 @@
 
 #include "commands/Feedback.h"
 #include "commands/CommandPoints.h"
-#include "doc/DocSeams.h"
 #include "resources/Strings.h"
 
 namespace {

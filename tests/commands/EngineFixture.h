@@ -76,7 +76,6 @@ protected:
 
     void SetUp() override
     {
-        InstallCoreSeams();
         SetMainFrame(&frame);
         SetEngineHooks(&hooks);
         for (int i = 0; i < 2; ++i) {

@@ -91,7 +91,6 @@ class DocFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallCoreSeams();
         SetDrawingFileSeams(&files);
         SetFileDialogs(&dialogs);
         SetDocTemplate(&docTemplate);
@@ -107,8 +106,6 @@ protected:
         SetDocTemplate(nullptr);
         SetFileDialogs(nullptr);
         SetDrawingFileSeams(nullptr);
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
         std::filesystem::remove_all(dir);
     }
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }

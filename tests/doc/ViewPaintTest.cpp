@@ -35,7 +35,6 @@ protected:
     void SetUp() override
     {
         SetDeviceContextFactory(&factory);
-        InstallCoreSeams();
         window = std::make_unique<HeadlessViewWindow>(view);
         view.Attach(&doc, window.get());
         view.OnSize(200, 100);
@@ -54,8 +53,6 @@ protected:
     }
     void TearDown() override
     {
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
         SetDeviceContextFactory(nullptr);
     }
     // Entity pens selected into the screen during the last paint.
@@ -136,12 +133,6 @@ class ViewPixelTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 100;
-    void SetUp() override { InstallCoreSeams(); }
-    void TearDown() override
-    {
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
-    }
     static void Prepare(CTarvDoc& doc, CTarvView& view, HeadlessViewWindow& window, int bitmap)
     {
         doc.cursorMarkShown = 0; // the mark goes on the screen only, in XOR

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
-#include "doc/DocSeams.h"
 #include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
 
@@ -545,24 +545,31 @@ private:
 };
 
 // Counts the Cancel dialog and the drawing of new entities.
-class CountingSeams : public BinaryFileSeams, public DocSeams {
+class CountingSeams : public BinaryFileSeams {
 public:
     CountingSeams()
     {
         SetBinaryFileSeams(this);
-        SetDocSeams(this);
     }
     ~CountingSeams() override
     {
         SetBinaryFileSeams(nullptr);
-        SetDocSeams(nullptr);
     }
     void BeginCancelDialog(CTarvDoc&) override { ++dialogs; }
     void EnableToolboxes(int enable) override { toolboxes = enable; }
-    void DrawOrEraseEntity(CTarvDoc&, int32_t entity, int) override { drawn.push_back(entity); }
     int dialogs = 0;
     int toolboxes = -1;
-    std::vector<int32_t> drawn;
+};
+
+// The reader draws every entity it adds into the views of the drawing: each one shows once on
+// the screen of a view with a window.
+struct DocWithWindow : DocWithView {
+    DocWithWindow()
+    {
+        view.Attach(&doc, &window);
+        view.OnSize(40, 30);
+    }
+    HeadlessViewWindow window{view};
 };
 
 TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
@@ -576,24 +583,24 @@ TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
         // Pumps before 1200 and the first two lines; Cancel is seen before the third line.
         CountingSeams seams;
         CancelAfterPumps pump(4);
-        DocWithView into;
+        DocWithWindow into;
         frame.m_abort = 1; // a stale Cancel of an earlier pass is forgotten
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 2);
         EXPECT_EQ(seams.dialogs, 1);
         EXPECT_EQ(seams.toolboxes, 1);
-        EXPECT_EQ(seams.drawn, (std::vector<int32_t>{0, 1}));
+        EXPECT_EQ(into.window.screenChanges, 2);
     }
     {
         CountingSeams seams;
         CancelAfterPumps pump(1);
-        DocWithView into;
+        DocWithWindow into;
         into.doc.hasServerItem = true;
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 5); // no pumping, so no Cancel
         EXPECT_EQ(pump.PumpCount(), 0);
         EXPECT_EQ(seams.dialogs, 0);
-        EXPECT_TRUE(seams.drawn.empty());
+        EXPECT_EQ(into.window.screenChanges, 0);
     }
     SetMainFrame(nullptr);
 }
