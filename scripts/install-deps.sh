@@ -4,12 +4,12 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build make pkg-config
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig-dev
     fonts-liberation2 fonts-dejavu-core
     clang libclang-rt-dev
-    locales xvfb xauth
+    locales
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 

@@ -3,17 +3,15 @@
 #include "app/DrawingFrame.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
 
 #include "app/ViewWidget.h"
-#include "doc/CTarvApp.h"
+#include "doc/AppStartup.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
-#include "platform/MessageSink.h"
-#include "platform/TextCodec.h"
-#include "resources/Strings.h"
 
 DrawingFrame::DrawingFrame(CTarvFrame& frame, QWidget* parent)
     : QMdiSubWindow(parent), m_frame(&frame)
@@ -57,7 +55,8 @@ void DrawingFrame::PostCommand(std::uint16_t id)
 
 void DrawingFrame::SetTitle(const std::string& title)
 {
-    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(title)));
+    // A drawing's title is its file name: the file system's bytes, not the code page.
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(title)));
 }
 
 void DrawingFrame::Destroy()
@@ -79,18 +78,9 @@ void DrawingFrame::closeEvent(QCloseEvent* event)
     CTarvDocTemplate* docTemplate = GetDocTemplate();
     CTarvDoc& doc = m_frame->GetDocument();
     // The last window of a changed drawing offers to save it.
-    if (docTemplate && docTemplate->GetFrames(doc).size() == 1 && doc.IsModified()) {
-        std::string text = LoadResStringOrEmpty(62002);
-        const auto at = text.find("%s");
-        if (at != std::string::npos)
-            text.replace(at, 2, doc.GetTitle());
-        const int answer = TarvMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-        if (answer == IDCANCEL ||
-            (answer == IDYES &&
-             !doc.DoSave(doc.GetPathName().empty() ? nullptr : doc.GetPathName().c_str(), 1))) {
-            event->ignore();
-            return;
-        }
+    if (docTemplate && docTemplate->GetFrames(doc).size() == 1 && !SaveModifiedDrawing(doc)) {
+        event->ignore();
+        return;
     }
     m_destroying = true;
     CTarvFrame* frame = m_frame;

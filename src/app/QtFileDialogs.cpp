@@ -1,13 +1,21 @@
 // Qt file dialogs for the core's requests: filters, start folder, default extension.
 #include "app/QtFileDialogs.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
 
 #include "platform/TextCodec.h"
 
 namespace {
+// Titles and filters are the program's texts in the code page.
 QString FromCp(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+// Paths are the file system's bytes both ways.
+QString FromPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 } // namespace
 
 QStringList FileDialogNameFilters(const std::vector<FileDialogFilter>& filters)
@@ -24,7 +32,7 @@ QStringList FileDialogNameFilters(const std::vector<FileDialogFilter>& filters)
 
 FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
 {
-    QFileDialog dialog(m_owner, FromCp(request.title), FromCp(request.initialDirectory));
+    QFileDialog dialog(m_owner, FromCp(request.title), FromPath(request.initialDirectory));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile
                             : (request.multiSelect ? QFileDialog::ExistingFiles
@@ -38,12 +46,12 @@ FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(FromCp(request.defaultExtension));
     if (!request.initialName.empty())
-        dialog.selectFile(FromCp(request.initialName));
+        dialog.selectFile(FromPath(request.initialName));
     FileDialogResult result;
     result.accepted = dialog.exec() == QDialog::Accepted;
     if (result.accepted)
         for (const QString& file : dialog.selectedFiles())
-            result.paths.push_back(file.toLocal8Bit().toStdString());
+            result.paths.push_back(ToPath(file));
     result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
     return result;
 }
@@ -62,8 +70,8 @@ std::optional<std::string> QtFileDialogs::BrowseForFolder(const std::string& tit
                                                           const std::string& initialDirectory)
 {
     const QString folder =
-        QFileDialog::getExistingDirectory(m_owner, FromCp(title), FromCp(initialDirectory));
+        QFileDialog::getExistingDirectory(m_owner, FromCp(title), FromPath(initialDirectory));
     if (folder.isEmpty())
         return std::nullopt;
-    return folder.toLocal8Bit().toStdString();
+    return ToPath(folder);
 }

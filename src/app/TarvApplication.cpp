@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
+#include <QTranslator>
 #include <QUrl>
 
 #include "app/DrawingFrame.h"
@@ -110,9 +113,27 @@ QIcon ProgramIcon()
     return icon;
 }
 
+namespace {
+
+// Qt's German texts for its standard buttons and dialogs; null when they are not installed,
+// and Qt then speaks English.
+std::unique_ptr<QTranslator> LoadQtTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    if (!QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
+}
+
+} // namespace
+
 TarvApplication::TarvApplication()
 {
     QApplication::setWindowIcon(ProgramIcon());
+    m_qtTranslations = LoadQtTranslations();
     m_messages = std::make_unique<QtMessageSink>();
     m_pump = std::make_unique<QtEventPump>();
     m_poster = std::make_unique<QtCommandPoster>();
@@ -154,6 +175,8 @@ TarvApplication::~TarvApplication()
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
+    if (m_qtTranslations)
+        QCoreApplication::removeTranslator(m_qtTranslations.get());
 }
 
 bool TarvApplication::Start(const std::string& commandLine)
@@ -407,7 +430,7 @@ bool TarvApplication::eventFilter(QObject* watched, QEvent* event)
             std::vector<std::string> paths;
             for (const QUrl& url : drop->mimeData()->urls())
                 if (url.isLocalFile())
-                    paths.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+                    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
             GetTarvApp().OnDropFiles(paths);
             return true;
         }

@@ -18,6 +18,7 @@ class QMenu;
 class QMenuBar;
 class QMdiSubWindow;
 class QShortcut;
+class QTranslator;
 class QtCommandPoster;
 class QtEventPump;
 class QtFileDialogs;
@@ -57,6 +58,8 @@ public:
     std::vector<MenuCommandState> UpdateMenu(QMenu* menu);
     QMenuBar* MenuBar() const;
     std::vector<QShortcut*> Shortcuts() const { return m_shortcuts; }
+    // Whether Qt's own German texts (standard buttons, file dialogs) were found and loaded.
+    bool HasQtTranslations() const { return m_qtTranslations != nullptr; }
 
     // ShellSeams.
     bool CreateFrameWindows(CTarvFrame& frame) override;
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
     std::unique_ptr<ShellEngineHooks> m_engineHooks;
+    std::unique_ptr<QTranslator> m_qtTranslations;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

@@ -74,18 +74,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
+        // The screen image is the picture: the core paints only what it invalidated, and
+        // an uncovered window is shown from the image as it stands.
         CTarvView& view = m_owner.m_view;
-        if (!(m_owner.m_showOnly && m_owner.m_coreInvalid.isEmpty())) {
+        if (!m_owner.m_coreInvalid.isEmpty()) {
             DCRegion region;
-            for (const QRect& r : event->region())
+            for (const QRect& r : m_owner.m_coreInvalid)
                 region.Unite(DCRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-            view.OnPaint(region, m_owner.m_erase);
+            const bool erase = m_owner.m_erase;
+            m_owner.m_erase = false;
+            m_owner.m_coreInvalid = QRegion();
+            view.OnPaint(region, erase);
         }
-        m_owner.m_erase = false;
-        m_owner.m_showOnly = false;
-        m_owner.m_coreInvalid = QRegion();
         QPainter painter(this);
         if (DeviceContext* screen = view.GetScreenDC())
             painter.drawImage(QPoint(0, 0), ImageOfDC(*screen));
@@ -172,6 +174,7 @@ void ViewWidget::Invalidate(const DCRect* rect, bool erase)
 {
     m_erase = m_erase || erase;
     const QRect r = rect ? QRect(rect->left, rect->top, rect->Width(), rect->Height())
+                                 .intersected(m_canvas->rect())
                          : m_canvas->rect();
     m_coreInvalid += r;
     m_canvas->update(r);
@@ -216,11 +219,7 @@ bool ViewWidget::GetCursorClientPos(DCPoint& pos)
 
 void ViewWidget::SetFocus() { m_canvas->setFocus(); }
 
-void ViewWidget::ScreenChanged()
-{
-    m_showOnly = true;
-    m_canvas->update();
-}
+void ViewWidget::ScreenChanged() { m_canvas->update(); }
 
 void ViewWidget::OnScrolled()
 {

@@ -43,5 +43,4 @@ private:
     int m_lastY = 0;
     bool m_erase = false;
     QRegion m_coreInvalid;
-    bool m_showOnly = false;
 };

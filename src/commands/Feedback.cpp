@@ -392,14 +392,21 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
 
 namespace {
 
-void DrawOneEntity(CTarvDoc& doc, int32_t entity, bool erase, bool intoBitmap, int16_t group)
+void DrawOneEntity(CTarvDoc& doc, int32_t entity, bool erase, int16_t group)
 {
     EntityRecord record;
     doc.GetEntity(entity, record);
     CTarvApp& app = GetTarvApp();
-    bool anyBitmap = false;
     FeedbackScope feedback(doc);
+    const int16_t mirrorWord = doc.drawIntoBitmaps;
     ForEachViewDC(doc, [&](DeviceContext& dc, CTarvView& view) {
+        if (erase && record.type == 90) {
+            // A picture is taken off by a repaint, not by painting over it.
+            view.DiscardOffscreenBitmap();
+            if (view.GetWindow())
+                view.GetWindow()->Invalidate(nullptr, true);
+            return;
+        }
         ColorRef color;
         if (erase)
             color = app.BackgroundColor;
@@ -407,25 +414,21 @@ void DrawOneEntity(CTarvDoc& doc, int32_t entity, bool erase, bool intoBitmap, i
             color = kMarkedEntityColor;
         else
             color = EntityDrawColor(dc, record.color, app.BackgroundColor);
-        if (erase && record.type == 90) {
-            // A picture is taken off by a repaint, not by painting over it.
-            if (view.GetWindow())
-                view.GetWindow()->Invalidate(nullptr, true);
-            anyBitmap = true;
-            return;
+        // Every view's bitmap takes the same strokes as its window, whoever asked: a bitmap
+        // left without them would bring back an old picture at the next uncovering.
+        DeviceContext* mirror = view.BeginBitmapMirror();
+        doc.drawIntoBitmaps = mirror ? 1 : 0;
+        {
+            const int oldMode = dc.SetBkMode(BK_TRANSPARENT);
+            const ColorRef oldText = dc.SetTextColor(color);
+            EntityPenContext pens(dc, mirror, DCPen{PenStyle::Solid, 1, color}, color, color);
+            DrawEntity(dc, view, entity, group);
+            dc.SetTextColor(oldText);
+            dc.SetBkMode(oldMode);
         }
-        const DCPen oldPen = dc.SelectPen(DCPen{PenStyle::Solid, 1, color});
-        const ColorRef oldText = dc.SetTextColor(color);
-        const int oldMode = dc.SetBkMode(BK_TRANSPARENT);
-        DrawEntity(dc, view, entity, group);
-        dc.SetBkMode(oldMode);
-        dc.SetTextColor(oldText);
-        dc.SelectPen(oldPen);
-        anyBitmap = anyBitmap || view.HasOffscreenBitmap();
+        view.EndBitmapMirror();
+        doc.drawIntoBitmaps = mirrorWord;
     });
-    // The views' off-screen pictures do not have the change: the next paint rebuilds them.
-    if (anyBitmap || intoBitmap)
-        doc.bitmapState = 1;
 }
 
 } // namespace
@@ -434,14 +437,15 @@ void DrawEntityInAllViews(CTarvDoc& doc, int32_t entity, int16_t groupFlag)
 {
     if (entity < 0 || entity >= doc.GetEntityCount() || doc.GetEntityType(entity) == 33)
         return;
-    DrawOneEntity(doc, entity, false, false, groupFlag);
+    DrawOneEntity(doc, entity, false, groupFlag);
 }
 
 void DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase, int intoBitmap, int16_t groupFlag)
 {
     if (entity < 0 || entity >= doc.GetEntityCount())
         return;
-    DrawOneEntity(doc, entity, erase != 0, intoBitmap != 0, groupFlag);
+    (void)intoBitmap; // every view's bitmap is drawn into whenever it has one
+    DrawOneEntity(doc, entity, erase != 0, groupFlag);
 }
 
 void DrawLineInAllViews(CTarvDoc& doc, ColorRef color, const PointRecord& from,

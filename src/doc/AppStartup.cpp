@@ -14,6 +14,7 @@
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/TextCodec.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -231,6 +232,27 @@ int CTarvApp::ExitInstance()
     return 0;
 }
 
+bool SaveModifiedDrawing(CTarvDoc& doc)
+{
+    if (!doc.IsModified() || doc.hasServerItem)
+        return true;
+    // A file's title is the file system's bytes; the message is in the code page.
+    std::string text = LoadResStringOrEmpty(62002);
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, Utf8ToCp1252(doc.GetTitle()));
+    const int answer = TarvMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer != IDYES)
+        return true;
+    const std::string path = doc.GetPathName();
+    const bool saved = doc.DoSave(path.empty() ? nullptr : path.c_str(), 1) != 0;
+    if (CTarvDocTemplate* docTemplate = GetDocTemplate(); saved && docTemplate)
+        docTemplate->UpdateFrameTitles(doc);
+    return saved;
+}
+
 bool CTarvApp::SaveAllModified()
 {
     CTarvDocTemplate* docTemplate = GetDocTemplate();
@@ -239,22 +261,9 @@ bool CTarvApp::SaveAllModified()
     std::vector<CTarvDoc*> docs;
     for (const auto& doc : docTemplate->GetDocuments())
         docs.push_back(doc.get());
-    for (CTarvDoc* doc : docs) {
-        if (!doc->IsModified() || doc->hasServerItem)
-            continue;
-        std::string text = LoadResStringOrEmpty(62002);
-        const auto at = text.find("%s");
-        if (at != std::string::npos)
-            text.replace(at, 2, doc->GetTitle());
-        const int answer = TarvMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-        if (answer == IDCANCEL)
+    for (CTarvDoc* doc : docs)
+        if (!SaveModifiedDrawing(*doc))
             return false;
-        if (answer == IDYES) {
-            const std::string path = doc->GetPathName();
-            if (!doc->DoSave(path.empty() ? nullptr : path.c_str(), 1))
-                return false;
-        }
-    }
     return true;
 }
 
@@ -360,6 +369,7 @@ const MessageMapEntry<CTarvDocCommands> CTarvDocCommands::kMessageMap[] = {
     OnCommand<CTarvDocCommands>(10019, &CTarvDocCommands::OnFileSaveAs),
     OnCommand<CTarvDocCommands>(10330, &CTarvDocCommands::OnFileSaveAs),
     OnCommand<CTarvDocCommands>(57603, &CTarvDocCommands::OnFileSave),
+    OnCommand<CTarvDocCommands>(57602, &CTarvDocCommands::OnFileClose),
     OnCommand<CTarvDocCommands>(10037, &CTarvDocCommands::OnRetrieve),
     OnCommand<CTarvDocCommands>(57665, &CTarvDocCommands::OnFileExit),
     OnCommand<CTarvDocCommands>(57609, &CTarvDocCommands::OnFileUpdate),
@@ -370,8 +380,29 @@ const MessageMapEntry<CTarvDocCommands> CTarvDocCommands::kMessageMap[] = {
     MessageMapEnd<CTarvDocCommands>(),
 };
 
-void CTarvDocCommands::OnFileSave() { m_doc.OnFileSave(); }
-void CTarvDocCommands::OnFileSaveAs() { m_doc.OnFileSaveAs(); }
+// A save can give the drawing a new name: every frame shows it.
+void CTarvDocCommands::OnFileSave()
+{
+    m_doc.OnFileSave();
+    if (CTarvDocTemplate* docTemplate = GetDocTemplate())
+        docTemplate->UpdateFrameTitles(m_doc);
+}
+
+void CTarvDocCommands::OnFileSaveAs()
+{
+    m_doc.OnFileSaveAs();
+    if (CTarvDocTemplate* docTemplate = GetDocTemplate())
+        docTemplate->UpdateFrameTitles(m_doc);
+}
+
+// The class library's File Close: a changed drawing is offered for saving first, as at exit.
+void CTarvDocCommands::OnFileClose()
+{
+    CTarvDocTemplate* docTemplate = GetDocTemplate();
+    if (!docTemplate || !SaveModifiedDrawing(m_doc))
+        return;
+    docTemplate->CloseDocument(&m_doc);
+}
 void CTarvDocCommands::OnRetrieve() { m_doc.OnRetrieve(); }
 void CTarvDocCommands::OnFileExit() { m_doc.OnFileExit(); }
 void CTarvDocCommands::OnFileUpdate() { m_doc.OnFileUpdate(); }
@@ -395,12 +426,15 @@ const MessageMapEntry<CTarvAppCommands> CTarvAppCommands::kMessageMap[] = {
     OnCommand<CTarvAppCommands>(57600, &CTarvAppCommands::OnFileNew),
     OnCommand<CTarvAppCommands>(57601, &CTarvAppCommands::OnFileOpen),
     OnCommand<CTarvAppCommands>(57664, &CTarvAppCommands::OnAppAbout),
+    // A document's own Exit comes first; this one ends a program with no drawing open.
+    OnCommand<CTarvAppCommands>(57665, &CTarvAppCommands::OnAppExit),
     MessageMapEnd<CTarvAppCommands>(),
 };
 
 void CTarvAppCommands::OnFileNew() { GetTarvApp().OnFileNew(); }
 void CTarvAppCommands::OnFileOpen() { GetTarvApp().OnFileOpen(); }
 void CTarvAppCommands::OnAppAbout() { GetTarvApp().OnAppAbout(); }
+void CTarvAppCommands::OnAppExit() { GetShellSeams().CloseMainWindow(); }
 
 namespace {
 

@@ -49,6 +49,7 @@ public:
 
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileClose();
     void OnRetrieve();
     void OnFileExit();
     void OnFileUpdate();
@@ -87,7 +88,12 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppAbout();
+    void OnAppExit();
 };
+
+// Offers to save a changed drawing of its own (not an embedded one); false when the user
+// cancels or the save fails, so the drawing must stay open.
+bool SaveModifiedDrawing(CTarvDoc& doc);
 
 // Routes a command the way the class library does: the active view, its document, then
 // the application; false when no handler ran (or its update handler disabled it).

@@ -146,6 +146,12 @@ public:
     // Takes a surface as the off-screen bitmap and attaches it, as a paint does with the
     // bitmaps it builds; returns the surface.
     DeviceContext* AttachOffscreenBitmap(std::unique_ptr<DeviceContext> bitmap);
+    // Single entities drawn between paints go into the bitmap too, so it stays current:
+    // the bitmap's surface (attached until EndBitmapMirror), or null when the view keeps none.
+    DeviceContext* BeginBitmapMirror();
+    void EndBitmapMirror();
+    // The next paint draws the whole picture afresh and builds a new bitmap.
+    void DiscardOffscreenBitmap();
     const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
     DCSize GetClientSize() const { return m_clientSize; }
     static int TruncateCenter(double value);
@@ -169,6 +175,7 @@ private:
     void AttachMemoryDC(DeviceContext* bitmap);
     void DetachMemoryDC();
     void FinishPaint(DeviceContext& dc);
+    void TakeBitmapState();
 
     class CTarvDoc* m_document = nullptr;
     class ViewWindow* m_window = nullptr;

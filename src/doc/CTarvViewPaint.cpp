@@ -49,6 +49,33 @@ void CTarvView::DetachMemoryDC()
     m_memoryAttached = false;
 }
 
+DeviceContext* CTarvView::BeginBitmapMirror()
+{
+    if (!bitmapDisplay || preview || !m_offscreen)
+        return nullptr;
+    AttachMemoryDC(m_offscreen.get());
+    return m_offscreen.get();
+}
+
+void CTarvView::EndBitmapMirror() { DetachMemoryDC(); }
+
+void CTarvView::DiscardOffscreenBitmap()
+{
+    m_offscreen.reset();
+    m_memoryAttached = false;
+}
+
+void CTarvView::TakeBitmapState()
+{
+    // The document's word stands for every view: the others' bitmaps are as stale as this
+    // one was, so they go too and their next paints draw afresh.
+    if (m_document->bitmapState == 1)
+        for (CTarvView* other : m_document->GetViews())
+            if (other && other != this)
+                other->DiscardOffscreenBitmap();
+    m_document->bitmapState = 0;
+}
+
 void CTarvView::FinishPaint(DeviceContext& dc)
 {
     dc.SelectClipRegion(nullptr);
@@ -169,7 +196,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
     if (bitmapDisplay) {
         DetachMemoryDC();
         doc.drawIntoBitmaps = 0;
-        doc.bitmapState = 0;
+        TakeBitmapState();
     }
     FinishPaint(dc);
 }
@@ -226,7 +253,7 @@ void CTarvView::RegenerateWholeView()
         engine.DrawCursorMarkInView(*this, cursorPoint, target);
     DetachMemoryDC();
     doc.drawIntoBitmaps = 0;
-    doc.bitmapState = 0;
+    TakeBitmapState();
     if (m_window && !preview)
         m_window->ScreenChanged();
 }
@@ -239,8 +266,7 @@ void CTarvView::SetBitmapDisplay(int flag)
         return;
     }
     bitmapDisplay = 0;
-    m_offscreen.reset();
-    m_memoryAttached = false;
+    DiscardOffscreenBitmap();
 }
 
 void CTarvView::OnUpdate(CTarvView* sender, const PointRecord* hintBox, int hintWidth)
@@ -269,24 +295,30 @@ void CTarvView::OnSize(int width, int height)
         m_window->ShowScrollBars(false);
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (!m_screen || m_clientSize.cx != width || m_clientSize.cy != height) {
-        std::unique_ptr<DeviceContext> screen =
-            GetDeviceContextFactory().CreateRasterDC(width, height);
-        if (screen && m_screen) {
-            // Keep what was shown; the paint that follows fills the rest.
-            screen->FillRect(DCRect{0, 0, width, height}, DCBrush{false, Background()});
-            screen->BitBlt(0, 0, std::min(width, m_clientSize.cx),
-                           std::min(height, m_clientSize.cy), *m_screen, 0, 0, SRCCOPY);
-        } else if (screen) {
-            screen->FillRect(DCRect{0, 0, width, height}, DCBrush{false, Background()});
-        }
-        m_screen = std::move(screen);
-        m_clientSize = {width, height};
-    }
+    const int oldX = TruncateCenter(windowCenterX);
+    const int oldY = TruncateCenter(windowCenterY);
     if (shown && width > 0 && height > 0) {
         windowCenterX = double(width / 2);
         windowCenterY = double(height / 2);
         BuildViewMatrix();
+    }
+    if (!m_screen || m_clientSize.cx != width || m_clientSize.cy != height) {
+        std::unique_ptr<DeviceContext> screen =
+            GetDeviceContextFactory().CreateRasterDC(width, height);
+        if (screen) {
+            // The picture hangs on the window centre: what was shown moves with it until
+            // the paint below has drawn the window afresh.
+            screen->FillRect(DCRect{0, 0, width, height}, DCBrush{false, Background()});
+            if (m_screen)
+                screen->BitBlt(TruncateCenter(windowCenterX) - oldX,
+                               TruncateCenter(windowCenterY) - oldY, m_clientSize.cx,
+                               m_clientSize.cy, *m_screen, 0, 0, SRCCOPY);
+        }
+        m_screen = std::move(screen);
+        m_clientSize = {width, height};
+        // The bitmap covers what it still can; the paint copies it and draws the rest.
+        if (m_window && width > 0 && height > 0)
+            m_window->Invalidate(nullptr, true);
     }
 }
 

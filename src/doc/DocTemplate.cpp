@@ -167,9 +167,19 @@ CTarvFrame* CTarvDocTemplate::CreateFrame(CTarvDoc& doc)
     auto frame = std::make_unique<CTarvFrame>(doc);
     if (!GetShellSeams().CreateFrameWindows(*frame))
         return nullptr;
+    // Frames added later (a view file's, a new window) show the title from the start.
+    if (frame->GetWindow())
+        frame->GetWindow()->SetTitle(doc.GetTitle());
     CTarvFrame* raw = frame.get();
     m_frames.push_back(std::move(frame));
     return raw;
+}
+
+void CTarvDocTemplate::UpdateFrameTitles(const CTarvDoc& doc) const
+{
+    for (CTarvFrame* frame : GetFrames(doc))
+        if (frame->GetWindow())
+            frame->GetWindow()->SetTitle(doc.GetTitle());
 }
 
 void CTarvDocTemplate::DestroyFrame(CTarvFrame* frame)
@@ -264,7 +274,7 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         }
         doc->SetPathName(path);
         doc->SetTitle(std::string(FileNamePart(path)));
-        first->GetWindow()->SetTitle(doc->GetTitle());
+        UpdateFrameTitles(*doc);
         shell.EndWaitCursor();
         first->InitialUpdate(makeVisible);
         first->GetWindow()->Activate();
@@ -283,7 +293,7 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
 
     const DCRect free = shell.GetFreeClientRect();
     const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
-    first->GetWindow()->SetTitle(doc->GetTitle());
+    UpdateFrameTitles(*doc);
     first->GetWindow()->MoveWindow(layout[0].rect);
     first->InitialUpdate(makeVisible);
     CTarvView& view1 = first->GetView();
@@ -297,7 +307,6 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         CTarvFrame* frame = CreateFrame(*doc);
         if (!frame)
             return doc;
-        frame->GetWindow()->SetTitle(doc->GetTitle());
         frame->GetWindow()->MoveWindow(layout[i].rect);
         frame->InitialUpdate(true);
         CTarvView& view = frame->GetView();

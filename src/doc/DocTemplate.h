@@ -96,6 +96,8 @@ public:
     std::string TakeUntitledTitle();
 
     CTarvFrame* CreateFrame(CTarvDoc& doc);
+    // Every frame of the drawing shows its title (after a new name, a save under another).
+    void UpdateFrameTitles(const CTarvDoc& doc) const;
     // Closes the frame; the last frame of a document closes the document.
     void DestroyFrame(CTarvFrame* frame);
     void CloseDocument(CTarvDoc* doc);

@@ -15,6 +15,7 @@
 #include "platform/ByteIO.h"
 #include "platform/CNumbers.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "store/Tokenizers.h"
 
 namespace {
@@ -118,11 +119,12 @@ std::string BuildViewParameterText(CTarvDoc& doc, std::string_view drawingPath, 
 {
     CTarvApp& app = GetTarvApp();
     ViewFileSeams& seams = GetViewFileSeams();
-    const std::string path(drawingPath);
+    // The file's text is in the code page; the path is the file system's bytes.
+    const std::string path = Utf8ToCp1252(drawingPath);
     std::string text = FormatC(twoD ? "[Tarvendix 2-D] NewView Parameters. Drawing: [%s]\r\n"
                                     : "[Tarvendix 3-D] NewView Parameters. Drawing: [%s]\r\n",
                                path.c_str());
-    const std::string viewName(FileNamePart(drawingPath));
+    const std::string viewName = Utf8ToCp1252(FileNamePart(drawingPath));
     CTarvView* active = GetDocumentActiveView(doc);
     int n = 0;
     for (CTarvView* view : doc.GetViews()) {

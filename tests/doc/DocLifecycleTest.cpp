@@ -236,6 +236,99 @@ TEST_F(TemplateTest, AModifiedFirstDrawingStays)
     EXPECT_EQ(docTemplate.GetDocuments().size(), 2u);
 }
 
+// The titles the frames of a drawing show, in frame order.
+std::vector<std::string> FrameTitles(const CTarvDocTemplate& t, const CTarvDoc& doc)
+{
+    std::vector<std::string> titles;
+    for (CTarvFrame* frame : t.GetFrames(doc))
+        titles.push_back(static_cast<HeadlessFrameWindow*>(frame->GetWindow())->title);
+    return titles;
+}
+
+TEST_F(TemplateTest, EveryFrameShowsTheDrawingsTitle)
+{
+    CTarvDoc* fresh = docTemplate.OpenDocumentFile(nullptr, true);
+    EXPECT_EQ(FrameTitles(docTemplate, *fresh), std::vector<std::string>(4, "Namenlos-1"));
+
+    // An opened drawing gets its further frames from its view file, after the first.
+    const std::string path = PathOf("Gr\xC3\xB6\xC3\x9F" "e.tw3");
+    WriteText(path, "BIN");
+    CTarvDoc* opened = docTemplate.OpenDocumentFile(path.c_str(), true);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(docTemplate.CreateFrame(*opened), nullptr);
+    ASSERT_NE(docTemplate.CreateFrame(*opened), nullptr);
+    EXPECT_EQ(FrameTitles(docTemplate, *opened),
+              std::vector<std::string>(3, "Gr\xC3\xB6\xC3\x9F" "e.tw3"));
+
+    // Save As through the document's map renames every frame.
+    dialogs.answer = PathOf("\xC3\x9C" "bung.tw3");
+    CTarvDocCommands(*fresh).OnFileSaveAs();
+    EXPECT_EQ(FrameTitles(docTemplate, *fresh),
+              std::vector<std::string>(4, "\xC3\x9C" "bung.tw3"));
+    EXPECT_EQ(ReadText(PathOf("\xC3\x9C" "bung.tw3")), "BIN3D");
+}
+
+class CountingShell : public ShellSeams {
+public:
+    void CloseMainWindow() override { ++closes; }
+    int closes = 0;
+};
+
+TEST_F(TemplateTest, CloseOffersToSaveAChangedDrawingAsExitDoes)
+{
+    struct Row {
+        bool modified;
+        int answer; // 0: no question expected
+        bool closed;
+        bool saved;
+    } rows[] = {
+        {false, 0, true, false},
+        {true, IDCANCEL, false, false},
+        {true, IDNO, true, false},
+        {true, IDYES, true, true},
+    };
+    for (const Row& row : rows) {
+        messages.Clear();
+        files.writes.clear();
+        CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+        CTarvView* view = &docTemplate.GetFrames(*doc).front()->GetView();
+        doc->SetPathName(PathOf("plan.tw3"));
+        doc->SetTitle("Gr\xC3\xB6\xC3\x9F" "e.tw3");
+        doc->SetModifiedFlag(row.modified);
+        if (row.answer)
+            messages.QueueAnswer(row.answer);
+        EXPECT_TRUE(QueryDocumentCommand(view, 57602).enabled);
+        EXPECT_TRUE(RouteDocumentCommand(view, 57602, 0));
+        EXPECT_EQ(docTemplate.Owns(doc), !row.closed) << row.answer;
+        ASSERT_EQ(messages.Messages().size(), row.answer ? 1u : 0u) << row.answer;
+        if (row.answer) { // the file name's bytes in the code page of the message
+            EXPECT_EQ(messages.Messages()[0].text,
+                      "\xC4nderungen in Gr\xF6\xDF" "e.tw3 speichern?");
+        }
+        EXPECT_EQ(files.writes.size(), row.saved ? 1u : 0u) << row.answer;
+        docTemplate.CloseAllDocuments();
+    }
+}
+
+TEST_F(TemplateTest, ExitWorksWithAndWithoutADrawing)
+{
+    CountingShell shell;
+    SetShellSeams(&shell);
+    // No drawing: the application's map takes Exit.
+    EXPECT_TRUE(QueryDocumentCommand(nullptr, 57665).enabled);
+    EXPECT_TRUE(RouteDocumentCommand(nullptr, 57665, 0));
+    EXPECT_EQ(shell.closes, 1);
+    // With one: the document's Exit runs and closes the main window as well.
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    EXPECT_TRUE(RouteDocumentCommand(&docTemplate.GetFrames(*doc).front()->GetView(), 57665, 0));
+    EXPECT_EQ(shell.closes, 2);
+    // The last drawing closed: Exit still ends the program.
+    docTemplate.CloseAllDocuments();
+    EXPECT_TRUE(RouteDocumentCommand(nullptr, 57665, 0));
+    EXPECT_EQ(shell.closes, 3);
+    SetShellSeams(nullptr);
+}
+
 class SaveTest : public DocFixture {};
 
 TEST_F(SaveTest, WriterChosenByTheLastExtensionInAnyCase)

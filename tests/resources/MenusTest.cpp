@@ -23,6 +23,37 @@ TEST(Menus, SampleMenuTree)
     EXPECT_EQ(FindMenu(1), nullptr);
 }
 
+namespace {
+
+// Every command item of a menu tree, depth first.
+void CollectCommands(const std::vector<MenuItem>& items, std::vector<const MenuItem*>& out)
+{
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Command)
+            out.push_back(&item);
+        CollectCommands(item.children, out);
+    }
+}
+
+} // namespace
+
+TEST(Menus, ProgramMenusShowNoPlaceholderItems)
+{
+    for (unsigned id : {2u, 3u, 4u, 5u}) {
+        const MenuResource* menu = FindMenu(id);
+        ASSERT_NE(menu, nullptr) << id;
+        std::vector<const MenuItem*> commands;
+        CollectCommands(menu->items, commands);
+        EXPECT_FALSE(commands.empty()) << id;
+        for (const MenuItem* item : commands) {
+            // 10348 is an internal follow-up command with no text of its own.
+            EXPECT_NE(item->commandId, 10348u) << "menu " << id;
+            EXPECT_NE(item->text.rfind("Befehl ", 0), 0u) << "menu " << id << ": " << item->text;
+            EXPECT_FALSE(item->text.empty()) << "menu " << id << ": " << item->commandId;
+        }
+    }
+}
+
 TEST(Menus, FaultyMenusAreReported)
 {
     struct Case {

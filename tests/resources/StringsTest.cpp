@@ -50,6 +50,19 @@ TEST(Strings, TextsAreGivenExactlyInWindows1252)
               "Erh\xF6ht die Distanz zwischen Kamera und dem Objekt\nVom Objekt wegbewegen");
 }
 
+TEST(Strings, OwnFileMessagesAreGermanWithOnePathSlot)
+{
+    // A path goes in once, between German quotes in the code page (0x84 and 0x93).
+    for (unsigned id : {62001u, 62003u, 62005u}) {
+        const std::string text = LoadResStringOrEmpty(id);
+        EXPECT_EQ(text.rfind("Die ", 0), 0u) << id;
+        const auto slot = text.find("\x84%s\x93");
+        ASSERT_NE(slot, std::string::npos) << id;
+        EXPECT_EQ(text.find("%s", slot + 3), std::string::npos) << id;
+        EXPECT_EQ(text.find('%', slot + 3), std::string::npos) << id;
+    }
+}
+
 TEST(Strings, ParameterKeywordsInOrder)
 {
     struct Case {

@@ -1,0 +1,134 @@
+// What the user sees: after a line is drawn with the mouse and the drawing windows are
+// minimised, maximised and restored, every view widget shows what a complete redraw shows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+#include "app/DrawingFrame.h"
+#include "app/MainFrameWindow.h"
+#include "app/TarvApplication.h"
+#include "app/ViewWidget.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Pixels of the image unlike the background.
+int Ink(const QImage& image)
+{
+    const QRgb background = 0xFF000000 | (GetTarvApp().BackgroundColor & 0xFFFFFF);
+    const QRgb swapped = 0xFF000000 | qRgb(qBlue(background), qGreen(background), qRed(background));
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = argb.pixel(x, y) | 0xFF000000;
+            n += c != background && c != swapped;
+        }
+    return n;
+}
+
+class ViewPixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.Start(""));
+        Settle();
+        for (QMdiSubWindow* sub :
+             program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+            frames.push_back(static_cast<DrawingFrame*>(sub));
+        ASSERT_EQ(frames.size(), 4u);
+    }
+    void TearDown() override { program.Finish(); }
+
+    // Each view as shown, then as a complete redraw shows it: the two must agree.
+    void ExpectViewsCurrent(const char* step)
+    {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            QWidget* canvas = frames[i]->View()->Canvas();
+            const QImage shown = canvas->grab().toImage();
+            frames[i]->View()->View().RegenerateView();
+            Settle();
+            const QImage redrawn = canvas->grab().toImage();
+            EXPECT_TRUE(shown == redrawn) << step << ", view " << i;
+        }
+    }
+
+    TarvApplication program;
+    std::vector<DrawingFrame*> frames;
+};
+
+TEST_F(ViewPixelsTest, EveryViewKeepsTheLineThroughMinimiseMaximiseAndRestore)
+{
+    QMdiArea* area = program.Window()->MdiArea();
+    area->setActiveSubWindow(frames[0]);
+    Settle();
+    QWidget* canvas = frames[0]->View()->Canvas();
+    CTarvDoc* doc = frames[0]->View()->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    std::vector<int> inkBefore;
+    for (DrawingFrame* frame : frames)
+        inkBefore.push_back(Ink(frame->View()->Canvas()->grab().toImage()));
+
+    program.Window()->DispatchCommand(10025, 0);
+    // Short of the edges in every view: a line cut at a window edge steps differently when
+    // drawn alone than when clipped by a paint.
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    const QPoint a = centre - QPoint(canvas->width() / 8, canvas->height() / 8);
+    const QPoint b = centre + QPoint(canvas->width() / 8, canvas->height() / 10);
+    for (QPoint p : {a, b}) {
+        SendMouse(canvas, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        SendMouse(canvas, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(canvas, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    SendMouse(canvas, QEvent::MouseButtonDblClick, b, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    Settle();
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_GT(Ink(frames[i]->View()->Canvas()->grab().toImage()), inkBefore[i] + 10)
+            << "view " << i;
+    ExpectViewsCurrent("drawn");
+
+    // The first view minimised, another maximised and restored: the others repaint by copy.
+    frames[0]->showMinimized();
+    Settle();
+    frames[1]->showMaximized();
+    Settle();
+    frames[1]->showNormal();
+    Settle();
+    frames[0]->showNormal();
+    Settle();
+    ExpectViewsCurrent("minimised, maximised and restored");
+
+    // A resized window shows the line once, where its camera now puts it.
+    frames[2]->resize(frames[2]->width() + 120, frames[2]->height() + 90);
+    Settle();
+    ExpectViewsCurrent("resized");
+
+    program.Window()->DispatchCommand(57643, 0); // Undo
+    Settle();
+    EXPECT_EQ(doc->GetEntityCount(), 0);
+    ExpectViewsCurrent("undone");
+}
+
+} // namespace
