@@ -22,11 +22,6 @@ SeamSlot<ShellSeams>& ShellSlot()
     static SeamSlot<ShellSeams> slot;
     return slot;
 }
-SeamSlot<CommandEngineSeams>& EngineSlot()
-{
-    static SeamSlot<CommandEngineSeams> slot;
-    return slot;
-}
 SeamSlot<DrawingFileSeams>& FileSlot()
 {
     static SeamSlot<DrawingFileSeams> slot;
@@ -38,34 +33,16 @@ SeamSlot<EmbeddingSeams>& EmbeddingSlot()
     return slot;
 }
 
-SeamSlot<ViewInputSeams>& InputSlot()
-{
-    static SeamSlot<ViewInputSeams> slot;
-    return slot;
-}
 
 } // namespace
 
-ViewInputSeams& GetViewInputSeams() { return InputSlot().Get(); }
-void SetViewInputSeams(ViewInputSeams* seams) { InputSlot().installed = seams; }
 ShellSeams& GetShellSeams() { return ShellSlot().Get(); }
 void SetShellSeams(ShellSeams* seams) { ShellSlot().installed = seams; }
-CommandEngineSeams& GetCommandEngineSeams() { return EngineSlot().Get(); }
-void SetCommandEngineSeams(CommandEngineSeams* seams) { EngineSlot().installed = seams; }
 DrawingFileSeams& GetDrawingFileSeams() { return FileSlot().Get(); }
 void SetDrawingFileSeams(DrawingFileSeams* seams) { FileSlot().installed = seams; }
 EmbeddingSeams& GetEmbeddingSeams() { return EmbeddingSlot().Get(); }
 void SetEmbeddingSeams(EmbeddingSeams* seams) { EmbeddingSlot().installed = seams; }
 
-void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
-{
-    GetCommandEngineSeams().StartCommand(doc, id, flags);
-}
-
-void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
-{
-    GetCommandEngineSeams().EndCommand(doc, id, flags);
-}
 
 bool ShellSeams::CreateFrameWindows(CTarvFrame& frame)
 {

@@ -107,25 +107,6 @@ public:
     virtual CTarvFrame* GetActiveFrame();
 };
 
-// The command engine (StartCommand, EndCommand, marks, grid) and the dimension drawing.
-class CommandEngineSeams {
-public:
-    virtual ~CommandEngineSeams() = default;
-    // The defaults are the command engine's own (src/commands/EngineSeams.cpp).
-    virtual void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-    virtual void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-    virtual void DrawScreenGrid(int gridMode, DeviceContext& dc, CTarvView& view);
-    virtual void DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode);
-    virtual void DrawCursorMarkInView(CTarvView& view, const PointRecord& point,
-                                      DeviceContext* dc);
-    // Types 75 and 74 with their text object; flags 2 draw.
-    virtual void DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count,
-                               int flags, int style, CTvText& text)
-    {
-        (void)dc, (void)type, (void)points, (void)count, (void)flags, (void)style, (void)text;
-    }
-};
-
 // The drawing files' readers and writers.
 class DrawingFileSeams {
 public:
@@ -165,35 +146,10 @@ public:
     }
 };
 
-// Mouse and keyboard input of a view (the view's input handlers); key flags: 4 Shift,
-// 8 Ctrl, 1 left button, 2 right button.
-class ViewInputSeams {
-public:
-    virtual ~ViewInputSeams() = default;
-    // The defaults hand the events to the view's own handlers (src/doc/CTarvViewInput.cpp).
-    virtual void OnMouseMove(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnLButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnLButtonUp(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnLButtonDblClk(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnRButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point);
-    // A virtual-key code as the accelerator tables number them.
-    virtual void OnKeyDown(CTarvView& view, unsigned virtualKey, unsigned repeat);
-    virtual void OnSetFocus(CTarvView& view);
-    virtual void OnKillFocus(CTarvView& view);
-};
-
-ViewInputSeams& GetViewInputSeams();
-void SetViewInputSeams(ViewInputSeams* seams);
-
 ShellSeams& GetShellSeams();
 void SetShellSeams(ShellSeams* seams); // null restores the defaults
-CommandEngineSeams& GetCommandEngineSeams();
-void SetCommandEngineSeams(CommandEngineSeams* seams);
 DrawingFileSeams& GetDrawingFileSeams();
 void SetDrawingFileSeams(DrawingFileSeams* seams);
 EmbeddingSeams& GetEmbeddingSeams();
 void SetEmbeddingSeams(EmbeddingSeams* seams);
 
-// Shorthands of the command engine seam.
-void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);

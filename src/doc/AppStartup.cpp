@@ -1,5 +1,7 @@
 // The application's start-up and shut-down, its file commands and the command maps of the
 // application, the document and the view.
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppStartup.h"
 
 #include <memory>
@@ -277,13 +279,13 @@ void CTarvApp::OnAppAbout()
 {
     CTarvDoc* doc = ActiveDocument();
     if (doc)
-        StartCommand(*doc, 57664, 0x40);
+        StartCommand(*doc, MakeStartWord(0x40, 57664), GetTarvApp());
     GetShellSeams().ShowAboutBox();
     doc = ActiveDocument();
     if (doc) {
         for (CTarvView* view : doc->GetViews())
             view->RegenerateWholeView();
-        EndCommand(*doc, 57664, 0x80);
+        EndCommand(57664, 0x80, 0, *doc);
     }
 }
 

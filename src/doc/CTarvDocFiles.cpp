@@ -1,5 +1,7 @@
 // Reading a drawing file later (command 10037), saving through the binary or ASCII writer,
 // Save and Save As.
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/CTarvDoc.h"
 
 #include <unistd.h>
@@ -52,12 +54,12 @@ void CTarvDoc::OnRetrieve()
     int read = 0;
     if (bytes) {
         SetRunningCommand(57601);
-        StartCommand(*this, 57601, 8);
+        StartCommand(*this, MakeStartWord(8, 57601), GetTarvApp());
         read = GetDrawingFileSeams().ReadBinaryDrawing(*this, *bytes);
         if (!read)
             read = GetDrawingFileSeams().ReadAsciiDrawing(*this, path);
         pendingPath.clear();
-        EndCommand(*this, 57601, 0x80);
+        EndCommand(57601, 0x80, 0, *this);
         GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
     }
     pendingPath.clear();
@@ -165,20 +167,20 @@ int CTarvDoc::DoSave(const char* path, int replace)
 
 void CTarvDoc::OnFileSave()
 {
-    StartCommand(*this, 10018, 8);
+    StartCommand(*this, MakeStartWord(8, 10018), GetTarvApp());
     const bool writable = !pathName_.empty() && access(pathName_.c_str(), W_OK) == 0;
     if (!DoSave(writable ? pathName_.c_str() : nullptr, 1))
         return;
-    EndCommand(*this, 10018, 0x80);
+    EndCommand(10018, 0x80, 0, *this);
     DropUndoHistory();
 }
 
 void CTarvDoc::OnFileSaveAs()
 {
     const std::uint16_t running = GetRunningCommand();
-    StartCommand(*this, running, 8);
+    StartCommand(*this, MakeStartWord(8, running), GetTarvApp());
     const int saved = DoSave(nullptr, 1);
-    EndCommand(*this, running, 0x80);
+    EndCommand(running, 0x80, 0, *this);
     // As with Save, a save that failed or was cancelled keeps what can be undone.
     if (saved)
         DropUndoHistory();

@@ -709,50 +709,6 @@ bool CTarvView::HasCommandHandler(uint16_t id) const
 
 // ---- the widget's events reach the handlers through the input seam ----
 
-void ViewInputSeams::OnMouseMove(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnMouseMove(keyFlags, point);
-}
-
-void ViewInputSeams::OnLButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnLButtonDown(keyFlags, point);
-}
-
-void ViewInputSeams::OnLButtonUp(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnLButtonUp(keyFlags, point);
-}
-
-void ViewInputSeams::OnLButtonDblClk(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnLButtonDblClk(keyFlags, point);
-}
-
-void ViewInputSeams::OnRButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnRButtonDown(keyFlags, point);
-}
-
-void ViewInputSeams::OnKeyDown(CTarvView& view, unsigned virtualKey, unsigned repeat)
-{
-    view.OnKeyDown(virtualKey, repeat, 0);
-}
-
-void ViewInputSeams::OnSetFocus(CTarvView& view)
-{
-    DCPoint pos;
-    const DCSize client = view.GetClientSize();
-    const bool inside = view.GetWindow() && view.GetWindow()->GetCursorClientPos(pos) &&
-                        DCRect{0, 0, client.cx, client.cy}.Contains(pos.x, pos.y);
-    view.OnSetFocus(inside);
-}
-
-void ViewInputSeams::OnKillFocus(CTarvView& view)
-{
-    view.OnKillFocus();
-}
-
 bool CTarvViewCommands::OnCmdMsg(std::uint16_t id, int source)
 {
     return MessageMapTarget<CTarvViewCommands>::OnCmdMsg(id, source) || m_view.OnCmdMsg(id, source);

@@ -1,5 +1,7 @@
 // The view's first update (scroll sizes, camera, cursor point), activation, centring on the
 // drawing, the scroll bars and their toggle (command 10321).
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/CTarvView.h"
 
 #include "doc/AppSeams.h"
@@ -81,9 +83,8 @@ void CTarvView::OnInitialUpdate()
 void CTarvView::OnActivateView(bool activate, CTarvView* activated, CTarvView* deactivated)
 {
     (void)deactivated;
-    CommandEngineSeams& engine = GetCommandEngineSeams();
     if (shown == 1)
-        engine.DrawCursorMarkInView(*this, cursorPoint, nullptr);
+        DrawCursorMarkInView(*this, cursorPoint, nullptr);
     if (shown == 1 && activate && activated) {
         CTarvDoc* doc = activated->GetDocument();
         if (doc && doc != g_rememberedDoc) {
@@ -98,7 +99,7 @@ void CTarvView::OnActivateView(bool activate, CTarvView* activated, CTarvView* d
         activated->UpdateViewCombo();
     }
     if (shown == 1)
-        engine.DrawCursorMarkInView(*this, cursorPoint, nullptr);
+        DrawCursorMarkInView(*this, cursorPoint, nullptr);
 }
 
 void CTarvView::ForgetRememberedDocument(const CTarvDoc* doc)

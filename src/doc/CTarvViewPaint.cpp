@@ -1,5 +1,7 @@
 // View painting: the off-screen bitmap's fast, rebuild and grow paths, regeneration,
 // document updates, resizing and erasing.
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/CTarvView.h"
 
 #include <algorithm>
@@ -79,9 +81,8 @@ void CTarvView::TakeBitmapState()
 void CTarvView::FinishPaint(DeviceContext& dc)
 {
     dc.SelectClipRegion(nullptr);
-    CommandEngineSeams& engine = GetCommandEngineSeams();
-    engine.DrawReferencePointsInView(*this, dc, 1);
-    engine.DrawCursorMarkInView(*this, cursorPoint, &dc);
+    DrawReferencePointsInView(*this, dc, 1, *m_document);
+    DrawCursorMarkInView(*this, cursorPoint, &dc);
 }
 
 void CTarvView::FillBackground(DeviceContext& dc, const DCRect& rect)
@@ -247,10 +248,9 @@ void CTarvView::RegenerateWholeView()
     double clip[4];
     RectToDoubleRect(r, clip);
     doc.DrawEntities(*target, *this, clip);
-    CommandEngineSeams& engine = GetCommandEngineSeams();
-    engine.DrawReferencePointsInView(*this, *target, 1);
+    DrawReferencePointsInView(*this, *target, 1, doc);
     if (!preview)
-        engine.DrawCursorMarkInView(*this, cursorPoint, target);
+        DrawCursorMarkInView(*this, cursorPoint, target);
     DetachMemoryDC();
     doc.drawIntoBitmaps = 0;
     TakeBitmapState();

@@ -1,11 +1,14 @@
 // Drawing frames, the drawing template (untitled counter, four-view layout) and the list of
 // open drawings.
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/DocTemplate.h"
 
 #include <algorithm>
 
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/MessageSink.h"
@@ -148,7 +151,7 @@ CTarvDoc* CTarvDocTemplate::CreateDocument()
     auto doc = std::make_unique<CTarvDoc>();
     doc->InitDrawing();
     if (doc->GetEntityCapacity() != 0)
-        StartCommand(*doc, 10022, 8);
+        StartCommand(*doc, MakeStartWord(8, 10022), GetTarvApp());
     CTarvDoc* raw = doc.get();
     m_docs.push_back(std::move(doc));
     return raw;

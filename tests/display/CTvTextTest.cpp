@@ -28,9 +28,7 @@ public:
     {
         polylines.emplace_back(points, points + count);
     }
-    int GetTextDisplay(CTarvDoc*) override { return textDisplay; }
     std::vector<std::vector<PointRecord>> polylines;
-    int textDisplay = 1;
 };
 
 class TextTest : public ::testing::Test {
@@ -261,8 +259,9 @@ TEST_F(TextTest, TinyTextsAndHiddenTextsAreBoxes)
 
     seams.polylines.clear();
     view.scale = 1.0;
-    seams.textDisplay = 0;
-    CTvText hidden(nullptr, &view, "IO", nullptr);
+    CTarvDoc hiddenTexts;
+    hiddenTexts.textDrawingOption = 0;
+    CTvText hidden(&hiddenTexts, &view, "IO", nullptr);
     PointRecord box2[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     count = 2;
     hidden.DrawText(&dc, box2, count, CTvText::kDraw, 0);
