@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -148,7 +149,7 @@ TarvApplication::TarvApplication()
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
     SetEngineHooks(m_engineHooks.get());
-    SetShellSeams(this);
+    SetMainWindowPort(this);
     SetFrameSeams(this);
     SetMainFrame(&m_frame);
     m_poster->SetTarget([this](std::uint16_t id, int source) {
@@ -164,10 +165,11 @@ TarvApplication::~TarvApplication()
     // An embedded start never placed the window: however it ends, the user's keys stay.
     if (m_embeddedStart)
         m_frame.AttachWindow(nullptr);
+    m_cancelDialog.reset();
     m_window.reset();
     SetMainFrame(nullptr);
     SetFrameSeams(nullptr);
-    SetShellSeams(nullptr);
+    SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
     SetEngineHooks(nullptr);
@@ -294,7 +296,7 @@ void TarvApplication::InstallAccelerators(const std::string& tableName)
 bool TarvApplication::CreateFrameWindows(CTarvFrame& frame)
 {
     if (!m_window)
-        return ShellSeams::CreateFrameWindows(frame);
+        return m_headless.CreateFrameWindows(frame);
     auto* window = new DrawingFrame(frame);
     QMdiArea* area = m_window->MdiArea();
     area->addSubWindow(window);
@@ -311,9 +313,37 @@ bool TarvApplication::CreateFrameWindows(CTarvFrame& frame)
 DCRect TarvApplication::GetFreeClientRect()
 {
     if (!m_window)
-        return ShellSeams::GetFreeClientRect();
+        return m_headless.GetFreeClientRect();
     const QRect r = m_window->MdiArea()->viewport()->rect();
     return {0, 0, r.width(), r.height()};
+}
+
+void TarvApplication::BeginCancelDialog(CTarvDoc& doc)
+{
+    (void)doc;
+    if (!m_window)
+        return;
+    // Modeless and without a parent, so that it stays usable while the main window is not;
+    // the read pumps events, and the button sets the abort word it looks at.
+    m_cancelDialog = std::make_unique<QMessageBox>(QMessageBox::NoIcon, "Tarvendix 3-D",
+                                                   "Die Zeichnung wird gelesen ...",
+                                                   QMessageBox::Cancel);
+    m_cancelDialog->setModal(false);
+    connect(m_cancelDialog.get(), &QMessageBox::buttonClicked, this,
+            [this] { m_frame.m_abort = 1; });
+    m_cancelDialog->show();
+}
+
+void TarvApplication::EndCancelDialog(CTarvDoc& doc)
+{
+    (void)doc;
+    m_cancelDialog.reset();
+}
+
+void TarvApplication::EnableMainWindow(bool enable)
+{
+    if (m_window)
+        m_window->setEnabled(enable);
 }
 
 void TarvApplication::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -324,7 +354,7 @@ DCSize TarvApplication::GetScreenSize()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return ShellSeams::GetScreenSize();
+        return m_headless.GetScreenSize();
     return {screen->geometry().width(), screen->geometry().height()};
 }
 

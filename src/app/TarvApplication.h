@@ -18,6 +18,7 @@ class QMenu;
 class QMenuBar;
 class QMdiSubWindow;
 class QShortcut;
+class QMessageBox;
 class QTranslator;
 class QtCommandPoster;
 class QtEventPump;
@@ -39,7 +40,7 @@ struct MenuCommandState {
     bool checked = false;
 };
 
-class TarvApplication : public QObject, public ShellSeams, public FrameSeams {
+class TarvApplication : public QObject, public MainWindowPort, public FrameSeams {
     Q_OBJECT
 public:
     TarvApplication();
@@ -61,7 +62,7 @@ public:
     // Whether Qt's own German texts (standard buttons, file dialogs) were found and loaded.
     bool HasQtTranslations() const { return m_qtTranslations != nullptr; }
 
-    // ShellSeams.
+    // MainWindowPort; before the main window exists the headless answers stand in.
     bool CreateFrameWindows(CTarvFrame& frame) override;
     bool CreateMainFrame() override;
     DCRect GetFreeClientRect() override;
@@ -72,6 +73,9 @@ public:
     void PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized) override;
     void AcceptDroppedFiles() override;
     void SetSecondAccelerators(const std::string& tableName) override;
+    void BeginCancelDialog(CTarvDoc& doc) override;
+    void EndCancelDialog(CTarvDoc& doc) override;
+    void EnableMainWindow(bool enable) override;
     void ShowAboutBox() override;
     void CloseMainWindow() override;
     CTarvFrame* GetActiveFrame() override;
@@ -89,6 +93,7 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
 
     CMainFrame m_frame;
+    HeadlessMainWindow m_headless;
     std::unique_ptr<MainFrameWindow> m_window;
     std::unique_ptr<QtMessageSink> m_messages;
     std::unique_ptr<QtEventPump> m_pump;
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<QtPointerPort> m_pointer;
     std::unique_ptr<ShellEngineHooks> m_engineHooks;
     std::unique_ptr<QTranslator> m_qtTranslations;
+    std::unique_ptr<QMessageBox> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

@@ -17,11 +17,9 @@ template <class T> struct SeamSlot {
     T& Get() { return installed ? *installed : fallback; }
 };
 
-SeamSlot<ShellSeams>& ShellSlot()
-{
-    static SeamSlot<ShellSeams> slot;
-    return slot;
-}
+HeadlessMainWindow g_headlessMainWindow;
+MainWindowPort* g_mainWindow = nullptr;
+
 SeamSlot<DrawingFileSeams>& FileSlot()
 {
     static SeamSlot<DrawingFileSeams> slot;
@@ -36,21 +34,25 @@ SeamSlot<EmbeddingSeams>& EmbeddingSlot()
 
 } // namespace
 
-ShellSeams& GetShellSeams() { return ShellSlot().Get(); }
-void SetShellSeams(ShellSeams* seams) { ShellSlot().installed = seams; }
+MainWindowPort& GetMainWindowPort()
+{
+    return g_mainWindow ? *g_mainWindow : g_headlessMainWindow;
+}
+
+void SetMainWindowPort(MainWindowPort* port) { g_mainWindow = port; }
 DrawingFileSeams& GetDrawingFileSeams() { return FileSlot().Get(); }
 void SetDrawingFileSeams(DrawingFileSeams* seams) { FileSlot().installed = seams; }
 EmbeddingSeams& GetEmbeddingSeams() { return EmbeddingSlot().Get(); }
 void SetEmbeddingSeams(EmbeddingSeams* seams) { EmbeddingSlot().installed = seams; }
 
 
-bool ShellSeams::CreateFrameWindows(CTarvFrame& frame)
+bool HeadlessMainWindow::CreateFrameWindows(CTarvFrame& frame)
 {
     frame.SetWindows(nullptr, nullptr);
     return true;
 }
 
-CTarvFrame* ShellSeams::GetActiveFrame()
+CTarvFrame* HeadlessMainWindow::GetActiveFrame()
 {
     CTarvDocTemplate* docTemplate = GetDocTemplate();
     return docTemplate ? docTemplate->lastActivated : nullptr;

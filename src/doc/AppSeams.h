@@ -9,6 +9,7 @@
 
 #include "doc/CTarvView.h"
 #include "platform/DeviceContext.h"
+#include "platform/MainWindowPort.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
@@ -78,33 +79,27 @@ public:
     virtual void Destroy() = 0;
 };
 
-// The desktop: frames, the main window, the wait cursor.
-class ShellSeams {
+// A core without a desktop (tests, the headless program): frames keep headless windows, the
+// client area and screen have fixed sizes, the active frame is the one activated last, and
+// there is no dialog, cursor or window to show.
+class HeadlessMainWindow : public MainWindowPort {
 public:
-    virtual ~ShellSeams() = default;
-    // Gives the frame its window and the frame's view its window; false when they cannot
-    // be made. The default makes headless windows.
-    virtual bool CreateFrameWindows(CTarvFrame& frame);
-    // Creates the main frame's window; false refuses start-up.
-    virtual bool CreateMainFrame() { return true; }
-    // The MDI client area less visible bars and docked boxes.
-    virtual DCRect GetFreeClientRect() { return {0, 0, 1000, 600}; }
-    virtual void BeginWaitCursor() {}
-    virtual void EndWaitCursor() {}
-    virtual DCSize GetScreenSize() { return {1280, 800}; }
-    virtual DCSize GetFrameBorderSize() { return {4, 4}; }
-    // show: 0 normal, 1 maximised, 2 minimised without activation; restoreMaximized: the
-    // placement flag that restores a minimised window to maximised.
-    virtual void PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized)
-    {
-        (void)normal, (void)show, (void)restoreMaximized;
-    }
-    virtual void AcceptDroppedFiles() {}
-    virtual void SetSecondAccelerators(const std::string& tableName) { (void)tableName; }
-    virtual void ShowAboutBox() {}
-    virtual void CloseMainWindow() {}
-    // The frame whose window is active now, or null.
-    virtual CTarvFrame* GetActiveFrame();
+    bool CreateFrameWindows(CTarvFrame& frame) override;
+    bool CreateMainFrame() override { return true; }
+    DCRect GetFreeClientRect() override { return {0, 0, 1000, 600}; }
+    CTarvFrame* GetActiveFrame() override;
+    DCSize GetScreenSize() override { return {1280, 800}; }
+    DCSize GetFrameBorderSize() override { return {4, 4}; }
+    void PlaceMainWindow(const DCRect&, int, bool) override {}
+    void AcceptDroppedFiles() override {}
+    void SetSecondAccelerators(const std::string&) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void BeginCancelDialog(CTarvDoc&) override {}
+    void EndCancelDialog(CTarvDoc&) override {}
+    void EnableMainWindow(bool) override {}
+    void ShowAboutBox() override {}
+    void CloseMainWindow() override {}
 };
 
 // The drawing files' readers and writers.
@@ -146,8 +141,6 @@ public:
     }
 };
 
-ShellSeams& GetShellSeams();
-void SetShellSeams(ShellSeams* seams); // null restores the defaults
 DrawingFileSeams& GetDrawingFileSeams();
 void SetDrawingFileSeams(DrawingFileSeams* seams);
 EmbeddingSeams& GetEmbeddingSeams();

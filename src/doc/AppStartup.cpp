@@ -192,7 +192,7 @@ bool CTarvApp::InitInstance(const std::string& commandLine)
         static constexpr int kCursorIds[] = {1000, 1001, 1002, 1003, 1004, 1005, 1009};
         Cursors[i] = kCursorIds[i];
     }
-    ShellSeams& shell = GetShellSeams();
+    MainWindowPort& shell = GetMainWindowPort();
     if (!shell.CreateMainFrame())
         return false;
     shell.AcceptDroppedFiles();
@@ -280,7 +280,7 @@ void CTarvApp::OnAppAbout()
     CTarvDoc* doc = ActiveDocument();
     if (doc)
         StartCommand(*doc, MakeStartWord(0x40, 57664), GetTarvApp());
-    GetShellSeams().ShowAboutBox();
+    GetMainWindowPort().ShowAboutBox();
     doc = ActiveDocument();
     if (doc) {
         for (CTarvView* view : doc->GetViews())
@@ -436,7 +436,7 @@ const MessageMapEntry<CTarvAppCommands> CTarvAppCommands::kMessageMap[] = {
 void CTarvAppCommands::OnFileNew() { GetTarvApp().OnFileNew(); }
 void CTarvAppCommands::OnFileOpen() { GetTarvApp().OnFileOpen(); }
 void CTarvAppCommands::OnAppAbout() { GetTarvApp().OnAppAbout(); }
-void CTarvAppCommands::OnAppExit() { GetShellSeams().CloseMainWindow(); }
+void CTarvAppCommands::OnAppExit() { GetMainWindowPort().CloseMainWindow(); }
 
 namespace {
 

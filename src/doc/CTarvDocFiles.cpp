@@ -149,9 +149,9 @@ int CTarvDoc::DoSave(const char* path, int replace)
         app.SaveMarkedOnly = 0;
         return 0;
     }
-    GetShellSeams().BeginWaitCursor();
+    GetMainWindowPort().BeginWaitCursor();
     const int saved = OnSaveDocument(name.c_str());
-    GetShellSeams().EndWaitCursor();
+    GetMainWindowPort().EndWaitCursor();
     app.SaveMarkedOnly = 0;
     if (!saved) {
         // Nothing half-written is left behind and nothing existing is removed.

@@ -88,7 +88,7 @@ void CTarvDoc::OnFileExit()
             GetEmbeddingSeams().SaveEmbedding(*this);
         }
     }
-    GetShellSeams().CloseMainWindow();
+    GetMainWindowPort().CloseMainWindow();
 }
 
 bool CTarvDoc::OnGetEmbeddedItem()
@@ -134,7 +134,7 @@ CTarvView* CTarvDoc::GetActiveView()
     CMainFrame* frame = GetMainFrame();
     if (frame && frame->GetActiveChildView())
         return frame->GetActiveChildView();
-    CTarvFrame* active = GetShellSeams().GetActiveFrame();
+    CTarvFrame* active = GetMainWindowPort().GetActiveFrame();
     return active ? &active->GetView() : nullptr;
 }
 

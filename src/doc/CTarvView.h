@@ -152,6 +152,8 @@ public:
     void EndBitmapMirror();
     // The next paint draws the whole picture afresh and builds a new bitmap.
     void DiscardOffscreenBitmap();
+    // The bitmap keeps its size and shows only the background (a drawing about to be read).
+    void ClearOffscreenBitmap();
     const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
     DCSize GetClientSize() const { return m_clientSize; }
     static int TruncateCenter(double value);

@@ -67,6 +67,14 @@ void CTarvView::DiscardOffscreenBitmap()
     m_memoryAttached = false;
 }
 
+void CTarvView::ClearOffscreenBitmap()
+{
+    if (!m_offscreen)
+        return;
+    const DCSize size = m_offscreen->GetDeviceSize();
+    FillBackground(*m_offscreen, DCRect{0, 0, size.cx, size.cy});
+}
+
 void CTarvView::TakeBitmapState()
 {
     // The document's word stands for every view: the others' bitmaps are as stale as this

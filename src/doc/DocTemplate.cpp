@@ -168,7 +168,7 @@ void CTarvDocTemplate::DeleteDocument(CTarvDoc* doc)
 CTarvFrame* CTarvDocTemplate::CreateFrame(CTarvDoc& doc)
 {
     auto frame = std::make_unique<CTarvFrame>(doc);
-    if (!GetShellSeams().CreateFrameWindows(*frame))
+    if (!GetMainWindowPort().CreateFrameWindows(*frame))
         return nullptr;
     // Frames added later (a view file's, a new window) show the title from the start.
     if (frame->GetWindow())
@@ -267,7 +267,7 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         DeleteDocument(doc);
         return nullptr;
     }
-    ShellSeams& shell = GetShellSeams();
+    MainWindowPort& shell = GetMainWindowPort();
     if (path) {
         shell.BeginWaitCursor();
         if (!doc->OnOpenDocument(path)) {

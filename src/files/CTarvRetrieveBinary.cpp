@@ -21,6 +21,7 @@
 #include "modelling/ArcPlacement.h"
 #include "platform/CNumbers.h"
 #include "platform/EventPump.h"
+#include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
 #include "store/EntityTypes.h"
 
@@ -31,8 +32,6 @@ constexpr int kMeshRow = 33;
 constexpr int kLayerRecord = 21;
 constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
 
-BinaryFileSeams g_defaultSeams;
-BinaryFileSeams* g_seams = nullptr;
 
 std::int16_t Read16(const std::uint8_t* p)
 {
@@ -103,17 +102,18 @@ bool IsMaterialArrayCode(int code)
 
 } // namespace
 
-bool BinaryFileSeams::ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
-                                     const std::string& text, double* x, double* y, double* z,
-                                     int& count)
+namespace {
+
+// Box points of a one-line text read with fewer than four points; count 4 on success.
+bool ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
+                    const std::string& text, double* x, double* y, double* z, int& count)
 {
     CTvText textObject(&doc, view, text, &record);
     textObject.DrawTextXYZ(nullptr, x, y, z, count, 0, 0);
     return count == 4;
 }
 
-BinaryFileSeams& GetBinaryFileSeams() { return g_seams ? *g_seams : g_defaultSeams; }
-void SetBinaryFileSeams(BinaryFileSeams* seams) { g_seams = seams; }
+} // namespace
 
 void ReportStoreOverflow(StoreErrorFlags flags)
 {
@@ -539,23 +539,25 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         view = GetDocumentActiveView(doc);
     doc.pendingPath.clear();
 
-    BinaryFileSeams& seams = GetBinaryFileSeams();
+    MainWindowPort& mainWindow = GetMainWindowPort();
     CMainFrame* mainFrame = GetMainFrame();
     const bool readRecords = embedded || view != nullptr;
     if (readRecords && !embedded) {
         if (view->GetWindow())
             view->GetWindow()->UpdateWindow();
         if (view->HasOffscreenBitmap()) {
-            seams.PrepareViewsForLoad(doc);
+            // The views about to fill start from fresh bitmaps in the background colour.
+            for (CTarvView* each : doc.GetViews())
+                each->ClearOffscreenBitmap();
             doc.loadingMark = 1;
         }
     }
     if (!embedded) {
         if (mainFrame)
             mainFrame->m_abort = 0;
-        seams.BeginCancelDialog(doc);
-        seams.EnableToolboxes(0);
-        seams.EnableMainWindow(false);
+        mainWindow.BeginCancelDialog(doc);
+        GetToolWindowPort().EnableToolboxes(false);
+        mainWindow.EnableMainWindow(false);
     }
 
     Placement placement;
@@ -804,7 +806,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                                    std::uint32_t(block.Get16(2) & 0xFF);
                 textRecord.arrowStyle = std::int8_t(block.Get16(12));
                 int boxCount = count;
-                if (seams.ComputeTextBox(doc, view, textRecord, text, x.data(), y.data(),
+                if (ComputeTextBox(doc, view, textRecord, text, x.data(), y.data(),
                                          z.data(), boxCount))
                     count = boxCount;
             }
@@ -899,9 +901,9 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         doc.RenumberSolids(firstNewEntity, doc.GetEntityCount());
     doc.loadingMark = 0;
     if (!embedded) {
-        seams.EnableMainWindow(true);
-        seams.EnableToolboxes(1);
-        seams.EndCancelDialog(doc);
+        mainWindow.EnableMainWindow(true);
+        GetToolWindowPort().EnableToolboxes(true);
+        mainWindow.EndCancelDialog(doc);
     }
     (void)app;
     doc.SetModifiedFlag(false);

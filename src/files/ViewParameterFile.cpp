@@ -103,7 +103,7 @@ DCRect ViewFileSeams::GetFrameNormalRect(CTarvFrame& frame)
     return frame.GetWindow() ? frame.GetWindow()->GetWindowRect() : DCRect{};
 }
 
-DCRect ViewFileSeams::GetClientRect() { return GetShellSeams().GetFreeClientRect(); }
+DCRect ViewFileSeams::GetClientRect() { return GetMainWindowPort().GetFreeClientRect(); }
 
 ViewFileSeams& GetViewFileSeams() { return g_seams ? *g_seams : g_defaultSeams; }
 void SetViewFileSeams(ViewFileSeams* seams) { g_seams = seams; }

@@ -20,6 +20,8 @@ public:
     // The tool boxes that follow the active drawing.
     virtual void ShowToolboxes() = 0;
     virtual void HideToolboxes() = 0;
+    // The tool boxes take no input while a long read runs.
+    virtual void EnableToolboxes(bool enable) = 0;
     virtual void RepaintColorButton(CTarvDoc& doc) = 0;
     virtual void ShowCurrentLayer(CTarvDoc& doc) = 0;
 
@@ -44,6 +46,7 @@ public:
     void FillViewToolCombo(CTarvView&) override {}
     void ShowToolboxes() override {}
     void HideToolboxes() override {}
+    void EnableToolboxes(bool) override {}
     void RepaintColorButton(CTarvDoc&) override {}
     void ShowCurrentLayer(CTarvDoc&) override {}
     void RepaintLayerList(CTarvDoc&) override {}

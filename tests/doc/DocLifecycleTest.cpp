@@ -268,7 +268,7 @@ TEST_F(TemplateTest, EveryFrameShowsTheDrawingsTitle)
     EXPECT_EQ(ReadText(PathOf("\xC3\x9C" "bung.tw3")), "BIN3D");
 }
 
-class CountingShell : public ShellSeams {
+class CountingShell : public HeadlessMainWindow {
 public:
     void CloseMainWindow() override { ++closes; }
     int closes = 0;
@@ -313,7 +313,7 @@ TEST_F(TemplateTest, CloseOffersToSaveAChangedDrawingAsExitDoes)
 TEST_F(TemplateTest, ExitWorksWithAndWithoutADrawing)
 {
     CountingShell shell;
-    SetShellSeams(&shell);
+    SetMainWindowPort(&shell);
     // No drawing: the application's map takes Exit.
     EXPECT_TRUE(QueryDocumentCommand(nullptr, 57665).enabled);
     EXPECT_TRUE(RouteDocumentCommand(nullptr, 57665, 0));
@@ -326,7 +326,7 @@ TEST_F(TemplateTest, ExitWorksWithAndWithoutADrawing)
     docTemplate.CloseAllDocuments();
     EXPECT_TRUE(RouteDocumentCommand(nullptr, 57665, 0));
     EXPECT_EQ(shell.closes, 3);
-    SetShellSeams(nullptr);
+    SetMainWindowPort(nullptr);
 }
 
 class SaveTest : public DocFixture {};

@@ -6,6 +6,7 @@
 
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
+#include "support/RecordingToolWindows.h"
 #include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
 
@@ -544,21 +545,14 @@ private:
     int m_left;
 };
 
-// Counts the Cancel dialog and the drawing of new entities.
-class CountingSeams : public BinaryFileSeams {
+// Counts the Cancel dialogs of the main window; the tool windows record their enabling.
+class CountingSeams : public HeadlessMainWindow {
 public:
-    CountingSeams()
-    {
-        SetBinaryFileSeams(this);
-    }
-    ~CountingSeams() override
-    {
-        SetBinaryFileSeams(nullptr);
-    }
+    CountingSeams() { SetMainWindowPort(this); }
+    ~CountingSeams() override { SetMainWindowPort(nullptr); }
     void BeginCancelDialog(CTarvDoc&) override { ++dialogs; }
-    void EnableToolboxes(int enable) override { toolboxes = enable; }
     int dialogs = 0;
-    int toolboxes = -1;
+    RecordingToolWindows tools;
 };
 
 // The reader draws every entity it adds into the views of the drawing: each one shows once on
@@ -588,7 +582,7 @@ TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 2);
         EXPECT_EQ(seams.dialogs, 1);
-        EXPECT_EQ(seams.toolboxes, 1);
+        EXPECT_EQ(seams.tools.toolboxesEnabled, 1);
         EXPECT_EQ(into.window.screenChanges, 2);
     }
     {

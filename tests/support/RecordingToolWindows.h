@@ -19,6 +19,7 @@ public:
     void FillViewToolCombo(CTarvView&) override { ++viewCombosFilled; }
     void ShowToolboxes() override { ++shown; }
     void HideToolboxes() override { ++hidden; }
+    void EnableToolboxes(bool enable) override { toolboxesEnabled = enable ? 1 : 0; }
     void RepaintColorButton(CTarvDoc&) override { ++colorRepaints; }
     void ShowCurrentLayer(CTarvDoc&) override { ++layersShown; }
     void RepaintLayerList(CTarvDoc&) override { ++layerRepaints; }
@@ -36,6 +37,7 @@ public:
     int viewCombosFilled = 0;
     int shown = 0;
     int hidden = 0;
+    int toolboxesEnabled = -1;
     int colorRepaints = 0;
     int layersShown = 0;
     int layerRepaints = 0;
