@@ -150,7 +150,6 @@ TarvApplication::TarvApplication()
     SetPointerPort(m_pointer.get());
     SetEngineHooks(m_engineHooks.get());
     SetMainWindowPort(this);
-    SetFrameSeams(this);
     SetMainFrame(&m_frame);
     m_poster->SetTarget([this](std::uint16_t id, int source) {
         if (m_window)
@@ -168,7 +167,6 @@ TarvApplication::~TarvApplication()
     m_cancelDialog.reset();
     m_window.reset();
     SetMainFrame(nullptr);
-    SetFrameSeams(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
@@ -407,11 +405,6 @@ CTarvFrame* TarvApplication::GetActiveFrame()
         return nullptr;
     auto* frame = qobject_cast<DrawingFrame*>(m_window->MdiArea()->activeSubWindow());
     return frame ? frame->Frame() : nullptr;
-}
-
-void TarvApplication::RouteCommand(std::uint16_t id, int source)
-{
-    RouteDocumentCommand(m_activeView, id, source);
 }
 
 void TarvApplication::OnSubWindowActivated(QMdiSubWindow* window)

@@ -40,7 +40,7 @@ struct MenuCommandState {
     bool checked = false;
 };
 
-class TarvApplication : public QObject, public MainWindowPort, public FrameSeams {
+class TarvApplication : public QObject, public MainWindowPort {
     Q_OBJECT
 public:
     TarvApplication();
@@ -79,9 +79,6 @@ public:
     void ShowAboutBox() override;
     void CloseMainWindow() override;
     CTarvFrame* GetActiveFrame() override;
-
-    // FrameSeams: commands go to the active view, its document, then the application.
-    void RouteCommand(std::uint16_t id, int source) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandPoster.h"
+#include "platform/EmbeddingHost.h"
 
 int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc);
 
@@ -198,7 +199,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         // An animation definition dropped by Escape or Enter writes nothing: the lock goes.
         app.AnimationLock = 0;
     }
-    GetEmbeddingSeams().NotifyItemChanged(doc);
+    GetEmbeddingHost().NotifyItemChanged(doc);
 
     if (flags & EndResetStack) {
         doc.SetPointsEntered(0);

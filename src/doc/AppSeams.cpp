@@ -25,11 +25,6 @@ SeamSlot<DrawingFileSeams>& FileSlot()
     static SeamSlot<DrawingFileSeams> slot;
     return slot;
 }
-SeamSlot<EmbeddingSeams>& EmbeddingSlot()
-{
-    static SeamSlot<EmbeddingSeams> slot;
-    return slot;
-}
 
 
 } // namespace
@@ -42,8 +37,6 @@ MainWindowPort& GetMainWindowPort()
 void SetMainWindowPort(MainWindowPort* port) { g_mainWindow = port; }
 DrawingFileSeams& GetDrawingFileSeams() { return FileSlot().Get(); }
 void SetDrawingFileSeams(DrawingFileSeams* seams) { FileSlot().installed = seams; }
-EmbeddingSeams& GetEmbeddingSeams() { return EmbeddingSlot().Get(); }
-void SetEmbeddingSeams(EmbeddingSeams* seams) { EmbeddingSlot().installed = seams; }
 
 
 bool HeadlessMainWindow::CreateFrameWindows(CTarvFrame& frame)

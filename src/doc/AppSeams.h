@@ -125,24 +125,6 @@ public:
     }
 };
 
-// Embedding: the server item's change notice and the container's save.
-class EmbeddingSeams {
-public:
-    virtual ~EmbeddingSeams() = default;
-    virtual void NotifyItemChanged(CTarvDoc& doc) { (void)doc; }
-    virtual void SaveEmbedding(CTarvDoc& doc) { (void)doc; }
-    // The drawing's server item, made on the container's first request; false when it could
-    // not be made.
-    virtual bool CreateServerItem(CTarvDoc& doc) { (void)doc; return true; }
-    // The container's placing of the item in place (position and clip in its client pixels).
-    virtual void SetItemRects(CTarvDoc& doc, const DCRect& position, const DCRect& clip)
-    {
-        (void)doc, (void)position, (void)clip;
-    }
-};
-
 DrawingFileSeams& GetDrawingFileSeams();
 void SetDrawingFileSeams(DrawingFileSeams* seams);
-EmbeddingSeams& GetEmbeddingSeams();
-void SetEmbeddingSeams(EmbeddingSeams* seams);
 

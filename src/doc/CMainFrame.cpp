@@ -4,11 +4,14 @@
 #include <new>
 #include <optional>
 
+#include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/CNumbers.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
+#include "platform/ToolWindowPort.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -122,16 +125,16 @@ int CMainFrame::OnCreate()
         return -1;
     if (StartedAsServer())
         m_offScreenBitmap = 0;
-    GetFrameSeams().CreateControlBars();
+    GetToolWindowPort().CreateControlBars();
     return 0;
 }
 
 void CMainFrame::OnSize(int clientWidth)
 {
-    GetFrameSeams().PositionCommandPane();
+    ToolWindowPort& seams = GetToolWindowPort();
+    seams.PositionCommandPane();
     if (m_coordBarShown == -1)
         m_coordBarShown = std::int16_t(ReadFrameProfileInt("Coord Bar", "Show", 1));
-    FrameSeams& seams = GetFrameSeams();
     if (m_coordBarShown) {
         const bool wide = UsesWideCoordinateBar(clientWidth, m_wideLayout != 0);
         seams.ShowFrameBar(FrameBar::WideCoordBar, wide);
@@ -146,14 +149,14 @@ void CMainFrame::OnSize(int clientWidth)
 
 void CMainFrame::OnMove()
 {
-    GetFrameSeams().PositionCommandPane();
+    GetToolWindowPort().PositionCommandPane();
 }
 
 void CMainFrame::OnInitMenu()
 {
     // The click that closes a menu must not enter a point in the view.
     if (m_activeDoc && m_activeView)
-        GetFrameSeams().SetClickAfterMenu(m_activeView);
+        m_activeView->clickAfterMenu = 1;
 }
 
 void CMainFrame::OnDestroy()
@@ -187,7 +190,7 @@ void CMainFrame::OnDestroy()
 void CMainFrame::OnCommand(std::uint16_t id, std::uint32_t lParam)
 {
     m_commandSource = std::int16_t(lParam >> 16);
-    GetFrameSeams().RouteCommand(id, m_commandSource);
+    RouteDocumentCommand(m_activeView, id, m_commandSource);
 }
 
 void CMainFrame::OnSetMessageString(unsigned id)
@@ -228,7 +231,7 @@ InfoboxKind CMainFrame::GetVisibleInfobox() const
                                              InfoboxKind::Vector, InfoboxKind::Circle,
                                              InfoboxKind::Plane,  InfoboxKind::Text,
                                              InfoboxKind::Dimension};
-    FrameSeams& seams = GetFrameSeams();
+    ToolWindowPort& seams = GetToolWindowPort();
     for (InfoboxKind kind : kOrder) {
         if (seams.IsInfoboxVisible(kind))
             return kind;
@@ -363,9 +366,9 @@ void CMainFrame::BeginProgressStatus()
 {
     CTarvDoc* doc = m_activeDoc;
     CTarvView* view = m_activeView;
-    FrameSeams& seams = GetFrameSeams();
-    if (doc && seams.HasServerItem(doc)) {
-        seams.SendInPlaceMessageString(doc, "");
+    EmbeddingHost& seams = GetEmbeddingHost();
+    if (doc && doc->hasServerItem) {
+        seams.SendInPlaceMessageString(*doc, "");
         return;
     }
     if (!m_window)
@@ -389,24 +392,24 @@ void CMainFrame::ShowProgressBar(std::int32_t done, std::int32_t total, std::int
                                  std::int16_t span)
 {
     const double p = (ProgressRatio(done, total) * span + start) / 100.0;
-    FrameSeams& seams = GetFrameSeams();
+    EmbeddingHost& seams = GetEmbeddingHost();
     CTarvDoc* doc = m_activeDoc;
-    if (doc && seams.HasServerItem(doc)) {
-        if (seams.HasInPlaceStatusBar(doc)) {
+    if (doc && doc->hasServerItem) {
+        if (seams.HasInPlaceStatusBar(*doc)) {
             if (start == -100) {
-                seams.SetInPlaceStatusPaneText(doc, 0, "");
+                seams.SetInPlaceStatusPaneText(*doc, 0, "");
                 return;
             }
             DCRect client;
-            if (DeviceContext* dc = seams.GetInPlaceStatusDC(doc, client)) {
+            if (DeviceContext* dc = seams.GetInPlaceStatusDC(*doc, client)) {
                 dc->FillRect(ProgressLineBar(client, p), DCBrush{false, kProgressLineColor});
-                seams.ReleaseInPlaceStatusDC(doc, dc);
+                seams.ReleaseInPlaceStatusDC(*doc, dc);
             }
         } else {
             int letters = int(128.0 * p);
             letters = letters < 0 ? 0 : (letters > 127 ? 127 : letters);
             const std::string bar(std::size_t(letters), 'I');
-            seams.SendInPlaceMessageString(doc, bar.c_str());
+            seams.SendInPlaceMessageString(*doc, bar.c_str());
         }
         return;
     }
@@ -422,11 +425,11 @@ void CMainFrame::ShowProgressBar(std::int32_t done, std::int32_t total, std::int
 
 void CMainFrame::EndProgressStatus()
 {
-    FrameSeams& seams = GetFrameSeams();
+    EmbeddingHost& seams = GetEmbeddingHost();
     CTarvDoc* doc = m_activeDoc;
-    if (doc && seams.HasServerItem(doc)) {
-        if (!seams.InvalidateContainerStatusBar(doc))
-            seams.SendInPlaceMessageString(doc, nullptr);
+    if (doc && doc->hasServerItem) {
+        if (!seams.InvalidateContainerStatusBar(*doc))
+            seams.SendInPlaceMessageString(*doc, nullptr);
         return;
     }
     if (!m_window)
@@ -439,7 +442,7 @@ void CMainFrame::EndProgressStatus()
 void CMainFrame::ShowProgressPercent(std::int32_t done, std::int32_t total, std::int16_t start,
                                      std::int16_t span)
 {
-    if (!m_activeDoc || GetFrameSeams().HasServerItem(m_activeDoc))
+    if (!m_activeDoc || m_activeDoc->hasServerItem)
         return;
     ProgressFieldHost* host = GetTarvApp().ProgressDialog;
     DCRect field;

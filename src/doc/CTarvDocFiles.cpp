@@ -16,6 +16,7 @@
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
 #include "resources/Strings.h"
+#include "platform/EmbeddingHost.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int CTarvDoc::OnSaveDocument(const char* path)
     if (!binary) {
         result = SaveAscii(pendingPath);
     } else if (!path) {
-        GetEmbeddingSeams().SaveEmbedding(*this);
+        GetEmbeddingHost().SaveEmbedding(*this);
         result = 1;
     } else {
         const bool twoD = IsTwoDBinaryName(*this, pendingPath);

@@ -12,6 +12,7 @@
 #include "doc/DocTemplate.h"
 #include "platform/CommandPoster.h"
 #include "platform/MessageSink.h"
+#include "platform/EmbeddingHost.h"
 
 namespace {
 constexpr std::uint16_t kSelectMode = 10022;
@@ -44,7 +45,7 @@ int CTarvDoc::OnOpenDocument(const char* path)
         itemExtentX = 200;
         itemExtentY = 200;
         if (!hasServerItem)
-            hasServerItem = GetEmbeddingSeams().CreateServerItem(*this);
+            hasServerItem = GetEmbeddingHost().CreateServerItem(*this);
     }
     SetModifiedFlag(false);
     if (GetEntityCapacity() == 0)
@@ -84,8 +85,8 @@ void CTarvDoc::OnFileExit()
         if (answer == IDCANCEL)
             return;
         if (answer == IDYES) {
-            GetEmbeddingSeams().NotifyItemChanged(*this);
-            GetEmbeddingSeams().SaveEmbedding(*this);
+            GetEmbeddingHost().NotifyItemChanged(*this);
+            GetEmbeddingHost().SaveEmbedding(*this);
         }
     }
     GetMainWindowPort().CloseMainWindow();
@@ -106,13 +107,13 @@ bool CTarvDoc::OnGetEmbeddedItem()
         itemExtentY = 200;
     }
     if (!hasServerItem)
-        hasServerItem = GetEmbeddingSeams().CreateServerItem(*this);
+        hasServerItem = GetEmbeddingHost().CreateServerItem(*this);
     return hasServerItem;
 }
 
 void CTarvDoc::OnSetItemRects(const DCRect& position, const DCRect& clip)
 {
-    GetEmbeddingSeams().SetItemRects(*this, position, clip);
+    GetEmbeddingHost().SetItemRects(*this, position, clip);
     std::size_t at = 0;
     if (CTarvView* first = NextView(at))
         first->UpdateScrollSizes();
@@ -120,13 +121,13 @@ void CTarvDoc::OnSetItemRects(const DCRect& position, const DCRect& clip)
 
 bool CTarvDoc::OnUpdateDocument()
 {
-    GetEmbeddingSeams().NotifyItemChanged(*this);
+    GetEmbeddingHost().NotifyItemChanged(*this);
     return true;
 }
 
 void CTarvDoc::OnFileUpdate()
 {
-    GetEmbeddingSeams().SaveEmbedding(*this);
+    GetEmbeddingHost().SaveEmbedding(*this);
 }
 
 CTarvView* CTarvDoc::GetActiveView()

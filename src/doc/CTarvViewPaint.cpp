@@ -9,6 +9,7 @@
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "platform/EmbeddingHost.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
         return;
     CTarvDoc& doc = *m_document;
     if (doc.hasServerItem && doc.GetEntityCount() > 0) {
-        GetEmbeddingSeams().NotifyItemChanged(doc);
+        GetEmbeddingHost().NotifyItemChanged(doc);
         // The item draws the picture the window shows, from the window's origin.
         const DCPoint origin = dc.GetViewportOrg();
         doc.itemOriginSet = 1;

@@ -6,11 +6,34 @@
 class CTarvDoc;
 class CTarvView;
 
+// The control bars the main frame shows and hides by itself.
+enum class FrameBar : int { WideCoordBar, NarrowCoordBar };
+
+// The info boxes the main frame owns; None stands for no box.
+enum class InfoboxKind : int {
+    None,
+    Plain,
+    Multi,
+    Vector,
+    Circle,
+    Plane,
+    Text,
+    Attribute,
+    Dimension,
+};
+
 // The shell's tool windows as the core asks them to show what changed. The core never holds
 // a tool window; it names the drawing or view whose state the window is to show.
 class ToolWindowPort {
 public:
     virtual ~ToolWindowPort() = default;
+
+    // The main frame's bars, made with its window; the running command's pane placed anew
+    // when the frame moves or changes size; whether an info box's window is visible.
+    virtual void CreateControlBars() = 0;
+    virtual void ShowFrameBar(FrameBar bar, bool show) = 0;
+    virtual void PositionCommandPane() = 0;
+    virtual bool IsInfoboxVisible(InfoboxKind kind) = 0;
 
     // View tool box: the view's angles and zoom; its projection entry; its named-view list.
     virtual void UpdateViewReadouts(CTarvView& view) = 0;
@@ -41,6 +64,10 @@ public:
 // show: every request is dropped, which is the headless program's intended behaviour.
 class NoToolWindows : public ToolWindowPort {
 public:
+    void CreateControlBars() override {}
+    void ShowFrameBar(FrameBar, bool) override {}
+    void PositionCommandPane() override {}
+    bool IsInfoboxVisible(InfoboxKind) override { return false; }
     void UpdateViewReadouts(CTarvView&) override {}
     void UpdateViewCombo(CTarvView&) override {}
     void FillViewToolCombo(CTarvView&) override {}

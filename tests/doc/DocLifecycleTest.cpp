@@ -3,6 +3,7 @@
 #include "doc/AppStartup.h"
 #include "doc/CTarvView.h"
 #include "doc/NamedViews.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "resources/Strings.h"
 #include "doc/DocTestSupport.h"
@@ -460,7 +461,7 @@ TEST_F(TemplateTest, CenteringMovesOnlyTheTarget)
     EXPECT_EQ(view.scale, scale);
 }
 
-class CountingEmbedding : public EmbeddingSeams {
+class CountingEmbedding : public NoContainer {
 public:
     bool CreateServerItem(CTarvDoc&) override { return ++items, true; }
     void NotifyItemChanged(CTarvDoc&) override { ++notices; }
@@ -473,11 +474,11 @@ protected:
     void SetUp() override
     {
         DocFixture::SetUp();
-        SetEmbeddingSeams(&embedding);
+        SetEmbeddingHost(&embedding);
     }
     void TearDown() override
     {
-        SetEmbeddingSeams(nullptr);
+        SetEmbeddingHost(nullptr);
         DocFixture::TearDown();
     }
     CountingEmbedding embedding;

@@ -11,6 +11,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/FrameSeams.h"
+#include "platform/EmbeddingHost.h"
 #include "doc/FrameTestSupport.h"
 #include "platform/RecordingDC.h"
 #include "resources/Strings.h"
@@ -154,20 +155,19 @@ TEST_F(StatusTest, ProgressBarFillsItsShareOfThePane)
     EXPECT_TRUE(window.fills.empty());
 }
 
-class EmbeddedSeams : public FrameSeams {
+class EmbeddedSeams : public NoContainer {
 public:
-    bool HasServerItem(CTarvDoc*) override { return true; }
-    bool HasInPlaceStatusBar(CTarvDoc*) override { return inPlaceBar; }
-    void SetInPlaceStatusPaneText(CTarvDoc*, int pane, const std::string& text) override
+    bool HasInPlaceStatusBar(CTarvDoc&) override { return inPlaceBar; }
+    void SetInPlaceStatusPaneText(CTarvDoc&, int pane, const std::string& text) override
     {
         paneTexts.push_back(std::to_string(pane) + ":" + text);
     }
-    DeviceContext* GetInPlaceStatusDC(CTarvDoc*, DCRect& client) override
+    DeviceContext* GetInPlaceStatusDC(CTarvDoc&, DCRect& client) override
     {
         client = DCRect{0, 0, 110, 20};
         return &dc;
     }
-    void SendInPlaceMessageString(CTarvDoc*, const char* text) override
+    void SendInPlaceMessageString(CTarvDoc&, const char* text) override
     {
         messages.push_back(text ? text : "<null>");
     }
@@ -181,8 +181,9 @@ public:
 TEST_F(StatusTest, EmbeddedDrawingReportsProgressToItsContainer)
 {
     EmbeddedSeams seams;
-    SetFrameSeams(&seams);
+    SetEmbeddingHost(&seams);
     CTarvDoc doc;
+    doc.hasServerItem = true; // served to a container
     frame.SetActiveChild(&doc, nullptr);
 
     frame.BeginProgressStatus();
@@ -204,7 +205,7 @@ TEST_F(StatusTest, EmbeddedDrawingReportsProgressToItsContainer)
     frame.ShowProgressBar(1, 2, -100, 0);
     ASSERT_EQ(seams.paneTexts.size(), 1u);
     EXPECT_EQ(seams.paneTexts[0], "0:");
-    SetFrameSeams(nullptr);
+    SetEmbeddingHost(nullptr);
 }
 
 class FieldHost : public ProgressFieldHost {

@@ -14,6 +14,17 @@ public:
     RecordingToolWindows(const RecordingToolWindows&) = delete;
     RecordingToolWindows& operator=(const RecordingToolWindows&) = delete;
 
+    void CreateControlBars() override { ++barsCreated; }
+    void ShowFrameBar(FrameBar bar, bool show) override { barsShown[int(bar)] = show ? 1 : 0; }
+    void PositionCommandPane() override { ++panePlacements; }
+    bool IsInfoboxVisible(InfoboxKind kind) override
+    {
+        for (InfoboxKind v : visibleInfoboxes) {
+            if (v == kind)
+                return true;
+        }
+        return false;
+    }
     void UpdateViewReadouts(CTarvView&) override { ++readouts; }
     void UpdateViewCombo(CTarvView&) override { ++combos; }
     void FillViewToolCombo(CTarvView&) override { ++viewCombosFilled; }
@@ -32,6 +43,10 @@ public:
     void SelectMaterialInBox(CTarvDoc&, int index) override { selectedMaterial = index; }
     void RefreshMaterialBox(CTarvDoc&) override { ++materialRefreshes; }
 
+    int barsCreated = 0;
+    int barsShown[2] = {-1, -1};
+    int panePlacements = 0;
+    std::vector<InfoboxKind> visibleInfoboxes;
     int readouts = 0;
     int combos = 0;
     int viewCombosFilled = 0;
