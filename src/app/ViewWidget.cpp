@@ -213,6 +213,23 @@ void ViewWidget::SetScrollSizes(DCSize total, DCSize page, DCSize line)
     m_lastY = m_vertical->value();
 }
 
+DCPoint ViewWidget::GetScrollPosition()
+{
+    return {m_horizontal->value(), m_vertical->value()};
+}
+
+void ViewWidget::ScrollTo(DCPoint position)
+{
+    // The recorded position comes back with the recorded camera: the bars move, the picture
+    // stays where the camera puts it.
+    const QSignalBlocker blockH(m_horizontal);
+    const QSignalBlocker blockV(m_vertical);
+    m_horizontal->setValue(position.x);
+    m_vertical->setValue(position.y);
+    m_lastX = m_horizontal->value();
+    m_lastY = m_vertical->value();
+}
+
 bool ViewWidget::GetCursorClientPos(DCPoint& pos)
 {
     const QPoint p = m_canvas->mapFromGlobal(QCursor::pos());

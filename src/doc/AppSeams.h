@@ -10,32 +10,13 @@
 #include "doc/CTarvView.h"
 #include "platform/DeviceContext.h"
 #include "platform/MainWindowPort.h"
+#include "platform/WindowPorts.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
 class CTarvView;
 class CTarvFrame;
 class CTvText;
-
-// The view's window as the core sees it. The shell's view widget implements it; the
-// headless window below serves tests and a core without a desktop.
-class ViewWindow {
-public:
-    virtual ~ViewWindow() = default;
-    // Adds a client rectangle (null: the whole client area) to the region to paint.
-    virtual void Invalidate(const DCRect* rect, bool erase) = 0;
-    // Paints what is invalid now (the view's OnPaint) before returning.
-    virtual void UpdateWindow() = 0;
-    virtual void ShowScrollBars(bool show) = 0;
-    // The frame window around the view is invalidated and repainted at once.
-    virtual void RedrawFrame() = 0;
-    virtual void SetScrollSizes(DCSize total, DCSize page, DCSize line) = 0;
-    // The mouse pointer in client coordinates; false when unknown.
-    virtual bool GetCursorClientPos(DCPoint& pos) = 0;
-    virtual void SetFocus() = 0;
-    // The core drew into the screen image outside a paint: show it again.
-    virtual void ScreenChanged() {}
-};
 
 // Collects invalid regions and paints them on UpdateWindow.
 class HeadlessViewWindow : public ViewWindow {
@@ -46,6 +27,8 @@ public:
     void ShowScrollBars(bool show) override { scrollBarsVisible = show; }
     void RedrawFrame() override { ++frameRedraws; }
     void SetScrollSizes(DCSize total, DCSize page, DCSize line) override;
+    DCPoint GetScrollPosition() override { return scrollPosition; }
+    void ScrollTo(DCPoint position) override { scrollPosition = position; }
     bool GetCursorClientPos(DCPoint& pos) override;
     void SetFocus() override { ++focusRequests; }
     void ScreenChanged() override { ++screenChanges; }
@@ -58,25 +41,11 @@ public:
     int frameRedraws = 0;
     int focusRequests = 0;
     DCSize total, page, line;
+    DCPoint scrollPosition;
     std::optional<DCPoint> cursor;
 
 private:
     CTarvView& m_view;
-};
-
-// A drawing frame's window (the MDI child).
-class DrawingFrameWindow {
-public:
-    virtual ~DrawingFrameWindow() = default;
-    // Position and size in the MDI client area.
-    virtual void MoveWindow(const DCRect& rect) = 0;
-    virtual DCRect GetWindowRect() const = 0;
-    virtual void Show() = 0;
-    virtual void Activate() = 0;
-    // Queued: the command goes to this frame's view and document once the handler returns.
-    virtual void PostCommand(std::uint16_t id) = 0;
-    virtual void SetTitle(const std::string& title) = 0; // Windows-1252
-    virtual void Destroy() = 0;
 };
 
 // A core without a desktop (tests, the headless program): frames keep headless windows, the

@@ -49,6 +49,11 @@ public:
     explicit HeadlessFrameWindow(CTarvFrame& frame) : m_frame(frame) {}
     void MoveWindow(const DCRect& rect) override;
     DCRect GetWindowRect() const override { return m_rect; }
+    // A headless frame is always in its normal state.
+    int GetShowState() const override { return 0; }
+    DCRect GetNormalRect() const override { return m_rect; }
+    void ShowState(int state) override { shownState = state; }
+    void Restore() override { ++restores; }
     void Show() override { visible = true; }
     void Activate() override { m_frame.ActivateFrame(); }
     void PostCommand(std::uint16_t id) override { posted.push_back(id); }
@@ -59,6 +64,8 @@ public:
 
     std::vector<std::uint16_t> posted;
     std::string title;
+    int shownState = 0;
+    int restores = 0;
     bool visible = false;
 
 private:
