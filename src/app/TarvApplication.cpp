@@ -25,7 +25,6 @@
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
-#include "app/ShellEngineHooks.h"
 #include "app/ViewWidget.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
@@ -141,14 +140,12 @@ TarvApplication::TarvApplication()
     m_surfaces = std::make_unique<QtRasterDCFactory>();
     m_dialogs = std::make_unique<QtFileDialogs>();
     m_pointer = std::make_unique<QtPointerPort>();
-    m_engineHooks = std::make_unique<ShellEngineHooks>();
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
-    SetEngineHooks(m_engineHooks.get());
     SetMainWindowPort(this);
     SetMainFrame(&m_frame);
     m_poster->SetTarget([this](std::uint16_t id, int source) {
@@ -170,7 +167,6 @@ TarvApplication::~TarvApplication()
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
-    SetEngineHooks(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);

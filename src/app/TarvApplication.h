@@ -25,7 +25,6 @@ class QtEventPump;
 class QtFileDialogs;
 class QtMessageSink;
 class QtPointerPort;
-class ShellEngineHooks;
 class QtRasterDCFactory;
 struct MenuItem;
 struct MenuResource;
@@ -98,7 +97,6 @@ private:
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
-    std::unique_ptr<ShellEngineHooks> m_engineHooks;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<QMessageBox> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;

@@ -57,7 +57,7 @@ int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc)
     }
     if (frame && frame->m_commandSource == CMDSRC_MACRO) {
         flags |= LevelPlayback;
-        if (GetEngineHooks().IsRunnerAttached(doc))
+        if ((doc.attachedRunner != nullptr))
             GetCommandPoster().SendCommand(kCmdRunnerLevelEntered, CMDSRC_MACRO);
     }
     CTarvView* view = ActiveViewOf(doc);

@@ -255,7 +255,7 @@ void DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
 void DrawCursorMark(CTarvView& view, int onlyIfHidden, const PointRecord& point)
 {
     CTarvDoc* doc = view.GetDocument();
-    if (doc == nullptr || (onlyIfHidden && GetEngineHooks().IsPointerShown()))
+    if (doc == nullptr || (onlyIfHidden && GetPointerPort().IsPointerShown()))
         return;
     FeedbackScope feedback(*doc);
     ForEachViewDC(*doc, [&](DeviceContext& dc, CTarvView& v) {
@@ -268,7 +268,7 @@ void DrawCursorMark(CTarvView& view, int onlyIfHidden, const PointRecord& point)
 void MoveCursorMarks(CTarvView& view, int onlyIfHidden, const PointRecord& newPoint)
 {
     CTarvDoc* doc = view.GetDocument();
-    if (doc == nullptr || (onlyIfHidden && GetEngineHooks().IsPointerShown()))
+    if (doc == nullptr || (onlyIfHidden && GetPointerPort().IsPointerShown()))
         return;
     const PointRecord oldPoint = view.cursorPoint;
     FeedbackScope feedback(*doc);
@@ -282,7 +282,7 @@ void MoveCursorMarks(CTarvView& view, int onlyIfHidden, const PointRecord& newPo
 
 void DrawCursorMarkInView(CTarvView& view, const PointRecord& point, DeviceContext* given)
 {
-    if (GetEngineHooks().IsPointerShown())
+    if (GetPointerPort().IsPointerShown())
         return;
     CTarvDoc* doc = view.GetDocument();
     DeviceContext* dc = given ? given : view.GetScreenDC();

@@ -35,23 +35,18 @@ void DestroyPane(CTarvDoc& doc)
 
 } // namespace
 
-bool EngineHooks::IsRunnerAttached(CTarvDoc& doc)
-{
-    return doc.attachedRunner != nullptr;
-}
 
 void SetCommandCursor(uint16_t id, CTarvApp& app)
 {
-    EngineHooks& hooks = GetEngineHooks();
     if (id == kCmdSelectMode) {
         CMainFrame* frame = GetMainFrame();
         CTarvDoc* doc = frame ? frame->GetActiveChildDoc() : nullptr;
         if (doc && doc->recordingOn && doc->macroRecordingFile)
-            hooks.SetCursor(CommandCursor::Resource, 1009);
+            GetPointerPort().SetCommandCursor(CommandCursor::Resource, 1009);
         else if (app.SelectWithPointer)
-            hooks.SetCursor(CommandCursor::Arrow, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::Arrow, 0);
         else
-            hooks.SetCursor(CommandCursor::None, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::None, 0);
         return;
     }
     if (id == 10382) {
@@ -61,28 +56,28 @@ void SetCommandCursor(uint16_t id, CTarvApp& app)
         switch (doc ? doc->dragMode : -1) {
         case 0:
         case 2:
-            hooks.SetCursor(CommandCursor::SizeNESW, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeNESW, 0);
             break;
         case 1:
         case 3:
-            hooks.SetCursor(CommandCursor::SizeNWSE, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeNWSE, 0);
             break;
         case 4:
         case 6:
-            hooks.SetCursor(CommandCursor::SizeNS, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeNS, 0);
             break;
         default:
-            hooks.SetCursor(CommandCursor::SizeWE, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeWE, 0);
             break;
         }
         return;
     }
     for (const CursorRow& row : GetCursorTable())
         if (id >= row.first && id <= row.last) {
-            hooks.SetCursor(row.cursor, row.resource);
+            GetPointerPort().SetCommandCursor(row.cursor, row.resource);
             return;
         }
-    hooks.SetCursor(CommandCursor::None, 0);
+    GetPointerPort().SetCommandCursor(CommandCursor::None, 0);
 }
 
 void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
@@ -128,7 +123,7 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             return;
         if (RepeatModeOn(frame))
             return;
-        hooks.SelectCommandButton(id);
+        GetToolWindowPort().SelectCommandButton(id);
     }
     if (!(flags & StartNoPane)) {
         hooks.ApplyMacroParameters(doc, id);
@@ -136,13 +131,13 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             app.ZoomType = 0;
         if (const PaneRow* row = FindPaneRow(id)) {
             DestroyPane(doc);
-            doc.commandPane = hooks.CreateCommandPane(doc, id, row->templateId);
+            doc.commandPane = GetToolWindowPort().CreateCommandPane(doc, id, row->templateId);
         }
         hooks.ApplyMacroPoints(doc, id);
     }
     if (doc.commandPane == nullptr) {
         if (CTarvView* view = ActiveViewOf(doc)) {
-            hooks.FocusView(*view);
+            GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
     }
@@ -152,7 +147,6 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
 {
     CMainFrame* frame = GetMainFrame();
     CTarvApp& app = GetTarvApp();
-    EngineHooks& hooks = GetEngineHooks();
     CommandStack& stack = doc.GetCommandStack();
 
     const bool playback = stack.count > 0 && (stack.Top().flags & LevelPlayback);
@@ -164,7 +158,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         int most = 0;
         GetCommandPointSpec(doc, doc.GetRunningCommand(), &effective, &most, SpecMost, nullptr);
         if (most == 0) {
-            hooks.ReleaseFlyoutButton();
+            GetToolWindowPort().ReleaseFlyoutButton();
             frame->m_flyoutHeld = 0;
             flags = uint16_t(flags & ~EndFromStart);
             repeat = false;
@@ -224,7 +218,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
                 StartCommand(doc, MakeStartWord(uncovered.flags, uncovered.commandId), app);
                 view = ActiveViewOf(doc);
                 if (view) {
-                    hooks.FocusView(*view);
+                    GetPointerPort().SetFocusToView(view);
                     DrawRubberBand(doc.GetRunningCommand(), view->cursorPoint, -1, *view);
                     const uint16_t now = doc.GetRunningCommand();
                     if (now != kCmdSketch && now != kCmdViewPosition)
@@ -241,9 +235,9 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
             next = frame->m_flyoutCommand;
     } else {
         if (!(flags & EndFromStart)) {
-            hooks.ResetCommandButtons();
+            GetToolWindowPort().ResetCommandButtons();
             if (frame && frame->m_snapHeld) {
-                hooks.ReleaseSnapButton();
+                GetToolWindowPort().ReleaseSnapButton();
                 frame->m_snapHeld = 0;
                 doc.pendingSnap = 0;
             }
@@ -259,6 +253,6 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
     view = ActiveViewOf(doc);
     if (view && doc.GetRunningCommand() != kCmdViewPosition)
         DrawCursorMark(*view, 1, view->cursorPoint);
-    if (playback && hooks.IsRunnerAttached(doc))
+    if (playback && (doc.attachedRunner != nullptr))
         GetCommandPoster().PostCommand(kCmdRunnerContinue, CMDSRC_MACRO);
 }

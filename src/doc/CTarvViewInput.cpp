@@ -172,7 +172,6 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
     if (doc == nullptr || doc->syntheticMoveBusy)
         return;
     CMainFrame* frame = GetMainFrame();
-    EngineHooks& hooks = GetEngineHooks();
     PointRecord w = cursorPoint;
     if (inputMode == 4) {
         if ((flags & MK_CONTROL) && (flags & MK_SHIFT)) {
@@ -204,9 +203,9 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
         inputMode = 4;
         w = pendingPoint;
     }
-    if (hooks.ApplyTypedCoordinates(*this, w)) {
+    if (GetToolWindowPort().ApplyTypedCoordinates(*this, w)) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
-        hooks.FocusView(*this);
+        GetPointerPort().SetFocusToView(this);
         ClickAtPoint(*this, MK_LBUTTON, w);
         return;
     }
@@ -282,7 +281,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
     EngineHooks& hooks = GetEngineHooks();
     if (std::any_of(std::begin(typedFlags), std::end(typedFlags), [](int16_t f) { return f; })) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
-        hooks.FocusView(*this);
+        GetPointerPort().SetFocusToView(this);
     }
     PointRecord p;
     bool placed = false;
@@ -308,7 +307,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
             }
             if (!(frame && frame->m_snapHeld)) {
                 doc->pendingSnap = 0;
-                hooks.RefreshSnapToolbox();
+                GetToolWindowPort().RefreshSnapToolbox();
             }
             if (snap >= 10374 && snap <= 10381)
                 return; // a cursor-only snap enters nothing
@@ -450,7 +449,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         else if (doc->keyframeAction == 3)
             hooks.PreviewAnimation(*doc);
     } else {
-        hooks.FocusView(*this);
+        GetPointerPort().SetFocusToView(this);
     }
     ShowCursorOffsets(p);
 }
@@ -557,7 +556,7 @@ int CTarvView::OnSetCursor(int hitTest)
     CTarvApp& app = GetTarvApp();
     const uint16_t running = m_document->GetRunningCommand();
     if (running != rememberedCommand || app.SelectWithPointer != rememberedMode ||
-        GetEngineHooks().IsPointerShown()) {
+        GetPointerPort().IsPointerShown()) {
         SetCommandCursor(running, app);
         rememberedCommand = running;
         rememberedMode = app.SelectWithPointer;
@@ -593,7 +592,7 @@ void CTarvView::ShowCursorCoordinates(CTarvDoc& doc, const PointRecord& point)
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double z = GetTarvApp().DepthAxisSign == -1 ? q.z / u : -q.z / u;
     const double xyz[3] = {q.x / u, q.y / u, z};
-    GetEngineHooks().ShowCoordinates(*this, xyz);
+    GetToolWindowPort().ShowCoordinates(*this, xyz);
     if (doc.GetRunningCommand() == 0)
         ShowCommandPrompt(GetMainFrame(), 0);
 }
@@ -615,13 +614,13 @@ void CTarvView::ShowCursorOffsets(const PointRecord& point)
         last = q;
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double d[3] = {(q.x - last.x) / u, (q.y - last.y) / u, (q.z - last.z) / u};
-    GetEngineHooks().ShowOffsets(*this, d);
+    GetToolWindowPort().ShowOffsets(*this, d);
 }
 
 void CTarvView::ClearTypedCoordinates()
 {
     std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
-    GetEngineHooks().FocusView(*this);
+    GetPointerPort().SetFocusToView(this);
 }
 
 void CTarvView::TurnByMouse(DCPoint from, DCPoint to)

@@ -344,7 +344,7 @@ TEST_F(LifecycleTest, RepeatedPointHasNoMarker)
 
 TEST_F(LifecycleTest, PlaybackLevelSendsAndPostsTheRunnerMessages)
 {
-    hooks.runnerAttached = true;
+    doc.attachedRunner = &runner;
     frame.m_commandSource = 4;
     Start(kCmdLine, StartCompletesRunning);
     EXPECT_TRUE(Stack().Top().flags & LevelPlayback);
@@ -358,7 +358,7 @@ TEST_F(LifecycleTest, PlaybackLevelSendsAndPostsTheRunnerMessages)
 
 TEST_F(LifecycleTest, RunnerHearsOnceForEachCommandItPostedAlsoWhenNested)
 {
-    hooks.runnerAttached = true;
+    doc.attachedRunner = &runner;
     frame.m_commandSource = 4;
     Start(kCmdLine, StartCompletesRunning); // posted by the program
     Click(P(0, 0));

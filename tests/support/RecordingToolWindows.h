@@ -6,8 +6,9 @@
 
 #include "platform/ToolWindowPort.h"
 
-// Installs itself for its lifetime and puts the previous tool windows back.
-class RecordingToolWindows : public ToolWindowPort {
+// Installs itself for its lifetime and puts the previous tool windows back; what it does not
+// record it drops, as a desktop without tool windows would.
+class RecordingToolWindows : public NoToolWindows {
 public:
     RecordingToolWindows() : m_previous(&GetToolWindowPort()) { SetToolWindowPort(this); }
     ~RecordingToolWindows() override { SetToolWindowPort(m_previous); }
