@@ -1,4 +1,4 @@
-// Neutral defaults of the shell and subsystem seams and the headless view window.
+// The headless view and main windows, the main window in force and the drawing-file slot.
 #include "doc/AppSeams.h"
 
 #include <algorithm>
@@ -11,21 +11,11 @@
 
 namespace {
 
-template <class T> struct SeamSlot {
-    T fallback;
-    T* installed = nullptr;
-    T& Get() { return installed ? *installed : fallback; }
-};
-
 HeadlessMainWindow g_headlessMainWindow;
 MainWindowPort* g_mainWindow = nullptr;
 
-SeamSlot<DrawingFileSeams>& FileSlot()
-{
-    static SeamSlot<DrawingFileSeams> slot;
-    return slot;
-}
-
+DrawingFileSeams g_drawingFiles;
+DrawingFileSeams* g_installedFiles = nullptr;
 
 } // namespace
 
@@ -35,9 +25,13 @@ MainWindowPort& GetMainWindowPort()
 }
 
 void SetMainWindowPort(MainWindowPort* port) { g_mainWindow = port; }
-DrawingFileSeams& GetDrawingFileSeams() { return FileSlot().Get(); }
-void SetDrawingFileSeams(DrawingFileSeams* seams) { FileSlot().installed = seams; }
 
+DrawingFileSeams& GetDrawingFileSeams()
+{
+    return g_installedFiles ? *g_installedFiles : g_drawingFiles;
+}
+
+void SetDrawingFileSeams(DrawingFileSeams* seams) { g_installedFiles = seams; }
 
 bool HeadlessMainWindow::CreateFrameWindows(CTarvFrame& frame)
 {

@@ -1,5 +1,5 @@
-// What the document, views, templates and start-up ask of subsystems built later and of the
-// desktop shell; every seam has a neutral default.
+// The headless windows of a core without a desktop (view and main window) and the drawing
+// files' readers and writers behind the document's Open and Save.
 #pragma once
 
 #include <cstdint>
