@@ -15,6 +15,7 @@
 #include "platform/CommandPoster.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "resources/Strings.h"
 #include "platform/EmbeddingHost.h"
 
@@ -22,12 +23,13 @@ namespace {
 
 constexpr std::uint16_t kCopyCommand = 57634;
 
+// The message is in the code page; the path is the file system's bytes.
 std::string FormatWithPath(unsigned id, const std::string& path)
 {
     std::string text = LoadResStringOrEmpty(id);
     const auto at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, path);
+        text.replace(at, 2, Utf8ToCp1252(path));
     return text;
 }
 
