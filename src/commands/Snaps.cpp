@@ -15,3 +15,10 @@ int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity)
     (void)doc, (void)point, (void)entity;
     return 0;
 }
+
+int ApplyObjectSnap(CTarvView& view, std::uint16_t snap, PointRecord& point)
+{
+    // The object snaps are not built yet: every snap finds nothing and the point stays.
+    (void)view, (void)snap, (void)point;
+    return 0;
+}

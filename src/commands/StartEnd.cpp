@@ -10,6 +10,7 @@
 #include "doc/CTarvView.h"
 #include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
+#include "macro/MacroPlayback.h"
 
 int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc);
 
@@ -133,7 +134,7 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             DestroyPane(doc);
             doc.commandPane = GetToolWindowPort().CreateCommandPane(doc, id, row->templateId);
         }
-        hooks.ApplyMacroPoints(doc, id);
+        ApplyMacroPoints(doc, id);
     }
     if (doc.commandPane == nullptr) {
         if (CTarvView* view = ActiveViewOf(doc)) {

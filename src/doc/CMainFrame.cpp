@@ -13,6 +13,7 @@
 #include "platform/Profile.h"
 #include "platform/ToolWindowPort.h"
 #include "resources/Strings.h"
+#include "display/Bitmaps.h"
 
 namespace {
 
@@ -530,7 +531,7 @@ void CMainFrame::DrawPreviewBitmap(const std::string& name, const OwnerDrawItem&
     dest.top = item.rect.top + (item.rect.Height() - height) / 2;
     dest.right = dest.left + width;
     dest.bottom = dest.top + height;
-    seams.PaintDib(*item.dc, dest, picture, DCRect{0, 0, width, height});
+    PaintDib(*item.dc, dest, picture, DCRect{0, 0, width, height});
 }
 
 std::string StripMaterialStars(std::string name)

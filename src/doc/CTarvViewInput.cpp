@@ -19,6 +19,8 @@
 #include "geometry/PlaneRotation.h"
 #include "platform/CommandPoster.h"
 #include "platform/PointerPort.h"
+#include "commands/Snaps.h"
+#include "modelling/Selection.h"
 
 namespace {
 
@@ -297,7 +299,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         const uint16_t snap = doc->pendingSnap;
         if (snap != 0) {
             PointRecord q = p;
-            const int found = hooks.ApplyObjectSnap(*this, snap, q);
+            const int found = ApplyObjectSnap(*this, snap, q);
             if (found < 0)
                 return; // the first pick of a two-pick snap; it stays pending
             if (found > 0) {
@@ -313,7 +315,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
                 return; // a cursor-only snap enters nothing
         } else if (doc->GetRunningCommand() == 10337 && doc->GetPointsEntered() == 0) {
             PointRecord q = p;
-            if (hooks.ApplyObjectSnap(*this, 10071, q) > 0) {
+            if (ApplyObjectSnap(*this, 10071, q) > 0) {
                 p = q;
                 SetCursorToPoint(*this, p);
                 snapped = true;
@@ -379,7 +381,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         pointStep(p);
     } else if (running == kCmdSelectMode) {
         if (doc->GetPointsEntered() == 0 && doc->HasMarkedEntities() &&
-            hooks.StartDragAtPoint(*doc, p, flags)) {
+            StartDragAtPoint(*doc, p, flags)) {
             ShowCursorOffsets(p);
             return;
         }
@@ -543,7 +545,7 @@ void CTarvView::OnRButtonDown(unsigned flags, DCPoint pixel)
         return;
     }
     PointRecord q = cursorPoint;
-    if (GetEngineHooks().ApplyObjectSnap(*this, 10071, q) > 0)
+    if (ApplyObjectSnap(*this, 10071, q) > 0)
         ClickAtPoint(*this, flags, q);
 }
 

@@ -10,12 +10,6 @@ bool FrameSeams::LoadBitmapResource(const std::string&, DCBitmap&)
     return false;
 }
 
-void FrameSeams::PaintDib(DeviceContext& dc, const DCRect& dest, const DCBitmap& picture,
-                          const DCRect& source)
-{
-    dc.StretchDIBits(dest, picture, source, SRCCOPY);
-}
-
 bool FrameSeams::CreateDibPalette(const DCBitmap&, std::vector<ColorRef>&)
 {
     return false;

@@ -32,8 +32,6 @@ public:
     virtual bool ReadBitmapFile(const std::string& path, DCBitmap& picture);
     // The program's bitmap resource of that name (already cut at its first ".").
     virtual bool LoadBitmapResource(const std::string& name, DCBitmap& picture);
-    virtual void PaintDib(DeviceContext& dc, const DCRect& dest, const DCBitmap& picture,
-                          const DCRect& source);
     // False when the picture brings no palette of its own.
     virtual bool CreateDibPalette(const DCBitmap& picture, std::vector<ColorRef>& palette);
 };
