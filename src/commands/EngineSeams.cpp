@@ -1,11 +1,5 @@
-// The command engine behind the seams the document, views and drawing loop call, and the
-// slot of the engine's own hooks.
-#include "commands/CommandEngine.h"
+// The slot of the command engine's hooks into the macro glue and the animation preview.
 #include "commands/EngineHooks.h"
-#include "commands/Feedback.h"
-#include "doc/AppSeams.h"
-#include "doc/CTarvApp.h"
-#include "doc/CTarvDoc.h"
 
 namespace {
 

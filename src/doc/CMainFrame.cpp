@@ -132,17 +132,17 @@ int CMainFrame::OnCreate()
 
 void CMainFrame::OnSize(int clientWidth)
 {
-    ToolWindowPort& seams = GetToolWindowPort();
-    seams.PositionCommandPane();
+    ToolWindowPort& tools = GetToolWindowPort();
+    tools.PositionCommandPane();
     if (m_coordBarShown == -1)
         m_coordBarShown = std::int16_t(ReadFrameProfileInt("Coord Bar", "Show", 1));
     if (m_coordBarShown) {
         const bool wide = UsesWideCoordinateBar(clientWidth, m_wideLayout != 0);
-        seams.ShowFrameBar(FrameBar::WideCoordBar, wide);
-        seams.ShowFrameBar(FrameBar::NarrowCoordBar, !wide);
+        tools.ShowFrameBar(FrameBar::WideCoordBar, wide);
+        tools.ShowFrameBar(FrameBar::NarrowCoordBar, !wide);
     } else {
-        seams.ShowFrameBar(FrameBar::WideCoordBar, false);
-        seams.ShowFrameBar(FrameBar::NarrowCoordBar, false);
+        tools.ShowFrameBar(FrameBar::WideCoordBar, false);
+        tools.ShowFrameBar(FrameBar::NarrowCoordBar, false);
     }
     if (m_window)
         m_window->RecalcLayout();
@@ -232,9 +232,9 @@ InfoboxKind CMainFrame::GetVisibleInfobox() const
                                              InfoboxKind::Vector, InfoboxKind::Circle,
                                              InfoboxKind::Plane,  InfoboxKind::Text,
                                              InfoboxKind::Dimension};
-    ToolWindowPort& seams = GetToolWindowPort();
+    ToolWindowPort& tools = GetToolWindowPort();
     for (InfoboxKind kind : kOrder) {
-        if (seams.IsInfoboxVisible(kind))
+        if (tools.IsInfoboxVisible(kind))
             return kind;
     }
     return InfoboxKind::None;
@@ -367,9 +367,9 @@ void CMainFrame::BeginProgressStatus()
 {
     CTarvDoc* doc = m_activeDoc;
     CTarvView* view = m_activeView;
-    EmbeddingHost& seams = GetEmbeddingHost();
+    EmbeddingHost& host = GetEmbeddingHost();
     if (doc && doc->hasServerItem) {
-        seams.SendInPlaceMessageString(*doc, "");
+        host.SendInPlaceMessageString(*doc, "");
         return;
     }
     if (!m_window)
@@ -393,24 +393,24 @@ void CMainFrame::ShowProgressBar(std::int32_t done, std::int32_t total, std::int
                                  std::int16_t span)
 {
     const double p = (ProgressRatio(done, total) * span + start) / 100.0;
-    EmbeddingHost& seams = GetEmbeddingHost();
+    EmbeddingHost& host = GetEmbeddingHost();
     CTarvDoc* doc = m_activeDoc;
     if (doc && doc->hasServerItem) {
-        if (seams.HasInPlaceStatusBar(*doc)) {
+        if (host.HasInPlaceStatusBar(*doc)) {
             if (start == -100) {
-                seams.SetInPlaceStatusPaneText(*doc, 0, "");
+                host.SetInPlaceStatusPaneText(*doc, 0, "");
                 return;
             }
             DCRect client;
-            if (DeviceContext* dc = seams.GetInPlaceStatusDC(*doc, client)) {
+            if (DeviceContext* dc = host.GetInPlaceStatusDC(*doc, client)) {
                 dc->FillRect(ProgressLineBar(client, p), DCBrush{false, kProgressLineColor});
-                seams.ReleaseInPlaceStatusDC(*doc, dc);
+                host.ReleaseInPlaceStatusDC(*doc, dc);
             }
         } else {
             int letters = int(128.0 * p);
             letters = letters < 0 ? 0 : (letters > 127 ? 127 : letters);
             const std::string bar(std::size_t(letters), 'I');
-            seams.SendInPlaceMessageString(*doc, bar.c_str());
+            host.SendInPlaceMessageString(*doc, bar.c_str());
         }
         return;
     }
@@ -426,11 +426,11 @@ void CMainFrame::ShowProgressBar(std::int32_t done, std::int32_t total, std::int
 
 void CMainFrame::EndProgressStatus()
 {
-    EmbeddingHost& seams = GetEmbeddingHost();
+    EmbeddingHost& host = GetEmbeddingHost();
     CTarvDoc* doc = m_activeDoc;
     if (doc && doc->hasServerItem) {
-        if (!seams.InvalidateContainerStatusBar(*doc))
-            seams.SendInPlaceMessageString(*doc, nullptr);
+        if (!host.InvalidateContainerStatusBar(*doc))
+            host.SendInPlaceMessageString(*doc, nullptr);
         return;
     }
     if (!m_window)

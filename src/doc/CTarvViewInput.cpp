@@ -708,7 +708,7 @@ bool CTarvView::HasCommandHandler(uint16_t id) const
            FindCursorKeyRow(id) != nullptr;
 }
 
-// ---- the widget's events reach the handlers through the input seam ----
+// ---- the view's message map ----
 
 bool CTarvViewCommands::OnCmdMsg(std::uint16_t id, int source)
 {

@@ -142,7 +142,7 @@ int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
                       const PointRecord* insert = nullptr, int insertCount = 0,
                       bool* damaged = nullptr);
 // The stream of the document (3-D or 2-D); nothing when an entity could not be written. Writes
-// the view-parameter file (and, through the seam, the preview) beside the document's path.
+// the view-parameter file (and the preview) beside the document's path.
 std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);
 
 // The view of the document that readers and writers use: the active window's view when it
