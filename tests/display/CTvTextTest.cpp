@@ -1,5 +1,6 @@
 // Text layout, glyph outline polylines, the tiny-text box and texts created as lines.
 #include "display/CTvText.h"
+#include "doc/AppSeams.h"
 
 #include "ParallelView.h"
 #include "display/FontSuffix.h"
@@ -241,6 +242,23 @@ TEST_F(TextTest, GlyphOutlinesOfThePinnedFont)
     EXPECT_GT(minX, 0.0);
     EXPECT_LT(maxX, 100.0);
     EXPECT_GT(maxX, 85.0);
+}
+
+TEST_F(TextTest, WithoutASurfaceTheTextGoesOntoTheViewsScreen)
+{
+    CTarvDoc doc;
+    CTarvView shown;
+    HeadlessViewWindow window(shown);
+    shown.Attach(&doc, &window);
+    shown.OnSize(200, 100);
+    shown.scale = 1.0;
+    const int changes = window.screenChanges;
+    CTvText text(&doc, &shown, "IO", nullptr);
+    PointRecord box[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
+    int count = 2;
+    text.DrawText(nullptr, box, count, CTvText::kDraw, 0);
+    EXPECT_FALSE(seams.polylines.empty());
+    EXPECT_EQ(window.screenChanges, changes + 1); // shown again once drawn
 }
 
 TEST_F(TextTest, TinyTextsAndHiddenTextsAreBoxes)

@@ -25,6 +25,19 @@ struct PaletteCase {
     int r, g, b;
 };
 
+TEST_F(MainFrameTest, TheClickThatClosesAMenuEntersNoPoint)
+{
+    CMainFrame frame;
+    CTarvDoc doc;
+    CTarvView view;
+    view.Attach(&doc, nullptr);
+    frame.OnInitMenu(); // no drawing active: nothing to mark
+    EXPECT_EQ(view.clickAfterMenu, 0);
+    frame.SetActiveChild(&doc, &view);
+    frame.OnInitMenu();
+    EXPECT_EQ(view.clickAfterMenu, 1);
+}
+
 TEST_F(MainFrameTest, PaletteFollowsTheColourRule)
 {
     CMainFrame frame;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/AppSeams.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/RasterDC.h"
@@ -199,6 +200,28 @@ TEST_F(ViewPixelTest, PaintOrdersAllShowTheStraightPicture)
         view.OnPaint(DCRegion(DCRect{0, 0, kWidth, kHeight}), true);
         EXPECT_TRUE(Pixels(view.GetScreenDC()).pixels == expected.pixels) << "order " << n;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A drawing about to be read into the views starts from bitmaps of the background colour.
+TEST(ViewBitmapTest, ClearingKeepsTheSizeAndShowsOnlyTheBackground)
+{
+    CTarvDoc doc;
+    CTarvView view;
+    view.Attach(&doc, nullptr);
+    view.ClearOffscreenBitmap(); // none yet: nothing happens
+    EXPECT_FALSE(view.HasOffscreenBitmap());
+    DeviceContext* bitmap = view.AttachOffscreenBitmap(std::make_unique<RasterDC>(30, 20));
+    bitmap->FillRect(DCRect{0, 0, 30, 20}, DCBrush{false, 0x000000FF});
+    view.ClearOffscreenBitmap();
+    ASSERT_TRUE(view.HasOffscreenBitmap());
+    EXPECT_EQ(view.GetOffscreenBitmap()->GetDeviceSize(), (DCSize{30, 20}));
+    const ColorRef background = GetTarvApp().BackgroundColor & 0xFFFFFF;
+    for (DCPoint p : {DCPoint{0, 0}, DCPoint{29, 19}, DCPoint{15, 10}})
+        EXPECT_EQ(view.GetOffscreenBitmap()->GetPixel(p.x, p.y) & 0xFFFFFF, background);
 }
 
 } // namespace

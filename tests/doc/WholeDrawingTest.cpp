@@ -123,8 +123,11 @@ TEST(WholeDrawingTest, ALineDrawnSavedAndUndoneReachesEveryViewAndTheFile)
     EXPECT_EQ(record.color, kRed);
     EXPECT_EQ(record.lineWidth, 3.0f);
     EXPECT_TRUE(doc.IsModified());
-    // Drawn in its colour where it was clicked, and into every view.
+    // Drawn in its colour where it was clicked, into the bitmap that keeps the view's picture,
+    // and into every view.
     EXPECT_GT(CountPixels(view.GetScreenDC(), kRed), 0);
+    ASSERT_TRUE(view.HasOffscreenBitmap());
+    EXPECT_GT(CountPixels(view.GetOffscreenBitmap(), kRed), 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_GT(drawing.Window(i).screenChanges, changes[i]) << i;
 
