@@ -147,6 +147,8 @@ TarvApplication::TarvApplication()
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
     SetMainWindowPort(this);
+    SetToolWindowPort(&m_toolWindows);
+    SetEmbeddingHost(&m_container);
     SetMainFrame(&m_frame);
     m_poster->SetTarget([this](std::uint16_t id, int source) {
         if (m_window)
@@ -164,6 +166,8 @@ TarvApplication::~TarvApplication()
     m_cancelDialog.reset();
     m_window.reset();
     SetMainFrame(nullptr);
+    SetEmbeddingHost(nullptr);
+    SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);

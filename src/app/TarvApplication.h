@@ -9,7 +9,8 @@
 
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
-#include "doc/FrameSeams.h"
+#include "platform/EmbeddingHost.h"
+#include "platform/ToolWindowPort.h"
 
 class MainFrameWindow;
 class QAction;
@@ -90,6 +91,10 @@ private:
 
     CMainFrame m_frame;
     HeadlessMainWindow m_headless;
+    // The desktop has no tool windows yet and serves no container: what the core asks of them
+    // has nowhere to show.
+    NoToolWindows m_toolWindows;
+    NoContainer m_container;
     std::unique_ptr<MainFrameWindow> m_window;
     std::unique_ptr<QtMessageSink> m_messages;
     std::unique_ptr<QtEventPump> m_pump;

@@ -1,4 +1,4 @@
-// The windows the core owns a half of: a view's window and a drawing frame's window.
+// The windows the core owns a half of: the main frame's, a drawing frame's and a view's.
 #pragma once
 
 #include <cstdint>
@@ -48,4 +48,36 @@ public:
     virtual void PostCommand(std::uint16_t id) = 0;
     virtual void SetTitle(const std::string& title) = 0; // Windows-1252
     virtual void Destroy() = 0;
+};
+
+// Where the window was when it was last placed.
+struct WindowPlacement {
+    DCRect normal; // the restored rectangle, screen coordinates
+    bool minimized = false;
+    bool maximized = false;
+    bool restoreToMaximized = false; // minimised from the maximised state
+};
+
+// What the main frame's window does for its core half; the shell's main window implements it.
+class FrameWindow {
+public:
+    virtual ~FrameWindow() = default;
+    // The status bar's message line; Windows-1252 bytes.
+    virtual void SetMessageText(const std::string& text) = 0;
+    // The whole window rectangle in screen coordinates.
+    virtual DCRect GetWindowRect() const = 0;
+    virtual bool IsMinimized() const = 0;
+    // False when the placement cannot be read.
+    virtual bool GetWindowPlacement(WindowPlacement& placement) const = 0;
+    virtual void RecalcLayout() = 0;
+    // The status bar and the second status line (four panes) take turns at the bottom.
+    virtual void ShowStatusBar(bool show) = 0;
+    virtual void ShowProgressLine(bool show) = 0;
+    virtual void SetProgressPaneText(int pane, const std::string& text) = 0;
+    // A pane's rectangle in the progress line's client coordinates.
+    virtual DCRect GetProgressPaneRect(int pane) const = 0;
+    // Paints a filled rectangle (progress line client coordinates) into pane 0 at once.
+    virtual void FillProgressPane(const DCRect& rect, ColorRef color) = 0;
+    // Repaints the second status line at once.
+    virtual void UpdateProgressLine() = 0;
 };
