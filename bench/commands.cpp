@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/CommandEngine.h"
+#include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
