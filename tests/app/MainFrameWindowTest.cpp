@@ -23,7 +23,7 @@ protected:
         ReloadProfile();
     }
 
-    RecordingToolWindows seams;
+    RecordingToolWindows tools;
     CMainFrame frame;
 };
 
@@ -48,12 +48,12 @@ TEST_F(MainFrameWindowTest, ResizingSwitchesTheCoordinateBars)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.resize(909, 500);
     QApplication::processEvents();
-    EXPECT_EQ(0, seams.barsShown[int(FrameBar::WideCoordBar)]);
-    EXPECT_EQ(1, seams.barsShown[int(FrameBar::NarrowCoordBar)]);
+    EXPECT_EQ(0, tools.barsShown[int(FrameBar::WideCoordBar)]);
+    EXPECT_EQ(1, tools.barsShown[int(FrameBar::NarrowCoordBar)]);
     window.resize(910, 500);
     QApplication::processEvents();
-    EXPECT_EQ(1, seams.barsShown[int(FrameBar::WideCoordBar)]);
-    EXPECT_EQ(0, seams.barsShown[int(FrameBar::NarrowCoordBar)]);
+    EXPECT_EQ(1, tools.barsShown[int(FrameBar::WideCoordBar)]);
+    EXPECT_EQ(0, tools.barsShown[int(FrameBar::NarrowCoordBar)]);
 }
 
 TEST_F(MainFrameWindowTest, ProgressLineReplacesTheStatusBarWhileItRuns)

@@ -1,5 +1,5 @@
-// Shared fixture of the document tests: core seams, scripted readers and writers and
-// dialogs, a fresh drawing template, the message fake.
+// Shared fixture of the document tests: scripted readers and writers and dialogs, a fresh
+// drawing template, the message fake.
 #pragma once
 
 #include <gtest/gtest.h>

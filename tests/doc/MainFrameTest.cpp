@@ -16,7 +16,7 @@ namespace {
 class MainFrameTest : public testing::Test {
 protected:
     TempProfile profile;
-    RecordingToolWindows seams;
+    RecordingToolWindows tools;
     RecordingFrameWindow window;
 };
 
@@ -111,8 +111,8 @@ TEST_F(MainFrameTest, CoordinateBarFollowsTheWidthThreshold)
     for (const WidthCase& c : cases) {
         frame.m_wideLayout = c.wideLayout ? 1 : 0;
         frame.OnSize(c.width);
-        EXPECT_EQ(seams.barsShown[int(FrameBar::WideCoordBar)], c.wide ? 1 : 0) << c.width;
-        EXPECT_EQ(seams.barsShown[int(FrameBar::NarrowCoordBar)], c.wide ? 0 : 1) << c.width;
+        EXPECT_EQ(tools.barsShown[int(FrameBar::WideCoordBar)], c.wide ? 1 : 0) << c.width;
+        EXPECT_EQ(tools.barsShown[int(FrameBar::NarrowCoordBar)], c.wide ? 0 : 1) << c.width;
         window.windowRect = DCRect{0, 0, c.width, 500};
         EXPECT_EQ(frame.GetCoordinateBar(),
                   c.wide ? FrameBar::WideCoordBar : FrameBar::NarrowCoordBar)
@@ -122,7 +122,7 @@ TEST_F(MainFrameTest, CoordinateBarFollowsTheWidthThreshold)
             << c.width;
     }
     EXPECT_EQ(window.layouts, 6);
-    EXPECT_EQ(seams.panePlacements, 6);
+    EXPECT_EQ(tools.panePlacements, 6);
 }
 
 TEST_F(MainFrameTest, HiddenCoordinateBarKeyHidesBothBarsAtEveryResize)
@@ -132,8 +132,8 @@ TEST_F(MainFrameTest, HiddenCoordinateBarKeyHidesBothBarsAtEveryResize)
     frame.AttachWindow(&window);
     for (int width : {500, 1200}) {
         frame.OnSize(width);
-        EXPECT_EQ(seams.barsShown[0], 0);
-        EXPECT_EQ(seams.barsShown[1], 0);
+        EXPECT_EQ(tools.barsShown[0], 0);
+        EXPECT_EQ(tools.barsShown[1], 0);
     }
     EXPECT_EQ(frame.m_coordBarShown, 0);
 }
@@ -246,7 +246,7 @@ TEST_F(MainFrameTest, VisibleInfoboxIsTheFirstInTheFramesOrder)
     };
     CMainFrame frame;
     for (const InfoboxCase& c : cases) {
-        seams.visibleInfoboxes = c.visible;
+        tools.visibleInfoboxes = c.visible;
         EXPECT_EQ(int(frame.GetVisibleInfobox()), int(c.expected))
             << "case " << (&c - cases);
     }

@@ -546,10 +546,10 @@ private:
 };
 
 // Counts the Cancel dialogs of the main window; the tool windows record their enabling.
-class CountingSeams : public HeadlessMainWindow {
+class CountingMainWindow : public HeadlessMainWindow {
 public:
-    CountingSeams() { SetMainWindowPort(this); }
-    ~CountingSeams() override { SetMainWindowPort(nullptr); }
+    CountingMainWindow() { SetMainWindowPort(this); }
+    ~CountingMainWindow() override { SetMainWindowPort(nullptr); }
     void BeginCancelDialog(CTarvDoc&) override { ++dialogs; }
     int dialogs = 0;
     RecordingToolWindows tools;
@@ -575,25 +575,25 @@ TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
     SetMainFrame(&frame);
     {
         // Pumps before 1200 and the first two lines; Cancel is seen before the third line.
-        CountingSeams seams;
+        CountingMainWindow mainWindow;
         CancelAfterPumps pump(4);
         DocWithWindow into;
         frame.m_abort = 1; // a stale Cancel of an earlier pass is forgotten
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 2);
-        EXPECT_EQ(seams.dialogs, 1);
-        EXPECT_EQ(seams.tools.toolboxesEnabled, 1);
+        EXPECT_EQ(mainWindow.dialogs, 1);
+        EXPECT_EQ(mainWindow.tools.toolboxesEnabled, 1);
         EXPECT_EQ(into.window.screenChanges, 2);
     }
     {
-        CountingSeams seams;
+        CountingMainWindow mainWindow;
         CancelAfterPumps pump(1);
         DocWithWindow into;
         into.doc.hasServerItem = true;
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 5); // no pumping, so no Cancel
         EXPECT_EQ(pump.PumpCount(), 0);
-        EXPECT_EQ(seams.dialogs, 0);
+        EXPECT_EQ(mainWindow.dialogs, 0);
         EXPECT_EQ(into.window.screenChanges, 0);
     }
     SetMainFrame(nullptr);
