@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "commands/CommandEngine.h"
-#include "commands/EngineHooks.h"
 #include "commands/CommandPoints.h"
+#include "commands/EngineHooks.h"
 #include "display/DrawLoop.h"
 #include "display/Polyline3D.h"
 #include "doc/AppSeams.h"

@@ -1,16 +1,16 @@
 // Starting and ending a command: StartCommand, EndCommand and the command cursor.
 #include "commands/CommandEngine.h"
+#include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
-#include "commands/CommandPoints.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "macro/MacroPlayback.h"
 #include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
-#include "macro/MacroPlayback.h"
 
 int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc);
 

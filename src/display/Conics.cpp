@@ -2,8 +2,8 @@
 #include "display/Conics.h"
 
 #include "display/Polyline3D.h"
-#include "doc/CTarvView.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/Feedback.h"
 #include "display/Arrows.h"
-#include "display/CTvText.h"
 #include "display/Conics.h"
+#include "display/CTvText.h"
 #include "display/Polyline3D.h"
 #include "display/Tessellation.h"
-#include "commands/Feedback.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"

@@ -1,9 +1,9 @@
 // Projecting and clipping world polylines into device contexts: every wireframe line.
 #include "display/Polyline3D.h"
 
-#include "doc/CTarvView.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
 #include "platform/DeviceContext.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/CTarvApp.h"
 #include "doc/DocTemplate.h"
 
 namespace {

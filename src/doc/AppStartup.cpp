@@ -1,11 +1,11 @@
 // The application's start-up and shut-down, its file commands and the command maps of the
 // application, the document and the view.
-#include "commands/CommandEngine.h"
-#include "commands/Feedback.h"
 #include "doc/AppStartup.h"
 
 #include <memory>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "display/Bitmaps.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -13,7 +14,6 @@
 #include "platform/Profile.h"
 #include "platform/ToolWindowPort.h"
 #include "resources/Strings.h"
-#include "display/Bitmaps.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "doc/CTarvDoc.h"
 
 #include "commands/EngineHooks.h"
-#include "platform/ToolWindowPort.h"
 #include "platform/MessageSink.h"
+#include "platform/ToolWindowPort.h"
 #include "resources/ResourceData.h"
 
 CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)

@@ -3,9 +3,9 @@
 #include "doc/CTarvDoc.h"
 
 #include "commands/CommandEngine.h"
+#include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
-#include "commands/CommandPoints.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"

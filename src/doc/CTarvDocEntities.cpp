@@ -1,9 +1,9 @@
 // CTarvDoc: the entity store (pages, adding, reading, single fields).
 #include <cstring>
 
-#include "doc/CTarvDoc.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
 #include "platform/ToolWindowPort.h"
 #include "store/EntityTypes.h"
 

@@ -1,11 +1,11 @@
 // Reading a drawing file later (command 10037), saving through the binary or ASCII writer,
 // Save and Save As.
-#include "commands/CommandEngine.h"
-#include "commands/Feedback.h"
 #include "doc/CTarvDoc.h"
 
 #include <unistd.h>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
@@ -13,11 +13,11 @@
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/CommandPoster.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "resources/Strings.h"
-#include "platform/EmbeddingHost.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // CTarvDoc: layers, the marked list and the group and solid numbers.
 #include <cstring>
 
-#include "doc/CTarvDoc.h"
 #include "commands/Feedback.h"
+#include "doc/CTarvDoc.h"
 #include "platform/ToolWindowPort.h"
 
 namespace {

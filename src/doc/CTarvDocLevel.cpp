@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "doc/CTarvDoc.h"
 #include "commands/Feedback.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdio>
 
 #include "doc/AppSeams.h"
-#include "platform/ToolWindowPort.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
 #include "platform/CommandPoster.h"
-#include "platform/MessageSink.h"
 #include "platform/EmbeddingHost.h"
+#include "platform/MessageSink.h"
+#include "platform/ToolWindowPort.h"
 
 namespace {
 constexpr std::uint16_t kSelectMode = 10022;

@@ -1,9 +1,9 @@
 // CTarvDoc: the point store, entity runs, mesh cells, boxes and the drawing's extents.
 #include <algorithm>
 
-#include "doc/CTarvDoc.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "store/EntityTypes.h"
 

@@ -1,9 +1,9 @@
 // CTarvDoc: the undo and redo sets, the saving of copies before a command, Undo and Redo.
 #include <algorithm>
 
-#include "doc/CTarvDoc.h"
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
+#include "doc/CTarvDoc.h"
 #include "platform/MessageSink.h"
 #include "store/EntityTypes.h"
 

@@ -3,9 +3,9 @@
 
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "platform/ToolWindowPort.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
+#include "platform/ToolWindowPort.h"
 
 #include <cmath>
 #include <utility>

@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "commands/CommandEngine.h"
+#include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
-#include "commands/CommandPoints.h"
+#include "commands/Snaps.h"
 #include "doc/AppSeams.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
@@ -17,10 +18,9 @@
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
 #include "geometry/PlaneRotation.h"
+#include "modelling/Selection.h"
 #include "platform/CommandPoster.h"
 #include "platform/PointerPort.h"
-#include "commands/Snaps.h"
-#include "modelling/Selection.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The view's first update (scroll sizes, camera, cursor point), activation, centring on the
 // drawing, the scroll bars and their toggle (command 10321).
-#include "commands/CommandEngine.h"
-#include "commands/Feedback.h"
 #include "doc/CTarvView.h"
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
-#include "platform/ToolWindowPort.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "platform/ToolWindowPort.h"
 
 namespace {
 // The document the main frame activated last; its lists are refreshed only on a change.

@@ -1,11 +1,11 @@
 // View painting: the off-screen bitmap's fast, rebuild and grow paths, regeneration,
 // document updates, resizing and erasing.
-#include "commands/CommandEngine.h"
-#include "commands/Feedback.h"
 #include "doc/CTarvView.h"
 
 #include <algorithm>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"

@@ -1,11 +1,11 @@
 // Drawing frames, the drawing template (untitled counter, four-view layout) and the list of
 // open drawings.
-#include "commands/CommandEngine.h"
-#include "commands/Feedback.h"
 #include "doc/DocTemplate.h"
 
 #include <algorithm>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"

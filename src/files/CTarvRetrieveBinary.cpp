@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/Feedback.h"
 #include "display/CTvText.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "commands/Feedback.h"
-#include "platform/ToolWindowPort.h"
 #include "files/LegacyDimensions.h"
 #include "files/ViewParameterFile.h"
 #include "geometry/Kernel.h"
@@ -23,6 +22,7 @@
 #include "platform/EventPump.h"
 #include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
+#include "platform/ToolWindowPort.h"
 #include "store/EntityTypes.h"
 
 namespace {

@@ -6,18 +6,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/CTvText.h"
 #include "display/Conics.h"
-#include "display/HiddenLines.h"
+#include "display/CTvText.h"
 #include "display/FontSuffix.h"
+#include "display/HiddenLines.h"
 #include "display/Tessellation.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "modelling/Dimensions.h"
 #include "files/LegacyDimensions.h"
 #include "files/Previews.h"
 #include "files/ViewParameterFile.h"
+#include "modelling/Dimensions.h"
 #include "platform/MessageSink.h"
 #include "resources/Strings.h"
 #include "store/EntityTypes.h"

@@ -2,8 +2,8 @@
 // macro runner's messages and the animation lock.
 #include "EngineFixture.h"
 
-#include "commands/Feedback.h"
 #include "commands/CommandPoints.h"
+#include "commands/Feedback.h"
 #include "resources/Strings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <span>
 
-#include "commands/Dispatch.h"
 #include "commands/CommandPoints.h"
+#include "commands/Dispatch.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include "display/CTvText.h"
 #include "doc/AppSeams.h"
 
-#include "ParallelView.h"
 #include "display/FontSuffix.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "ParallelView.h"
 #include "platform/FontService.h"
 #include "platform/FreeTypeTextRenderer.h"
 #include "platform/RecordingDC.h"

@@ -1,11 +1,11 @@
 // Tests of circles, arcs and conics: point counts, sweep directions, planes and drawing.
 #include "display/Conics.h"
-#include "ParallelView.h"
 #include "doc/CTarvView.h"
-#include "support/ActiveViewScope.h"
 #include "geometry/Kernel.h"
+#include "ParallelView.h"
 #include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
+#include "support/ActiveViewScope.h"
 
 #include <gtest/gtest.h>
 

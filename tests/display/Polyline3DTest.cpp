@@ -1,12 +1,12 @@
 // Tests of polyline projection and clipping: ClipLine2D cases and the runs DrawPolyline3D draws.
 #include "display/Polyline3D.h"
-#include "ParallelView.h"
-#include "doc/CTarvView.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "support/ActiveViewScope.h"
+#include "doc/CTarvView.h"
+#include "ParallelView.h"
 #include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
+#include "support/ActiveViewScope.h"
 
 #include <gtest/gtest.h>
 

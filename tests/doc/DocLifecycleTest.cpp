@@ -2,11 +2,11 @@
 // saving drawings, named views.
 #include "doc/AppStartup.h"
 #include "doc/CTarvView.h"
+#include "doc/DocTestSupport.h"
 #include "doc/NamedViews.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "resources/Strings.h"
-#include "doc/DocTestSupport.h"
 #include "support/RecordingToolWindows.h"
 
 #include <unistd.h>

@@ -11,8 +11,8 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/FrameSeams.h"
-#include "platform/EmbeddingHost.h"
 #include "doc/FrameTestSupport.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/RecordingDC.h"
 #include "resources/Strings.h"
 

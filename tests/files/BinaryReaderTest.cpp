@@ -6,9 +6,9 @@
 
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
-#include "support/RecordingToolWindows.h"
 #include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
+#include "support/RecordingToolWindows.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Tests of the view camera: projection, unprojection, round trips, placement, previous view.
-#include "doc/CTarvView.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "support/RecordingToolWindows.h"
+#include "doc/CTarvView.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
+#include "support/RecordingToolWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "support/ActiveViewScope.h"
 #include "modelling/Measurements.h"
+#include "support/ActiveViewScope.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "doc/CTarvDoc.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "support/RecordingToolWindows.h"
 
