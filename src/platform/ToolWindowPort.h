@@ -1,4 +1,4 @@
-// The tool boxes, bars and lists of the main window that follow the active drawing and view.
+// The tool windows of the main window: bars, tool boxes, panes and info boxes.
 #pragma once
 
 #include <cstdint>
