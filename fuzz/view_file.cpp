@@ -29,28 +29,6 @@ public:
     DCRect GetFreeClientRect() override { return {0, 0, 240, 150}; }
 };
 
-// The four views of a new drawing as the template lays them out (camera, place, scroll bars).
-void LayOutNewDrawing(CTarvDocTemplate& docTemplate, CTarvDoc& doc)
-{
-    const DCRect free = GetMainWindowPort().GetFreeClientRect();
-    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        CTarvFrame* frame = docTemplate.CreateFrame(doc);
-        Check(frame != nullptr);
-        frame->GetWindow()->MoveWindow(layout[i].rect);
-        frame->InitialUpdate(i > 0);
-        CTarvView& view = frame->GetView();
-        view.projection = layout[i].projection;
-        view.elevation = layout[i].elevation;
-        view.azimuth = layout[i].azimuth;
-        view.roll = layout[i].roll;
-        view.BuildViewMatrix();
-        if (i > 0)
-            frame->OnCommand(10321, 0); // scroll bars off
-    }
-    docTemplate.GetFrames(doc).front()->GetWindow()->Activate();
-}
-
 // One document for the whole run, reset before each text to what File New makes.
 struct FuzzDrawing {
     FuzzDrawing()
@@ -68,7 +46,9 @@ struct FuzzDrawing {
         doc.ResetDrawing();
         doc.InitDrawing();
         StartCommand(doc, MakeStartWord(8, 10022), GetTarvApp());
-        LayOutNewDrawing(docTemplate, doc);
+        CTarvFrame* first = docTemplate.CreateFrame(doc);
+        Check(first != nullptr);
+        docTemplate.LayOutNewDrawing(doc, *first, false);
         return doc;
     }
     void Close()

@@ -294,12 +294,18 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     }
     ++m_untitledCount;
 
-    const DCRect free = shell.GetFreeClientRect();
-    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
     UpdateFrameTitles(*doc);
-    first->GetWindow()->MoveWindow(layout[0].rect);
-    first->InitialUpdate(makeVisible);
-    CTarvView& view1 = first->GetView();
+    LayOutNewDrawing(*doc, *first, makeVisible);
+    return doc;
+}
+
+void CTarvDocTemplate::LayOutNewDrawing(CTarvDoc& doc, CTarvFrame& first, bool makeVisible)
+{
+    const DCRect free = GetMainWindowPort().GetFreeClientRect();
+    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
+    first.GetWindow()->MoveWindow(layout[0].rect);
+    first.InitialUpdate(makeVisible);
+    CTarvView& view1 = first.GetView();
     view1.projection = 0;
     view1.elevation = layout[0].elevation;
     view1.azimuth = layout[0].azimuth;
@@ -307,9 +313,9 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     view1.BuildViewMatrix();
 
     for (std::size_t i = 1; i < layout.size(); ++i) {
-        CTarvFrame* frame = CreateFrame(*doc);
+        CTarvFrame* frame = CreateFrame(doc);
         if (!frame)
-            return doc;
+            return;
         frame->GetWindow()->MoveWindow(layout[i].rect);
         frame->InitialUpdate(true);
         CTarvView& view = frame->GetView();
@@ -320,8 +326,7 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         view.BuildViewMatrix();
         frame->OnCommand(kToggleScrollBars, 0);
     }
-    first->GetWindow()->Activate();
-    return doc;
+    first.GetWindow()->Activate();
 }
 
 bool CTarvFrame::OnCommand(std::uint16_t id, int source)

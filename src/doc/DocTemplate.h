@@ -105,6 +105,8 @@ public:
     CTarvFrame* CreateFrame(CTarvDoc& doc);
     // Every frame of the drawing shows its title (after a new name, a save under another).
     void UpdateFrameTitles(const CTarvDoc& doc) const;
+    // The four views of a new drawing around its first frame: places, cameras, scroll bars.
+    void LayOutNewDrawing(CTarvDoc& doc, CTarvFrame& first, bool makeVisible);
     // Closes the frame; the last frame of a document closes the document.
     void DestroyFrame(CTarvFrame* frame);
     void CloseDocument(CTarvDoc* doc);
