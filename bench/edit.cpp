@@ -2,7 +2,7 @@
 // selection and a move of the marked entities over 409,600 lines (no views attached).
 #include <benchmark/benchmark.h>
 
-#include "commands/PickNearest.h"
+#include "commands/Snaps.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"

@@ -4,10 +4,10 @@
 #include "display/Arrows.h"
 #include "display/FontSuffix.h"
 #include "display/Polyline3D.h"
+#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 
@@ -15,9 +15,6 @@
 #include <cmath>
 
 namespace {
-
-TextSeams g_defaultTextSeams;
-TextSeams* g_textSeams = nullptr;
 
 constexpr int kPolylineRoom = 1000;
 constexpr int kSplineSteps = 10; // 11 points per quadratic piece
@@ -47,14 +44,11 @@ std::string CutAtMark(std::string_view text)
 
 } // namespace
 
-void TextSeams::DrawPolyline(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                             int count)
+bool CTvText::TextDisplayOn() const
 {
-    DrawPolyline3D(dc, view, points, count);
+    // Every new drawing shows its texts; a text without a drawing shows too.
+    return m_doc == nullptr || m_doc->textDrawingOption != 0;
 }
-
-TextSeams& GetTextSeams() { return g_textSeams ? *g_textSeams : g_defaultTextSeams; }
-void SetTextSeams(TextSeams* seams) { g_textSeams = seams; }
 
 void PointFxToDoubles(double* x, double* y, FixedPoint16 fx, FixedPoint16 fy)
 {
@@ -211,7 +205,8 @@ void CTvText::DrawText(DeviceContext* dc, PointRecord* points, int& count, int f
 
     DeviceContext* windowDC = nullptr;
     if (!dc && m_view) {
-        windowDC = GetTextSeams().GetViewDC(m_view);
+        // Drawn straight onto the view's screen, which is shown again afterwards.
+        windowDC = m_view->GetScreenDC();
         dc = windowDC;
     }
     if (CreateTextFont(kFontHeight)) {
@@ -224,8 +219,8 @@ void CTvText::DrawText(DeviceContext* dc, PointRecord* points, int& count, int f
         }
         count = 4;
     }
-    if (windowDC)
-        GetTextSeams().ReleaseViewDC(m_view, windowDC);
+    if (windowDC && m_view->GetWindow())
+        m_view->GetWindow()->ScreenChanged();
 }
 
 namespace {
@@ -449,11 +444,11 @@ int CTvText::DrawStrokeText(DeviceContext* dc, PointRecord* points, int& count, 
         PutOutlineOrder(points);
         return 1;
     }
-    if (m_drawFlag && dc && m_view && !GetTextSeams().GetTextDisplay(m_doc)) {
+    if (m_drawFlag && dc && m_view && !TextDisplayOn()) {
         PointRecord outline[5] = {points[0], points[1], points[2], points[3], points[0]};
         PutOutlineOrder(outline);
         ToWorld(outline, 5);
-        GetTextSeams().DrawPolyline(*dc, *m_view, outline, 5);
+        DrawPolyline3D(*dc, *m_view, outline, 5);
         return 1;
     }
 
@@ -476,7 +471,7 @@ int CTvText::DrawStrokeText(DeviceContext* dc, PointRecord* points, int& count, 
     PointRecord outline[5] = {points[0], Offset(points[0], ux, uy, uz),
                               Offset(points[1], ux, uy, uz), points[1], points[0]};
     ToWorld(outline, 5);
-    GetTextSeams().DrawPolyline(*dc, *m_view, outline, 5);
+    DrawPolyline3D(*dc, *m_view, outline, 5);
     return 1;
 }
 
@@ -488,7 +483,7 @@ void CTvText::EmitPolyline(DeviceContext* dc, PointRecord* points, int count, bo
         return;
     ToWorld(points, count);
     if (m_drawFlag && dc && m_view)
-        GetTextSeams().DrawPolyline(*dc, *m_view, points, count);
+        DrawPolyline3D(*dc, *m_view, points, count);
     if (m_textsAsLines && m_addFlag && m_doc) {
         EntityRecord line = m_record;
         line.type = 1;
@@ -675,7 +670,7 @@ int CTvText::LayoutScreenText(DeviceContext* dc, PointRecord* points, int& count
     }
     if (!m_drawFlag || !dc)
         return 1;
-    if (!GetTextSeams().GetTextDisplay(m_doc)) {
+    if (!TextDisplayOn()) {
         dc->Polyline(m_screenBox, 5);
         return 1;
     }
@@ -687,9 +682,9 @@ void CTvText::DrawScreenBox(DeviceContext* dc, const DCPoint* corners, int count
     dc->Polyline(corners, count);
     if (!m_view)
         return;
-    ViewSeams& seams = GetViewSeams();
-    if (seams.GetOffscreenMirror(*m_view) && !dc->IsPrinter() && m_view->bitmapDisplay) {
-        if (DeviceContext* offscreen = seams.GetOffscreenDC(*m_view)) {
+    const CTarvDoc* viewDoc = m_view->GetDocument();
+    if (viewDoc && viewDoc->drawIntoBitmaps && !dc->IsPrinter() && m_view->bitmapDisplay) {
+        if (DeviceContext* offscreen = m_view->GetOffscreenDC()) {
             DCRect clip;
             m_view->GetClipRect(&clip);
             DCPoint shifted[5];
@@ -749,9 +744,9 @@ void CTvText::DrawScreenText(DeviceContext* dc, PointRecord* points, int count, 
     dc->TextOut(x, y, m_drawText);
     dc->SelectFont(previous);
 
-    ViewSeams& seams = GetViewSeams();
-    if (seams.GetOffscreenMirror(*m_view) && !dc->IsPrinter() && m_view->bitmapDisplay) {
-        if (DeviceContext* offscreen = seams.GetOffscreenDC(*m_view)) {
+    const CTarvDoc* viewDoc = m_view->GetDocument();
+    if (viewDoc && viewDoc->drawIntoBitmaps && !dc->IsPrinter() && m_view->bitmapDisplay) {
+        if (DeviceContext* offscreen = m_view->GetOffscreenDC()) {
             DCRect clip;
             m_view->GetClipRect(&clip);
             const DCFont previousOff = offscreen->SelectFont(deviceFont);

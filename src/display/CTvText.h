@@ -14,35 +14,6 @@
 class CTarvDoc;
 class CTarvView;
 
-// What the text drawing asks of the document, the views and the drawing code; the defaults
-// draw through DrawPolyline3D, keep the text display on and give no window surface.
-class TextSeams {
-public:
-    virtual ~TextSeams() = default;
-    // Every outline and glyph polyline (world points) goes here.
-    virtual void DrawPolyline(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                              int count);
-    // The document's text display switch (on in every new drawing).
-    virtual int GetTextDisplay(CTarvDoc* doc)
-    {
-        (void)doc;
-        return 1;
-    }
-    // The view's window surface, prepared for painting, and its release; null when none.
-    virtual DeviceContext* GetViewDC(CTarvView* view)
-    {
-        (void)view;
-        return nullptr;
-    }
-    virtual void ReleaseViewDC(CTarvView* view, DeviceContext* dc)
-    {
-        (void)view;
-        (void)dc;
-    }
-};
-TextSeams& GetTextSeams();
-void SetTextSeams(TextSeams* seams); // null restores the defaults
-
 // A glyph outline point's coordinate: signed integer part plus unsigned fraction / 65536.
 void PointFxToDoubles(double* x, double* y, FixedPoint16 fx, FixedPoint16 fy);
 
@@ -113,6 +84,8 @@ public:
     OutlineFont* GetOutlineFont();
 
 private:
+    // The document's text display switch (its text drawing option).
+    bool TextDisplayOn() const;
     LogFont ObjectFont() const;
     void MeasureString(DeviceContext* dc, double& width, double& height);
     void ToWorld(PointRecord* points, int count) const;

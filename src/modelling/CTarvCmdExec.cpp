@@ -8,7 +8,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
-#include "commands/PickNearest.h"
+#include "commands/Snaps.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
 #include "doc/CTarvApp.h"
@@ -833,7 +833,9 @@ int CTarvCmdExec::GetEntityOutline(int32_t entity, std::vector<PointRecord>& out
     if (r.type == 74 || r.type == 75) {
         const int32_t before = m_doc.GetEntityCount();
         ExpandDimension(m_doc, ActiveViewOf(m_doc), entity);
-        return int(m_doc.GetEntityCount() - before);
+        if (m_doc.GetEntityCount() > before)
+            return int(m_doc.GetEntityCount() - before);
+        // No parts: the dimension's stored points stand for it.
     }
     if (r.firstPoint < 0 || r.pointCount == 0)
         return 0;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "commands/PickNearest.h"
+#include "commands/Snaps.h"
 #include "display/Conics.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The central pick of the nearest segment and its per-polyline searches.
-#include "commands/PickNearest.h"
+// Object snaps and the central pick of the nearest segment.
+#include "commands/Snaps.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +11,12 @@
 #include "display/CTvText.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
-#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
+#include "modelling/Dimensions.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -199,8 +199,7 @@ void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity)
     CTvText textObject(&doc, view, text, &record);
     int n = record.pointCount;
     const int style = record.type == 75 ? app.LinearDimensionFormat : 4;
-    GetCommandEngineSeams().DrawDimension(nullptr, record.type, points.data(), n,
-                                          CTvText::kCreate, style, textObject);
+    DrawDimension(nullptr, record.type, points.data(), n, CTvText::kCreate, style, textObject);
     app.DimensionType = kept;
 }
 
@@ -436,10 +435,12 @@ int PickNearestSegment(CTarvView* view, CTarvDoc& doc, PointRecord* points, int3
         if ((r.type == 74 || r.type == 75) && i < mark.entities) {
             const int32_t before = doc.GetEntityCount();
             ExpandDimension(doc, view, i);
-            if (doc.GetEntityCount() > before)
-                partOwners.push_back({before, i});
             expanded = true;
-            continue;
+            if (doc.GetEntityCount() > before) {
+                partOwners.push_back({before, i});
+                continue;
+            }
+            // No parts: the dimension is searched by its stored points.
         }
         if (r.firstPoint < 0 || r.pointCount == 0)
             continue;
@@ -541,4 +542,18 @@ int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, in
     int16_t segment = 0, code = 0;
     return PickNearestSegment(ActiveViewOf(doc), doc, p, entity, segment, code,
                               uint16_t(typeMask), 0.0, nullptr, -1);
+}
+
+int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity)
+{
+    // The plane snap is not built yet: nothing is found.
+    (void)doc, (void)point, (void)entity;
+    return 0;
+}
+
+int ApplyObjectSnap(CTarvView& view, std::uint16_t snap, PointRecord& point)
+{
+    // The object snaps are not built yet: every snap finds nothing and the point stays.
+    (void)view, (void)snap, (void)point;
+    return 0;
 }

@@ -1,4 +1,4 @@
-// The central pick of the nearest segment and its per-polyline searches.
+// Object snaps and the central pick of the nearest segment.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,6 @@ enum : uint16_t {
 int PickNearestSegment(CTarvView* view, CTarvDoc& doc, PointRecord* points, int32_t& entity,
                        int16_t& segment, int16_t& endCode, uint16_t mask, double tolerance,
                        const uint8_t* typeList, int32_t excluded);
-// The pick in the document's active view with no tolerance: the undo copies' form.
-int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, int32_t& entity);
 
 // The searches over one polyline; best < 0 means nothing found yet. out holds three records
 // with wantEnds. The view variant projects the points in place and works in view
@@ -59,3 +57,13 @@ StoreMark MarkStore(const CTarvDoc& doc);
 void RestoreStore(CTarvDoc& doc, const StoreMark& mark);
 // Appends the parts of a dimension (types 74, 75) as plain entities at the end of the store.
 void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity);
+
+// 1 and the entity nearest to the point among the types the mask admits (the pick in the
+// document's active view, no tolerance), else 0.
+int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask,
+                       std::int32_t& entity);
+// 1 and the planar entity nearest to the point, else 0.
+int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity);
+// Object snaps (other than the grid): 1 when the snap moved the point, 0 when it found
+// nothing, -1 when the click only made the first pick of a two-pick snap.
+int ApplyObjectSnap(CTarvView& view, std::uint16_t snap, PointRecord& point);
