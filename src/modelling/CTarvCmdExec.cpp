@@ -19,6 +19,7 @@
 #include "geometry/Polygon.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
+#include "platform/MainWindowPort.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -673,9 +674,11 @@ int CTarvCmdExec::OnPointSelect(uint32_t arg)
     if (n > 0) {
         PointRecord pick[3] = {level[0], level[0], level[0]};
         int16_t segment = 0, code = 0;
+        GetMainWindowPort().BeginWaitCursor();
         found = PickNearestSegment(view, m_doc, pick, entity, segment, code, 0, 20.0, nullptr,
                                    -1) != 0 &&
                 entity >= 0 && entity < m_doc.GetEntityCount();
+        GetMainWindowPort().EndWaitCursor();
     }
     if (found) {
         EntityRecord r;
@@ -1213,8 +1216,10 @@ int CTarvCmdExec::OnEditCopy()
     if (!m_doc.IsCopyingSelection())
         m_doc.SetRunningCommand(57634);
     ByteWriter stream;
+    GetMainWindowPort().BeginWaitCursor();
     CTarvSaveBinary writer(&m_doc);
     writer.WriteDrawing(stream, 0);
+    GetMainWindowPort().EndWaitCursor();
     m_doc.SetRunningCommand(running);
     GetClipboardPort().SetContents({{kNativeClipboardFormatName, stream.TakeBytes()}});
     return 1;

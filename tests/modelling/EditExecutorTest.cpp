@@ -78,6 +78,33 @@ TEST_F(EditExecutorTest, RotateLineOnAVerticalSegmentOffTheGroundChangesNothing)
     (void)axis;
 }
 
+TEST_F(EditExecutorTest, RotationsAboutTwoPointsAndAPickedPlaneStayInTheirPlane)
+{
+    struct Case {
+        const char* name;
+        int axis;
+        uint16_t id;
+        std::vector<PointRecord> entered;
+    } cases[] = {
+        {"two points along z", 3, 10175, {P(0, 0, 0), P(0, 0, 5)}},
+        {"picked face in xy", 5, 10177, {P(30, 35), P(0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Add(31, {P(30, 30), P(40, 30), P(40, 40), P(30, 40)});
+        const int32_t e = Line(P(10, 0), P(10, 0));
+        Mark(e);
+        SetReference({P(0, 0)});
+        GetTarvApp().RotateAxis = int16_t(c.axis);
+        EXPECT_EQ(Run(c.id, c.entered), 1);
+        const PointRecord p = Points(e)[0];
+        EXPECT_NEAR(p.z, 0.0, 1e-9);
+        EXPECT_NEAR(p.x, 0.0, 1e-9);
+        EXPECT_NEAR(std::fabs(p.y), 10.0, 1e-9);
+    }
+}
+
 TEST_F(EditExecutorTest, CircleMirroredInXKeepsCoveringTheMirroredArc)
 {
     // A quarter arc from (10, 0) to (0, 10) about the origin, counterclockwise.
