@@ -1,5 +1,5 @@
-// What the command engine asks of the macro glue and the animation preview, which later work
-// builds; every hook has a neutral default.
+// What the command engine asks of the macro glue, the animation preview and the info box,
+// which later work builds; every hook has a neutral default.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ public:
 
     // Plays the key frames defined so far (a click in a key-frame definition).
     virtual void PreviewAnimation(CTarvDoc& doc) { (void)doc; }
+
+    // The info box shows the selection a PointSelect or DragSelect left.
+    virtual void ShowInfoboxForSelection(CTarvDoc& doc) { (void)doc; }
 };
 
 EngineHooks& GetEngineHooks();

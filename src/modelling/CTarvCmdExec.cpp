@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/CommandEngine.h"
+#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
 #include "display/Conics.h"
@@ -1251,6 +1252,7 @@ int RunSelectionCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* p
             DrawReferencePoints(2, doc);
         doc.ClearReferencePoints();
     }
+    GetEngineHooks().ShowInfoboxForSelection(doc);
     return 1;
 }
 

@@ -76,8 +76,9 @@ TEST_F(DispatchWorkersTest, EachRowReachesItsWorkerWithPointsAndKeyState)
         EXPECT_EQ(g_call.id, c.id);
         EXPECT_EQ(g_call.arg, c.arg);
         EXPECT_EQ(g_call.count, c.points);
-        if (c.points > 0)
+        if (c.points > 0) {
             EXPECT_EQ(g_call.first.x, 1.0);
+        }
         SetCommandWorker(c.kind, nullptr);
     }
 }
