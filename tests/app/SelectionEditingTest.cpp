@@ -14,8 +14,10 @@
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "doc/AppStartup.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "support/FakeMessageSink.h"
 
 namespace {
 
@@ -116,7 +118,15 @@ TEST(SelectionEditingTest, ClickShiftClickWindowRotateDeleteUndo)
     program.Window()->DispatchCommand(57643, 0);
     QApplication::processEvents();
     EXPECT_EQ(doc->GetEntityCount(), 2);
-    EXPECT_TRUE(doc->IsModified()); // closing now asks to save
+    EXPECT_TRUE(doc->IsModified());
+    {
+        // Closing asks whether to save; No closes without saving.
+        FakeMessageSink messages;
+        messages.QueueAnswer(IDNO);
+        EXPECT_TRUE(SaveModifiedDrawing(*doc));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].style & 0x0F, unsigned(MB_YESNOCANCEL));
+    }
     program.Finish();
 }
 
