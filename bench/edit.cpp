@@ -40,8 +40,8 @@ void BM_PickNearestSegment(benchmark::State& state)
         PointRecord p[3] = {{320.25, -40.0, 0.0, 1.0}, {}, {}};
         int32_t entity = -1;
         int16_t segment = 0, code = 0;
-        benchmark::DoNotOptimize(PickNearestSegment(&front.view, doc, p, entity, segment, code,
-                                                    0, 0.0, nullptr, -1));
+        benchmark::DoNotOptimize(
+            PickNearestSegment(&front.view, doc, p, entity, segment, code, 0, 0.0, nullptr, -1));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

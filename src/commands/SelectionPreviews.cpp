@@ -51,15 +51,17 @@ void DrawScreenRectanglePreview(DeviceContext& dc, CTarvView& view, const PointR
     dc.LineTo(x0, y0);
 }
 
-void DrawCornerBoxPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                          int count)
+void DrawCornerBoxPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count)
 {
     if (count < 2)
         return;
     const PointRecord& a = points[0];
     const PointRecord& b = points[1];
-    const PointRecord bottom[5] = {{a.x, a.y, a.z, 1.0}, {b.x, a.y, a.z, 1.0}, {b.x, b.y, a.z, 1.0},
-                                   {a.x, b.y, a.z, 1.0}, {a.x, a.y, a.z, 1.0}};
+    const PointRecord bottom[5] = {{a.x, a.y, a.z, 1.0},
+                                   {b.x, a.y, a.z, 1.0},
+                                   {b.x, b.y, a.z, 1.0},
+                                   {a.x, b.y, a.z, 1.0},
+                                   {a.x, a.y, a.z, 1.0}};
     PointRecord top[5];
     for (int i = 0; i < 5; ++i)
         top[i] = {bottom[i].x, bottom[i].y, b.z, 1.0};
@@ -73,8 +75,7 @@ void DrawCornerBoxPreview(DeviceContext& dc, CTarvView& view, const PointRecord*
     }
 }
 
-void DrawSelectionPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                          int count)
+void DrawSelectionPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count)
 {
     CTarvDoc* doc = view.GetDocument();
     if (doc == nullptr || count < 1)

@@ -11,8 +11,6 @@ class DeviceContext;
 void DrawScreenRectanglePreview(DeviceContext& dc, CTarvView& view, const PointRecord* points,
                                 int count);
 // The box with the first two points as opposite corners.
-void DrawCornerBoxPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                          int count);
+void DrawCornerBoxPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count);
 // The document's placement frame placed by the points (the last one the cursor point).
-void DrawSelectionPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                          int count);
+void DrawSelectionPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count);

@@ -101,7 +101,16 @@ TypeFilter FilterOf(uint16_t mask, const uint8_t* typeList)
 bool SearchedInPass2(uint16_t type, uint16_t mask)
 {
     switch (type) {
-    case 1: case 3: case 4: case 11: case 12: case 16: case 24: case 31: case 74: case 75:
+    case 1:
+    case 3:
+    case 4:
+    case 11:
+    case 12:
+    case 16:
+    case 24:
+    case 31:
+    case 74:
+    case 75:
         return true;
     case kMeshHeader:
         return !(mask & kPickRowsAsPolylines);
@@ -113,8 +122,8 @@ bool SearchedInPass2(uint16_t type, uint16_t mask)
 }
 
 // The filters both passes share.
-bool Skipped(const CTarvDoc& doc, const EntityRecord& r, int32_t i, uint16_t mask,
-             int32_t excluded, const TypeFilter& filter)
+bool Skipped(const CTarvDoc& doc, const EntityRecord& r, int32_t i, uint16_t mask, int32_t excluded,
+             const TypeFilter& filter)
 {
     if (i == excluded || r.state == kDeleted)
         return true;
@@ -131,9 +140,14 @@ int VerticesTested(const EntityRecord& r)
 {
     const int n = r.pointCount;
     switch (r.type) {
-    case 2: case 5: case 7: case 16:
+    case 2:
+    case 5:
+    case 7:
+    case 16:
         return std::min(n, 3);
-    case 18: case 19: case 24:
+    case 18:
+    case 19:
+    case 24:
         return std::max(n - 2, 0);
     default:
         return n;
@@ -474,11 +488,10 @@ int PickNearestSegment(CTarvView* view, CTarvDoc& doc, PointRecord* points, int3
         }
         n = int(work.size());
         PointRecord candidate[3];
-        const int seg =
-            inView ? NearestPointOnPolylineView(*view, work.data(), n, q, candidate, best,
-                                                wantEnds, skip, i)
-                   : NearestPointOnPolyline3D(work.data(), n, q, candidate, best, wantEnds, skip,
-                                              i);
+        const int seg = inView ? NearestPointOnPolylineView(*view, work.data(), n, q, candidate,
+                                                            best, wantEnds, skip, i)
+                               : NearestPointOnPolyline3D(work.data(), n, q, candidate, best,
+                                                          wantEnds, skip, i);
         if (seg >= 0) {
             out[0] = candidate[0];
             if (wantEnds) {
@@ -540,8 +553,8 @@ int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, in
 {
     PointRecord p[3] = {point, point, point};
     int16_t segment = 0, code = 0;
-    return PickNearestSegment(ActiveViewOf(doc), doc, p, entity, segment, code,
-                              uint16_t(typeMask), 0.0, nullptr, -1);
+    return PickNearestSegment(ActiveViewOf(doc), doc, p, entity, segment, code, uint16_t(typeMask),
+                              0.0, nullptr, -1);
 }
 
 int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity)

@@ -60,8 +60,7 @@ void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity);
 
 // 1 and the entity nearest to the point among the types the mask admits (the pick in the
 // document's active view, no tolerance), else 0.
-int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask,
-                       std::int32_t& entity);
+int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, std::int32_t& entity);
 // 1 and the planar entity nearest to the point, else 0.
 int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity);
 // Object snaps (other than the grid): 1 when the snap moved the point, 0 when it found

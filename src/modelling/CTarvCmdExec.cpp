@@ -199,10 +199,8 @@ void CTarvCmdExec::TargetTriangle(const PointRecord r[3], const PointRecord* poi
                                   PointRecord p[3]) const
 {
     p[0] = points[0];
-    p[1] = count >= 2 ? points[1]
-                      : Plus(p[0], r[1].x - r[0].x, r[1].y - r[0].y, r[1].z - r[0].z);
-    p[2] = count >= 3 ? points[2]
-                      : Plus(p[1], r[2].x - r[1].x, r[2].y - r[1].y, r[2].z - r[1].z);
+    p[1] = count >= 2 ? points[1] : Plus(p[0], r[1].x - r[0].x, r[1].y - r[0].y, r[1].z - r[0].z);
+    p[2] = count >= 3 ? points[2] : Plus(p[1], r[2].x - r[1].x, r[2].y - r[1].y, r[2].z - r[1].z);
 }
 
 EditTransform CTarvCmdExec::BuildTransform(uint16_t id, const PointRecord r[3],
@@ -367,8 +365,8 @@ void CTarvCmdExec::RotatePointsAboutAxis(PointRecord* points, int count, const P
     }
 }
 
-void CTarvCmdExec::RotateEntity(int32_t entity, const PointRecord& centre, double sinA,
-                                double cosA, const PlaneRotation* plane, int axis)
+void CTarvCmdExec::RotateEntity(int32_t entity, const PointRecord& centre, double sinA, double cosA,
+                                const PlaneRotation* plane, int axis)
 {
     EntityRecord r;
     m_doc.GetEntity(entity, r);
@@ -422,15 +420,14 @@ int CTarvCmdExec::OnRotate(const PointRecord* points, int count)
         int16_t segment = 0, code = 0;
         const uint16_t mask = uint16_t(kPickLines | kPickCircles | kPickPlanes | kPickMeshes |
                                        kPickSegmentEnds | (axis == 5 ? kPickMeshCells : 0));
-        if (!PickNearestSegment(ActiveViewOf(m_doc), m_doc, pick, entity, segment, code, mask,
-                                0.0, nullptr, -1))
+        if (!PickNearestSegment(ActiveViewOf(m_doc), m_doc, pick, entity, segment, code, mask, 0.0,
+                                nullptr, -1))
             return 0;
         EntityRecord r;
         m_doc.GetEntity(entity, r);
         std::vector<PointRecord> own(size_t(r.pointCount) + 2);
-        const int n = r.firstPoint >= 0
-                          ? m_doc.GetEntityPoints(entity, 0, r.pointCount, own.data())
-                          : 0;
+        const int n =
+            r.firstPoint >= 0 ? m_doc.GetEntityPoints(entity, 0, r.pointCount, own.data()) : 0;
         own.resize(size_t(n));
         if (axis == 4) {
             if (r.type == 16) {
@@ -460,8 +457,7 @@ int CTarvCmdExec::OnRotate(const PointRecord* points, int count)
             } else {
                 if (r.type == 16)
                     TessellateArc(own, kArcStepsPerHalfTurn);
-                found = own.size() >= 2 ? PlaneOfPoints(own.data(), int(own.size()), &plane, 1)
-                                        : 0;
+                found = own.size() >= 2 ? PlaneOfPoints(own.data(), int(own.size()), &plane, 1) : 0;
             }
             if (!found)
                 return 0;
@@ -773,8 +769,8 @@ void CTarvCmdExec::SelectInRectangle(CTarvView& view, const PointRecord* points,
     double pa[3], pb[3];
     view.ProjectPoint(a, pa);
     view.ProjectPoint(b, pb);
-    const double rect[4] = {std::min(pa[0], pb[0]), std::min(pa[1], pb[1]),
-                            std::max(pa[0], pb[0]), std::max(pa[1], pb[1])};
+    const double rect[4] = {std::min(pa[0], pb[0]), std::min(pa[1], pb[1]), std::max(pa[0], pb[0]),
+                            std::max(pa[1], pb[1])};
     if (!(arg & 4))
         m_doc.UnmarkEntities(0);
     bool armed = false;
@@ -1044,8 +1040,7 @@ void CTarvCmdExec::GetMeshExtents(int32_t header, PointRecord& min, PointRecord&
     }
 }
 
-void CTarvCmdExec::MembersExtents(int32_t entity, bool byGroup, PointRecord& min,
-                                  PointRecord& max)
+void CTarvCmdExec::MembersExtents(int32_t entity, bool byGroup, PointRecord& min, PointRecord& max)
 {
     min = {1e50, 1e50, 1e50, 1.0};
     max = {-1e50, -1e50, -1e50, 1.0};
@@ -1087,7 +1082,8 @@ std::vector<int32_t> CTarvCmdExec::MarkedEntities() const
     const MarkedList& marked = m_doc.GetMarkedList();
     if (marked.count <= kMarkedListRoom) {
         for (int i = 0; i < marked.listed; ++i)
-            if (marked.entries[size_t(i)] >= 0 && marked.entries[size_t(i)] < m_doc.GetEntityCount())
+            if (marked.entries[size_t(i)] >= 0 &&
+                marked.entries[size_t(i)] < m_doc.GetEntityCount())
                 list.push_back(marked.entries[size_t(i)]);
         return list;
     }
@@ -1294,7 +1290,13 @@ int RunEditCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
     case 10169:
     case 10170:
         return exec.OnSelectMove(id, points, count);
-    case 10171: case 10172: case 10173: case 10174: case 10175: case 10176: case 10177:
+    case 10171:
+    case 10172:
+    case 10173:
+    case 10174:
+    case 10175:
+    case 10176:
+    case 10177:
         return exec.OnRotate(points, count);
     case 10192:
     case 10193:

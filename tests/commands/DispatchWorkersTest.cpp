@@ -26,8 +26,8 @@ class DispatchWorkersTest : public EngineTest {
 protected:
     void TearDown() override
     {
-        for (auto kind : {CommandWorkerKind::Selection, CommandWorkerKind::Placement,
-                          CommandWorkerKind::Edit})
+        for (auto kind :
+             {CommandWorkerKind::Selection, CommandWorkerKind::Placement, CommandWorkerKind::Edit})
             SetCommandWorker(kind, nullptr);
         doc.recordingOn = 0;
         doc.macroRecordingFile = nullptr;

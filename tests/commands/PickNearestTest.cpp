@@ -83,8 +83,8 @@ TEST_F(PickTest, RecordedPairsAreSkippedOnTheSecondPick)
     EXPECT_EQ(doc.snapPickList.count, 1);
     EXPECT_EQ(p[2].x, 20.0);
     p[0] = P(5, 0.5);
-    ASSERT_EQ(PickNearestSegment(&views[0], doc, p, entity, segment, code, kPickSkipRecorded,
-                                 0.0, nullptr, -1),
+    ASSERT_EQ(PickNearestSegment(&views[0], doc, p, entity, segment, code, kPickSkipRecorded, 0.0,
+                                 nullptr, -1),
               1);
     EXPECT_EQ(entity, second);
 }

@@ -48,9 +48,8 @@ TEST_F(SelectionPreviewTest, PlacementBoxMovedByOneVectorIsTheBoxMoved)
     const PointRecord& S = f.size;
     const PointRecord bottom[5] = {moved(P(0, 0, 0)), moved(P(S.x, 0, 0)), moved(P(S.x, S.y, 0)),
                                    moved(P(0, S.y, 0)), moved(P(0, 0, 0))};
-    const PointRecord top[5] = {moved(P(S.x, S.y, S.z)), moved(P(0, S.y, S.z)),
-                                moved(P(0, 0, S.z)), moved(P(S.x, 0, S.z)),
-                                moved(P(S.x, S.y, S.z))};
+    const PointRecord top[5] = {moved(P(S.x, S.y, S.z)), moved(P(0, S.y, S.z)), moved(P(0, 0, S.z)),
+                                moved(P(S.x, 0, S.z)), moved(P(S.x, S.y, S.z))};
     RecordingDC expected(kWidth, kHeight);
     DrawPolyline3D(expected, views[0], bottom, 5);
     DrawPolyline3D(expected, views[0], top, 5);

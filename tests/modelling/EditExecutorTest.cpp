@@ -256,8 +256,8 @@ TEST_F(EditExecutorTest, FilePolylineOf255PointsIsMovedRotatedCopiedPickedAndWin
     PointRecord pick[3] = {Points(e)[254], {}, {}};
     int32_t found = -1;
     int16_t segment = 0, code = 0;
-    ASSERT_EQ(PickNearestSegment(&views[0], doc, pick, found, segment, code, kPickSegmentEnds,
-                                 0.0, nullptr, -1),
+    ASSERT_EQ(PickNearestSegment(&views[0], doc, pick, found, segment, code, kPickSegmentEnds, 0.0,
+                                 nullptr, -1),
               1);
     EXPECT_EQ(found, e);
     EXPECT_EQ(segment, 253);
