@@ -1,6 +1,7 @@
 // CTarvDoc: the entity store (pages, adding, reading, single fields).
 #include <cstring>
 
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocSeams.h"
 #include "store/EntityTypes.h"
@@ -137,7 +138,7 @@ int CTarvDoc::AddEntityWithPoints(uint16_t type, const PointRecord* points, int 
     } else if (count > kMaxEntityPoints) {
         return 0;
     }
-    NewEntitySettings settings = GetDocSeams().GetNewEntitySettings();
+    const NewEntitySettings settings = GetTarvApp().GetNewEntitySettings();
     EntityRecord record;
     record.color = settings.color;
     record.lineWidth = settings.lineWidth;
