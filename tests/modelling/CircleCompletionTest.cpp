@@ -50,7 +50,7 @@ protected:
     }
 };
 
-// The Part's edge cases with their stored records.
+// Each command's edge cases with their stored records.
 TEST_F(CircleCompletionTest, CommandsCompleteToTheirFourRecords)
 {
     struct Case {

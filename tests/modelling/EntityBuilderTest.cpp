@@ -300,6 +300,31 @@ TEST_F(EntityBuilderTest, RoundSolidsGeometry)
         EXPECT_NEAR(first[i].z, last[i].z, 1e-9);
     }
 
+    // Hemisphere: a dome on the side of the direction point, capped on its equator.
+    doc.SetEntityCount(0);
+    doc.SetPointCount(0);
+    app.SphereOrientation = 0;
+    ASSERT_EQ(Build(10064, {P(0, 0), P(5, 0), P(0, 8)}), 1);
+    for (int32_t row = 1; row <= 17; ++row)
+        for (const PointRecord& q : Points(row)) {
+            EXPECT_NEAR(std::hypot(q.x, q.y, q.z), 5.0, 1e-9) << row;
+            EXPECT_GE(q.y, -1e-9) << row;
+        }
+    for (const PointRecord& q : Points(18))
+        EXPECT_NEAR(q.y, 0.0, 1e-9);
+
+    // Cone: the base ring round the centre, the apex above it.
+    doc.SetEntityCount(0);
+    doc.SetPointCount(0);
+    ASSERT_EQ(Build(10067, {P(0, 0), P(5, 0), P(0, 8)}), 1);
+    for (int32_t row = 1; row <= 17; ++row) {
+        const std::vector<PointRecord> q = Points(row);
+        EXPECT_NEAR(std::hypot(q[0].x, q[0].z), 5.0, 1e-9) << row;
+        EXPECT_NEAR(q[0].y, 0.0, 1e-9) << row;
+        EXPECT_NEAR(std::hypot(q[1].x, q[1].z), 0.0, 1e-9) << row;
+        EXPECT_NEAR(q[1].y, 8.0, 1e-9) << row;
+    }
+
     // Turned poles: the axis lies along the radius, and the meridian still has its plane.
     doc.SetEntityCount(0);
     doc.SetPointCount(0);
