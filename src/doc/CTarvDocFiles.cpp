@@ -8,23 +8,39 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/CommandPoster.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "resources/Strings.h"
 
 namespace {
 
 constexpr std::uint16_t kCopyCommand = 57634;
 
+// The message is in the code page; the path is the file system's bytes.
 std::string FormatWithPath(unsigned id, const std::string& path)
 {
     std::string text = LoadResStringOrEmpty(id);
     const auto at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, path);
+        text.replace(at, 2, Utf8ToCp1252(path));
     return text;
+}
+
+// The binary writer writes a name ending in .tw3 or .tw2; the 2-D layout only for .tw2, and
+// never for an embedded drawing or a clipboard copy.
+bool IsBinaryName(const std::string& path)
+{
+    return HasExtension(path, "tw3") || HasExtension(path, "tw2");
+}
+
+bool IsTwoDBinaryName(const CTarvDoc& doc, const std::string& path)
+{
+    return HasExtension(path, "tw2") && !doc.hasServerItem &&
+           doc.GetRunningCommand() != kCopyCommand;
 }
 
 } // namespace
@@ -68,15 +84,14 @@ int CTarvDoc::OnSaveDocument(const char* path)
 {
     pendingPath = path ? path : "";
     int result = 0;
-    const bool binary = !path || HasExtension(pendingPath, "tw3") || HasExtension(pendingPath, "tw2");
+    const bool binary = !path || IsBinaryName(pendingPath);
     if (!binary) {
         result = SaveAscii(pendingPath);
     } else if (!path) {
         GetEmbeddingSeams().SaveEmbedding(*this);
         result = 1;
     } else {
-        const bool twoD = HasExtension(pendingPath, "tw2") && !hasServerItem &&
-                          GetRunningCommand() != kCopyCommand;
+        const bool twoD = IsTwoDBinaryName(*this, pendingPath);
         std::optional<std::vector<std::uint8_t>> bytes =
             GetDrawingFileSeams().WriteBinaryDrawing(*this, twoD);
         // Written beside the old file and renamed over it: a failure leaves the old one.
@@ -128,6 +143,12 @@ int CTarvDoc::DoSave(const char* path, int replace)
         if (!app.PromptSaveFileName(name, 61441, 0, false))
             return 0;
     }
+    // What the file cannot hold is told before anything is written; Cancel leaves every file
+    // as it was and is no failure to report.
+    if (IsBinaryName(name) && !ConfirmBinaryDrawingLosses(*this, IsTwoDBinaryName(*this, name))) {
+        app.SaveMarkedOnly = 0;
+        return 0;
+    }
     GetShellSeams().BeginWaitCursor();
     const int saved = OnSaveDocument(name.c_str());
     GetShellSeams().EndWaitCursor();
@@ -158,7 +179,9 @@ void CTarvDoc::OnFileSaveAs()
 {
     const std::uint16_t running = GetRunningCommand();
     StartCommand(*this, running, 8);
-    DoSave(nullptr, 1);
+    const int saved = DoSave(nullptr, 1);
     EndCommand(*this, running, 0x80);
-    DropUndoHistory();
+    // As with Save, a save that failed or was cancelled keeps what can be undone.
+    if (saved)
+        DropUndoHistory();
 }

@@ -25,6 +25,8 @@ inline constexpr int kMaxFileTextLength = 255;
 inline constexpr int kMaxFileMaterialArray = 63;
 inline constexpr int kMaxFileLights = 8;
 inline constexpr int kMaterialFileRecordSize = 32;
+// The 1400 record's length word limits the materials it can carry.
+inline constexpr int kMax1400Records = (32767 - 4) / kMaterialFileRecordSize;
 
 // Commands whose running state changes what the writer and reader do.
 inline constexpr std::uint16_t kCommandFileOpen = 57601;
@@ -79,8 +81,9 @@ public:
         (void)doc, (void)view, (void)writer, (void)archive, (void)block, (void)valueSize;
         return 0;
     }
-    // Adds the strokes of a text or dimension entity to the drawing as entities (the writer
-    // takes them and cuts the counts back); adding nothing writes the entity itself.
+    // Adds the strokes of a dimension (or of types 22 and 40) to the drawing as entities (the
+    // writer takes them and cuts the counts back); adding nothing writes the entity itself.
+    // Texts and attributes are written from their glyph strokes by the writer itself.
     virtual void AddTextStrokes(CTarvDoc& doc, CTarvView& view, std::int32_t entity)
     {
         (void)doc, (void)view, (void)entity;
@@ -97,6 +100,9 @@ void SetBinaryFileSeams(BinaryFileSeams* seams); // null restores the defaults
 class CTarvSaveBinary {
 public:
     explicit CTarvSaveBinary(CTarvDoc* doc) : m_doc(doc) {}
+    ~CTarvSaveBinary();
+    CTarvSaveBinary(const CTarvSaveBinary&) = delete;
+    CTarvSaveBinary& operator=(const CTarvSaveBinary&) = delete;
 
     // The whole stream; 1, or 0 when an entity write failed (what was written stays).
     int WriteDrawing(ByteWriter& archive, int twoD);
@@ -117,7 +123,22 @@ private:
                        int doubleFlag, const std::string* text);
 
     CTarvDoc* m_doc;
+    // Group ids the strokes of texts took: kept in use for the write, so that each text's
+    // lines form a group of their own in the file, and given back afterwards.
+    std::vector<int> m_strokeGroups;
 };
+
+// What a stream of the document would not hold, counted with the writer's own filters.
+struct BinaryDrawingLosses {
+    int dimensions = 0;  // types 74 and 75 in a 2-D stream: their strokes are not built yet
+    int hiddenTexts = 0; // types 22 and 40 in a 2-D stream: nothing draws them
+    int materials = 0;   // beyond what one record 1400 carries (value size 8)
+    bool Any() const { return dimensions > 0 || hiddenTexts > 0 || materials > 0; }
+};
+BinaryDrawingLosses CountBinaryDrawingLosses(CTarvDoc& doc, bool twoD);
+// Tells the user what the stream will not hold, before anything is written, and asks whether
+// to write it anyway; true when nothing is lost or the user goes ahead.
+bool ConfirmBinaryDrawingLosses(CTarvDoc& doc, bool twoD);
 
 class CTarvRetrieveBinary {
 public:

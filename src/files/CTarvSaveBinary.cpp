@@ -6,13 +6,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/CTvText.h"
 #include "display/Conics.h"
+#include "display/FontSuffix.h"
 #include "display/Tessellation.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/LegacyDimensions.h"
 #include "files/ViewParameterFile.h"
+#include "platform/MessageSink.h"
+#include "resources/Strings.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -20,8 +24,6 @@ namespace {
 constexpr std::uint16_t kMeshHeader = 32;
 constexpr std::uint16_t kMeshRow = 33;
 constexpr std::uint16_t kLayerRecord = 21;
-// The 1400 record's length word limits the materials it can carry.
-constexpr int kMax1400Records = (32767 - 4) / kMaterialFileRecordSize;
 
 void WriteValue(ByteWriter& w, double value, int valueSize)
 {
@@ -266,7 +268,96 @@ void AttributeFields(const EntityRecord& record, int twoD, int out[7])
     out[6] = record.arrowStyle;
 }
 
+// The entity filters of the writer before the hidden-line pass: marked-only and Layer Save.
+bool PassesSaveFilters(const CTarvDoc& doc, std::int32_t entity, bool markedOnly,
+                       std::uint16_t running)
+{
+    if (markedOnly && !(doc.GetEntityFlags(entity) & 1))
+        return false;
+    return running != kCommandLayerSave || doc.GetEntityLayer(entity) == doc.GetCurrentLayer();
+}
+
+bool IsVisibleIn2D(const CTarvDoc& doc, std::int32_t entity)
+{
+    return (doc.GetLayerFlags(doc.GetEntityLayer(entity)) & kLayerVisible) != 0;
+}
+
+bool IsDeviceText(const std::string& text)
+{
+    FontSuffixFields fields;
+    return ParseFontSuffixFields(text, fields) && fields.hasMeasurement &&
+           fields.deviceDigit != 0;
+}
+
+// The text with its font description but without a device text's measurement part.
+std::string WithoutMeasurement(const std::string& text)
+{
+    const std::size_t mark = FindFontSuffix(text);
+    if (mark == std::string::npos)
+        return text;
+    return text.substr(0, std::min(text.find(kFontSuffixMark, mark + 1), text.size()));
+}
+
+// Adds the glyph strokes of a text or attribute to the drawing as line entities, as a text
+// created as lines would be; returns the group id the lines took (0 when they kept the
+// text's own group or none was taken).
+int AddTextStrokesOf(CTarvDoc& doc, CTarvView& view, const EntityRecord& record,
+                     const std::vector<PointRecord>& points)
+{
+    std::string text;
+    if (record.stringId != 0)
+        doc.GetStringToCString(text, record.stringId);
+    PointRecord box[5];
+    int count = int(std::min<std::size_t>(points.size(), 4));
+    std::copy_n(points.begin(), count, box);
+    if (IsDeviceText(text)) {
+        // A device text stands where this view lays it out, whatever box it was stored with;
+        // the outlines fill that screen box (given in outline order: lower left, upper left,
+        // upper right, lower right).
+        CTvText layout(&doc, &view, text, &record);
+        layout.DrawText(nullptr, box, count, 0, 1);
+        if (count != 4)
+            return 0;
+        // Only the corners' lines of sight are sure (their depth may be anywhere along them):
+        // set them into the plane through the view's target, which shows the same box.
+        for (int i = 0; i < 4; ++i) {
+            double at[3];
+            view.WorldToView(box[i], at);
+            at[2] = 0.0;
+            view.ViewToWorld(at, box[i]);
+            box[i].w = 1.0;
+        }
+        const PointRecord outline[4] = {box[0], box[1], box[2], box[3]};
+        box[0] = outline[0];
+        box[1] = outline[3];
+        box[2] = outline[1];
+        box[3] = outline[2];
+        text = WithoutMeasurement(text);
+    }
+    CTvText strokes(&doc, &view, text, &record);
+    strokes.SetTextsAsLines(1);
+    strokes.DrawText(nullptr, box, count, CTvText::kCreate, 0);
+    return record.group == 0 ? strokes.GetRecord().group : 0;
+}
+
+// "%d" of a message replaced by the number.
+std::string FormatCount(unsigned id, int count)
+{
+    std::string text = LoadResStringOrEmpty(id);
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(count));
+    return text;
+}
+
 } // namespace
+
+CTarvSaveBinary::~CTarvSaveBinary()
+{
+    if (m_doc)
+        for (int group : m_strokeGroups)
+            m_doc->FreeGroupId(group, 0);
+}
 
 float RunningBlock::GetFloat(int offset) const
 {
@@ -417,7 +508,12 @@ int CTarvSaveBinary::WriteEntity2D(std::int32_t entity, const EntityRecord& reco
     case 75: {
         const std::int32_t entitiesBefore = m_doc->GetEntityCount();
         const std::int32_t pointsBefore = m_doc->GetPointCount();
-        GetBinaryFileSeams().AddTextStrokes(*m_doc, view, entity);
+        if (record.type == 3 || record.type == 15) {
+            if (const int group = AddTextStrokesOf(*m_doc, view, record, list))
+                m_strokeGroups.push_back(group);
+        } else {
+            GetBinaryFileSeams().AddTextStrokes(*m_doc, view, entity);
+        }
         const std::int32_t entitiesAfter = m_doc->GetEntityCount();
         int result = 1;
         if (entitiesAfter > entitiesBefore && m_doc->GetPointCount() > pointsBefore) {
@@ -489,9 +585,7 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
     bool hiddenDone = false;
     const std::int32_t count = doc.GetEntityCount();
     for (std::int32_t i = 0; i < count && !hiddenDone; ++i) {
-        if (markedOnly && !(doc.GetEntityFlags(i) & 1))
-            continue;
-        if (running == kCommandLayerSave && doc.GetEntityLayer(i) != doc.GetCurrentLayer())
+        if (!PassesSaveFilters(doc, i, markedOnly, running))
             continue;
         if (twoD && app.SaveHiddenLine2D &&
             GetBinaryFileSeams().RunHiddenLineOutput(doc, view, *this, archive, block,
@@ -499,7 +593,7 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
             hiddenDone = true;
             break;
         }
-        if (twoD && !(doc.GetLayerFlags(doc.GetEntityLayer(i)) & kLayerVisible))
+        if (twoD && !IsVisibleIn2D(doc, i))
             continue;
         EntityRecord record;
         std::vector<PointRecord> points;
@@ -546,4 +640,50 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
     if (doubleFlag && !doc.hasServerItem && !copy && !path.empty())
         GetBinaryFileSeams().WritePreviewFile(doc, path);
     return 1;
+}
+
+BinaryDrawingLosses CountBinaryDrawingLosses(CTarvDoc& doc, bool twoD)
+{
+    BinaryDrawingLosses losses;
+    CTarvApp& app = GetTarvApp();
+    if (app.SaveDoublePrecision)
+        losses.materials = std::max(0, doc.GetMaterialCount() - 2 - kMax1400Records);
+    if (!twoD)
+        return losses;
+    const std::uint16_t running = doc.GetRunningCommand();
+    const bool markedOnly = running == kCommandEditCopy || app.SaveMarkedOnly;
+    const std::int32_t count = doc.GetEntityCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!PassesSaveFilters(doc, i, markedOnly, running) || !IsVisibleIn2D(doc, i))
+            continue;
+        switch (doc.GetEntityType(i)) {
+        case 74:
+        case 75:
+            ++losses.dimensions;
+            break;
+        case 22:
+        case 40:
+            ++losses.hiddenTexts;
+            break;
+        default:
+            break;
+        }
+    }
+    return losses;
+}
+
+bool ConfirmBinaryDrawingLosses(CTarvDoc& doc, bool twoD)
+{
+    const BinaryDrawingLosses losses = CountBinaryDrawingLosses(doc, twoD);
+    if (!losses.Any())
+        return true;
+    std::string text = LoadResStringOrEmpty(62020);
+    if (losses.dimensions > 0)
+        text += "\n" + FormatCount(62021, losses.dimensions);
+    if (losses.hiddenTexts > 0)
+        text += "\n" + FormatCount(62022, losses.hiddenTexts);
+    if (losses.materials > 0)
+        text += "\n" + FormatCount(62023, losses.materials);
+    text += "\n\n" + LoadResStringOrEmpty(62024);
+    return TarvMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }

@@ -195,6 +195,25 @@ TEST_F(TemplateTest, DamagedFileShowsWhatWasReadButNeverKeepsItsName)
     EXPECT_EQ(ReadText(path), "BAD and the rest");
 }
 
+TEST_F(TemplateTest, MessagesNameAPathWithUmlautsInTheCodePage)
+{
+    std::filesystem::create_directories(dir / "\xC3\x9C" "bung");
+    const std::string path = PathOf("\xC3\x9C" "bung/Gr\xC3\xB6\xC3\x9F" "e.tw3");
+    WriteText(path, "something else");
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
+    ActivateAndRun(docTemplate, *doc);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("\xDC" "bung/Gr\xF6\xDF" "e.tw3"),
+              std::string::npos);
+    // A failed save names the file the same way.
+    messages.Clear();
+    files.failWrites = true;
+    EXPECT_EQ(doc->DoSave(path.c_str(), 1), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("\xDC" "bung/Gr\xF6\xDF" "e.tw3"),
+              std::string::npos);
+}
+
 TEST_F(TemplateTest, AMissingFileIsReportedToo)
 {
     CTarvDoc* doc = docTemplate.OpenDocumentFile(PathOf("gone.tw3").c_str(), true);

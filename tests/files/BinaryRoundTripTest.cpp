@@ -15,6 +15,7 @@ enum class Loss {
     Legacy,      // value size 4 dimension: the legacy record comes back with the default text
     Projected,   // 2-D: the same type with its points projected onto the view
     Polyline,    // 2-D: type-1 polylines (projected rows, tessellated curves)
+    Strokes,     // 2-D: a text's glyph strokes as type-1 polylines of one group
     Dropped,     // 2-D: not written
 };
 
@@ -57,14 +58,16 @@ void AddSource(CTarvDoc& doc, uint16_t type, std::vector<PointRecord> points,
     ASSERT_EQ(doc.AddEntityRecord(record, text, points.data(), int(points.size()), 0), 1);
 }
 
-void BuildSource(CTarvDoc& doc, int type)
+// text, when given, replaces the fixture text of a text-bearing type.
+void BuildSource(CTarvDoc& doc, int type, const char* text = nullptr)
 {
     switch (type) {
     case 1:
         AddSource(doc, 1, {Pt(0, 0, 0), Pt(10, 20, 30), Pt(-5, 2.5, 8)});
         break;
     case 3:
-        AddSource(doc, 3, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)}, "ab\x14" "cd\x14" "ef");
+        AddSource(doc, 3, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)},
+                  text ? text : "ab\x14" "cd\x14" "ef");
         break;
     case 15:
         AddSource(doc, 15, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)}, "3-D");
@@ -106,12 +109,13 @@ struct Case {
     int valueSize;
     bool twoD;
     Loss loss;
+    const char* text = nullptr;
 };
 
 std::string Name(const Case& c)
 {
     return "type " + std::to_string(c.type) + " size " + std::to_string(c.valueSize) +
-           (c.twoD ? " 2-D" : " 3-D");
+           (c.twoD ? " 2-D" : " 3-D") + (c.text ? " text \"" + std::string(c.text) + "\"" : "");
 }
 
 void ExpectPoint(const PointRecord& got, const PointRecord& want, double tolerance)
@@ -134,9 +138,10 @@ TEST(BinaryRoundTrip, EntityTypesByVariant)
         {1, 8, false, Loss::None},      {1, 4, false, Loss::ShortBlock},
         {1, 8, true, Loss::Polyline},   {1, 4, true, Loss::Polyline},
         {3, 8, false, Loss::None},      {3, 4, false, Loss::ShortBlock},
-        {3, 8, true, Loss::Projected},  {3, 4, true, Loss::Projected},
+        {3, 8, true, Loss::Strokes},    {3, 4, true, Loss::Strokes},
+        {3, 8, true, Loss::Projected, "  "}, // blanks have no strokes: the text itself
         {15, 8, false, Loss::None},     {15, 4, false, Loss::ShortBlock},
-        {15, 8, true, Loss::Dropped},   {16, 8, false, Loss::None},
+        {15, 8, true, Loss::Strokes},   {16, 8, false, Loss::None},
         {16, 4, false, Loss::ShortBlock}, {16, 8, true, Loss::Polyline},
         {16, 4, true, Loss::Polyline},  {31, 8, false, Loss::None},
         {31, 4, false, Loss::ShortBlock}, {31, 8, true, Loss::Polyline},
@@ -146,16 +151,17 @@ TEST(BinaryRoundTrip, EntityTypesByVariant)
         {75, 8, false, Loss::None},     {75, 4, false, Loss::Legacy},
         {75, 4, true, Loss::Dropped},   {90, 8, false, Loss::None},
         {90, 4, false, Loss::ShortBlock}, {90, 8, true, Loss::Dropped},
-        {15, 4, true, Loss::Dropped},   {31, 4, true, Loss::Polyline},
+        {15, 4, true, Loss::Strokes},   {31, 4, true, Loss::Polyline},
         {32, 4, true, Loss::Polyline},  {74, 4, true, Loss::Dropped},
         {75, 8, true, Loss::Dropped},   {90, 4, true, Loss::Dropped},
     };
+    PinnedTextFont font;
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c));
         AppSettingsGuard guard;
         GetTarvApp().SaveDoublePrecision = c.valueSize == 8 ? 1 : 0;
         DocWithView source;
-        BuildSource(source.doc, c.type);
+        BuildSource(source.doc, c.type, c.text);
         const std::vector<uint8_t> bytes = WriteDoc(source.doc, c.twoD);
         DocWithView target;
         target.doc.SetRunningCommand(kCommandFileOpen);
@@ -238,6 +244,19 @@ TEST(BinaryRoundTrip, EntityTypesByVariant)
             for (std::size_t k = 0; k < got[0].points.size(); ++k)
                 ExpectPoint(got[0].points[k], Projected(source.view, want[0].points[k]),
                             tolerance * 100);
+            break;
+        }
+        case Loss::Strokes: {
+            ASSERT_GT(got.size(), 1u);
+            for (const Entity& e : got) {
+                EXPECT_EQ(e.type, 1);
+                EXPECT_TRUE(e.text.empty());
+                EXPECT_EQ(e.record.group, got[0].record.group);
+                for (const PointRecord& p : e.points)
+                    EXPECT_EQ(p.z, 0.0);
+            }
+            // The strokes leave nothing behind in the drawing that was saved.
+            EXPECT_EQ(want.size(), 1u);
             break;
         }
         case Loss::Polyline: {

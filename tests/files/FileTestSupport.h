@@ -15,6 +15,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "platform/FontService.h"
 
 // Keeps the application settings the files read and write, and puts them back.
 class AppSettingsGuard {
@@ -54,6 +55,30 @@ private:
     std::int16_t m_saved[7];
     double m_reals[7];
     std::int16_t m_fit;
+};
+
+// Texts drawn from the pinned test face under the name the drawings use, whatever the machine
+// has installed; the application's face and style are put back afterwards.
+class PinnedTextFont {
+public:
+    PinnedTextFont() : m_font(GetTarvApp().TextFont()), m_size(GetTarvApp().Text2DSize)
+    {
+        GetFontService().RegisterFontFile(
+            "Arial", std::string(TARV_TEST_DATA) + "/fonts/LiberationSans-Regular.ttf");
+        GetTarvApp().TextFont().faceName = "Arial";
+        GetTarvApp().SetFontStyle(0);
+        GetTarvApp().TextFont().pitchAndFamily = 34;
+    }
+    ~PinnedTextFont()
+    {
+        GetTarvApp().TextFont() = m_font;
+        GetTarvApp().Text2DSize = m_size;
+        GetFontService().ClearRegisteredFonts();
+    }
+
+private:
+    LogFont m_font;
+    double m_size;
 };
 
 // A drawing with one view (the readers read nothing into a drawing without one).
