@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kChunk = 200;  // points per polyline of the curve preview
+constexpr int kChunk = 200;          // points per polyline of the curve preview
 constexpr int kMostPreviewSteps = 8; // revolution and arc steps of the round solids
 
 bool SameXYZ(const PointRecord& a, const PointRecord& b)
@@ -140,8 +140,7 @@ void DrawBCurvePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, 
 {
     if (count < 4)
         return;
-    const DCPen old =
-        dc.SelectPen(DCPen{PenStyle::Dash, 1, GetTarvApp().PointMarkerColor});
+    const DCPen old = dc.SelectPen(DCPen{PenStyle::Dash, 1, GetTarvApp().PointMarkerColor});
     for (int k = count / 2 - 2; k <= count / 2 - 1; ++k)
         Segment(dc, view, points[2 * k + 1], Mirror(points[2 * k], points[2 * k + 1]));
     dc.SelectPen(old);

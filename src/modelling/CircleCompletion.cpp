@@ -70,8 +70,7 @@ bool PlanePointFromView(CTarvView& view, const PointRecord& centre, const PointR
 
 // Without a view: a quarter turn of the radius point in the plane PlaneOfPoints gives two
 // points.
-bool PlanePointOfTwoPoints(const PointRecord& centre, const PointRecord& radius,
-                           PointRecord& out)
+bool PlanePointOfTwoPoints(const PointRecord& centre, const PointRecord& radius, PointRecord& out)
 {
     const PointRecord pair[2] = {centre, radius};
     PlaneRotation rotation;

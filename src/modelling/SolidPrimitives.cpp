@@ -112,8 +112,7 @@ int BoxRings(const PointRecord& a, const PointRecord& b, int axis, PointRecord b
     return 0;
 }
 
-int WallFaces(const PointRecord& a, const PointRecord& b, double thickness,
-              PointRecord faces[6][5])
+int WallFaces(const PointRecord& a, const PointRecord& b, double thickness, PointRecord faces[6][5])
 {
     const PointRecord tri[3] = {a, b, P(a.x, a.y - 10.0, a.z)};
     PlaneRotation rotation;
@@ -131,12 +130,12 @@ int WallFaces(const PointRecord& a, const PointRecord& b, double thickness,
     const PointRecord ab = P(b.x, a.y, b.z), ba = P(a.x, b.y, a.z);
     const PointRecord ab2 = P(b2.x, a2.y, b2.z), ba2 = P(a2.x, b2.y, a2.z);
     const PointRecord all[6][5] = {
-        {A, ab, B, ba, A},           // front
-        {A2, ab2, B2, ba2, A2},      // back
-        {A, ab, ab2, A2, A},         // bottom
-        {ab, B, B2, ab2, ab},        // end at b
-        {B, ba, ba2, B2, B},         // top
-        {ba, A, A2, ba2, ba},        // end at a
+        {A, ab, B, ba, A},      // front
+        {A2, ab2, B2, ba2, A2}, // back
+        {A, ab, ab2, A2, A},    // bottom
+        {ab, B, B2, ab2, ab},   // end at b
+        {B, ba, ba2, B2, B},    // top
+        {ba, A, A2, ba2, ba},   // end at a
     };
     for (int f = 0; f < 6; ++f)
         std::copy(all[f], all[f] + 5, faces[f]);
@@ -270,8 +269,8 @@ int BuildSolidPrimitiveProfile(PointRecord* points, int* count, PointRecord* axi
         }
         RotatePointsFromPlane(rec, 3, rotation, 1, 0.0);
         RotateFromPlane(planePoint, rotation);
-        const PointRecord q[4] = {rec[0], rec[1], rec[2], orientation == 2 ? planePoint
-                                                                            : radiusWorld};
+        const PointRecord q[4] = {rec[0], rec[1], rec[2],
+                                  orientation == 2 ? planePoint : radiusWorld};
         if (!Meridian(q, arcSteps, points, count))
             return 0;
         if (capMode)
@@ -360,8 +359,8 @@ int CTarvCmdSave::BuildBox(PointRecord* points)
     if (flat)
         return Add(31, bottom, 5);
     const int32_t first = doc.GetEntityCount();
-    if (!Add(31, bottom, 5) || !Add(31, top, 5) || !Add(32, nullptr, 2) ||
-        !Add(33, bottom, 5) || !Add(33, top, 5))
+    if (!Add(31, bottom, 5) || !Add(31, top, 5) || !Add(32, nullptr, 2) || !Add(33, bottom, 5) ||
+        !Add(33, top, 5))
         return 0;
     MakeOneSolid(first);
     return 1;

@@ -10,9 +10,8 @@ using DrawCommandsTest = EngineTest;
 
 TEST_F(DrawCommandsTest, HandlersStartTheirCommandsFromTheMenu)
 {
-    const uint16_t ids[] = {10021, 10026, 10027, 10028, 10029, 10030, 10062,
-                            10064, 10065, 10067, 10068, 10069, 10074, 10075,
-                            10076, 10077, 10078, 10079, 10219, 10220};
+    const uint16_t ids[] = {10021, 10026, 10027, 10028, 10029, 10030, 10062, 10064, 10065, 10067,
+                            10068, 10069, 10074, 10075, 10076, 10077, 10078, 10079, 10219, 10220};
     for (uint16_t id : ids) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(doc.HasCommandHandler(id));

@@ -108,8 +108,8 @@ TEST_F(PreviewTest, EachPreviewDrawnTwiceLeavesTheViewsUnchanged)
 TEST_F(PreviewTest, CircleArcAndPolygonPreviewsDrawTheBuildersPoints)
 {
     for (const PreviewCase& c : AllPreviews()) {
-        const bool round = (c.id >= 10074 && c.id <= 10076) || c.id == 10030 ||
-                           c.id == 10068 || c.id == 10219 || c.id == 10220;
+        const bool round = (c.id >= 10074 && c.id <= 10076) || c.id == 10030 || c.id == 10068 ||
+                           c.id == 10219 || c.id == 10220;
         if (!round && c.id != 10077 && c.id != 10078)
             continue;
         SCOPED_TRACE(c.name);
@@ -179,8 +179,8 @@ TEST_F(PreviewTest, ClosedCurvePreviewsASmoothLoop)
         if (std::abs(last.x - before.x) + std::abs(last.y - before.y) == 1)
             s.pop_back();
         auto turnAt = [&](DCPoint a, DCPoint b, DCPoint c) {
-            return std::fabs(std::remainder(direction(b, c) - direction(a, b),
-                                            2 * 3.14159265358979));
+            return std::fabs(
+                std::remainder(direction(b, c) - direction(a, b), 2 * 3.14159265358979));
         };
         double widest = 0.0;
         for (size_t i = 1; i + 1 < s.size(); ++i)

@@ -149,38 +149,74 @@ TEST_F(EntityBuilderTest, StoredLayoutsOfEveryCommand)
         Strings layout;
     } cases[] = {
         {"circle", 10030, {P(0, 0), P(10, 0), P(0, 5)}, nullptr, {"16:4"}},
-        {"circle as face: 37 points, closed", 10030, {P(0, 0), P(1, 0), P(0, 1)},
-         [](CTarvApp& a) { a.CircleAsFace = 1; }, {"31:37"}},
-        {"both circle flags give a face", 10074, {P(0, 0), P(2, 0), P(0, 1)},
-         [](CTarvApp& a) { a.CircleAsFace = a.CircleAsPolyline = 1; }, {"31:37"}},
-        {"circle as polyline", 10075, {P(1, 0), P(0, 1), P(-1, 0)},
-         [](CTarvApp& a) { a.CircleAsPolyline = 1; }, {"1:37"}},
-        {"arc as polyline", 10068, {P(0, 0), P(10, 0)},
-         [](CTarvApp& a) { a.ArcType = 1; a.ArcAngle = 90; }, {"1:10"}},
+        {"circle as face: 37 points, closed",
+         10030,
+         {P(0, 0), P(1, 0), P(0, 1)},
+         [](CTarvApp& a) { a.CircleAsFace = 1; },
+         {"31:37"}},
+        {"both circle flags give a face",
+         10074,
+         {P(0, 0), P(2, 0), P(0, 1)},
+         [](CTarvApp& a) { a.CircleAsFace = a.CircleAsPolyline = 1; },
+         {"31:37"}},
+        {"circle as polyline",
+         10075,
+         {P(1, 0), P(0, 1), P(-1, 0)},
+         [](CTarvApp& a) { a.CircleAsPolyline = 1; },
+         {"1:37"}},
+        {"arc as polyline",
+         10068,
+         {P(0, 0), P(10, 0)},
+         [](CTarvApp& a) {
+             a.ArcType = 1;
+             a.ArcAngle = 90;
+         },
+         {"1:10"}},
         {"arc4", 10220, {P(0, 0), P(10, 0), P(0, 10)}, nullptr, {"16:4"}},
-        {"flat box: one face, no solid", 10029, {P(0, 0, 3), P(10, 20, 3.0005)}, nullptr,
-         {"31:5"}},
-        {"box", 10029, {P(0, 0), P(10, 20, 5)}, nullptr,
-         {"31:5", "31:5", "32:2", "33:5", "33:5"}},
+        {"flat box: one face, no solid", 10029, {P(0, 0, 3), P(10, 20, 3.0005)}, nullptr, {"31:5"}},
+        {"box", 10029, {P(0, 0), P(10, 20, 5)}, nullptr, {"31:5", "31:5", "32:2", "33:5", "33:5"}},
         {"wall", 10079, {P(0, 0), P(10, 5)}, nullptr, Repeat("31:5", 6)},
-        {"default sphere", 10062, {P(0, 0), P(1, 0), P(0, 0, 9)}, nullptr,
+        {"default sphere",
+         10062,
+         {P(0, 0), P(1, 0), P(0, 0, 9)},
+         nullptr,
          Join({{"32:17"}, Repeat("33:19", 17)})},
-        {"default cylinder", 10065, {P(0, 0), P(5, 0), P(0, 8)}, nullptr,
+        {"default cylinder",
+         10065,
+         {P(0, 0), P(5, 0), P(0, 8)},
+         nullptr,
          Join({{"32:17"}, Repeat("33:2", 17), {"31:18", "31:18"}})},
-        {"default hemisphere: one cap", 10064, {P(0, 0), P(5, 0)}, nullptr,
+        {"default hemisphere: one cap",
+         10064,
+         {P(0, 0), P(5, 0)},
+         nullptr,
          Join({{"32:17"}, Repeat("33:10", 17), {"31:18"}})},
-        {"default cone: base cap", 10067, {P(0, 0), P(5, 0), P(0, 8)}, nullptr,
+        {"default cone: base cap",
+         10067,
+         {P(0, 0), P(5, 0), P(0, 8)},
+         nullptr,
          Join({{"32:17"}, Repeat("33:2", 17), {"31:18"}})},
         {"hexagon face", 10077, {P(0, 0), P(10, 0)}, nullptr, {"31:7"}},
-        {"polygon as polyline", 10078, {P(0, 0), P(10, 0)},
-         [](CTarvApp& a) { a.PolyEdgeType = 0; a.PolyEdgeNSide = 4; }, {"1:5"}},
+        {"polygon as polyline",
+         10078,
+         {P(0, 0), P(10, 0)},
+         [](CTarvApp& a) {
+             a.PolyEdgeType = 0;
+             a.PolyEdgeNSide = 4;
+         },
+         {"1:5"}},
         {"curve", 10026, {P(0, 0), P(5, 5), P(10, 0)}, nullptr, {"4:3"}},
         {"bezier4", 10027, {P(0, 0), P(1, 1), P(3, 0), P(4, 1)}, nullptr, {"11:4"}},
-        {"bcurve of five points stores four", 10028,
-         {P(0, 0), P(1, 1), P(3, 0), P(4, 1), P(9, 9)}, nullptr, {"12:4"}},
-        {"bcurve as polylines: one a span", 10028,
+        {"bcurve of five points stores four",
+         10028,
+         {P(0, 0), P(1, 1), P(3, 0), P(4, 1), P(9, 9)},
+         nullptr,
+         {"12:4"}},
+        {"bcurve as polylines: one a span",
+         10028,
          {P(0, 0), P(1, 1), P(3, 0), P(4, 1), P(6, 0), P(7, 1)},
-         [](CTarvApp& a) { a.BezierAsPolyline = 1; }, {"1:18", "1:18"}},
+         [](CTarvApp& a) { a.BezierAsPolyline = 1; },
+         {"1:18", "1:18"}},
         {"plane of three points", 10069, {P(0, 0), P(1, 0), P(0, 1)}, nullptr, {"31:4"}},
     };
     for (const Case& c : cases) {
@@ -347,8 +383,7 @@ TEST_F(EntityBuilderTest, PolygonCorners)
         double cornerRadius; // 0: not checked
         std::initializer_list<PointRecord> corners;
     } cases[] = {
-        {"square by an edge", 10077, 4, 0, 0,
-         {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)}},
+        {"square by an edge", 10077, 4, 0, 0, {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)}},
         {"hexagon about its centre", 10078, 6, 0, 10, {}},
         {"hexagon by an edge midpoint", 10078, 6, 1, 10 / std::cos(kPi / 6), {}},
     };
@@ -382,8 +417,7 @@ TEST_F(EntityBuilderTest, CurvesBeziersAndPlanes)
     ExpectPoints(Points(0), {P(0, 0), P(1, 1), P(2, -1), P(3, 0)});
 
     // A plane of more points is flattened into the plane of its first three.
-    ASSERT_EQ(Build(10069, {P(0, 0, 0), P(10, 0, 0), P(10, 10, 0), P(0, 10, 3), P(-5, 5, -2)}),
-              1);
+    ASSERT_EQ(Build(10069, {P(0, 0, 0), P(10, 0, 0), P(10, 10, 0), P(0, 10, 3), P(-5, 5, -2)}), 1);
     const std::vector<PointRecord> face = Points(1);
     ASSERT_EQ(face.size(), 6u);
     for (const PointRecord& q : face)
@@ -449,7 +483,7 @@ TEST_F(EntityBuilderTest, StepAndSideCountsOutOfRangeAreRefused)
     struct Case {
         int value;
         bool built;
-    } cases[] = {{0, false},  {2, false},   {3, true},    {200, true},
+    } cases[] = {{0, false},   {2, false},   {3, true},    {200, true},
                  {201, false}, {255, false}, {300, false}, {-3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
