@@ -24,7 +24,6 @@ PointRecord P(double x, double y, double z = 0.0)
 struct Drawing {
     Drawing()
     {
-        InstallCoreSeams();
         SetMainFrame(&frame);
         window = std::make_unique<HeadlessViewWindow>(view);
         view.Attach(&doc, window.get());
