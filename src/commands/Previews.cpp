@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr int kChunk = 200;          // points per polyline of the curve preview
-constexpr int kMostPreviewSteps = 8; // revolution and arc steps of the round solids
+constexpr int kChunk = 200;                     // points per polyline of the curve preview
+constexpr int kMostPreviewSteps = 8;            // revolution and arc steps of the round solids
+constexpr int kPointRoom = kLevelPointRoom + 1; // the preview's copy of the level
 
 bool SameXYZ(const PointRecord& a, const PointRecord& b)
 {
@@ -155,7 +156,7 @@ void DrawPlanePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, i
         DrawPolyline3D(dc, view, points, 2);
         return;
     }
-    if (count > 3 && !FlattenToPlaneOfFirstPoints(points, count)) {
+    if (count >= kPointRoom || (count > 3 && !FlattenToPlaneOfFirstPoints(points, count))) {
         DrawPolyline3D(dc, view, points, count);
         return;
     }
