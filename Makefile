@@ -29,10 +29,30 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARV_BENCH=ON -DTARV_TESTS=OFF
 	cmake --build build/bench -j $(JOBS)
 
+# Each fuzzer then runs FUZZ_SECONDS on its seeds (tests/data/<format>/{pass,fail,indeterminate}),
+# keeping what it finds in build/fuzz/corpus, and prints its executions per second; the caches
+# Fontconfig keeps for the process are not leaks (tests/lsan.supp).
+FUZZ_SECONDS ?= 10
+FUZZ_TARGETS := binary_reader:binary view_file:viewfile font_suffix:fontsuffix \
+    macro_loader:macro profile:profile
+
 fuzz: deps
 	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTARV_FUZZ=ON -DTARV_TESTS=OFF -DTARV_SHELL=OFF
 	cmake --build build/fuzz -j $(JOBS)
+	@for pair in $(FUZZ_TARGETS); do \
+	    name=$${pair%%:*}; seeds=tests/data/$${pair##*:}; log=build/fuzz/smoke-$$name.log; \
+	    mkdir -p build/fuzz/corpus/$$name build/fuzz/artifacts; \
+	    dirs=""; for d in pass fail indeterminate; do \
+	        if [ -d $$seeds/$$d ]; then dirs="$$dirs $$seeds/$$d"; fi; done; \
+	    if ! LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	        ./build/fuzz/fuzz_$$name build/fuzz/corpus/$$name $$dirs \
+	        -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=build/fuzz/artifacts/$$name- >$$log 2>&1; then \
+	        tail -n 40 $$log; echo "fuzz_$$name failed: see $$log"; exit 1; fi; \
+	    printf '%-20s %8s exec/s\n' fuzz_$$name \
+	        "$$(sed -n 's/^stat::average_exec_per_sec: *//p' $$log)"; \
+	done
 
 clean:
 	rm -rf build

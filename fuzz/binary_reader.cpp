@@ -12,15 +12,20 @@
 
 namespace {
 
+// One document with one view for the whole run; each read starts from a reset, which leaves
+// it as a new document would be.
 struct FuzzDoc {
     FuzzDoc()
     {
         view.Attach(&doc, nullptr);
-        view.SetDefaultCamera(doc.GetUnitsFactor());
-        view.BuildViewMatrix();
         doc.AddView(&view);
     }
     ~FuzzDoc() { doc.RemoveView(&view); }
+    CTarvDoc& Fresh()
+    {
+        doc.ResetDrawing();
+        return doc;
+    }
     CTarvDoc doc;
     CTarvView view;
 };
@@ -29,34 +34,36 @@ struct FuzzDoc {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static FuzzDoc fuzz;
     const std::span<const std::uint8_t> bytes(data, size);
     const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
     const bool twoD = (choice & 1) != 0;
     {
-        FuzzDoc opened;
-        opened.doc.SetRunningCommand(kCommandFileOpen);
-        const int result = ReadBinaryDrawing(opened.doc, bytes);
+        CTarvDoc& opened = fuzz.Fresh();
+        opened.SetRunningCommand(kCommandFileOpen);
+        const int result = ReadBinaryDrawing(opened, bytes);
         if (result == 1) {
             CTarvApp& app = GetTarvApp();
             const std::int16_t doublePrecision = app.SaveDoublePrecision;
             app.SaveDoublePrecision = (choice & 2) != 0 ? 1 : 0;
-            std::optional<std::vector<std::uint8_t>> again = WriteBinaryDrawing(opened.doc, twoD);
+            std::optional<std::vector<std::uint8_t>> again = WriteBinaryDrawing(opened, twoD);
             app.SaveDoublePrecision = doublePrecision;
             if (!again)
                 std::abort();
-            FuzzDoc copy;
-            if (ReadBinaryDrawing(copy.doc, *again) != 1)
+            const std::int32_t openedCount = opened.GetEntityCount();
+            CTarvDoc& copy = fuzz.Fresh();
+            if (ReadBinaryDrawing(copy, *again) != 1)
                 std::abort();
             // A 3-D write back never adds entities (a 2-D one splits curves and meshes).
-            if (!twoD && copy.doc.GetEntityCount() > opened.doc.GetEntityCount())
+            if (!twoD && copy.GetEntityCount() > openedCount)
                 std::abort();
         }
     }
     {
-        FuzzDoc merged;
+        CTarvDoc& merged = fuzz.Fresh();
         const PointRecord anchors[3] = {
             {10.0, 20.0, 0.0, 1.0}, {30.0, 20.0, 5.0, 1.0}, {30.0, 40.0, -5.0, 1.0}};
-        ReadBinaryDrawing(merged.doc, bytes, anchors, 1 + choice % 3);
+        ReadBinaryDrawing(merged, bytes, anchors, 1 + choice % 3);
     }
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
+#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -19,30 +21,87 @@ void Check(bool condition)
         std::abort();
 }
 
+// A small desktop: the reader holds frames to whatever area the desktop gives, and small views
+// keep the back buffers that every frame of every run makes cheap.
+class SmallDesktop : public ShellSeams {
+public:
+    DCRect GetFreeClientRect() override { return {0, 0, 240, 150}; }
+};
+
+// The four views of a new drawing as the template lays them out (camera, place, scroll bars).
+void LayOutNewDrawing(CTarvDocTemplate& docTemplate, CTarvDoc& doc)
+{
+    const DCRect free = GetShellSeams().GetFreeClientRect();
+    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        CTarvFrame* frame = docTemplate.CreateFrame(doc);
+        Check(frame != nullptr);
+        frame->GetWindow()->MoveWindow(layout[i].rect);
+        frame->InitialUpdate(i > 0);
+        CTarvView& view = frame->GetView();
+        view.projection = layout[i].projection;
+        view.elevation = layout[i].elevation;
+        view.azimuth = layout[i].azimuth;
+        view.roll = layout[i].roll;
+        view.BuildViewMatrix();
+        if (i > 0)
+            frame->OnCommand(10321, 0); // scroll bars off
+    }
+    docTemplate.GetFrames(doc).front()->GetWindow()->Activate();
+}
+
+// One document for the whole run, reset before each text to what File New makes.
+struct FuzzDrawing {
+    FuzzDrawing()
+    {
+        SetShellSeams(&desktop);
+        SetDocTemplate(&docTemplate);
+    }
+    ~FuzzDrawing()
+    {
+        SetDocTemplate(nullptr);
+        SetShellSeams(nullptr);
+    }
+    CTarvDoc& Fresh()
+    {
+        doc.ResetDrawing();
+        doc.InitDrawing();
+        StartCommand(doc, 10022, 8);
+        LayOutNewDrawing(docTemplate, doc);
+        return doc;
+    }
+    void Close()
+    {
+        for (CTarvFrame* frame : docTemplate.GetFrames(doc))
+            docTemplate.DestroyFrame(frame);
+    }
+    SmallDesktop desktop;
+    CTarvDocTemplate docTemplate;
+    CTarvDoc doc;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static FuzzDrawing drawing;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CTarvApp& app = GetTarvApp();
     const double zoomIn = app.ZoomInFactor;
     const double zoomOut = app.ZoomOutFactor;
 
-    CTarvDocTemplate docTemplate;
-    SetDocTemplate(&docTemplate);
-    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, false);
-    Check(doc != nullptr);
-    CTarvView* result = ApplyViewParameterText(*doc, text);
+    CTarvDoc& doc = drawing.Fresh();
+    CTarvView* result = ApplyViewParameterText(doc, text);
     // The view handed back belongs to the drawing, and every view keeps its frame.
     Check(result != nullptr);
-    const std::vector<CTarvView*>& views = doc->GetViews();
+    const std::vector<CTarvView*>& views = doc.GetViews();
     Check(!views.empty());
     Check(std::find(views.begin(), views.end(), result) != views.end());
     for (CTarvView* view : views)
-        Check(docTemplate.FindFrame(*view) != nullptr);
-    Check(docTemplate.GetFrames(*doc).size() == views.size());
-    docTemplate.CloseAllDocuments();
-    SetDocTemplate(nullptr);
+        Check(drawing.docTemplate.FindFrame(*view) != nullptr);
+    Check(drawing.docTemplate.GetFrames(doc).size() == views.size());
+    drawing.Close();
+    Check(doc.GetViews().empty());
 
     app.ZoomInFactor = zoomIn;
     app.ZoomOutFactor = zoomOut;

@@ -35,6 +35,9 @@ public:
     void LoadBuiltInMaterials();
     // As above from a given material list.
     void LoadMaterialList(std::string_view text);
+    // Back to what a newly constructed document holds, its first store pages kept: nothing of
+    // the old drawing stays. The views stay attached, each with a new view's camera.
+    void ResetDrawing();
 
     // ---- document state used by the store ----
     uint8_t GetCurrentLayer() const { return currentLayer_; }

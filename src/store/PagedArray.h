@@ -1,16 +1,23 @@
-// A growing array of records kept in fixed-size zero-filled pages, with a page limit.
+// A growing array of records kept in fixed-size pages, with a page limit.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 enum class PageGrowth { Ok, Full, NoMemory };
 
+// A page's records come to life blank (value-initialised) when first written, so a new page
+// costs its allocation only and a cleared page is blank again at once. A slot never written
+// reads as a blank record, the same as a page filled in advance.
 template <typename T>
 class PagedArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "records are plain data");
+
 public:
     PagedArray(int pageSize, int maxPages) : pageSize_(pageSize), maxPages_(maxPages) {}
 
@@ -27,8 +34,10 @@ public:
         // A failed allocation is tried once more, standing in for the compaction and retry.
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                std::unique_ptr<T[]> page(new (std::nothrow) T[pageSize_]());
-                if (!page)
+                Page page;
+                page.records.reset(static_cast<T*>(
+                    ::operator new(sizeof(T) * static_cast<size_t>(pageSize_), std::nothrow)));
+                if (!page.records)
                     continue;
                 pages_.push_back(std::move(page));
                 return PageGrowth::Ok;
@@ -45,21 +54,41 @@ public:
             pages_.resize(1);
     }
 
-    T& operator[](int32_t index) { return pages_[index / pageSize_][index % pageSize_]; }
+    // Every record of every page blank again.
+    void ClearRecords()
+    {
+        for (Page& page : pages_)
+            page.built = 0;
+    }
+
+    T& operator[](int32_t index)
+    {
+        Page& page = pages_[index / pageSize_];
+        const int32_t slot = index % pageSize_;
+        if (slot >= page.built) [[unlikely]]
+            Build(page, slot + 1);
+        return page.records.get()[slot];
+    }
     const T& operator[](int32_t index) const
     {
-        return pages_[index / pageSize_][index % pageSize_];
+        const Page& page = pages_[index / pageSize_];
+        const int32_t slot = index % pageSize_;
+        return slot < page.built ? page.records.get()[slot] : Blank();
     }
 
     // Copies n records from index first into out, page by page.
     void Read(int32_t first, int32_t n, T* out) const
     {
         while (n > 0) {
-            int32_t slot = first % pageSize_;
-            int32_t run = std::min<int32_t>(n, pageSize_ - slot);
-            const T* page = pages_[first / pageSize_].get();
-            for (int32_t i = 0; i < run; ++i)
-                out[i] = page[slot + i];
+            const int32_t slot = first % pageSize_;
+            const int32_t run = std::min<int32_t>(n, pageSize_ - slot);
+            const Page& page = pages_[first / pageSize_];
+            const T* records = page.records.get() + slot;
+            const int32_t built = std::clamp(page.built - slot, 0, run);
+            for (int32_t i = 0; i < built; ++i)
+                out[i] = records[i];
+            for (int32_t i = built; i < run; ++i)
+                out[i] = Blank();
             out += run;
             first += run;
             n -= run;
@@ -69,11 +98,14 @@ public:
     void Write(int32_t first, int32_t n, const T* in)
     {
         while (n > 0) {
-            int32_t slot = first % pageSize_;
-            int32_t run = std::min<int32_t>(n, pageSize_ - slot);
-            T* page = pages_[first / pageSize_].get();
+            const int32_t slot = first % pageSize_;
+            const int32_t run = std::min<int32_t>(n, pageSize_ - slot);
+            Page& page = pages_[first / pageSize_];
+            if (slot + run > page.built)
+                Build(page, slot + run);
+            T* records = page.records.get() + slot;
             for (int32_t i = 0; i < run; ++i)
-                page[slot + i] = in[i];
+                records[i] = in[i];
             in += run;
             first += run;
             n -= run;
@@ -88,7 +120,32 @@ public:
     }
 
 private:
+    struct RawDelete {
+        void operator()(T* records) const { ::operator delete(records); }
+    };
+    struct Page {
+        std::unique_ptr<T, RawDelete> records;
+        int32_t built = 0; // records [0, built) are alive
+    };
+
+    static const T& Blank()
+    {
+        static const T blank{};
+        return blank;
+    }
+    // Brings records to life up to end, and at least a step further, so that records written
+    // one by one do not each pay for a construction of their own.
+    void Build(Page& page, int32_t end)
+    {
+        end = std::min(pageSize_, std::max(end, page.built + kBuildStep));
+        std::uninitialized_value_construct(page.records.get() + page.built,
+                                           page.records.get() + end);
+        page.built = end;
+    }
+
+    static constexpr int32_t kBuildStep = 1024;
+
     int pageSize_;
     int maxPages_;
-    std::vector<std::unique_ptr<T[]>> pages_;
+    std::vector<Page> pages_;
 };

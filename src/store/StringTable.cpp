@@ -244,3 +244,9 @@ void StringTable::Reset()
     fillMark_ = 0;
     freeCursor_ = 1;
 }
+
+void StringTable::ResetToNew()
+{
+    Reset();
+    fillMark_ = 1;
+}

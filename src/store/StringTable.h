@@ -40,6 +40,8 @@ public:
     void Clear();
     // Cleared and shrunk back to the sizes of a new drawing.
     void Reset();
+    // As a newly made table: cleared, shrunk, and the fill mark at 1 again.
+    void ResetToNew();
     // Lowest id a scan for a free id must start from (all ids below it are taken).
     int32_t FreeCursor() const { return freeCursor_; }
 
