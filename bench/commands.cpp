@@ -17,7 +17,6 @@ namespace {
 struct Drawing {
     Drawing()
     {
-        InstallCoreSeams();
         SetMainFrame(&frame);
         for (auto& view : views) {
             windows.push_back(std::make_unique<HeadlessViewWindow>(view));

@@ -1,7 +1,6 @@
 // Full wireframe repaints into a 1920 x 1080 view: two-point lines and circles per second.
 #include <benchmark/benchmark.h>
 
-#include "doc/AppSeams.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/RasterDC.h"
@@ -13,7 +12,6 @@ struct Scene {
     CTarvView view;
     Scene(int count, bool circles)
     {
-        InstallCoreSeams();
         view.Attach(&doc, nullptr);
         view.windowCenterX = 960;
         view.windowCenterY = 540;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/CommandEngine.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -23,51 +24,31 @@ void Check(bool condition)
 
 // A small desktop: the reader holds frames to whatever area the desktop gives, and small views
 // keep the back buffers that every frame of every run makes cheap.
-class SmallDesktop : public ShellSeams {
+class SmallDesktop : public HeadlessMainWindow {
 public:
     DCRect GetFreeClientRect() override { return {0, 0, 240, 150}; }
 };
-
-// The four views of a new drawing as the template lays them out (camera, place, scroll bars).
-void LayOutNewDrawing(CTarvDocTemplate& docTemplate, CTarvDoc& doc)
-{
-    const DCRect free = GetShellSeams().GetFreeClientRect();
-    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        CTarvFrame* frame = docTemplate.CreateFrame(doc);
-        Check(frame != nullptr);
-        frame->GetWindow()->MoveWindow(layout[i].rect);
-        frame->InitialUpdate(i > 0);
-        CTarvView& view = frame->GetView();
-        view.projection = layout[i].projection;
-        view.elevation = layout[i].elevation;
-        view.azimuth = layout[i].azimuth;
-        view.roll = layout[i].roll;
-        view.BuildViewMatrix();
-        if (i > 0)
-            frame->OnCommand(10321, 0); // scroll bars off
-    }
-    docTemplate.GetFrames(doc).front()->GetWindow()->Activate();
-}
 
 // One document for the whole run, reset before each text to what File New makes.
 struct FuzzDrawing {
     FuzzDrawing()
     {
-        SetShellSeams(&desktop);
+        SetMainWindowPort(&desktop);
         SetDocTemplate(&docTemplate);
     }
     ~FuzzDrawing()
     {
         SetDocTemplate(nullptr);
-        SetShellSeams(nullptr);
+        SetMainWindowPort(nullptr);
     }
     CTarvDoc& Fresh()
     {
         doc.ResetDrawing();
         doc.InitDrawing();
-        StartCommand(doc, 10022, 8);
-        LayOutNewDrawing(docTemplate, doc);
+        StartCommand(doc, MakeStartWord(8, 10022), GetTarvApp());
+        CTarvFrame* first = docTemplate.CreateFrame(doc);
+        Check(first != nullptr);
+        docTemplate.LayOutNewDrawing(doc, *first, false);
         return doc;
     }
     void Close()

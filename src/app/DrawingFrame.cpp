@@ -3,6 +3,8 @@
 #include "app/DrawingFrame.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
@@ -32,6 +34,43 @@ DCRect DrawingFrame::GetWindowRect() const
 {
     const QRect r = geometry();
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+int DrawingFrame::GetShowState() const
+{
+    if (isMinimized())
+        return 2;
+    return isMaximized() ? 1 : 0;
+}
+
+DCRect DrawingFrame::GetNormalRect() const
+{
+    const QRect r = isMinimized() || isMaximized() ? m_normal : geometry();
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void DrawingFrame::ShowState(int state)
+{
+    if (state == 1)
+        showMaximized();
+    else if (state == 2)
+        showMinimized();
+}
+
+void DrawingFrame::Restore() { showNormal(); }
+
+void DrawingFrame::moveEvent(QMoveEvent* event)
+{
+    QMdiSubWindow::moveEvent(event);
+    if (!isMinimized() && !isMaximized())
+        m_normal = geometry();
+}
+
+void DrawingFrame::resizeEvent(QResizeEvent* event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    if (!isMinimized() && !isMaximized())
+        m_normal = geometry();
 }
 
 void DrawingFrame::Show() { show(); }

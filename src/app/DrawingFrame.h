@@ -20,6 +20,10 @@ public:
     // DrawingFrameWindow.
     void MoveWindow(const DCRect& rect) override;
     DCRect GetWindowRect() const override;
+    int GetShowState() const override;
+    DCRect GetNormalRect() const override;
+    void ShowState(int state) override;
+    void Restore() override;
     void Show() override;
     void Activate() override;
     void PostCommand(std::uint16_t id) override;
@@ -28,9 +32,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CTarvFrame* m_frame;
     ViewWidget* m_viewWidget = nullptr;
     bool m_destroying = false;
+    QRect m_normal; // the geometry of the normal state, kept while maximised or minimised
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -24,7 +25,6 @@
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
-#include "app/ShellEngineHooks.h"
 #include "app/ViewWidget.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
@@ -142,18 +142,16 @@ TarvApplication::TarvApplication()
     m_surfaces = std::make_unique<QtRasterDCFactory>();
     m_dialogs = std::make_unique<QtFileDialogs>();
     m_pointer = std::make_unique<QtPointerPort>();
-    m_engineHooks = std::make_unique<ShellEngineHooks>();
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
-    SetEngineHooks(m_engineHooks.get());
-    SetShellSeams(this);
-    SetFrameSeams(this);
+    SetMainWindowPort(this);
+    SetToolWindowPort(&m_toolWindows);
+    SetEmbeddingHost(&m_container);
     SetMainFrame(&m_frame);
-    InstallCoreSeams();
     m_poster->SetTarget([this](std::uint16_t id, int source) {
         if (m_window)
             m_window->DispatchCommand(id, source);
@@ -167,19 +165,18 @@ TarvApplication::~TarvApplication()
     // An embedded start never placed the window: however it ends, the user's keys stay.
     if (m_embeddedStart)
         m_frame.AttachWindow(nullptr);
+    m_cancelDialog.reset();
     m_window.reset();
     SetMainFrame(nullptr);
-    SetFrameSeams(nullptr);
-    SetShellSeams(nullptr);
+    SetEmbeddingHost(nullptr);
+    SetToolWindowPort(nullptr);
+    SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
-    SetEngineHooks(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
-    SetViewSeams(nullptr);
-    SetDocSeams(nullptr);
     if (m_qtTranslations)
         QCoreApplication::removeTranslator(m_qtTranslations.get());
 }
@@ -299,7 +296,7 @@ void TarvApplication::InstallAccelerators(const std::string& tableName)
 bool TarvApplication::CreateFrameWindows(CTarvFrame& frame)
 {
     if (!m_window)
-        return ShellSeams::CreateFrameWindows(frame);
+        return m_headless.CreateFrameWindows(frame);
     auto* window = new DrawingFrame(frame);
     QMdiArea* area = m_window->MdiArea();
     area->addSubWindow(window);
@@ -316,9 +313,37 @@ bool TarvApplication::CreateFrameWindows(CTarvFrame& frame)
 DCRect TarvApplication::GetFreeClientRect()
 {
     if (!m_window)
-        return ShellSeams::GetFreeClientRect();
+        return m_headless.GetFreeClientRect();
     const QRect r = m_window->MdiArea()->viewport()->rect();
     return {0, 0, r.width(), r.height()};
+}
+
+void TarvApplication::BeginCancelDialog(CTarvDoc& doc)
+{
+    (void)doc;
+    if (!m_window)
+        return;
+    // Modeless and without a parent, so that it stays usable while the main window is not;
+    // the read pumps events, and the button sets the abort word it looks at.
+    m_cancelDialog = std::make_unique<QMessageBox>(QMessageBox::NoIcon, "Tarvendix 3-D",
+                                                   "Die Zeichnung wird gelesen ...",
+                                                   QMessageBox::Cancel);
+    m_cancelDialog->setModal(false);
+    connect(m_cancelDialog.get(), &QMessageBox::buttonClicked, this,
+            [this] { m_frame.m_abort = 1; });
+    m_cancelDialog->show();
+}
+
+void TarvApplication::EndCancelDialog(CTarvDoc& doc)
+{
+    (void)doc;
+    m_cancelDialog.reset();
+}
+
+void TarvApplication::EnableMainWindow(bool enable)
+{
+    if (m_window)
+        m_window->setEnabled(enable);
 }
 
 void TarvApplication::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -329,7 +354,7 @@ DCSize TarvApplication::GetScreenSize()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return ShellSeams::GetScreenSize();
+        return m_headless.GetScreenSize();
     return {screen->geometry().width(), screen->geometry().height()};
 }
 
@@ -382,11 +407,6 @@ CTarvFrame* TarvApplication::GetActiveFrame()
         return nullptr;
     auto* frame = qobject_cast<DrawingFrame*>(m_window->MdiArea()->activeSubWindow());
     return frame ? frame->Frame() : nullptr;
-}
-
-void TarvApplication::RouteCommand(std::uint16_t id, int source)
-{
-    RouteDocumentCommand(m_activeView, id, source);
 }
 
 void TarvApplication::OnSubWindowActivated(QMdiSubWindow* window)

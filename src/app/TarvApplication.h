@@ -9,7 +9,8 @@
 
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
-#include "doc/FrameSeams.h"
+#include "platform/EmbeddingHost.h"
+#include "platform/ToolWindowPort.h"
 
 class MainFrameWindow;
 class QAction;
@@ -18,13 +19,13 @@ class QMenu;
 class QMenuBar;
 class QMdiSubWindow;
 class QShortcut;
+class QMessageBox;
 class QTranslator;
 class QtCommandPoster;
 class QtEventPump;
 class QtFileDialogs;
 class QtMessageSink;
 class QtPointerPort;
-class ShellEngineHooks;
 class QtRasterDCFactory;
 struct MenuItem;
 struct MenuResource;
@@ -39,7 +40,7 @@ struct MenuCommandState {
     bool checked = false;
 };
 
-class TarvApplication : public QObject, public ShellSeams, public FrameSeams {
+class TarvApplication : public QObject, public MainWindowPort {
     Q_OBJECT
 public:
     TarvApplication();
@@ -61,7 +62,7 @@ public:
     // Whether Qt's own German texts (standard buttons, file dialogs) were found and loaded.
     bool HasQtTranslations() const { return m_qtTranslations != nullptr; }
 
-    // ShellSeams.
+    // MainWindowPort; before the main window exists the headless answers stand in.
     bool CreateFrameWindows(CTarvFrame& frame) override;
     bool CreateMainFrame() override;
     DCRect GetFreeClientRect() override;
@@ -72,12 +73,12 @@ public:
     void PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized) override;
     void AcceptDroppedFiles() override;
     void SetSecondAccelerators(const std::string& tableName) override;
+    void BeginCancelDialog(CTarvDoc& doc) override;
+    void EndCancelDialog(CTarvDoc& doc) override;
+    void EnableMainWindow(bool enable) override;
     void ShowAboutBox() override;
     void CloseMainWindow() override;
     CTarvFrame* GetActiveFrame() override;
-
-    // FrameSeams: commands go to the active view, its document, then the application.
-    void RouteCommand(std::uint16_t id, int source) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +90,11 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
 
     CMainFrame m_frame;
+    HeadlessMainWindow m_headless;
+    // The desktop has no tool windows yet and serves no container: what the core asks of them
+    // has nowhere to show.
+    NoToolWindows m_toolWindows;
+    NoContainer m_container;
     std::unique_ptr<MainFrameWindow> m_window;
     std::unique_ptr<QtMessageSink> m_messages;
     std::unique_ptr<QtEventPump> m_pump;
@@ -96,8 +102,8 @@ private:
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
-    std::unique_ptr<ShellEngineHooks> m_engineHooks;
     std::unique_ptr<QTranslator> m_qtTranslations;
+    std::unique_ptr<QMessageBox> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

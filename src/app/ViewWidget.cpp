@@ -100,47 +100,50 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        GetViewInputSeams().OnMouseMove(m_owner.m_view, KeyFlags(e->modifiers(), e->buttons()),
-                                        ToPoint(e->position()));
+        m_owner.m_view.OnMouseMove(KeyFlags(e->modifiers(), e->buttons()), ToPoint(e->position()));
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         const unsigned flags = KeyFlags(e->modifiers(), e->buttons());
         if (e->button() == Qt::LeftButton)
-            GetViewInputSeams().OnLButtonDown(m_owner.m_view, flags, ToPoint(e->position()));
+            m_owner.m_view.OnLButtonDown(flags, ToPoint(e->position()));
         else if (e->button() == Qt::RightButton)
-            GetViewInputSeams().OnRButtonDown(m_owner.m_view, flags, ToPoint(e->position()));
+            m_owner.m_view.OnRButtonDown(flags, ToPoint(e->position()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton)
-            GetViewInputSeams().OnLButtonUp(m_owner.m_view, KeyFlags(e->modifiers(), e->buttons()),
-                                            ToPoint(e->position()));
+            m_owner.m_view.OnLButtonUp(KeyFlags(e->modifiers(), e->buttons()),
+                                       ToPoint(e->position()));
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton)
-            GetViewInputSeams().OnLButtonDblClk(m_owner.m_view,
-                                                KeyFlags(e->modifiers(), e->buttons()),
-                                                ToPoint(e->position()));
+            m_owner.m_view.OnLButtonDblClk(KeyFlags(e->modifiers(), e->buttons()),
+                                           ToPoint(e->position()));
     }
     void keyPressEvent(QKeyEvent* e) override
     {
         const unsigned key = VirtualKey(e->key());
         if (key)
-            GetViewInputSeams().OnKeyDown(m_owner.m_view, key, unsigned(e->isAutoRepeat()));
+            m_owner.m_view.OnKeyDown(key, unsigned(e->isAutoRepeat()), 0);
         else
             QWidget::keyPressEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override
     {
         QWidget::focusInEvent(e);
-        GetViewInputSeams().OnSetFocus(m_owner.m_view);
+        // The 3-D cursor comes back only when the pointer is over the view.
+        DCPoint pos;
+        const DCSize client = m_owner.m_view.GetClientSize();
+        const bool inside = m_owner.GetCursorClientPos(pos) &&
+                            DCRect{0, 0, client.cx, client.cy}.Contains(pos.x, pos.y);
+        m_owner.m_view.OnSetFocus(inside);
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         QWidget::focusOutEvent(e);
-        GetViewInputSeams().OnKillFocus(m_owner.m_view);
+        m_owner.m_view.OnKillFocus();
     }
 
 private:
@@ -206,6 +209,23 @@ void ViewWidget::SetScrollSizes(DCSize total, DCSize page, DCSize line)
     m_vertical->setPageStep(std::max(1, page.cy));
     m_horizontal->setSingleStep(std::max(1, line.cx));
     m_vertical->setSingleStep(std::max(1, line.cy));
+    m_lastX = m_horizontal->value();
+    m_lastY = m_vertical->value();
+}
+
+DCPoint ViewWidget::GetScrollPosition()
+{
+    return {m_horizontal->value(), m_vertical->value()};
+}
+
+void ViewWidget::ScrollTo(DCPoint position)
+{
+    // The recorded position comes back with the recorded camera: the bars move, the picture
+    // stays where the camera puts it.
+    const QSignalBlocker blockH(m_horizontal);
+    const QSignalBlocker blockV(m_vertical);
+    m_horizontal->setValue(position.x);
+    m_vertical->setValue(position.y);
     m_lastX = m_horizontal->value();
     m_lastY = m_vertical->value();
 }

@@ -27,6 +27,8 @@ public:
     void ShowScrollBars(bool show) override;
     void RedrawFrame() override;
     void SetScrollSizes(DCSize total, DCSize page, DCSize line) override;
+    DCPoint GetScrollPosition() override;
+    void ScrollTo(DCPoint position) override;
     bool GetCursorClientPos(DCPoint& pos) override;
     void SetFocus() override;
     void ScreenChanged() override;

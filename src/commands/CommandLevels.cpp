@@ -9,7 +9,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "platform/CommandPoster.h"
 
 namespace {
@@ -34,7 +33,7 @@ int TopPointCount(const CTarvDoc& doc)
 
 CTarvView* ActiveViewOf(CTarvDoc& doc)
 {
-    CTarvView* view = GetDocSeams().GetActiveView(doc);
+    CTarvView* view = CTarvDoc::GetActiveView();
     if (view == nullptr || view->GetDocument() != &doc)
         return nullptr;
     return view;
@@ -58,7 +57,7 @@ int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc)
     }
     if (frame && frame->m_commandSource == CMDSRC_MACRO) {
         flags |= LevelPlayback;
-        if (GetEngineHooks().IsRunnerAttached(doc))
+        if ((doc.attachedRunner != nullptr))
             GetCommandPoster().SendCommand(kCmdRunnerLevelEntered, CMDSRC_MACRO);
     }
     CTarvView* view = ActiveViewOf(doc);

@@ -8,6 +8,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "macro/MacroPlayback.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void GetCommandPointSpec(const CTarvDoc& doc, uint16_t id, uint16_t* outId, int*
             break;
         case SpecRule::RunnerPoints:
             most = fewest = interrupt =
-                GetEngineHooks().GetRunnerPointsWanted(const_cast<CTarvDoc&>(doc));
+                GetRunnerPointsWanted(doc);
             break;
         case SpecRule::MarkedSelectOnly:
             if (doc.HasMarkedEntities() && app.JoinSelectOnly)

@@ -1,12 +1,5 @@
-// The command engine behind the seams the document, views and drawing loop call, and the
-// slot of the engine's own hooks.
-#include "commands/CommandEngine.h"
+// The slot of the command engine's hooks into the macro glue and the animation preview.
 #include "commands/EngineHooks.h"
-#include "commands/Feedback.h"
-#include "doc/AppSeams.h"
-#include "doc/CTarvApp.h"
-#include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
 
 namespace {
 
@@ -23,46 +16,4 @@ EngineHooks& GetEngineHooks()
 void SetEngineHooks(EngineHooks* hooks)
 {
     g_hooks = hooks ? hooks : &g_defaultHooks;
-}
-
-void CommandEngineSeams::StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
-{
-    ::StartCommand(doc, MakeStartWord(uint16_t(flags), id), GetTarvApp());
-}
-
-void CommandEngineSeams::EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags)
-{
-    ::EndCommand(id, uint16_t(flags), 0, doc);
-}
-
-void CommandEngineSeams::DrawScreenGrid(int gridMode, DeviceContext& dc, CTarvView& view)
-{
-    ::DrawScreenGrid(gridMode, dc, view);
-}
-
-void CommandEngineSeams::DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode)
-{
-    if (CTarvDoc* doc = view.GetDocument())
-        ::DrawReferencePointsInView(view, dc, mode, *doc);
-}
-
-void CommandEngineSeams::DrawCursorMarkInView(CTarvView& view, const PointRecord& point,
-                                              DeviceContext* dc)
-{
-    ::DrawCursorMarkInView(view, point, dc);
-}
-
-void DocSeams::DrawOrEraseEntity(CTarvDoc& doc, int32_t entity, int erase)
-{
-    ::DrawOrEraseEntity(doc, entity, erase, 1, 0);
-}
-
-void DocSeams::DrawReferencePoints(CTarvDoc& doc, int mode)
-{
-    ::DrawReferencePoints(mode, doc);
-}
-
-void DocSeams::DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
-{
-    ::DrawPointMarker(doc, point);
 }

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "commands/CommandEngine.h"
-#include "commands/EngineHooks.h"
 #include "commands/CommandPoints.h"
+#include "commands/EngineHooks.h"
 #include "commands/Previews.h"
 #include "display/DrawLoop.h"
 #include "display/Polyline3D.h"
@@ -15,7 +15,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/PlaneRotation.h"
 
 namespace {
@@ -257,7 +256,7 @@ void DrawPointMarker(CTarvDoc& doc, const PointRecord& point)
 void DrawCursorMark(CTarvView& view, int onlyIfHidden, const PointRecord& point)
 {
     CTarvDoc* doc = view.GetDocument();
-    if (doc == nullptr || (onlyIfHidden && GetEngineHooks().IsPointerShown()))
+    if (doc == nullptr || (onlyIfHidden && GetPointerPort().IsPointerShown()))
         return;
     FeedbackScope feedback(*doc);
     ForEachViewDC(*doc, [&](DeviceContext& dc, CTarvView& v) {
@@ -270,7 +269,7 @@ void DrawCursorMark(CTarvView& view, int onlyIfHidden, const PointRecord& point)
 void MoveCursorMarks(CTarvView& view, int onlyIfHidden, const PointRecord& newPoint)
 {
     CTarvDoc* doc = view.GetDocument();
-    if (doc == nullptr || (onlyIfHidden && GetEngineHooks().IsPointerShown()))
+    if (doc == nullptr || (onlyIfHidden && GetPointerPort().IsPointerShown()))
         return;
     const PointRecord oldPoint = view.cursorPoint;
     FeedbackScope feedback(*doc);
@@ -284,7 +283,7 @@ void MoveCursorMarks(CTarvView& view, int onlyIfHidden, const PointRecord& newPo
 
 void DrawCursorMarkInView(CTarvView& view, const PointRecord& point, DeviceContext* given)
 {
-    if (GetEngineHooks().IsPointerShown())
+    if (GetPointerPort().IsPointerShown())
         return;
     CTarvDoc* doc = view.GetDocument();
     DeviceContext* dc = given ? given : view.GetScreenDC();
@@ -523,8 +522,8 @@ void DrawScreenGrid(int mode, DeviceContext& dc, CTarvView& view)
     DeviceContext* mirror = nullptr;
     const DCPen oldPen = dc.SelectPen(mode == 4 ? previewPen : gridPen);
     DCPen oldMirrorPen;
-    if (mode != 4 && GetViewSeams().GetOffscreenMirror(view)) {
-        mirror = GetViewSeams().GetOffscreenDC(view);
+    if (mode != 4 && doc->drawIntoBitmaps) {
+        mirror = view.GetOffscreenDC();
         if (mirror == &dc)
             mirror = nullptr;
         if (mirror)

@@ -1,14 +1,16 @@
 // Starting and ending a command: StartCommand, EndCommand and the command cursor.
 #include "commands/CommandEngine.h"
+#include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
-#include "commands/CommandPoints.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "macro/MacroPlayback.h"
 #include "platform/CommandPoster.h"
+#include "platform/EmbeddingHost.h"
 
 int EnterCommandLevelChecked(uint32_t startWord, CTarvDoc& doc);
 
@@ -34,23 +36,18 @@ void DestroyPane(CTarvDoc& doc)
 
 } // namespace
 
-bool EngineHooks::IsRunnerAttached(CTarvDoc& doc)
-{
-    return doc.attachedRunner != nullptr;
-}
 
 void SetCommandCursor(uint16_t id, CTarvApp& app)
 {
-    EngineHooks& hooks = GetEngineHooks();
     if (id == kCmdSelectMode) {
         CMainFrame* frame = GetMainFrame();
         CTarvDoc* doc = frame ? frame->GetActiveChildDoc() : nullptr;
         if (doc && doc->recordingOn && doc->macroRecordingFile)
-            hooks.SetCursor(CommandCursor::Resource, 1009);
+            GetPointerPort().SetCommandCursor(CommandCursor::Resource, 1009);
         else if (app.SelectWithPointer)
-            hooks.SetCursor(CommandCursor::Arrow, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::Arrow, 0);
         else
-            hooks.SetCursor(CommandCursor::None, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::None, 0);
         return;
     }
     if (id == 10382) {
@@ -60,28 +57,28 @@ void SetCommandCursor(uint16_t id, CTarvApp& app)
         switch (doc ? doc->dragMode : -1) {
         case 0:
         case 2:
-            hooks.SetCursor(CommandCursor::SizeNESW, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeNESW, 0);
             break;
         case 1:
         case 3:
-            hooks.SetCursor(CommandCursor::SizeNWSE, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeNWSE, 0);
             break;
         case 4:
         case 6:
-            hooks.SetCursor(CommandCursor::SizeNS, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeNS, 0);
             break;
         default:
-            hooks.SetCursor(CommandCursor::SizeWE, 0);
+            GetPointerPort().SetCommandCursor(CommandCursor::SizeWE, 0);
             break;
         }
         return;
     }
     for (const CursorRow& row : GetCursorTable())
         if (id >= row.first && id <= row.last) {
-            hooks.SetCursor(row.cursor, row.resource);
+            GetPointerPort().SetCommandCursor(row.cursor, row.resource);
             return;
         }
-    hooks.SetCursor(CommandCursor::None, 0);
+    GetPointerPort().SetCommandCursor(CommandCursor::None, 0);
 }
 
 void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
@@ -127,7 +124,7 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             return;
         if (RepeatModeOn(frame))
             return;
-        hooks.SelectCommandButton(id);
+        GetToolWindowPort().SelectCommandButton(id);
     }
     if (!(flags & StartNoPane)) {
         hooks.ApplyMacroParameters(doc, id);
@@ -135,13 +132,13 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             app.ZoomType = 0;
         if (const PaneRow* row = FindPaneRow(id)) {
             DestroyPane(doc);
-            doc.commandPane = hooks.CreateCommandPane(doc, id, row->templateId);
+            doc.commandPane = GetToolWindowPort().CreateCommandPane(doc, id, row->templateId);
         }
-        hooks.ApplyMacroPoints(doc, id);
+        ApplyMacroPoints(doc, id);
     }
     if (doc.commandPane == nullptr) {
         if (CTarvView* view = ActiveViewOf(doc)) {
-            hooks.FocusView(*view);
+            GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
     }
@@ -151,7 +148,6 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
 {
     CMainFrame* frame = GetMainFrame();
     CTarvApp& app = GetTarvApp();
-    EngineHooks& hooks = GetEngineHooks();
     CommandStack& stack = doc.GetCommandStack();
 
     const bool playback = stack.count > 0 && (stack.Top().flags & LevelPlayback);
@@ -163,7 +159,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         int most = 0;
         GetCommandPointSpec(doc, doc.GetRunningCommand(), &effective, &most, SpecMost, nullptr);
         if (most == 0) {
-            hooks.ReleaseFlyoutButton();
+            GetToolWindowPort().ReleaseFlyoutButton();
             frame->m_flyoutHeld = 0;
             flags = uint16_t(flags & ~EndFromStart);
             repeat = false;
@@ -198,7 +194,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         // An animation definition dropped by Escape or Enter writes nothing: the lock goes.
         app.AnimationLock = 0;
     }
-    GetEmbeddingSeams().NotifyItemChanged(doc);
+    GetEmbeddingHost().NotifyItemChanged(doc);
 
     if (flags & EndResetStack) {
         doc.SetPointsEntered(0);
@@ -223,7 +219,7 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
                 StartCommand(doc, MakeStartWord(uncovered.flags, uncovered.commandId), app);
                 view = ActiveViewOf(doc);
                 if (view) {
-                    hooks.FocusView(*view);
+                    GetPointerPort().SetFocusToView(view);
                     DrawRubberBand(doc.GetRunningCommand(), view->cursorPoint, -1, *view);
                     const uint16_t now = doc.GetRunningCommand();
                     if (now != kCmdSketch && now != kCmdViewPosition)
@@ -240,9 +236,9 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
             next = frame->m_flyoutCommand;
     } else {
         if (!(flags & EndFromStart)) {
-            hooks.ResetCommandButtons();
+            GetToolWindowPort().ResetCommandButtons();
             if (frame && frame->m_snapHeld) {
-                hooks.ReleaseSnapButton();
+                GetToolWindowPort().ReleaseSnapButton();
                 frame->m_snapHeld = 0;
                 doc.pendingSnap = 0;
             }
@@ -258,6 +254,6 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
     view = ActiveViewOf(doc);
     if (view && doc.GetRunningCommand() != kCmdViewPosition)
         DrawCursorMark(*view, 1, view->cursorPoint);
-    if (playback && hooks.IsRunnerAttached(doc))
+    if (playback && (doc.attachedRunner != nullptr))
         GetCommandPoster().PostCommand(kCmdRunnerContinue, CMDSRC_MACRO);
 }

@@ -1,8 +1,10 @@
 // Arrow heads and the screen-aligned corners, handles and repaint area of pictures.
 #include "display/Arrows.h"
 
+#include "display/Bitmaps.h"
 #include "display/Conics.h"
 #include "display/Polyline3D.h"
+#include "doc/AppSeams.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "geometry/Kernel.h"
@@ -14,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-PictureSeams g_defaultPictureSeams;
-PictureSeams* g_pictureSeams = nullptr;
 
 double HeadSize(const PointRecord* points, int count)
 {
@@ -47,9 +46,6 @@ void PixelVector(const CTarvView& view, const PointRecord& at, double dx, double
 }
 
 } // namespace
-
-PictureSeams& GetPictureSeams() { return g_pictureSeams ? *g_pictureSeams : g_defaultPictureSeams; }
-void SetPictureSeams(PictureSeams* seams) { g_pictureSeams = seams; }
 
 int ArrowVHeadPoints(const PointRecord* points, int count, PointRecord out[3])
 {
@@ -167,21 +163,34 @@ void PictureScreenCorners(const CTarvView& view, const PointRecord* points, Poin
                          p0.z + out[2].z - out[1].z, 1.0};
 }
 
-void DrawPictureEntity(DeviceContext& dc, CTarvView& view, const std::string& path,
-                       const PointRecord* points, int count, bool marked)
+int PictureBitmapCorners(const CTarvView& view, const PointRecord* points, int count,
+                         PointRecord out[2])
 {
     if (count < 4) {
         // Fewer corners are drawn as stored.
-        if (count >= 1)
-            GetPictureSeams().DrawBitmapFile(dc, view, path, points, std::min(count, 2));
-        return;
+        const int n = std::clamp(count, 0, 2);
+        std::copy(points, points + n, out);
+        return n;
     }
     PointRecord corners[4];
     PictureScreenCorners(view, points, corners);
-    const PointRecord diagonal[2] = {corners[0], corners[2]};
-    GetPictureSeams().DrawBitmapFile(dc, view, path, diagonal, 2);
-    if (marked)
-        DrawPictureFrame(dc, view, corners, 4);
+    out[0] = corners[0];
+    out[1] = corners[2];
+    return 2;
+}
+
+void DrawPictureEntity(DeviceContext& dc, CTarvView& view, const std::string& path,
+                       const PointRecord* points, int count, bool marked)
+{
+    PointRecord diagonal[2];
+    const int n = PictureBitmapCorners(view, points, count, diagonal);
+    if (n > 0)
+        DrawBitmapFile(dc, view, path, diagonal, n);
+    if (count < 4 || !marked)
+        return;
+    PointRecord corners[4];
+    PictureScreenCorners(view, points, corners);
+    DrawPictureFrame(dc, view, corners, 4);
 }
 
 void DrawPictureFrame(DeviceContext& dc, CTarvView& view, const PointRecord* corners, int count)
@@ -245,7 +254,9 @@ void InvalidatePictureEntity(CTarvDoc& doc, std::int32_t entity, CTarvView& view
     doc.GetEntityWithPoints(entity, record, points);
     if (points.size() < 4)
         return;
-    GetPictureSeams().InvalidateViewRect(view, PictureInvalidRect(view, points.data()));
-    GetPictureSeams().DiscardOffscreenBitmap(view);
+    const DCRect area = PictureInvalidRect(view, points.data());
+    if (view.GetWindow())
+        view.GetWindow()->Invalidate(&area, true);
+    view.DiscardOffscreenBitmap();
     view.bitmapDisplay = 0;
 }

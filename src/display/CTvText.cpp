@@ -4,10 +4,10 @@
 #include "display/Arrows.h"
 #include "display/FontSuffix.h"
 #include "display/Polyline3D.h"
+#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 
@@ -51,6 +51,12 @@ void TextSeams::DrawPolyline(DeviceContext& dc, CTarvView& view, const PointReco
                              int count)
 {
     DrawPolyline3D(dc, view, points, count);
+}
+
+bool CTvText::TextDisplayOn() const
+{
+    // Every new drawing shows its texts; a text without a drawing shows too.
+    return m_doc == nullptr || m_doc->textDrawingOption != 0;
 }
 
 TextSeams& GetTextSeams() { return g_textSeams ? *g_textSeams : g_defaultTextSeams; }
@@ -211,7 +217,8 @@ void CTvText::DrawText(DeviceContext* dc, PointRecord* points, int& count, int f
 
     DeviceContext* windowDC = nullptr;
     if (!dc && m_view) {
-        windowDC = GetTextSeams().GetViewDC(m_view);
+        // Drawn straight onto the view's screen, which is shown again afterwards.
+        windowDC = m_view->GetScreenDC();
         dc = windowDC;
     }
     if (CreateTextFont(kFontHeight)) {
@@ -224,8 +231,8 @@ void CTvText::DrawText(DeviceContext* dc, PointRecord* points, int& count, int f
         }
         count = 4;
     }
-    if (windowDC)
-        GetTextSeams().ReleaseViewDC(m_view, windowDC);
+    if (windowDC && m_view->GetWindow())
+        m_view->GetWindow()->ScreenChanged();
 }
 
 namespace {
@@ -449,7 +456,7 @@ int CTvText::DrawStrokeText(DeviceContext* dc, PointRecord* points, int& count, 
         PutOutlineOrder(points);
         return 1;
     }
-    if (m_drawFlag && dc && m_view && !GetTextSeams().GetTextDisplay(m_doc)) {
+    if (m_drawFlag && dc && m_view && !TextDisplayOn()) {
         PointRecord outline[5] = {points[0], points[1], points[2], points[3], points[0]};
         PutOutlineOrder(outline);
         ToWorld(outline, 5);
@@ -675,7 +682,7 @@ int CTvText::LayoutScreenText(DeviceContext* dc, PointRecord* points, int& count
     }
     if (!m_drawFlag || !dc)
         return 1;
-    if (!GetTextSeams().GetTextDisplay(m_doc)) {
+    if (!TextDisplayOn()) {
         dc->Polyline(m_screenBox, 5);
         return 1;
     }
@@ -687,9 +694,9 @@ void CTvText::DrawScreenBox(DeviceContext* dc, const DCPoint* corners, int count
     dc->Polyline(corners, count);
     if (!m_view)
         return;
-    ViewSeams& seams = GetViewSeams();
-    if (seams.GetOffscreenMirror(*m_view) && !dc->IsPrinter() && m_view->bitmapDisplay) {
-        if (DeviceContext* offscreen = seams.GetOffscreenDC(*m_view)) {
+    const CTarvDoc* viewDoc = m_view->GetDocument();
+    if (viewDoc && viewDoc->drawIntoBitmaps && !dc->IsPrinter() && m_view->bitmapDisplay) {
+        if (DeviceContext* offscreen = m_view->GetOffscreenDC()) {
             DCRect clip;
             m_view->GetClipRect(&clip);
             DCPoint shifted[5];
@@ -749,9 +756,9 @@ void CTvText::DrawScreenText(DeviceContext* dc, PointRecord* points, int count, 
     dc->TextOut(x, y, m_drawText);
     dc->SelectFont(previous);
 
-    ViewSeams& seams = GetViewSeams();
-    if (seams.GetOffscreenMirror(*m_view) && !dc->IsPrinter() && m_view->bitmapDisplay) {
-        if (DeviceContext* offscreen = seams.GetOffscreenDC(*m_view)) {
+    const CTarvDoc* viewDoc = m_view->GetDocument();
+    if (viewDoc && viewDoc->drawIntoBitmaps && !dc->IsPrinter() && m_view->bitmapDisplay) {
+        if (DeviceContext* offscreen = m_view->GetOffscreenDC()) {
             DCRect clip;
             m_view->GetClipRect(&clip);
             const DCFont previousOff = offscreen->SelectFont(deviceFont);

@@ -14,31 +14,13 @@
 class CTarvDoc;
 class CTarvView;
 
-// What the text drawing asks of the document, the views and the drawing code; the defaults
-// draw through DrawPolyline3D, keep the text display on and give no window surface.
+// Where the text drawing puts its world polylines; the default draws them with DrawPolyline3D.
 class TextSeams {
 public:
     virtual ~TextSeams() = default;
     // Every outline and glyph polyline (world points) goes here.
     virtual void DrawPolyline(DeviceContext& dc, CTarvView& view, const PointRecord* points,
                               int count);
-    // The document's text display switch (on in every new drawing).
-    virtual int GetTextDisplay(CTarvDoc* doc)
-    {
-        (void)doc;
-        return 1;
-    }
-    // The view's window surface, prepared for painting, and its release; null when none.
-    virtual DeviceContext* GetViewDC(CTarvView* view)
-    {
-        (void)view;
-        return nullptr;
-    }
-    virtual void ReleaseViewDC(CTarvView* view, DeviceContext* dc)
-    {
-        (void)view;
-        (void)dc;
-    }
 };
 TextSeams& GetTextSeams();
 void SetTextSeams(TextSeams* seams); // null restores the defaults
@@ -113,6 +95,8 @@ public:
     OutlineFont* GetOutlineFont();
 
 private:
+    // The document's text display switch (its text drawing option).
+    bool TextDisplayOn() const;
     LogFont ObjectFont() const;
     void MeasureString(DeviceContext* dc, double& width, double& height);
     void ToWorld(PointRecord* points, int count) const;

@@ -2,8 +2,8 @@
 #include "display/Conics.h"
 
 #include "display/Polyline3D.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 
@@ -69,7 +69,7 @@ bool ArcPolyline(std::vector<PointRecord>& pts, int steps, CTarvView* planeView)
         if (!SameXYZ(pts[1], pts[2])) {
             planePoint = pts[2];
         } else {
-            CTarvView* view = GetViewSeams().GetActiveView();
+            CTarvView* view = CTarvDoc::GetActiveView();
             if (view == nullptr)
                 view = planeView;
             planePoint = view != nullptr ? PlanePointFromView(*view, pts[0], pts[1])

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "commands/Feedback.h"
 #include "display/Arrows.h"
-#include "display/CTvText.h"
 #include "display/Conics.h"
+#include "display/CTvText.h"
 #include "display/Polyline3D.h"
 #include "display/Tessellation.h"
-#include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "modelling/Dimensions.h"
 #include "platform/EventPump.h"
 #include "store/EntityTypes.h"
 #include "store/LayersAndMarks.h"
@@ -57,8 +58,7 @@ void DrawDimensionEntity(CTarvDoc* doc, DeviceContext& dc, CTarvView& view,
     CTvText textObject(doc, &view, text, &record);
     int n = count;
     const int style = record.type == 75 ? GetTarvApp().LinearDimensionFormat : 4;
-    GetCommandEngineSeams().DrawDimension(&dc, record.type, points.data(), n, CTvText::kDraw,
-                                          style, textObject);
+    DrawDimension(&dc, record.type, points.data(), n, CTvText::kDraw, style, textObject);
 }
 
 // The types both dispatchers draw alike; false for the ones they treat differently.
@@ -204,7 +204,7 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
     const bool copying = running == kCopyCommand;
 
     if (screenGridOn && !copying)
-        GetCommandEngineSeams().DrawScreenGrid(screenGridPlane, dc, view);
+        ::DrawScreenGrid(screenGridPlane, dc, view);
 
     const std::int32_t count = GetEntityCount();
     const bool cull = clip && (directDrawing & 1) == 0;
@@ -278,7 +278,7 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
         }
         DeviceContext* offscreen = nullptr;
         if (drawIntoBitmaps)
-            offscreen = GetViewSeams().GetOffscreenDC(view);
+            offscreen = view.GetOffscreenDC();
         EntityPenContext context(dc, offscreen, pen, textColor, marked ? kMarkedColor : own);
         DrawEntity(dc, view, i, 0);
     }

@@ -1,8 +1,9 @@
 // Projecting and clipping world polylines into device contexts: every wireframe line.
 #include "display/Polyline3D.h"
 
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "platform/DeviceContext.h"
 
 #include <algorithm>
@@ -129,14 +130,14 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
 {
     if (points == nullptr || count < 2)
         return;
-    ViewSeams& seams = GetViewSeams();
+    const CTarvDoc* doc = view.GetDocument();
     const bool printing = dc.IsPrinter();
 
     Targets targets;
     targets.dc = &dc;
     DeviceContext* clipDC = &dc;
-    if (seams.GetOffscreenMirror(view) != 0 && !printing && view.bitmapDisplay != 0) {
-        DeviceContext* offscreen = seams.GetOffscreenDC(view);
+    if (doc && doc->drawIntoBitmaps != 0 && !printing && view.bitmapDisplay != 0) {
+        DeviceContext* offscreen = view.GetOffscreenDC();
         if (offscreen != nullptr && offscreen != &dc) {
             DCRect r;
             view.GetClipRect(&r);
@@ -146,7 +147,7 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
             clipDC = offscreen;
         }
     }
-    targets.preview = seams.GetPreviewDC();
+    targets.preview = GetTarvApp().GetPreviewDrawingDC();
     if (targets.preview == &dc)
         targets.preview = nullptr;
 
@@ -180,7 +181,7 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
     top += targets.offsetY;
     bottom += targets.offsetY;
 
-    const bool direct = seams.GetDirectDrawing(view) == 1;
+    const bool direct = doc && doc->directDrawing == 1;
     double lastX = 30000.0;
     double lastY = 30000.0;
     bool running = false;

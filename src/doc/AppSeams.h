@@ -1,5 +1,5 @@
-// What the document, views, templates and start-up ask of subsystems built later and of the
-// desktop shell; every seam has a neutral default.
+// The headless windows of a core without a desktop (view and main window) and the drawing
+// files' readers and writers behind the document's Open and Save.
 #pragma once
 
 #include <cstdint>
@@ -7,36 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "doc/ViewSeams.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "platform/DeviceContext.h"
+#include "platform/MainWindowPort.h"
+#include "platform/WindowPorts.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
 class CTarvView;
 class CTarvFrame;
 class CTvText;
-
-// The view's window as the core sees it. The shell's view widget implements it; the
-// headless window below serves tests and a core without a desktop.
-class ViewWindow {
-public:
-    virtual ~ViewWindow() = default;
-    // Adds a client rectangle (null: the whole client area) to the region to paint.
-    virtual void Invalidate(const DCRect* rect, bool erase) = 0;
-    // Paints what is invalid now (the view's OnPaint) before returning.
-    virtual void UpdateWindow() = 0;
-    virtual void ShowScrollBars(bool show) = 0;
-    // The frame window around the view is invalidated and repainted at once.
-    virtual void RedrawFrame() = 0;
-    virtual void SetScrollSizes(DCSize total, DCSize page, DCSize line) = 0;
-    // The mouse pointer in client coordinates; false when unknown.
-    virtual bool GetCursorClientPos(DCPoint& pos) = 0;
-    virtual void SetFocus() = 0;
-    // The core drew into the screen image outside a paint: show it again.
-    virtual void ScreenChanged() {}
-};
 
 // Collects invalid regions and paints them on UpdateWindow.
 class HeadlessViewWindow : public ViewWindow {
@@ -47,84 +27,48 @@ public:
     void ShowScrollBars(bool show) override { scrollBarsVisible = show; }
     void RedrawFrame() override { ++frameRedraws; }
     void SetScrollSizes(DCSize total, DCSize page, DCSize line) override;
+    DCPoint GetScrollPosition() override { return scrollPosition; }
+    void ScrollTo(DCPoint position) override { scrollPosition = position; }
     bool GetCursorClientPos(DCPoint& pos) override;
     void SetFocus() override { ++focusRequests; }
     void ScreenChanged() override { ++screenChanges; }
 
     DCRegion invalid;
+    int updates = 0; // UpdateWindow calls, whether anything was invalid or not
     int screenChanges = 0;
     bool erase = false;
     bool scrollBarsVisible = true;
     int frameRedraws = 0;
     int focusRequests = 0;
     DCSize total, page, line;
+    DCPoint scrollPosition;
     std::optional<DCPoint> cursor;
 
 private:
     CTarvView& m_view;
 };
 
-// A drawing frame's window (the MDI child).
-class DrawingFrameWindow {
+// A core without a desktop (tests, the headless program): frames keep headless windows, the
+// client area and screen have fixed sizes, the active frame is the one activated last, and
+// there is no dialog, cursor or window to show.
+class HeadlessMainWindow : public MainWindowPort {
 public:
-    virtual ~DrawingFrameWindow() = default;
-    // Position and size in the MDI client area.
-    virtual void MoveWindow(const DCRect& rect) = 0;
-    virtual DCRect GetWindowRect() const = 0;
-    virtual void Show() = 0;
-    virtual void Activate() = 0;
-    // Queued: the command goes to this frame's view and document once the handler returns.
-    virtual void PostCommand(std::uint16_t id) = 0;
-    virtual void SetTitle(const std::string& title) = 0; // Windows-1252
-    virtual void Destroy() = 0;
-};
-
-// The desktop: frames, the main window, the wait cursor.
-class ShellSeams {
-public:
-    virtual ~ShellSeams() = default;
-    // Gives the frame its window and the frame's view its window; false when they cannot
-    // be made. The default makes headless windows.
-    virtual bool CreateFrameWindows(CTarvFrame& frame);
-    // Creates the main frame's window; false refuses start-up.
-    virtual bool CreateMainFrame() { return true; }
-    // The MDI client area less visible bars and docked boxes.
-    virtual DCRect GetFreeClientRect() { return {0, 0, 1000, 600}; }
-    virtual void BeginWaitCursor() {}
-    virtual void EndWaitCursor() {}
-    virtual DCSize GetScreenSize() { return {1280, 800}; }
-    virtual DCSize GetFrameBorderSize() { return {4, 4}; }
-    // show: 0 normal, 1 maximised, 2 minimised without activation; restoreMaximized: the
-    // placement flag that restores a minimised window to maximised.
-    virtual void PlaceMainWindow(const DCRect& normal, int show, bool restoreMaximized)
-    {
-        (void)normal, (void)show, (void)restoreMaximized;
-    }
-    virtual void AcceptDroppedFiles() {}
-    virtual void SetSecondAccelerators(const std::string& tableName) { (void)tableName; }
-    virtual void ShowAboutBox() {}
-    virtual void CloseMainWindow() {}
-    // The frame whose window is active now, or null.
-    virtual CTarvFrame* GetActiveFrame();
-};
-
-// The command engine (StartCommand, EndCommand, marks, grid) and the dimension drawing.
-class CommandEngineSeams {
-public:
-    virtual ~CommandEngineSeams() = default;
-    // The defaults are the command engine's own (src/commands/EngineSeams.cpp).
-    virtual void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-    virtual void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-    virtual void DrawScreenGrid(int gridMode, DeviceContext& dc, CTarvView& view);
-    virtual void DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode);
-    virtual void DrawCursorMarkInView(CTarvView& view, const PointRecord& point,
-                                      DeviceContext* dc);
-    // Types 75 and 74 with their text object; flags 2 draw.
-    virtual void DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count,
-                               int flags, int style, CTvText& text)
-    {
-        (void)dc, (void)type, (void)points, (void)count, (void)flags, (void)style, (void)text;
-    }
+    bool CreateFrameWindows(CTarvFrame& frame) override;
+    bool CreateMainFrame() override { return true; }
+    DCRect GetFreeClientRect() override { return {0, 0, 1000, 600}; }
+    CTarvFrame* GetActiveFrame() override;
+    DCSize GetScreenSize() override { return {1280, 800}; }
+    DCSize GetFrameBorderSize() override { return {4, 4}; }
+    void PlaceMainWindow(const DCRect&, int, bool) override {}
+    void AcceptDroppedFiles() override {}
+    void SetSecondAccelerators(const std::string&) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void BeginCancelDialog(CTarvDoc&) override {}
+    void EndCancelDialog(CTarvDoc&) override {}
+    void EnableMainWindow(bool) override {}
+    void ShowAboutBox() override {}
+    void CloseMainWindow() override {}
 };
 
 // The drawing files' readers and writers.
@@ -150,91 +94,6 @@ public:
     }
 };
 
-// Tool boxes and lists of the frame that follow the active drawing.
-class ToolboxSeams {
-public:
-    virtual ~ToolboxSeams() = default;
-    virtual void ShowToolboxes() {}
-    virtual void HideToolboxes() {}
-    virtual void RepaintColorButton(CTarvDoc& doc) { (void)doc; }
-    virtual void RefreshMaterialBox(CTarvDoc& doc) { (void)doc; }
-    virtual void ShowCurrentLayer(CTarvDoc& doc) { (void)doc; }
-    virtual void FillViewToolCombo(CTarvView& view) { (void)view; }
-};
-
-// Embedding: the server item's change notice and the container's save.
-class EmbeddingSeams {
-public:
-    virtual ~EmbeddingSeams() = default;
-    virtual void NotifyItemChanged(CTarvDoc& doc) { (void)doc; }
-    virtual void SaveEmbedding(CTarvDoc& doc) { (void)doc; }
-    // The drawing's server item, made on the container's first request; false when it could
-    // not be made.
-    virtual bool CreateServerItem(CTarvDoc& doc) { (void)doc; return true; }
-    // The container's placing of the item in place (position and clip in its client pixels).
-    virtual void SetItemRects(CTarvDoc& doc, const DCRect& position, const DCRect& clip)
-    {
-        (void)doc, (void)position, (void)clip;
-    }
-};
-
-// Mouse and keyboard input of a view (the view's input handlers); key flags: 4 Shift,
-// 8 Ctrl, 1 left button, 2 right button.
-class ViewInputSeams {
-public:
-    virtual ~ViewInputSeams() = default;
-    // The defaults hand the events to the view's own handlers (src/doc/CTarvViewInput.cpp).
-    virtual void OnMouseMove(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnLButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnLButtonUp(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnLButtonDblClk(CTarvView& view, unsigned keyFlags, DCPoint point);
-    virtual void OnRButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point);
-    // A virtual-key code as the accelerator tables number them.
-    virtual void OnKeyDown(CTarvView& view, unsigned virtualKey, unsigned repeat);
-    virtual void OnSetFocus(CTarvView& view);
-    virtual void OnKillFocus(CTarvView& view);
-};
-
-ViewInputSeams& GetViewInputSeams();
-void SetViewInputSeams(ViewInputSeams* seams);
-
-ShellSeams& GetShellSeams();
-void SetShellSeams(ShellSeams* seams); // null restores the defaults
-CommandEngineSeams& GetCommandEngineSeams();
-void SetCommandEngineSeams(CommandEngineSeams* seams);
 DrawingFileSeams& GetDrawingFileSeams();
 void SetDrawingFileSeams(DrawingFileSeams* seams);
-ToolboxSeams& GetToolboxSeams();
-void SetToolboxSeams(ToolboxSeams* seams);
-EmbeddingSeams& GetEmbeddingSeams();
-void SetEmbeddingSeams(EmbeddingSeams* seams);
 
-// Shorthands of the command engine seam.
-void StartCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-void EndCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t flags);
-
-// The view and document seams answered from the documents and views of this folder: the
-// off-screen surfaces, drawing switches, working plane, active view, regeneration.
-class CoreViewSeams : public ViewSeams {
-public:
-    void RegenerateView(CTarvView& view) override;
-    CTarvView* GetActiveView() override;
-    WorkplaneRecord* GetWorkplane(CTarvView& view) override;
-    bool IsWorkplaneOn(const CTarvView& view) override;
-    void SetDocumentModified(CTarvView& view) override;
-    int GetDirectDrawing(const CTarvView& view) override;
-    int GetOffscreenMirror(const CTarvView& view) override;
-    DeviceContext* GetOffscreenDC(CTarvView& view) override;
-    bool IsServerMode() override;
-};
-
-class CoreDocSeams : public DocSeams {
-public:
-    CTarvView* GetActiveView(CTarvDoc& doc) override;
-    void RedrawView(CTarvDoc& doc, CTarvView* view) override;
-    int GetViewCount(CTarvDoc& doc) override;
-    CTarvView* GetView(CTarvDoc& doc, int index) override;
-};
-
-// Installs the two above (the program and tests of whole documents do).
-void InstallCoreSeams();

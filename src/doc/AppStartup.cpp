@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -33,7 +35,7 @@ bool IsSwitch(std::string_view token, std::string_view name)
 
 CTarvDoc* ActiveDocument()
 {
-    CTarvView* view = GetViewSeams().GetActiveView();
+    CTarvView* view = CTarvDoc::GetActiveView();
     return view ? view->GetDocument() : nullptr;
 }
 
@@ -190,7 +192,7 @@ bool CTarvApp::InitInstance(const std::string& commandLine)
         static constexpr int kCursorIds[] = {1000, 1001, 1002, 1003, 1004, 1005, 1009};
         Cursors[i] = kCursorIds[i];
     }
-    ShellSeams& shell = GetShellSeams();
+    MainWindowPort& shell = GetMainWindowPort();
     if (!shell.CreateMainFrame())
         return false;
     shell.AcceptDroppedFiles();
@@ -277,13 +279,13 @@ void CTarvApp::OnAppAbout()
 {
     CTarvDoc* doc = ActiveDocument();
     if (doc)
-        StartCommand(*doc, 57664, 0x40);
-    GetShellSeams().ShowAboutBox();
+        StartCommand(*doc, MakeStartWord(0x40, 57664), GetTarvApp());
+    GetMainWindowPort().ShowAboutBox();
     doc = ActiveDocument();
     if (doc) {
         for (CTarvView* view : doc->GetViews())
             view->RegenerateWholeView();
-        EndCommand(*doc, 57664, 0x80);
+        EndCommand(57664, 0x80, 0, *doc);
     }
 }
 
@@ -434,7 +436,7 @@ const MessageMapEntry<CTarvAppCommands> CTarvAppCommands::kMessageMap[] = {
 void CTarvAppCommands::OnFileNew() { GetTarvApp().OnFileNew(); }
 void CTarvAppCommands::OnFileOpen() { GetTarvApp().OnFileOpen(); }
 void CTarvAppCommands::OnAppAbout() { GetTarvApp().OnAppAbout(); }
-void CTarvAppCommands::OnAppExit() { GetShellSeams().CloseMainWindow(); }
+void CTarvAppCommands::OnAppExit() { GetMainWindowPort().CloseMainWindow(); }
 
 namespace {
 

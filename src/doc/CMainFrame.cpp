@@ -4,11 +4,15 @@
 #include <new>
 #include <optional>
 
+#include "display/Bitmaps.h"
+#include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/CNumbers.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
+#include "platform/ToolWindowPort.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -122,23 +126,23 @@ int CMainFrame::OnCreate()
         return -1;
     if (StartedAsServer())
         m_offScreenBitmap = 0;
-    GetFrameSeams().CreateControlBars();
+    GetToolWindowPort().CreateControlBars();
     return 0;
 }
 
 void CMainFrame::OnSize(int clientWidth)
 {
-    GetFrameSeams().PositionCommandPane();
+    ToolWindowPort& tools = GetToolWindowPort();
+    tools.PositionCommandPane();
     if (m_coordBarShown == -1)
         m_coordBarShown = std::int16_t(ReadFrameProfileInt("Coord Bar", "Show", 1));
-    FrameSeams& seams = GetFrameSeams();
     if (m_coordBarShown) {
         const bool wide = UsesWideCoordinateBar(clientWidth, m_wideLayout != 0);
-        seams.ShowFrameBar(FrameBar::WideCoordBar, wide);
-        seams.ShowFrameBar(FrameBar::NarrowCoordBar, !wide);
+        tools.ShowFrameBar(FrameBar::WideCoordBar, wide);
+        tools.ShowFrameBar(FrameBar::NarrowCoordBar, !wide);
     } else {
-        seams.ShowFrameBar(FrameBar::WideCoordBar, false);
-        seams.ShowFrameBar(FrameBar::NarrowCoordBar, false);
+        tools.ShowFrameBar(FrameBar::WideCoordBar, false);
+        tools.ShowFrameBar(FrameBar::NarrowCoordBar, false);
     }
     if (m_window)
         m_window->RecalcLayout();
@@ -146,14 +150,14 @@ void CMainFrame::OnSize(int clientWidth)
 
 void CMainFrame::OnMove()
 {
-    GetFrameSeams().PositionCommandPane();
+    GetToolWindowPort().PositionCommandPane();
 }
 
 void CMainFrame::OnInitMenu()
 {
     // The click that closes a menu must not enter a point in the view.
     if (m_activeDoc && m_activeView)
-        GetFrameSeams().SetClickAfterMenu(m_activeView);
+        m_activeView->clickAfterMenu = 1;
 }
 
 void CMainFrame::OnDestroy()
@@ -187,7 +191,7 @@ void CMainFrame::OnDestroy()
 void CMainFrame::OnCommand(std::uint16_t id, std::uint32_t lParam)
 {
     m_commandSource = std::int16_t(lParam >> 16);
-    GetFrameSeams().RouteCommand(id, m_commandSource);
+    RouteDocumentCommand(m_activeView, id, m_commandSource);
 }
 
 void CMainFrame::OnSetMessageString(unsigned id)
@@ -228,9 +232,9 @@ InfoboxKind CMainFrame::GetVisibleInfobox() const
                                              InfoboxKind::Vector, InfoboxKind::Circle,
                                              InfoboxKind::Plane,  InfoboxKind::Text,
                                              InfoboxKind::Dimension};
-    FrameSeams& seams = GetFrameSeams();
+    ToolWindowPort& tools = GetToolWindowPort();
     for (InfoboxKind kind : kOrder) {
-        if (seams.IsInfoboxVisible(kind))
+        if (tools.IsInfoboxVisible(kind))
             return kind;
     }
     return InfoboxKind::None;
@@ -363,9 +367,9 @@ void CMainFrame::BeginProgressStatus()
 {
     CTarvDoc* doc = m_activeDoc;
     CTarvView* view = m_activeView;
-    FrameSeams& seams = GetFrameSeams();
-    if (doc && seams.HasServerItem(doc)) {
-        seams.SendInPlaceMessageString(doc, "");
+    EmbeddingHost& host = GetEmbeddingHost();
+    if (doc && doc->hasServerItem) {
+        host.SendInPlaceMessageString(*doc, "");
         return;
     }
     if (!m_window)
@@ -389,24 +393,24 @@ void CMainFrame::ShowProgressBar(std::int32_t done, std::int32_t total, std::int
                                  std::int16_t span)
 {
     const double p = (ProgressRatio(done, total) * span + start) / 100.0;
-    FrameSeams& seams = GetFrameSeams();
+    EmbeddingHost& host = GetEmbeddingHost();
     CTarvDoc* doc = m_activeDoc;
-    if (doc && seams.HasServerItem(doc)) {
-        if (seams.HasInPlaceStatusBar(doc)) {
+    if (doc && doc->hasServerItem) {
+        if (host.HasInPlaceStatusBar(*doc)) {
             if (start == -100) {
-                seams.SetInPlaceStatusPaneText(doc, 0, "");
+                host.SetInPlaceStatusPaneText(*doc, 0, "");
                 return;
             }
             DCRect client;
-            if (DeviceContext* dc = seams.GetInPlaceStatusDC(doc, client)) {
+            if (DeviceContext* dc = host.GetInPlaceStatusDC(*doc, client)) {
                 dc->FillRect(ProgressLineBar(client, p), DCBrush{false, kProgressLineColor});
-                seams.ReleaseInPlaceStatusDC(doc, dc);
+                host.ReleaseInPlaceStatusDC(*doc, dc);
             }
         } else {
             int letters = int(128.0 * p);
             letters = letters < 0 ? 0 : (letters > 127 ? 127 : letters);
             const std::string bar(std::size_t(letters), 'I');
-            seams.SendInPlaceMessageString(doc, bar.c_str());
+            host.SendInPlaceMessageString(*doc, bar.c_str());
         }
         return;
     }
@@ -422,11 +426,11 @@ void CMainFrame::ShowProgressBar(std::int32_t done, std::int32_t total, std::int
 
 void CMainFrame::EndProgressStatus()
 {
-    FrameSeams& seams = GetFrameSeams();
+    EmbeddingHost& host = GetEmbeddingHost();
     CTarvDoc* doc = m_activeDoc;
-    if (doc && seams.HasServerItem(doc)) {
-        if (!seams.InvalidateContainerStatusBar(doc))
-            seams.SendInPlaceMessageString(doc, nullptr);
+    if (doc && doc->hasServerItem) {
+        if (!host.InvalidateContainerStatusBar(*doc))
+            host.SendInPlaceMessageString(*doc, nullptr);
         return;
     }
     if (!m_window)
@@ -439,7 +443,7 @@ void CMainFrame::EndProgressStatus()
 void CMainFrame::ShowProgressPercent(std::int32_t done, std::int32_t total, std::int16_t start,
                                      std::int16_t span)
 {
-    if (!m_activeDoc || GetFrameSeams().HasServerItem(m_activeDoc))
+    if (!m_activeDoc || m_activeDoc->hasServerItem)
         return;
     ProgressFieldHost* host = GetTarvApp().ProgressDialog;
     DCRect field;
@@ -527,7 +531,7 @@ void CMainFrame::DrawPreviewBitmap(const std::string& name, const OwnerDrawItem&
     dest.top = item.rect.top + (item.rect.Height() - height) / 2;
     dest.right = dest.left + width;
     dest.bottom = dest.top + height;
-    seams.PaintDib(*item.dc, dest, picture, DCRect{0, 0, width, height});
+    PaintDib(*item.dc, dest, picture, DCRect{0, 0, width, height});
 }
 
 std::string StripMaterialStars(std::string name)

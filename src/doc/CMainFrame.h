@@ -9,42 +9,11 @@
 
 #include "doc/FrameSeams.h"
 #include "platform/DeviceContext.h"
+#include "platform/WindowPorts.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
 class CTarvView;
-
-// Where the window was when it was last placed.
-struct WindowPlacement {
-    DCRect normal; // the restored rectangle, screen coordinates
-    bool minimized = false;
-    bool maximized = false;
-    bool restoreToMaximized = false; // minimised from the maximised state
-};
-
-// What the frame's window does for the core half; the shell's main window implements it.
-class FrameWindow {
-public:
-    virtual ~FrameWindow() = default;
-    // The status bar's message line; Windows-1252 bytes.
-    virtual void SetMessageText(const std::string& text) = 0;
-    // The whole window rectangle in screen coordinates.
-    virtual DCRect GetWindowRect() const = 0;
-    virtual bool IsMinimized() const = 0;
-    // False when the placement cannot be read.
-    virtual bool GetWindowPlacement(WindowPlacement& placement) const = 0;
-    virtual void RecalcLayout() = 0;
-    // The status bar and the second status line (four panes) take turns at the bottom.
-    virtual void ShowStatusBar(bool show) = 0;
-    virtual void ShowProgressLine(bool show) = 0;
-    virtual void SetProgressPaneText(int pane, const std::string& text) = 0;
-    // A pane's rectangle in the progress line's client coordinates.
-    virtual DCRect GetProgressPaneRect(int pane) const = 0;
-    // Paints a filled rectangle (progress line client coordinates) into pane 0 at once.
-    virtual void FillProgressPane(const DCRect& rect, ColorRef color) = 0;
-    // Repaints the second status line at once.
-    virtual void UpdateProgressLine() = 0;
-};
 
 // An owner-drawn control as the material lists hand it over for painting.
 struct OwnerDrawItem {

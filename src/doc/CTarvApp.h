@@ -16,6 +16,14 @@ class ProgressFieldHost;
 // The font new texts start with: "Arial", regular.
 LogFont MakeDefaultTextFont();
 
+// The current settings that a new entity takes (the application's).
+struct NewEntitySettings {
+    ColorRef color = 0x02000000;
+    float lineWidth = 0.0f;
+    float attribute2 = 0.0f;
+    int smooth = 1;
+};
+
 class CTarvApp {
 public:
     CTarvApp();
@@ -69,6 +77,7 @@ public:
 
     // View and cursor state.
     std::int16_t DepthAxisSign = -1;
+    std::int16_t DirectionFlag = 0; // bearings typed as text come back as compass azimuths
     std::int16_t FullWindowCursor = 0;
 
     // Solid primitives and surfaces.
@@ -233,7 +242,9 @@ public:
     std::int16_t AnimationFollowUp = 0;
 
     // Colour, widths and smoothing that a new entity takes.
-    struct NewEntitySettings GetNewEntitySettings() const;
+    NewEntitySettings GetNewEntitySettings() const;
+    // The preview surface while the main frame's preview-drawing word is set, else null.
+    DeviceContext* GetPreviewDrawingDC() const;
     // Sets the 200 factors of the main frame's variable-extrusion table.
     void ResetExtrudeVaryTable(float value);
     // The directory of `path` into `target` without its trailing slash; an empty path

@@ -4,7 +4,6 @@
 
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
-#include "doc/DocSeams.h"
 #include "platform/Paths.h"
 
 std::uint16_t NativeClipboardFormat = 0;
@@ -17,6 +16,12 @@ NewEntitySettings CTarvApp::GetNewEntitySettings() const
     settings.attribute2 = CurrentSecondAttribute;
     settings.smooth = CurrentSmoothing;
     return settings;
+}
+
+DeviceContext* CTarvApp::GetPreviewDrawingDC() const
+{
+    const CMainFrame* frame = GetMainFrame();
+    return frame && frame->m_previewDrawing ? PreviewDC.get() : nullptr;
 }
 
 void CTarvApp::ResetExtrudeVaryTable(float value)

@@ -2,8 +2,8 @@
 #include "doc/CTarvDoc.h"
 
 #include "commands/EngineHooks.h"
-#include "doc/DocSeams.h"
 #include "platform/MessageSink.h"
+#include "platform/ToolWindowPort.h"
 #include "resources/ResourceData.h"
 
 CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)
@@ -47,16 +47,16 @@ void CTarvDoc::LoadBuiltInMaterials()
 
 void CTarvDoc::LoadMaterialList(std::string_view text)
 {
-    DocSeams& seams = GetDocSeams();
-    seams.ClearMaterialBox(*this);
+    ToolWindowPort& tools = GetToolWindowPort();
+    tools.ClearMaterialBox(*this);
     currentMaterial_ = 0;
     for (const MaterialRecord& record : ParseMaterialList(text)) {
         if (IsNewMaterial(record) && AddMaterial(record))
-            seams.AddMaterialToBox(*this, record.Name());
+            tools.AddMaterialToBox(*this, record.Name());
     }
     int general = FindMaterial("General");
     currentMaterial_ = static_cast<uint16_t>(general < 0 ? 0 : general);
-    seams.SelectMaterialInBox(*this, currentMaterial_);
+    tools.SelectMaterialInBox(*this, currentMaterial_);
 }
 
 void ReportStoreErrors(StoreErrorFlags flags, unsigned style)

@@ -63,6 +63,8 @@ public:
     const CommandStack& GetCommandStack() const { return commandStack_; }
     const ReferencePoints& GetReferencePoints() const { return referencePoints_; }
     const WorkplaneRecord& GetWorkplane() const { return workplane_; }
+    // The camera of a view placed on the plane records its angles here.
+    WorkplaneRecord& GetWorkplane() { return workplane_; }
     void SetWorkplane(const WorkplaneRecord& workplane) { workplane_ = workplane; }
     bool IsWorkplaneOn() const { return workplaneOn_ != 0; }
     void SetWorkplaneOn(bool on) { workplaneOn_ = on ? 1 : 0; }

@@ -3,9 +3,9 @@
 #include "doc/CTarvDoc.h"
 
 #include "commands/CommandEngine.h"
+#include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
-#include "commands/CommandPoints.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -231,12 +231,11 @@ void CTarvDoc::OnUpdateSnapGrid(CCmdUI& ui)
 
 void CTarvDoc::OnEnterKey()
 {
-    EngineHooks& hooks = GetEngineHooks();
     CTarvView* view = ActiveViewOf(*this);
-    if (!hooks.IsFocusInView(*this)) {
+    if (GetToolWindowPort().HoldsFocus()) {
         // Enter in a bar or a box gives the drawing its focus back and ends nothing.
         if (view) {
-            hooks.FocusView(*view);
+            GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
         return;
@@ -262,28 +261,28 @@ void CTarvDoc::OnEscape()
     EngineHooks& hooks = GetEngineHooks();
     CMainFrame* frame = GetMainFrame();
     CTarvView* view = ActiveViewOf(*this);
-    if (!hooks.IsFocusInView(*this)) {
+    if (GetToolWindowPort().HoldsFocus()) {
         if (view) {
             std::fill(std::begin(view->typedFlags), std::end(view->typedFlags), int16_t(0));
-            hooks.FocusView(*view);
+            GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
         return;
     }
     if (frame && frame->m_flyoutHeld) {
-        hooks.ReleaseFlyoutButton();
+        GetToolWindowPort().ReleaseFlyoutButton();
         frame->m_flyoutHeld = 0;
         if (view) {
-            hooks.FocusView(*view);
+            GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
     }
     if (frame && frame->m_snapHeld) {
-        hooks.ReleaseSnapButton();
+        GetToolWindowPort().ReleaseSnapButton();
         frame->m_snapHeld = 0;
         pendingSnap = 0;
         if (view) {
-            hooks.FocusView(*view);
+            GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
     }

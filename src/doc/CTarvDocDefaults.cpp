@@ -4,12 +4,11 @@
 
 #include <cstdio>
 
-#include "commands/EngineHooks.h"
 #include "doc/CMainFrame.h"
-#include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "doc/CTarvApp.h"
+#include "doc/CTarvView.h"
 #include "platform/DeviceContext.h"
+#include "platform/ToolWindowPort.h"
 
 namespace {
 
@@ -193,7 +192,7 @@ void CTarvDoc::InitDrawing()
 
     bitmapFileName.clear();
     animationFileName.clear();
-    GetDocSeams().SelectLayerEntry(*this, 0);
+    GetToolWindowPort().SelectLayerEntry(*this, 0);
     GetTarvApp().ResetExtrudeVaryTable(1.0f);
 }
 

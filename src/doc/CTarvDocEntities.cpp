@@ -1,9 +1,10 @@
 // CTarvDoc: the entity store (pages, adding, reading, single fields).
 #include <cstring>
 
+#include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
+#include "platform/ToolWindowPort.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -72,11 +73,12 @@ int CTarvDoc::AddEntity(const EntityRecord& record, std::string_view text, int b
         return 0;
     }
     ++entityCount_;
-    if (!GetDocSeams().IsPreviewBuilding()) {
+    const CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->m_suppressLayerMarking) {
         unsigned flags = GetLayerFlags(record.layer);
         if (!(flags & kLayerInUse)) {
             SetLayerFlags(record.layer, static_cast<uint8_t>(flags | kLayerInUse));
-            GetDocSeams().RepaintLayerList(*this);
+            GetToolWindowPort().RepaintLayerList(*this);
         }
     }
     return 1;

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
@@ -11,6 +13,7 @@
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/CommandPoster.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
@@ -54,12 +57,12 @@ void CTarvDoc::OnRetrieve()
     int read = 0;
     if (bytes) {
         SetRunningCommand(57601);
-        StartCommand(*this, 57601, 8);
+        StartCommand(*this, MakeStartWord(8, 57601), GetTarvApp());
         read = GetDrawingFileSeams().ReadBinaryDrawing(*this, *bytes);
         if (!read)
             read = GetDrawingFileSeams().ReadAsciiDrawing(*this, path);
         pendingPath.clear();
-        EndCommand(*this, 57601, 0x80);
+        EndCommand(57601, 0x80, 0, *this);
         GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
     }
     pendingPath.clear();
@@ -88,7 +91,7 @@ int CTarvDoc::OnSaveDocument(const char* path)
     if (!binary) {
         result = SaveAscii(pendingPath);
     } else if (!path) {
-        GetEmbeddingSeams().SaveEmbedding(*this);
+        GetEmbeddingHost().SaveEmbedding(*this);
         result = 1;
     } else {
         const bool twoD = IsTwoDBinaryName(*this, pendingPath);
@@ -149,9 +152,9 @@ int CTarvDoc::DoSave(const char* path, int replace)
         app.SaveMarkedOnly = 0;
         return 0;
     }
-    GetShellSeams().BeginWaitCursor();
+    GetMainWindowPort().BeginWaitCursor();
     const int saved = OnSaveDocument(name.c_str());
-    GetShellSeams().EndWaitCursor();
+    GetMainWindowPort().EndWaitCursor();
     app.SaveMarkedOnly = 0;
     if (!saved) {
         // Nothing half-written is left behind and nothing existing is removed.
@@ -167,20 +170,20 @@ int CTarvDoc::DoSave(const char* path, int replace)
 
 void CTarvDoc::OnFileSave()
 {
-    StartCommand(*this, 10018, 8);
+    StartCommand(*this, MakeStartWord(8, 10018), GetTarvApp());
     const bool writable = !pathName_.empty() && access(pathName_.c_str(), W_OK) == 0;
     if (!DoSave(writable ? pathName_.c_str() : nullptr, 1))
         return;
-    EndCommand(*this, 10018, 0x80);
+    EndCommand(10018, 0x80, 0, *this);
     DropUndoHistory();
 }
 
 void CTarvDoc::OnFileSaveAs()
 {
     const std::uint16_t running = GetRunningCommand();
-    StartCommand(*this, running, 8);
+    StartCommand(*this, MakeStartWord(8, running), GetTarvApp());
     const int saved = DoSave(nullptr, 1);
-    EndCommand(*this, running, 0x80);
+    EndCommand(running, 0x80, 0, *this);
     // As with Save, a save that failed or was cancelled keeps what can be undone.
     if (saved)
         DropUndoHistory();

@@ -1,8 +1,9 @@
 // CTarvDoc: layers, the marked list and the group and solid numbers.
 #include <cstring>
 
+#include "commands/Feedback.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
+#include "platform/ToolWindowPort.h"
 
 namespace {
 constexpr uint16_t kMeshHeader = 32;
@@ -30,7 +31,7 @@ void CTarvDoc::UpdateLayerUsage()
         flags &= static_cast<uint8_t>(~kLayerInUse);
     for (int32_t i = 0; i < entityCount_; ++i)
         layers_.flags[Entity(i).layer] |= kLayerInUse;
-    GetDocSeams().SelectLayerEntry(*this, currentLayer_);
+    GetToolWindowPort().SelectLayerEntry(*this, currentLayer_);
 }
 
 const char* CTarvDoc::GetLayerName(int layer) const
@@ -117,7 +118,6 @@ void CTarvDoc::UnmarkEntities(uint8_t bits)
             Entity(i).state &= static_cast<uint8_t>(~bits);
         return;
     }
-    DocSeams& seams = GetDocSeams();
     if (marked_.count <= kMarkedListRoom) {
         for (int n = 0; n < marked_.listed; ++n) {
             int32_t entity = marked_.entries[n];
@@ -129,7 +129,7 @@ void CTarvDoc::UnmarkEntities(uint8_t bits)
                 for (int m = 1; m <= record.pointCount && entity + m < entityCount_; ++m)
                     Entity(entity + m).state = 2;
             }
-            seams.DrawOrEraseEntity(*this, entity, 0);
+            DrawOrEraseEntity(*this, entity, 0, 1, 0);
         }
     } else {
         for (int32_t i = 0; i < entityCount_; ++i) {
@@ -137,7 +137,7 @@ void CTarvDoc::UnmarkEntities(uint8_t bits)
             if (!(record.state & 1))
                 continue;
             record.state = 2;
-            seams.DrawOrEraseEntity(*this, i, 0);
+            DrawOrEraseEntity(*this, i, 0, 1, 0);
         }
     }
     marked_.count = 0;

@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/Feedback.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
+#include "doc/CTarvView.h"
 
 namespace {
 constexpr uint16_t kSketchCommand = 10021;
@@ -28,7 +29,7 @@ int CTarvDoc::AddLevelPointEx(const PointRecord& point, int draw)
     level.points[level.pointCount++] = entered;
     ++pointsEntered_;
     if (draw && runningCommand_ != kSketchCommand)
-        GetDocSeams().DrawPointMarker(*this, entered);
+        ::DrawPointMarker(*this, entered);
     return 1;
 }
 
@@ -72,8 +73,6 @@ int CTarvDoc::SetReferencePoints(const PointRecord* points, int n)
 
 void CTarvDoc::RedrawAllViews()
 {
-    DocSeams& seams = GetDocSeams();
-    int views = seams.GetViewCount(*this);
-    for (int i = 0; i < views; ++i)
-        seams.RedrawView(*this, seams.GetView(*this, i));
+    for (CTarvView* view : views_)
+        view->RegenerateWholeView();
 }

@@ -8,8 +8,11 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
+#include "doc/DocTemplate.h"
 #include "platform/CommandPoster.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/MessageSink.h"
+#include "platform/ToolWindowPort.h"
 
 namespace {
 constexpr std::uint16_t kSelectMode = 10022;
@@ -19,7 +22,7 @@ constexpr std::uint16_t kCopyCommand = 57634;
 int CTarvDoc::OnNewDocument()
 {
     SetRunningCommand(57600);
-    GetToolboxSeams().ShowToolboxes();
+    GetToolWindowPort().ShowToolboxes();
     // The class library's new-document step: no path, nothing changed.
     pathName_.clear();
     SetModifiedFlag(false);
@@ -34,7 +37,7 @@ int CTarvDoc::OnOpenDocument(const char* path)
         pendingPath = path;
     else
         GetTarvApp().EmbeddedStart = 1;
-    GetToolboxSeams().ShowToolboxes();
+    GetToolWindowPort().ShowToolboxes();
     // The class library's open step reads nothing while a path waits for command 10037; an
     // embedded drawing comes from its container's storage through the embedding layer.
     if (!path) {
@@ -42,7 +45,7 @@ int CTarvDoc::OnOpenDocument(const char* path)
         itemExtentX = 200;
         itemExtentY = 200;
         if (!hasServerItem)
-            hasServerItem = GetEmbeddingSeams().CreateServerItem(*this);
+            hasServerItem = GetEmbeddingHost().CreateServerItem(*this);
     }
     SetModifiedFlag(false);
     if (GetEntityCapacity() == 0)
@@ -58,7 +61,7 @@ void CTarvDoc::OnCloseDocument()
     if (frame && frame->GetActiveChildDoc() == this)
         frame->SetActiveChild(nullptr, nullptr);
     if (!frame || !frame->GetActiveChildDoc())
-        GetToolboxSeams().HideToolboxes();
+        GetToolWindowPort().HideToolboxes();
 }
 
 void CTarvDoc::MakeUntitled(const std::string& title)
@@ -82,11 +85,11 @@ void CTarvDoc::OnFileExit()
         if (answer == IDCANCEL)
             return;
         if (answer == IDYES) {
-            GetEmbeddingSeams().NotifyItemChanged(*this);
-            GetEmbeddingSeams().SaveEmbedding(*this);
+            GetEmbeddingHost().NotifyItemChanged(*this);
+            GetEmbeddingHost().SaveEmbedding(*this);
         }
     }
-    GetShellSeams().CloseMainWindow();
+    GetMainWindowPort().CloseMainWindow();
 }
 
 bool CTarvDoc::OnGetEmbeddedItem()
@@ -104,13 +107,13 @@ bool CTarvDoc::OnGetEmbeddedItem()
         itemExtentY = 200;
     }
     if (!hasServerItem)
-        hasServerItem = GetEmbeddingSeams().CreateServerItem(*this);
+        hasServerItem = GetEmbeddingHost().CreateServerItem(*this);
     return hasServerItem;
 }
 
 void CTarvDoc::OnSetItemRects(const DCRect& position, const DCRect& clip)
 {
-    GetEmbeddingSeams().SetItemRects(*this, position, clip);
+    GetEmbeddingHost().SetItemRects(*this, position, clip);
     std::size_t at = 0;
     if (CTarvView* first = NextView(at))
         first->UpdateScrollSizes();
@@ -118,18 +121,22 @@ void CTarvDoc::OnSetItemRects(const DCRect& position, const DCRect& clip)
 
 bool CTarvDoc::OnUpdateDocument()
 {
-    GetEmbeddingSeams().NotifyItemChanged(*this);
+    GetEmbeddingHost().NotifyItemChanged(*this);
     return true;
 }
 
 void CTarvDoc::OnFileUpdate()
 {
-    GetEmbeddingSeams().SaveEmbedding(*this);
+    GetEmbeddingHost().SaveEmbedding(*this);
 }
 
 CTarvView* CTarvDoc::GetActiveView()
 {
-    return GetViewSeams().GetActiveView();
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->GetActiveChildView())
+        return frame->GetActiveChildView();
+    CTarvFrame* active = GetMainWindowPort().GetActiveFrame();
+    return active ? &active->GetView() : nullptr;
 }
 
 void CTarvDoc::AddView(CTarvView* view)

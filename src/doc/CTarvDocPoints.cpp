@@ -1,11 +1,10 @@
 // CTarvDoc: the point store, entity runs, mesh cells, boxes and the drawing's extents.
 #include <algorithm>
 
-#include "doc/CTarvDoc.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -201,7 +200,7 @@ void CTarvDoc::ExpandCurve(uint16_t type, std::vector<PointRecord>& list, CTarvV
 void CTarvDoc::WorkOutBox(uint16_t type, std::vector<PointRecord>& list, PointRecord& min,
                           PointRecord& max) const
 {
-    ExpandCurve(type, list, GetDocSeams().GetActiveView(const_cast<CTarvDoc&>(*this)));
+    ExpandCurve(type, list, GetActiveView());
     min = kBoxLow;
     max = kBoxHigh;
     for (const PointRecord& p : list)

@@ -1,8 +1,9 @@
 // CTarvDoc: the undo and redo sets, the saving of copies before a command, Undo and Redo.
 #include <algorithm>
 
+#include "commands/Feedback.h"
+#include "commands/Snaps.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
 #include "platform/MessageSink.h"
 #include "store/EntityTypes.h"
 
@@ -316,11 +317,10 @@ void CTarvDoc::DropUndoHistory()
 
 int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, int pickCount)
 {
-    DocSeams& seams = GetDocSeams();
     std::vector<uint8_t> save(static_cast<size_t>(entityCount_), 0);
     auto pick = [&](int n, int mask, int32_t& entity) {
         return n < pickCount && picks != nullptr &&
-               seams.PickNearestSegment(*this, picks[n], mask, entity) && entity >= 0 &&
+               PickNearestSegment(*this, picks[n], mask, entity) && entity >= 0 &&
                entity < entityCount_;
     };
     auto saveWhere = [&](auto test) {
@@ -411,7 +411,7 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
                 return true;
             int32_t snapped = -1;
             if ((commandId == 10311 || n == 1) && picks != nullptr &&
-                seams.SnapToPlane(*this, picks[n], snapped) && snapped >= 0 &&
+                SnapToPlane(*this, picks[n], snapped) && snapped >= 0 &&
                 snapped < entityCount_ && Entity(snapped).type == 31) {
                 entity = snapped;
                 return true;
@@ -482,10 +482,9 @@ int CTarvDoc::RestoreFromSet(UndoSet& set, bool undo)
 {
     if (set.entityCount == 0)
         return 1;
-    DocSeams& seams = GetDocSeams();
     bool marked = HasMarkedEntities();
     if (marked)
-        seams.DrawReferencePoints(*this, 2);
+        ::DrawReferencePoints(2, *this);
     int32_t n0 = entityCount_;
     int32_t p0 = pointCount_;
     std::vector<int16_t> ages;
@@ -542,7 +541,7 @@ int CTarvDoc::RestoreFromSet(UndoSet& set, bool undo)
     }
     RebuildMarkedList();
     if (HasMarkedEntities())
-        seams.DrawReferencePoints(*this, 1);
+        ::DrawReferencePoints(1, *this);
     else
         referencePoints_.count = 0;
     if (undo) {
@@ -689,7 +688,6 @@ void CTarvDoc::FreeNumbersNotHeld(const std::vector<uint16_t>& groups,
 
 int CTarvDoc::UndoStep()
 {
-    DocSeams& seams = GetDocSeams();
     std::vector<uint8_t> leaving(static_cast<size_t>(entityCount_), 0);
     for (int32_t i = 0; i < entityCount_; ++i)
         leaving[i] = Entity(i).undoAge == 1 ? 1 : 0;
@@ -707,7 +705,7 @@ int CTarvDoc::UndoStep()
     for (int32_t i = 0; i < entityCount_; ++i) {
         EntityRecord& record = Entity(i);
         if (record.undoAge == 1) {
-            seams.DrawOrEraseEntity(*this, i, 1);
+            DrawOrEraseEntity(*this, i, 1, 1, 0);
             record.state = kTakenOut;
             if (!SaveEntityForRedo(i))
                 redoComplete = false;
@@ -728,7 +726,7 @@ int CTarvDoc::UndoStep()
         restored = RestoreUndo() != 0;
         if (restored) {
             for (int32_t i = n0; i < entityCount_; ++i)
-                seams.DrawOrEraseEntity(*this, i, 0);
+                DrawOrEraseEntity(*this, i, 0, 1, 0);
         }
     }
     AgeUndoSet(-1);
@@ -749,7 +747,6 @@ int CTarvDoc::RedoStep()
     // describe a drawing that no longer exists.
     if (redoAvailable_ == 0)
         return 0;
-    DocSeams& seams = GetDocSeams();
     std::vector<uint8_t> leaving(static_cast<size_t>(entityCount_), 0);
     for (int32_t i = 0; i < entityCount_; ++i)
         leaving[i] = Entity(i).redoMark == 1 ? 1 : 0;
@@ -769,7 +766,7 @@ int CTarvDoc::RedoStep()
     for (int32_t i = 0; i < entityCount_; ++i) {
         EntityRecord& record = Entity(i);
         if (record.redoMark == 1) {
-            seams.DrawOrEraseEntity(*this, i, 1);
+            DrawOrEraseEntity(*this, i, 1, 1, 0);
             record.state = kTakenOut;
             if (keepHistory && !SaveEntityForUndo(i))
                 keepHistory = false;
@@ -787,7 +784,7 @@ int CTarvDoc::RedoStep()
         restored = RestoreRedo() != 0;
         if (restored) {
             for (int32_t i = n0; i < entityCount_; ++i)
-                seams.DrawOrEraseEntity(*this, i, 0);
+                DrawOrEraseEntity(*this, i, 0, 1, 0);
         }
     }
     RebuildMarkedList();

@@ -1,9 +1,11 @@
 // The view's core half: its camera, the transforms between world, view and client, and state.
 #include "doc/CTarvView.h"
 
-#include "doc/ViewSeams.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
+#include "platform/ToolWindowPort.h"
 
 #include <cmath>
 #include <utility>
@@ -81,21 +83,21 @@ void CTarvView::SetDefaultCamera(double unitsFactor)
     roll = 0.0;
 }
 
-// ---- seams ----
+// ---- tool box and painting ----
 
 void CTarvView::UpdateViewReadouts()
 {
-    GetViewSeams().UpdateViewReadouts(*this);
+    GetToolWindowPort().UpdateViewReadouts(*this);
 }
 
 void CTarvView::UpdateViewCombo()
 {
-    GetViewSeams().UpdateViewCombo(*this);
+    GetToolWindowPort().UpdateViewCombo(*this);
 }
 
 void CTarvView::RegenerateView()
 {
-    GetViewSeams().RegenerateView(*this);
+    RegenerateWholeView();
 }
 
 // ---- matrices ----
@@ -331,8 +333,8 @@ void CTarvView::ViewXYToWorldAtDepth(const double view[2], PointRecord& out) con
 
 void CTarvView::ViewXYToWorld(const double view[2], PointRecord& out)
 {
-    ViewSeams& seams = GetViewSeams();
-    const WorkplaneRecord* plane = seams.IsWorkplaneOn(*this) ? seams.GetWorkplane(*this) : nullptr;
+    const WorkplaneRecord* plane =
+        m_document && m_document->IsWorkplaneOn() ? &m_document->GetWorkplane() : nullptr;
     int axis = dominantAxis;
     PointRecord a, b;
     const double nearV[3] = {view[0], view[1], 0.0};
@@ -469,7 +471,7 @@ void CTarvView::CameraToWorld(Vector4& in, Vector4& out) const
 
 void CTarvView::SetCameraEye(PointRecord& eye)
 {
-    const double sign = double(GetViewSeams().GetDepthAxisSign());
+    const double sign = double(GetTarvApp().DepthAxisSign);
     const double dx = eye.x - target.x;
     const double dy = eye.y - target.y;
     const double dz = sign * (eye.z - target.z);
@@ -492,7 +494,7 @@ void CTarvView::SetWorkplaneCamera(PointRecord targetPoint, PointRecord eye)
     target.y = targetPoint.y;
     target.z = targetPoint.z;
     SetCameraEye(eye);
-    WorkplaneRecord* plane = GetViewSeams().GetWorkplane(*this);
+    WorkplaneRecord* plane = m_document ? &m_document->GetWorkplane() : nullptr;
     roll = plane != nullptr ? plane->roll : 0.0;
     ComputeViewAxes();
     if (plane != nullptr) {
@@ -569,8 +571,8 @@ void CTarvView::SavePreviousView()
     previousElevation = elevation;
     previousAzimuth = azimuth;
     previousRoll = roll;
-    if (GetViewSeams().IsServerMode())
-        GetViewSeams().SetDocumentModified(*this);
+    if (GetTarvApp().StartedAsOleServer && m_document)
+        m_document->SetModifiedFlag(true);
 }
 
 void CTarvView::SwapPreviousView()

@@ -103,7 +103,7 @@ public:
     DCRect* GetClipRect(DCRect* out) const;
     static void RectToDoubleRect(const DCRect& rect, double out[4]);
 
-    // ---- calls into the tool box and painting (through the view seams) ----
+    // ---- calls into the tool box and painting ----
     void UpdateViewReadouts();
     void UpdateViewCombo();
     void RegenerateView();
@@ -143,12 +143,17 @@ public:
     // The off-screen bitmap's surface while a paint or regeneration fills it, else null.
     DeviceContext* GetOffscreenDC() const { return m_memoryAttached ? m_offscreen.get() : nullptr; }
     bool HasOffscreenBitmap() const { return m_offscreen != nullptr; }
+    // Takes a surface as the off-screen bitmap and attaches it, as a paint does with the
+    // bitmaps it builds; returns the surface.
+    DeviceContext* AttachOffscreenBitmap(std::unique_ptr<DeviceContext> bitmap);
     // Single entities drawn between paints go into the bitmap too, so it stays current:
     // the bitmap's surface (attached until EndBitmapMirror), or null when the view keeps none.
     DeviceContext* BeginBitmapMirror();
     void EndBitmapMirror();
     // The next paint draws the whole picture afresh and builds a new bitmap.
     void DiscardOffscreenBitmap();
+    // The bitmap keeps its size and shows only the background (a drawing about to be read).
+    void ClearOffscreenBitmap();
     const DeviceContext* GetOffscreenBitmap() const { return m_offscreen.get(); }
     DCSize GetClientSize() const { return m_clientSize; }
     static int TruncateCenter(double value);

@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "commands/CommandEngine.h"
+#include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
-#include "commands/CommandPoints.h"
+#include "commands/Snaps.h"
 #include "doc/AppSeams.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
@@ -17,6 +18,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
 #include "geometry/PlaneRotation.h"
+#include "modelling/Selection.h"
 #include "platform/CommandPoster.h"
 #include "platform/PointerPort.h"
 
@@ -172,7 +174,6 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
     if (doc == nullptr || doc->syntheticMoveBusy)
         return;
     CMainFrame* frame = GetMainFrame();
-    EngineHooks& hooks = GetEngineHooks();
     PointRecord w = cursorPoint;
     if (inputMode == 4) {
         if ((flags & MK_CONTROL) && (flags & MK_SHIFT)) {
@@ -204,9 +205,9 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
         inputMode = 4;
         w = pendingPoint;
     }
-    if (hooks.ApplyTypedCoordinates(*this, w)) {
+    if (GetToolWindowPort().ApplyTypedCoordinates(*this, w)) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
-        hooks.FocusView(*this);
+        GetPointerPort().SetFocusToView(this);
         ClickAtPoint(*this, MK_LBUTTON, w);
         return;
     }
@@ -282,7 +283,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
     EngineHooks& hooks = GetEngineHooks();
     if (std::any_of(std::begin(typedFlags), std::end(typedFlags), [](int16_t f) { return f; })) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
-        hooks.FocusView(*this);
+        GetPointerPort().SetFocusToView(this);
     }
     PointRecord p;
     bool placed = false;
@@ -298,7 +299,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         const uint16_t snap = doc->pendingSnap;
         if (snap != 0) {
             PointRecord q = p;
-            const int found = hooks.ApplyObjectSnap(*this, snap, q);
+            const int found = ApplyObjectSnap(*this, snap, q);
             if (found < 0)
                 return; // the first pick of a two-pick snap; it stays pending
             if (found > 0) {
@@ -308,13 +309,13 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
             }
             if (!(frame && frame->m_snapHeld)) {
                 doc->pendingSnap = 0;
-                hooks.RefreshSnapToolbox();
+                GetToolWindowPort().RefreshSnapToolbox();
             }
             if (snap >= 10374 && snap <= 10381)
                 return; // a cursor-only snap enters nothing
         } else if (doc->GetRunningCommand() == 10337 && doc->GetPointsEntered() == 0) {
             PointRecord q = p;
-            if (hooks.ApplyObjectSnap(*this, 10071, q) > 0) {
+            if (ApplyObjectSnap(*this, 10071, q) > 0) {
                 p = q;
                 SetCursorToPoint(*this, p);
                 snapped = true;
@@ -380,7 +381,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         pointStep(p);
     } else if (running == kCmdSelectMode) {
         if (doc->GetPointsEntered() == 0 && doc->HasMarkedEntities() &&
-            hooks.StartDragAtPoint(*doc, p, flags)) {
+            StartDragAtPoint(*doc, p, flags)) {
             ShowCursorOffsets(p);
             return;
         }
@@ -450,7 +451,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         else if (doc->keyframeAction == 3)
             hooks.PreviewAnimation(*doc);
     } else {
-        hooks.FocusView(*this);
+        GetPointerPort().SetFocusToView(this);
     }
     ShowCursorOffsets(p);
 }
@@ -544,7 +545,7 @@ void CTarvView::OnRButtonDown(unsigned flags, DCPoint pixel)
         return;
     }
     PointRecord q = cursorPoint;
-    if (GetEngineHooks().ApplyObjectSnap(*this, 10071, q) > 0)
+    if (ApplyObjectSnap(*this, 10071, q) > 0)
         ClickAtPoint(*this, flags, q);
 }
 
@@ -557,7 +558,7 @@ int CTarvView::OnSetCursor(int hitTest)
     CTarvApp& app = GetTarvApp();
     const uint16_t running = m_document->GetRunningCommand();
     if (running != rememberedCommand || app.SelectWithPointer != rememberedMode ||
-        GetEngineHooks().IsPointerShown()) {
+        GetPointerPort().IsPointerShown()) {
         SetCommandCursor(running, app);
         rememberedCommand = running;
         rememberedMode = app.SelectWithPointer;
@@ -593,7 +594,7 @@ void CTarvView::ShowCursorCoordinates(CTarvDoc& doc, const PointRecord& point)
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double z = GetTarvApp().DepthAxisSign == -1 ? q.z / u : -q.z / u;
     const double xyz[3] = {q.x / u, q.y / u, z};
-    GetEngineHooks().ShowCoordinates(*this, xyz);
+    GetToolWindowPort().ShowCoordinates(*this, xyz);
     if (doc.GetRunningCommand() == 0)
         ShowCommandPrompt(GetMainFrame(), 0);
 }
@@ -615,13 +616,13 @@ void CTarvView::ShowCursorOffsets(const PointRecord& point)
         last = q;
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double d[3] = {(q.x - last.x) / u, (q.y - last.y) / u, (q.z - last.z) / u};
-    GetEngineHooks().ShowOffsets(*this, d);
+    GetToolWindowPort().ShowOffsets(*this, d);
 }
 
 void CTarvView::ClearTypedCoordinates()
 {
     std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
-    GetEngineHooks().FocusView(*this);
+    GetPointerPort().SetFocusToView(this);
 }
 
 void CTarvView::TurnByMouse(DCPoint from, DCPoint to)
@@ -707,51 +708,7 @@ bool CTarvView::HasCommandHandler(uint16_t id) const
            FindCursorKeyRow(id) != nullptr;
 }
 
-// ---- the widget's events reach the handlers through the input seam ----
-
-void ViewInputSeams::OnMouseMove(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnMouseMove(keyFlags, point);
-}
-
-void ViewInputSeams::OnLButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnLButtonDown(keyFlags, point);
-}
-
-void ViewInputSeams::OnLButtonUp(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnLButtonUp(keyFlags, point);
-}
-
-void ViewInputSeams::OnLButtonDblClk(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnLButtonDblClk(keyFlags, point);
-}
-
-void ViewInputSeams::OnRButtonDown(CTarvView& view, unsigned keyFlags, DCPoint point)
-{
-    view.OnRButtonDown(keyFlags, point);
-}
-
-void ViewInputSeams::OnKeyDown(CTarvView& view, unsigned virtualKey, unsigned repeat)
-{
-    view.OnKeyDown(virtualKey, repeat, 0);
-}
-
-void ViewInputSeams::OnSetFocus(CTarvView& view)
-{
-    DCPoint pos;
-    const DCSize client = view.GetClientSize();
-    const bool inside = view.GetWindow() && view.GetWindow()->GetCursorClientPos(pos) &&
-                        DCRect{0, 0, client.cx, client.cy}.Contains(pos.x, pos.y);
-    view.OnSetFocus(inside);
-}
-
-void ViewInputSeams::OnKillFocus(CTarvView& view)
-{
-    view.OnKillFocus();
-}
+// ---- the view's message map ----
 
 bool CTarvViewCommands::OnCmdMsg(std::uint16_t id, int source)
 {

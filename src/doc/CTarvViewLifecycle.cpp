@@ -2,10 +2,13 @@
 // drawing, the scroll bars and their toggle (command 10321).
 #include "doc/CTarvView.h"
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "platform/ToolWindowPort.h"
 
 namespace {
 // The document the main frame activated last; its lists are refreshed only on a change.
@@ -80,13 +83,12 @@ void CTarvView::OnInitialUpdate()
 void CTarvView::OnActivateView(bool activate, CTarvView* activated, CTarvView* deactivated)
 {
     (void)deactivated;
-    CommandEngineSeams& engine = GetCommandEngineSeams();
     if (shown == 1)
-        engine.DrawCursorMarkInView(*this, cursorPoint, nullptr);
+        DrawCursorMarkInView(*this, cursorPoint, nullptr);
     if (shown == 1 && activate && activated) {
         CTarvDoc* doc = activated->GetDocument();
         if (doc && doc != g_rememberedDoc) {
-            ToolboxSeams& tools = GetToolboxSeams();
+            ToolWindowPort& tools = GetToolWindowPort();
             tools.RepaintColorButton(*doc);
             tools.RefreshMaterialBox(*doc);
             tools.ShowCurrentLayer(*doc);
@@ -97,7 +99,7 @@ void CTarvView::OnActivateView(bool activate, CTarvView* activated, CTarvView* d
         activated->UpdateViewCombo();
     }
     if (shown == 1)
-        engine.DrawCursorMarkInView(*this, cursorPoint, nullptr);
+        DrawCursorMarkInView(*this, cursorPoint, nullptr);
 }
 
 void CTarvView::ForgetRememberedDocument(const CTarvDoc* doc)

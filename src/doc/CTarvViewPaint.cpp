@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "platform/EmbeddingHost.h"
 
 namespace {
 
@@ -35,6 +38,13 @@ void CTarvView::AttachMemoryDC(DeviceContext* bitmap)
     m_memoryAttached = bitmap != nullptr;
 }
 
+DeviceContext* CTarvView::AttachOffscreenBitmap(std::unique_ptr<DeviceContext> bitmap)
+{
+    m_offscreen = std::move(bitmap);
+    AttachMemoryDC(m_offscreen.get());
+    return m_offscreen.get();
+}
+
 void CTarvView::DetachMemoryDC()
 {
     if (m_offscreen)
@@ -58,6 +68,14 @@ void CTarvView::DiscardOffscreenBitmap()
     m_memoryAttached = false;
 }
 
+void CTarvView::ClearOffscreenBitmap()
+{
+    if (!m_offscreen)
+        return;
+    const DCSize size = m_offscreen->GetDeviceSize();
+    FillBackground(*m_offscreen, DCRect{0, 0, size.cx, size.cy});
+}
+
 void CTarvView::TakeBitmapState()
 {
     // The document's word stands for every view: the others' bitmaps are as stale as this
@@ -72,9 +90,8 @@ void CTarvView::TakeBitmapState()
 void CTarvView::FinishPaint(DeviceContext& dc)
 {
     dc.SelectClipRegion(nullptr);
-    CommandEngineSeams& engine = GetCommandEngineSeams();
-    engine.DrawReferencePointsInView(*this, dc, 1);
-    engine.DrawCursorMarkInView(*this, cursorPoint, &dc);
+    DrawReferencePointsInView(*this, dc, 1, *m_document);
+    DrawCursorMarkInView(*this, cursorPoint, &dc);
 }
 
 void CTarvView::FillBackground(DeviceContext& dc, const DCRect& rect)
@@ -100,7 +117,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
         return;
     CTarvDoc& doc = *m_document;
     if (doc.hasServerItem && doc.GetEntityCount() > 0) {
-        GetEmbeddingSeams().NotifyItemChanged(doc);
+        GetEmbeddingHost().NotifyItemChanged(doc);
         // The item draws the picture the window shows, from the window's origin.
         const DCPoint origin = dc.GetViewportOrg();
         doc.itemOriginSet = 1;
@@ -240,10 +257,9 @@ void CTarvView::RegenerateWholeView()
     double clip[4];
     RectToDoubleRect(r, clip);
     doc.DrawEntities(*target, *this, clip);
-    CommandEngineSeams& engine = GetCommandEngineSeams();
-    engine.DrawReferencePointsInView(*this, *target, 1);
+    DrawReferencePointsInView(*this, *target, 1, doc);
     if (!preview)
-        engine.DrawCursorMarkInView(*this, cursorPoint, target);
+        DrawCursorMarkInView(*this, cursorPoint, target);
     DetachMemoryDC();
     doc.drawIntoBitmaps = 0;
     TakeBitmapState();

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/MessageSink.h"
@@ -148,7 +151,7 @@ CTarvDoc* CTarvDocTemplate::CreateDocument()
     auto doc = std::make_unique<CTarvDoc>();
     doc->InitDrawing();
     if (doc->GetEntityCapacity() != 0)
-        StartCommand(*doc, 10022, 8);
+        StartCommand(*doc, MakeStartWord(8, 10022), GetTarvApp());
     CTarvDoc* raw = doc.get();
     m_docs.push_back(std::move(doc));
     return raw;
@@ -165,7 +168,7 @@ void CTarvDocTemplate::DeleteDocument(CTarvDoc* doc)
 CTarvFrame* CTarvDocTemplate::CreateFrame(CTarvDoc& doc)
 {
     auto frame = std::make_unique<CTarvFrame>(doc);
-    if (!GetShellSeams().CreateFrameWindows(*frame))
+    if (!GetMainWindowPort().CreateFrameWindows(*frame))
         return nullptr;
     // Frames added later (a view file's, a new window) show the title from the start.
     if (frame->GetWindow())
@@ -264,7 +267,7 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         DeleteDocument(doc);
         return nullptr;
     }
-    ShellSeams& shell = GetShellSeams();
+    MainWindowPort& shell = GetMainWindowPort();
     if (path) {
         shell.BeginWaitCursor();
         if (!doc->OnOpenDocument(path)) {
@@ -291,12 +294,18 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     }
     ++m_untitledCount;
 
-    const DCRect free = shell.GetFreeClientRect();
-    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
     UpdateFrameTitles(*doc);
-    first->GetWindow()->MoveWindow(layout[0].rect);
-    first->InitialUpdate(makeVisible);
-    CTarvView& view1 = first->GetView();
+    LayOutNewDrawing(*doc, *first, makeVisible);
+    return doc;
+}
+
+void CTarvDocTemplate::LayOutNewDrawing(CTarvDoc& doc, CTarvFrame& first, bool makeVisible)
+{
+    const DCRect free = GetMainWindowPort().GetFreeClientRect();
+    const std::vector<ViewLayout> layout = FourViewLayout(free.Width(), free.Height());
+    first.GetWindow()->MoveWindow(layout[0].rect);
+    first.InitialUpdate(makeVisible);
+    CTarvView& view1 = first.GetView();
     view1.projection = 0;
     view1.elevation = layout[0].elevation;
     view1.azimuth = layout[0].azimuth;
@@ -304,9 +313,9 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     view1.BuildViewMatrix();
 
     for (std::size_t i = 1; i < layout.size(); ++i) {
-        CTarvFrame* frame = CreateFrame(*doc);
+        CTarvFrame* frame = CreateFrame(doc);
         if (!frame)
-            return doc;
+            return;
         frame->GetWindow()->MoveWindow(layout[i].rect);
         frame->InitialUpdate(true);
         CTarvView& view = frame->GetView();
@@ -317,8 +326,7 @@ CTarvDoc* CTarvDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         view.BuildViewMatrix();
         frame->OnCommand(kToggleScrollBars, 0);
     }
-    first->GetWindow()->Activate();
-    return doc;
+    first.GetWindow()->Activate();
 }
 
 bool CTarvFrame::OnCommand(std::uint16_t id, int source)

@@ -49,6 +49,11 @@ public:
     explicit HeadlessFrameWindow(CTarvFrame& frame) : m_frame(frame) {}
     void MoveWindow(const DCRect& rect) override;
     DCRect GetWindowRect() const override { return m_rect; }
+    // A headless frame is always in its normal state.
+    int GetShowState() const override { return 0; }
+    DCRect GetNormalRect() const override { return m_rect; }
+    void ShowState(int state) override { shownState = state; }
+    void Restore() override { ++restores; }
     void Show() override { visible = true; }
     void Activate() override { m_frame.ActivateFrame(); }
     void PostCommand(std::uint16_t id) override { posted.push_back(id); }
@@ -59,6 +64,8 @@ public:
 
     std::vector<std::uint16_t> posted;
     std::string title;
+    int shownState = 0;
+    int restores = 0;
     bool visible = false;
 
 private:
@@ -98,6 +105,8 @@ public:
     CTarvFrame* CreateFrame(CTarvDoc& doc);
     // Every frame of the drawing shows its title (after a new name, a save under another).
     void UpdateFrameTitles(const CTarvDoc& doc) const;
+    // The four views of a new drawing around its first frame: places, cameras, scroll bars.
+    void LayOutNewDrawing(CTarvDoc& doc, CTarvFrame& first, bool makeVisible);
     // Closes the frame; the last frame of a document closes the document.
     void DestroyFrame(CTarvFrame* frame);
     void CloseDocument(CTarvDoc* doc);

@@ -3,13 +3,12 @@
 
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "files/BinaryDrawingFile.h"
 
 CTarvView* GetDocumentActiveView(CTarvDoc& doc)
 {
     const std::vector<CTarvView*>& views = doc.GetViews();
-    CTarvView* active = GetDocSeams().GetActiveView(doc);
+    CTarvView* active = CTarvDoc::GetActiveView();
     if (active && std::find(views.begin(), views.end(), active) != views.end())
         return active;
     return views.empty() ? nullptr : views.front();

@@ -56,47 +56,6 @@ struct RunningBlock {
 
 class CTarvSaveBinary;
 
-// What the binary files ask of subsystems built elsewhere; every default is neutral.
-class BinaryFileSeams {
-public:
-    virtual ~BinaryFileSeams() = default;
-    // The preview bitmap written beside a double-precision save (drawingPath names the drawing).
-    virtual void WritePreviewFile(CTarvDoc& doc, const std::string& drawingPath)
-    {
-        (void)doc, (void)drawingPath;
-    }
-    // The modeless Cancel dialog of a long read, the tool boxes and the main window.
-    virtual void BeginCancelDialog(CTarvDoc& doc) { (void)doc; }
-    virtual void EndCancelDialog(CTarvDoc& doc) { (void)doc; }
-    virtual void EnableToolboxes(int enable) { (void)enable; }
-    virtual void EnableMainWindow(bool enable) { (void)enable; }
-    // Fresh off-screen bitmaps in the background colour for the views about to fill.
-    virtual void PrepareViewsForLoad(CTarvDoc& doc) { (void)doc; }
-    // The hidden-line pass of a 2-D save: writes the visible segments through
-    // writer.WriteEntity and returns 1; 0 when there is no such pass (entities are written one
-    // by one then).
-    virtual int RunHiddenLineOutput(CTarvDoc& doc, CTarvView& view, CTarvSaveBinary& writer,
-                                    ByteWriter& archive, RunningBlock& block, int valueSize)
-    {
-        (void)doc, (void)view, (void)writer, (void)archive, (void)block, (void)valueSize;
-        return 0;
-    }
-    // Adds the strokes of a dimension (or of types 22 and 40) to the drawing as entities (the
-    // writer takes them and cuts the counts back); adding nothing writes the entity itself.
-    // Texts and attributes are written from their glyph strokes by the writer itself.
-    virtual void AddTextStrokes(CTarvDoc& doc, CTarvView& view, std::int32_t entity)
-    {
-        (void)doc, (void)view, (void)entity;
-    }
-    // Box points of a one-line text read with fewer than four points; count 4 on success.
-    virtual bool ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
-                                const std::string& text, double* x, double* y, double* z,
-                                int& count);
-};
-
-BinaryFileSeams& GetBinaryFileSeams();
-void SetBinaryFileSeams(BinaryFileSeams* seams); // null restores the defaults
-
 class CTarvSaveBinary {
 public:
     explicit CTarvSaveBinary(CTarvDoc* doc) : m_doc(doc) {}
@@ -183,7 +142,7 @@ int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
                       const PointRecord* insert = nullptr, int insertCount = 0,
                       bool* damaged = nullptr);
 // The stream of the document (3-D or 2-D); nothing when an entity could not be written. Writes
-// the view-parameter file (and, through the seam, the preview) beside the document's path.
+// the view-parameter file (and the preview) beside the document's path.
 std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);
 
 // The view of the document that readers and writers use: the active window's view when it

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/Feedback.h"
 #include "display/CTvText.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "files/LegacyDimensions.h"
 #include "files/ViewParameterFile.h"
 #include "geometry/Kernel.h"
@@ -20,7 +20,9 @@
 #include "modelling/ArcPlacement.h"
 #include "platform/CNumbers.h"
 #include "platform/EventPump.h"
+#include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
+#include "platform/ToolWindowPort.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -30,8 +32,6 @@ constexpr int kMeshRow = 33;
 constexpr int kLayerRecord = 21;
 constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
 
-BinaryFileSeams g_defaultSeams;
-BinaryFileSeams* g_seams = nullptr;
 
 std::int16_t Read16(const std::uint8_t* p)
 {
@@ -102,17 +102,18 @@ bool IsMaterialArrayCode(int code)
 
 } // namespace
 
-bool BinaryFileSeams::ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
-                                     const std::string& text, double* x, double* y, double* z,
-                                     int& count)
+namespace {
+
+// Box points of a one-line text read with fewer than four points; count 4 on success.
+bool ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
+                    const std::string& text, double* x, double* y, double* z, int& count)
 {
     CTvText textObject(&doc, view, text, &record);
     textObject.DrawTextXYZ(nullptr, x, y, z, count, 0, 0);
     return count == 4;
 }
 
-BinaryFileSeams& GetBinaryFileSeams() { return g_seams ? *g_seams : g_defaultSeams; }
-void SetBinaryFileSeams(BinaryFileSeams* seams) { g_seams = seams; }
+} // namespace
 
 void ReportStoreOverflow(StoreErrorFlags flags)
 {
@@ -226,7 +227,7 @@ void CTarvRetrieveBinary::AddFileMaterial(MaterialRecord record, int mapIndex, i
             SetMaterialRecordName(record, FormatC("MAT%u", unsigned(index)));
         if (doc.PutMaterial(index, record)) {
             ++added;
-            GetDocSeams().AddMaterialToBox(doc, record.Name());
+            GetToolWindowPort().AddMaterialToBox(doc, record.Name());
         }
     }
     if (mapIndex >= 0 && mapIndex < int(m_materialMap.size()))
@@ -255,7 +256,7 @@ void CTarvRetrieveBinary::CommitPendingMaterials()
     int added = 0;
     for (std::size_t i = 0; i < read.size(); ++i)
         AddFileMaterial(read[i], int(i), added);
-    GetToolboxSeams().RefreshMaterialBox(doc);
+    GetToolWindowPort().RefreshMaterialBox(doc);
 }
 
 void CTarvRetrieveBinary::ApplyMaterial1400(const std::uint8_t* payload, int length)
@@ -277,7 +278,7 @@ void CTarvRetrieveBinary::ApplyMaterial1400(const std::uint8_t* payload, int len
         std::memcpy(record.bytes, payload + 4 + i * size, sizeof record.bytes);
         AddFileMaterial(record, i, added);
     }
-    GetToolboxSeams().RefreshMaterialBox(*m_doc);
+    GetToolWindowPort().RefreshMaterialBox(*m_doc);
 }
 
 void CTarvRetrieveBinary::ReadLayerNames(const std::uint8_t* payload, int length)
@@ -538,23 +539,25 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         view = GetDocumentActiveView(doc);
     doc.pendingPath.clear();
 
-    BinaryFileSeams& seams = GetBinaryFileSeams();
+    MainWindowPort& mainWindow = GetMainWindowPort();
     CMainFrame* mainFrame = GetMainFrame();
     const bool readRecords = embedded || view != nullptr;
     if (readRecords && !embedded) {
         if (view->GetWindow())
             view->GetWindow()->UpdateWindow();
         if (view->HasOffscreenBitmap()) {
-            seams.PrepareViewsForLoad(doc);
+            // The views about to fill start from fresh bitmaps in the background colour.
+            for (CTarvView* each : doc.GetViews())
+                each->ClearOffscreenBitmap();
             doc.loadingMark = 1;
         }
     }
     if (!embedded) {
         if (mainFrame)
             mainFrame->m_abort = 0;
-        seams.BeginCancelDialog(doc);
-        seams.EnableToolboxes(0);
-        seams.EnableMainWindow(false);
+        mainWindow.BeginCancelDialog(doc);
+        GetToolWindowPort().EnableToolboxes(false);
+        mainWindow.EnableMainWindow(false);
     }
 
     Placement placement;
@@ -803,7 +806,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                                    std::uint32_t(block.Get16(2) & 0xFF);
                 textRecord.arrowStyle = std::int8_t(block.Get16(12));
                 int boxCount = count;
-                if (seams.ComputeTextBox(doc, view, textRecord, text, x.data(), y.data(),
+                if (ComputeTextBox(doc, view, textRecord, text, x.data(), y.data(),
                                          z.data(), boxCount))
                     count = boxCount;
             }
@@ -880,10 +883,10 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             if (meshRead >= meshAnnounced) {
                 inMesh = false;
                 if (!embedded)
-                    GetDocSeams().DrawOrEraseEntity(doc, added - meshAnnounced, 0);
+                    DrawOrEraseEntity(doc, added - meshAnnounced, 0, 1, 0);
             }
         } else if (type != kMeshHeader && !embedded) {
-            GetDocSeams().DrawOrEraseEntity(doc, added, 0);
+            DrawOrEraseEntity(doc, added, 0, 1, 0);
         }
     }
 
@@ -898,9 +901,9 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         doc.RenumberSolids(firstNewEntity, doc.GetEntityCount());
     doc.loadingMark = 0;
     if (!embedded) {
-        seams.EnableMainWindow(true);
-        seams.EnableToolboxes(1);
-        seams.EndCancelDialog(doc);
+        mainWindow.EnableMainWindow(true);
+        GetToolWindowPort().EnableToolboxes(true);
+        mainWindow.EndCancelDialog(doc);
     }
     (void)app;
     doc.SetModifiedFlag(false);

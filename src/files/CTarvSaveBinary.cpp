@@ -6,15 +6,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/CTvText.h"
 #include "display/Conics.h"
+#include "display/CTvText.h"
 #include "display/FontSuffix.h"
+#include "display/HiddenLines.h"
 #include "display/Tessellation.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/LegacyDimensions.h"
+#include "files/Previews.h"
 #include "files/ViewParameterFile.h"
+#include "modelling/Dimensions.h"
 #include "platform/MessageSink.h"
 #include "resources/Strings.h"
 #include "store/EntityTypes.h"
@@ -512,7 +515,7 @@ int CTarvSaveBinary::WriteEntity2D(std::int32_t entity, const EntityRecord& reco
             if (const int group = AddTextStrokesOf(*m_doc, view, record, list))
                 m_strokeGroups.push_back(group);
         } else {
-            GetBinaryFileSeams().AddTextStrokes(*m_doc, view, entity);
+            AddTextStrokes(*m_doc, view, entity);
         }
         const std::int32_t entitiesAfter = m_doc->GetEntityCount();
         int result = 1;
@@ -588,8 +591,7 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
         if (!PassesSaveFilters(doc, i, markedOnly, running))
             continue;
         if (twoD && app.SaveHiddenLine2D &&
-            GetBinaryFileSeams().RunHiddenLineOutput(doc, view, *this, archive, block,
-                                                     valueSize)) {
+            RunHiddenLineOutput(doc, view, *this, archive, block, valueSize)) {
             hiddenDone = true;
             break;
         }
@@ -638,7 +640,7 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
     if (!(fileSave && valueSize == 4))
         archive.WriteI32(-1);
     if (doubleFlag && !doc.hasServerItem && !copy && !path.empty())
-        GetBinaryFileSeams().WritePreviewFile(doc, path);
+        WritePreviewFile(doc, path);
     return 1;
 }
 

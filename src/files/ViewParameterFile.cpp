@@ -23,9 +23,6 @@ namespace {
 constexpr std::size_t kLineLimit = 254;
 constexpr int kMostNumbers = 10;
 
-ViewFileSeams g_defaultSeams;
-ViewFileSeams* g_seams = nullptr;
-
 CTarvFrame* FrameOf(const CTarvView* view)
 {
     CTarvDocTemplate* docTemplate = GetDocTemplate();
@@ -92,22 +89,6 @@ void RedrawAll(CTarvDoc& doc)
 
 } // namespace
 
-int ViewFileSeams::GetFrameShowState(CTarvFrame& frame)
-{
-    (void)frame;
-    return 0;
-}
-
-DCRect ViewFileSeams::GetFrameNormalRect(CTarvFrame& frame)
-{
-    return frame.GetWindow() ? frame.GetWindow()->GetWindowRect() : DCRect{};
-}
-
-DCRect ViewFileSeams::GetClientRect() { return GetShellSeams().GetFreeClientRect(); }
-
-ViewFileSeams& GetViewFileSeams() { return g_seams ? *g_seams : g_defaultSeams; }
-void SetViewFileSeams(ViewFileSeams* seams) { g_seams = seams; }
-
 std::string ViewParameterFileName(std::string_view drawingPath, char mode, bool twoD)
 {
     std::string ext = (mode == 'A' || mode == 'a') ? "A" : "B";
@@ -118,7 +99,6 @@ std::string ViewParameterFileName(std::string_view drawingPath, char mode, bool 
 std::string BuildViewParameterText(CTarvDoc& doc, std::string_view drawingPath, bool twoD)
 {
     CTarvApp& app = GetTarvApp();
-    ViewFileSeams& seams = GetViewFileSeams();
     // The file's text is in the code page; the path is the file system's bytes.
     const std::string path = Utf8ToCp1252(drawingPath);
     std::string text = FormatC(twoD ? "[Tarvendix 2-D] NewView Parameters. Drawing: [%s]\r\n"
@@ -131,8 +111,9 @@ std::string BuildViewParameterText(CTarvDoc& doc, std::string_view drawingPath, 
         ++n;
         const int isActive = view == active ? 1 : 0;
         CTarvFrame* frame = FrameOf(view);
-        const int state = frame ? seams.GetFrameShowState(*frame) : 0;
-        const DCRect rect = frame ? seams.GetFrameNormalRect(*frame) : DCRect{};
+        DrawingFrameWindow* window = frame ? frame->GetWindow() : nullptr;
+        const int state = window ? window->GetShowState() : 0;
+        const DCRect rect = window ? window->GetNormalRect() : DCRect{};
         if (twoD) {
             if (!isActive)
                 continue;
@@ -145,7 +126,7 @@ std::string BuildViewParameterText(CTarvDoc& doc, std::string_view drawingPath, 
         AppendFormatC(text, "%s:%d]\r\n", viewName.c_str(), n);
         AppendFormatC(text, "10001 %d %d %d %d %d %d\r\n", isActive, state, rect.left, rect.top,
                       rect.Width(), rect.Height());
-        const DCPoint scroll = seams.GetScrollPosition(*view);
+        const DCPoint scroll = view->GetWindow() ? view->GetWindow()->GetScrollPosition() : DCPoint{};
         AppendFormatC(text, "10002 %d %d %d %d\r\n", view->scrollTotal.cx, view->scrollTotal.cy,
                       scroll.x, scroll.y);
         AppendFormatC(text, "10003 %d\r\n", view->projection != 0 ? 1 : 0);
@@ -202,7 +183,6 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
     if (!active)
         return nullptr;
     CTarvApp& app = GetTarvApp();
-    ViewFileSeams& seams = GetViewFileSeams();
     CTarvDocTemplate* docTemplate = GetDocTemplate();
     const std::vector<std::string> lines = SplitLines(text);
     CTarvView* result = active;
@@ -219,7 +199,8 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
         return finish();
 
     if (CTarvFrame* activeFrame = FrameOf(active)) {
-        seams.RestoreFrame(*activeFrame);
+        if (activeFrame->GetWindow())
+            activeFrame->GetWindow()->Restore();
         if (docTemplate)
             for (CTarvFrame* frame : docTemplate->GetFrames(doc))
                 if (frame != activeFrame)
@@ -269,7 +250,7 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
                 if (index == 0 && n[1] != 0.0)
                     result = current;
                 if (frame && frame->GetWindow()) {
-                    const DCRect client = seams.GetClientRect();
+                    const DCRect client = GetMainWindowPort().GetFreeClientRect();
                     const int left = std::clamp(ToInt(n[3]), -65536, client.right - 100);
                     const int top = std::clamp(ToInt(n[4]), -65536, client.bottom - 100);
                     // No larger than the area the desktop gives (as a window manager
@@ -279,8 +260,8 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
                         std::clamp(ToInt(n[6]), 0, std::max(client.Height(), 100));
                     frame->GetWindow()->MoveWindow({left, top, left + width, top + height});
                 }
-                if (frame && (ToInt(n[2]) == 1 || ToInt(n[2]) == 2))
-                    seams.ShowFrameState(*frame, ToInt(n[2]));
+                if (frame && frame->GetWindow() && (ToInt(n[2]) == 1 || ToInt(n[2]) == 2))
+                    frame->GetWindow()->ShowState(ToInt(n[2]));
                 if (newFrame && frame) {
                     frame->InitialUpdate(true);
                     current = &frame->GetView();
@@ -302,7 +283,8 @@ CTarvView* ApplyViewParameterText(CTarvDoc& doc, std::string_view text)
                                                 current->scrollTotal.cy / 10},
                                                {current->scrollTotal.cx / 100,
                                                 current->scrollTotal.cy / 100});
-                    seams.ScrollTo(*current, {ToInt(n[3]), ToInt(n[4])});
+                    if (ViewWindow* window = current->GetWindow())
+                        window->ScrollTo({ToInt(n[3]), ToInt(n[4])});
                 }
                 break;
             case 10003:

@@ -10,29 +10,6 @@ class CTarvDoc;
 class CTarvView;
 class CTarvFrame;
 
-// The frame and scroll facts a view file records, from the desktop; defaults for a core
-// without one (a normal window at its frame rectangle, no scrolling).
-class ViewFileSeams {
-public:
-    virtual ~ViewFileSeams() = default;
-    // 1 maximised, 2 minimised, 0 any other state.
-    virtual int GetFrameShowState(CTarvFrame& frame);
-    // The frame's normal (restored) rectangle in the MDI client area.
-    virtual DCRect GetFrameNormalRect(CTarvFrame& frame);
-    virtual void ShowFrameState(CTarvFrame& frame, int state) { (void)frame, (void)state; }
-    virtual void RestoreFrame(CTarvFrame& frame) { (void)frame; }
-    virtual DCRect GetClientRect();
-    virtual DCPoint GetScrollPosition(CTarvView& view)
-    {
-        (void)view;
-        return {0, 0};
-    }
-    virtual void ScrollTo(CTarvView& view, DCPoint position) { (void)view, (void)position; }
-};
-
-ViewFileSeams& GetViewFileSeams();
-void SetViewFileSeams(ViewFileSeams* seams); // null restores the defaults
-
 // The file name for a drawing path: the file name's last extension replaced by A2D, A3D, B2D
 // or B3D ('A' or 'a' gives A, anything else B), or added when the name has none. A dot in a
 // directory name never counts as the extension.

@@ -1,7 +1,7 @@
 // Typed lengths and angles: numbers, fractions, feet and inches, degrees, grads, bearings.
 #include "geometry/TypedInput.h"
 
-#include "doc/ViewSeams.h"
+#include "doc/CTarvApp.h"
 #include "platform/AsciiCase.h"
 
 #include <charconv>
@@ -266,5 +266,5 @@ int ParseLengthOrAngle(const char* text, double* out, int flags, int directionFl
 
 int ParseLengthOrAngle(const char* text, double* out, int flags)
 {
-    return ParseLengthOrAngle(text, out, flags, GetViewSeams().GetDirectionFlag());
+    return ParseLengthOrAngle(text, out, flags, GetTarvApp().DirectionFlag);
 }

@@ -6,7 +6,6 @@
 
 #include "display/Tessellation.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
 #include "geometry/Polygon.h"
@@ -174,7 +173,7 @@ double CTarvDoc::MeasureEntityLength(EntityRecord entity, double* length) const
 {
     const CTarvDoc& doc = *this;
     const std::vector<PointRecord> points = EntityPoints(doc, entity);
-    CTarvView* view = GetDocSeams().GetActiveView(const_cast<CTarvDoc&>(doc));
+    CTarvView* view = CTarvDoc::GetActiveView();
     const double value = MeasurePointsLength(entity.type, points, view) / UnitsFactor(doc);
     if (length)
         *length = value;

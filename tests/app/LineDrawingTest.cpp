@@ -13,25 +13,12 @@
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "MouseInput.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
 namespace {
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void MoveAndClick(QWidget* canvas, QPoint pos)
-{
-    SendMouse(canvas, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-}
 
 // The view of the first drawing frame of a started program, made the active one; null when
 // the program opened no frame.
@@ -74,8 +61,7 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
     MoveAndClick(canvas, clicks[0]);
     MoveAndClick(canvas, clicks[1]);
     MoveAndClick(canvas, clicks[2]);
-    SendMouse(canvas, QEvent::MouseButtonDblClick, clicks[2], Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, clicks[2], Qt::LeftButton, Qt::NoButton);
+    DoubleClickAt(canvas, clicks[2]);
     EXPECT_EQ(doc->GetEntityCount(), 0); // the double click's Enter is still posted
     QApplication::processEvents();
 
@@ -100,6 +86,38 @@ TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
     QApplication::processEvents();
     EXPECT_EQ(doc->GetEntityCount(), 0);
     program.Finish();
+}
+
+TEST(LineDrawingTest, ANewLineTakesTheColourAndWidthSetBeforehand)
+{
+    CTarvApp& app = GetTarvApp();
+    const ColorRef oldColor = app.CurrentColor;
+    const float oldWidth = app.CurrentLineWidth;
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    app.CurrentColor = 0x020000FF;
+    app.CurrentLineWidth = 2.0f;
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    QWidget* canvas = widget->Canvas();
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+
+    program.Window()->DispatchCommand(10025, 0);
+    const QPoint from{25, 25}, to{canvas->width() - 25, canvas->height() - 25};
+    MoveAndClick(canvas, from);
+    MoveAndClick(canvas, to);
+    DoubleClickAt(canvas, to);
+    QApplication::processEvents();
+
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+    EntityRecord record;
+    doc->GetEntity(0, record);
+    EXPECT_EQ(record.color, 0x020000FFu);
+    EXPECT_EQ(record.lineWidth, 2.0f);
+    program.Finish();
+    app.CurrentColor = oldColor;
+    app.CurrentLineWidth = oldWidth;
 }
 
 TEST(LineDrawingTest, CursorGridPullsThePointerOntoGridPoints)

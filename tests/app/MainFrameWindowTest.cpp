@@ -11,27 +11,19 @@
 #include "app/MainFrameWindow.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/FrameSeams.h"
 #include "platform/Profile.h"
+#include "support/RecordingToolWindows.h"
 
 namespace {
-
-class BarSeams : public FrameSeams {
-public:
-    void ShowFrameBar(FrameBar bar, bool show) override { shown[int(bar)] = show; }
-    bool shown[2] = {false, false};
-};
 
 class MainFrameWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ReloadProfile();
-        SetFrameSeams(&seams);
     }
-    void TearDown() override { SetFrameSeams(nullptr); }
 
-    BarSeams seams;
+    RecordingToolWindows tools;
     CMainFrame frame;
 };
 
@@ -56,12 +48,12 @@ TEST_F(MainFrameWindowTest, ResizingSwitchesTheCoordinateBars)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.resize(909, 500);
     QApplication::processEvents();
-    EXPECT_FALSE(seams.shown[int(FrameBar::WideCoordBar)]);
-    EXPECT_TRUE(seams.shown[int(FrameBar::NarrowCoordBar)]);
+    EXPECT_EQ(0, tools.barsShown[int(FrameBar::WideCoordBar)]);
+    EXPECT_EQ(1, tools.barsShown[int(FrameBar::NarrowCoordBar)]);
     window.resize(910, 500);
     QApplication::processEvents();
-    EXPECT_TRUE(seams.shown[int(FrameBar::WideCoordBar)]);
-    EXPECT_FALSE(seams.shown[int(FrameBar::NarrowCoordBar)]);
+    EXPECT_EQ(1, tools.barsShown[int(FrameBar::WideCoordBar)]);
+    EXPECT_EQ(0, tools.barsShown[int(FrameBar::NarrowCoordBar)]);
 }
 
 TEST_F(MainFrameWindowTest, ProgressLineReplacesTheStatusBarWhileItRuns)

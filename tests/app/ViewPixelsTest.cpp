@@ -12,19 +12,12 @@
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "MouseInput.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
 namespace {
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 void Settle()
 {
@@ -95,13 +88,9 @@ TEST_F(ViewPixelsTest, EveryViewKeepsTheLineThroughMinimiseMaximiseAndRestore)
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     const QPoint a = centre - QPoint(canvas->width() / 8, canvas->height() / 8);
     const QPoint b = centre + QPoint(canvas->width() / 8, canvas->height() / 10);
-    for (QPoint p : {a, b}) {
-        SendMouse(canvas, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        SendMouse(canvas, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(canvas, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
-    SendMouse(canvas, QEvent::MouseButtonDblClick, b, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    MoveAndClick(canvas, a);
+    MoveAndClick(canvas, b);
+    DoubleClickAt(canvas, b);
     Settle();
     ASSERT_EQ(doc->GetEntityCount(), 1);
     for (std::size_t i = 0; i < frames.size(); ++i)

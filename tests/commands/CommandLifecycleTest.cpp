@@ -2,9 +2,8 @@
 // macro runner's messages and the animation lock.
 #include "EngineFixture.h"
 
-#include "commands/Feedback.h"
 #include "commands/CommandPoints.h"
-#include "doc/DocSeams.h"
+#include "commands/Feedback.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -345,7 +344,7 @@ TEST_F(LifecycleTest, RepeatedPointHasNoMarker)
 
 TEST_F(LifecycleTest, PlaybackLevelSendsAndPostsTheRunnerMessages)
 {
-    hooks.runnerAttached = true;
+    doc.attachedRunner = &runner;
     frame.m_commandSource = 4;
     Start(kCmdLine, StartCompletesRunning);
     EXPECT_TRUE(Stack().Top().flags & LevelPlayback);
@@ -359,7 +358,7 @@ TEST_F(LifecycleTest, PlaybackLevelSendsAndPostsTheRunnerMessages)
 
 TEST_F(LifecycleTest, RunnerHearsOnceForEachCommandItPostedAlsoWhenNested)
 {
-    hooks.runnerAttached = true;
+    doc.attachedRunner = &runner;
     frame.m_commandSource = 4;
     Start(kCmdLine, StartCompletesRunning); // posted by the program
     Click(P(0, 0));

@@ -5,8 +5,8 @@
 #include <set>
 #include <span>
 
-#include "commands/Dispatch.h"
 #include "commands/CommandPoints.h"
+#include "commands/Dispatch.h"
 
 namespace {
 
@@ -266,20 +266,22 @@ TEST(PaneTable, EveryPaneRow)
 }
 
 // Records the cursor SetCommandCursor chooses.
-struct CursorRecorder : EngineHooks {
-    void SetCursor(CommandCursor c, int r) override
+struct CursorRecorder : StillPointerPort {
+    CursorRecorder() : previous(&GetPointerPort()) { SetPointerPort(this); }
+    ~CursorRecorder() override { SetPointerPort(previous); }
+    void SetCommandCursor(CommandCursor c, int r) override
     {
         cursor = c;
         resource = r;
     }
     CommandCursor cursor = CommandCursor::Cross;
     int resource = -1;
+    PointerPort* previous;
 };
 
 TEST(CursorTable, EveryCursorRow)
 {
     CursorRecorder recorder;
-    SetEngineHooks(&recorder);
     struct Range {
         uint16_t first, last;
     };
@@ -332,13 +334,11 @@ TEST(CursorTable, EveryCursorRow)
             EXPECT_EQ(recorder.resource, row.resource);
         }
     }
-    SetEngineHooks(nullptr);
 }
 
 TEST_F(PointSpecTest, SelectionModeAndHandleCursorsFollowTheActiveDrawing)
 {
     CursorRecorder recorder;
-    SetEngineHooks(&recorder);
     CTarvApp& app = GetTarvApp();
     const int16_t withPointer = app.SelectWithPointer;
     app.SelectWithPointer = 1;
@@ -367,7 +367,6 @@ TEST_F(PointSpecTest, SelectionModeAndHandleCursorsFollowTheActiveDrawing)
         EXPECT_EQ(recorder.cursor, byHandle[handle]) << handle;
     }
     doc.dragMode = 0;
-    SetEngineHooks(&hooks);
 }
 
 TEST(DispatchTables, EveryPointDispatchRow)

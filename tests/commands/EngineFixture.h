@@ -16,12 +16,13 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "macro/VelmacroRunner.h"
 #include "support/FakeCommandPoster.h"
 
-// Records what the engine asks of panes, tool boxes and the macro layer.
-class RecordingHooks : public EngineHooks {
+// Records what the engine asks of panes, tool boxes and the macro layer (as the engine's hooks
+// and as the tool windows).
+class RecordingHooks : public EngineHooks, public NoToolWindows {
 public:
-    bool IsRunnerAttached(CTarvDoc&) override { return runnerAttached; }
     void SelectCommandButton(uint16_t id) override { pressed.push_back(id); }
     void ClearRunnerWaiting(CTarvDoc&) override { ++runnerWaitingCleared; }
     void WriteCommandRecord(CTarvDoc&, uint16_t id) override { recorded.push_back(id); }
@@ -31,7 +32,6 @@ public:
     void ReleaseSnapButton() override { ++snapReleases; }
     CCommandPane* CreateCommandPane(CTarvDoc& doc, uint16_t id, int templateId) override;
 
-    bool runnerAttached = false;
     int runnerWaitingCleared = 0;
     int macroParameters = 0;
     int buttonResets = 0;
@@ -76,9 +76,9 @@ protected:
 
     void SetUp() override
     {
-        InstallCoreSeams();
         SetMainFrame(&frame);
         SetEngineHooks(&hooks);
+        SetToolWindowPort(&hooks);
         for (int i = 0; i < 2; ++i) {
             windows[i] = std::make_unique<HeadlessViewWindow>(views[i]);
             views[i].Attach(&doc, windows[i].get());
@@ -110,7 +110,9 @@ protected:
         app.HemisphereOrientation = 0;
         frame.SetActiveChild(nullptr, nullptr);
         SetEngineHooks(nullptr);
+        SetToolWindowPort(nullptr);
         SetMainFrame(nullptr);
+        doc.attachedRunner = nullptr;
         for (auto& view : views)
             doc.RemoveView(&view);
     }
@@ -138,6 +140,7 @@ protected:
 
     // The hooks outlive the drawing: a pane still open when the drawing goes reports to them.
     RecordingHooks hooks;
+    VelmacroRunner runner; // attached to the drawing while a test plays a program
     CMainFrame frame;
     CTarvDoc doc;
     CTarvView views[2];

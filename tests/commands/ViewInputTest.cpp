@@ -157,7 +157,7 @@ TEST_F(ViewInputTest, CoordinateReadoutsAreRelativeToTheOriginInDrawingUnits)
         void ShowOffsets(CTarvView&, const double d[3]) override { offsets.assign(d, d + 3); }
         std::vector<double> shown, offsets;
     } bar;
-    SetEngineHooks(&bar);
+    SetToolWindowPort(&bar);
     CTarvApp& app = GetTarvApp();
     const int16_t depthSign = app.DepthAxisSign;
     const double units = doc.GetUnitsFactor();
@@ -174,7 +174,7 @@ TEST_F(ViewInputTest, CoordinateReadoutsAreRelativeToTheOriginInDrawingUnits)
     app.DepthAxisSign = depthSign;
     doc.SetUnitsFactor(units);
     doc.coordinateOrigin = P(0, 0, 0);
-    SetEngineHooks(&hooks);
+    SetToolWindowPort(&hooks);
 }
 
 TEST_F(ViewInputTest, GridWithoutASizeDoesNotHoldTheCursor)

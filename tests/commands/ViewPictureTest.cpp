@@ -26,7 +26,7 @@ void PlaceCamera(CTarvView& view, int kind)
 }
 
 // The system pointer is shown, so no view draws a cursor mark: the screens hold entities only.
-class PointerHooks : public RecordingHooks {
+class ShownPointer : public StillPointerPort {
 public:
     bool IsPointerShown() override { return true; }
 };
@@ -35,9 +35,8 @@ class ViewPictureTest : public ::testing::Test {
 public: // the repaint paths below drive the views
     void SetUp() override
     {
-        InstallCoreSeams();
         SetMainFrame(&frame);
-        SetEngineHooks(&hooks);
+        SetPointerPort(&pointer);
         for (int i = 0; i < 4; ++i) {
             windows[i] = std::make_unique<HeadlessViewWindow>(views[i]);
             views[i].Attach(&doc, windows[i].get());
@@ -56,7 +55,7 @@ public: // the repaint paths below drive the views
     void TearDown() override
     {
         frame.SetActiveChild(nullptr, nullptr);
-        SetEngineHooks(nullptr);
+        SetPointerPort(nullptr);
         SetMainFrame(nullptr);
         for (auto& view : views)
             doc.RemoveView(&view);
@@ -124,7 +123,7 @@ public: // the repaint paths below drive the views
         poster.RunPosted();
     }
 
-    PointerHooks hooks;
+    ShownPointer pointer;
     CMainFrame frame;
     CTarvDoc doc;
     CTarvView views[4];

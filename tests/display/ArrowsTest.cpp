@@ -1,5 +1,6 @@
 // Arrow heads of every style and the screen corners and handles of pictures.
 #include "display/Arrows.h"
+#include "doc/AppSeams.h"
 
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -124,57 +125,40 @@ TEST(Pictures, ScreenAlignedCornersAndHandles)
     EXPECT_EQ(rect.bottom, int(std::max(v0[1], v1[1])) + 5);
 }
 
-// Records what pictures ask of the bitmap drawing and the view's window.
-class RecordingPictureSeams : public PictureSeams {
-public:
-    void DrawBitmapFile(DeviceContext&, CTarvView&, const std::string& path,
-                        const PointRecord* corners, int count) override
-    {
-        paths.push_back(path);
-        bitmapCorners.assign(corners, corners + count);
-    }
-    void InvalidateViewRect(CTarvView&, const DCRect& rect) override { invalid.push_back(rect); }
-    void DiscardOffscreenBitmap(CTarvView&) override { ++discarded; }
-    std::vector<std::string> paths;
-    std::vector<PointRecord> bitmapCorners;
-    std::vector<DCRect> invalid;
-    int discarded = 0;
-};
-
 TEST(Pictures, DrawnUprightWithHandlesOnlyWhenMarked)
 {
-    RecordingPictureSeams seams;
-    SetPictureSeams(&seams);
     CTarvView view;
     view.projection = 1;
     view.BuildViewMatrix();
     const PointRecord stored[4] = {{0, 0, 0, 1}, {0, 0, 40, 1}, {0, 20, 40, 1}, {0, 20, 0, 1}};
     PointRecord corners[4];
     PictureScreenCorners(view, stored, corners);
+    // The bitmap gets point 0 and the diagonal corner of the screen-aligned rectangle; fewer
+    // stored points go as they are.
+    PointRecord bitmapCorners[2];
+    ASSERT_EQ(PictureBitmapCorners(view, stored, 4, bitmapCorners), 2);
+    ExpectPoint(bitmapCorners[0], corners[0].x, corners[0].y, corners[0].z);
+    ExpectPoint(bitmapCorners[1], corners[2].x, corners[2].y, corners[2].z);
+    ASSERT_EQ(PictureBitmapCorners(view, stored, 1, bitmapCorners), 1);
+    ExpectPoint(bitmapCorners[0], 0, 0, 0);
     for (bool marked : {false, true}) {
-        seams.paths.clear();
         RecordingDC dc;
         DrawPictureEntity(dc, view, "bild.bmp", stored, 4, marked);
-        ASSERT_EQ(seams.paths.size(), 1u);
-        EXPECT_EQ(seams.paths[0], "bild.bmp");
-        // The bitmap gets point 0 and the diagonal corner of the screen-aligned rectangle.
-        ASSERT_EQ(seams.bitmapCorners.size(), 2u);
-        ExpectPoint(seams.bitmapCorners[0], corners[0].x, corners[0].y, corners[0].z);
-        ExpectPoint(seams.bitmapCorners[1], corners[2].x, corners[2].y, corners[2].z);
         EXPECT_EQ(CountLines(dc, "Rectangle"), marked ? 8 : 0);
     }
-    SetPictureSeams(nullptr);
 }
 
 TEST(Pictures, ErasingInvalidatesTheAreaAndDropsTheBitmap)
 {
-    RecordingPictureSeams seams;
-    SetPictureSeams(&seams);
     CTarvDoc doc;
     CTarvView view;
+    HeadlessViewWindow window(view);
+    view.Attach(&doc, &window);
+    view.OnSize(200, 200);
     view.projection = 1;
+    view.windowCenterX = 100;
+    view.windowCenterY = 100;
     view.BuildViewMatrix();
-    view.Attach(&doc, nullptr);
     const PointRecord stored[4] = {{0, 0, 0, 1}, {30, 0, 0, 1}, {30, 10, 0, 1}, {0, 10, 0, 1}};
     EntityRecord record;
     record.type = 90;
@@ -182,19 +166,22 @@ TEST(Pictures, ErasingInvalidatesTheAreaAndDropsTheBitmap)
     const int32_t picture = doc.GetEntityCount() - 1;
 
     view.bitmapDisplay = 1;
+    view.AttachOffscreenBitmap(std::make_unique<RecordingDC>(20, 20));
+    window.invalid = DCRegion(); // what the resize asked for
+    window.erase = false;
     InvalidatePictureEntity(picture, view);
-    ASSERT_EQ(seams.invalid.size(), 1u);
     const DCRect expected = PictureInvalidRect(view, stored);
-    EXPECT_EQ(seams.invalid[0], expected);
-    EXPECT_EQ(seams.discarded, 1);
+    EXPECT_EQ(window.invalid.BoundingBox(), expected);
+    EXPECT_TRUE(window.erase);
+    EXPECT_FALSE(view.HasOffscreenBitmap());
     EXPECT_EQ(view.bitmapDisplay, 0);
 
     // An index the drawing does not hold, or a view without a document: nothing.
+    window.invalid = DCRegion();
     InvalidatePictureEntity(picture + 1, view);
     CTarvView detached;
     InvalidatePictureEntity(picture, detached);
-    EXPECT_EQ(seams.invalid.size(), 1u);
-    SetPictureSeams(nullptr);
+    EXPECT_TRUE(window.invalid.IsEmpty());
 }
 
 } // namespace

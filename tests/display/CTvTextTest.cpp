@@ -1,11 +1,12 @@
 // Text layout, glyph outline polylines, the tiny-text box and texts created as lines.
 #include "display/CTvText.h"
+#include "doc/AppSeams.h"
 
-#include "ParallelView.h"
 #include "display/FontSuffix.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "ParallelView.h"
 #include "platform/FontService.h"
 #include "platform/FreeTypeTextRenderer.h"
 #include "platform/RecordingDC.h"
@@ -28,9 +29,7 @@ public:
     {
         polylines.emplace_back(points, points + count);
     }
-    int GetTextDisplay(CTarvDoc*) override { return textDisplay; }
     std::vector<std::vector<PointRecord>> polylines;
-    int textDisplay = 1;
 };
 
 class TextTest : public ::testing::Test {
@@ -245,6 +244,23 @@ TEST_F(TextTest, GlyphOutlinesOfThePinnedFont)
     EXPECT_GT(maxX, 85.0);
 }
 
+TEST_F(TextTest, WithoutASurfaceTheTextGoesOntoTheViewsScreen)
+{
+    CTarvDoc doc;
+    CTarvView shown;
+    HeadlessViewWindow window(shown);
+    shown.Attach(&doc, &window);
+    shown.OnSize(200, 100);
+    shown.scale = 1.0;
+    const int changes = window.screenChanges;
+    CTvText text(&doc, &shown, "IO", nullptr);
+    PointRecord box[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
+    int count = 2;
+    text.DrawText(nullptr, box, count, CTvText::kDraw, 0);
+    EXPECT_FALSE(seams.polylines.empty());
+    EXPECT_EQ(window.screenChanges, changes + 1); // shown again once drawn
+}
+
 TEST_F(TextTest, TinyTextsAndHiddenTextsAreBoxes)
 {
     RecordingDC dc;
@@ -261,8 +277,9 @@ TEST_F(TextTest, TinyTextsAndHiddenTextsAreBoxes)
 
     seams.polylines.clear();
     view.scale = 1.0;
-    seams.textDisplay = 0;
-    CTvText hidden(nullptr, &view, "IO", nullptr);
+    CTarvDoc hiddenTexts;
+    hiddenTexts.textDrawingOption = 0;
+    CTvText hidden(&hiddenTexts, &view, "IO", nullptr);
     PointRecord box2[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     count = 2;
     hidden.DrawText(&dc, box2, count, CTvText::kDraw, 0);

@@ -1,11 +1,11 @@
 // Tests of circles, arcs and conics: point counts, sweep directions, planes and drawing.
 #include "display/Conics.h"
-#include "ParallelView.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
+#include "ParallelView.h"
 #include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
+#include "support/ActiveViewScope.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,9 @@ PointRecord Polar(double radius, double degrees)
     return {radius * std::cos(degrees * kDeg), radius * std::sin(degrees * kDeg), 0, 1};
 }
 
-class ActiveViewSeams : public ViewSeams {
-public:
-    CTarvView* active = nullptr;
-    CTarvView* GetActiveView() override { return active; }
-};
-
 class ConicsTest : public testing::Test {
 protected:
-    void SetUp() override { SetViewSeams(&seams); }
-    void TearDown() override { SetViewSeams(nullptr); }
-    ActiveViewSeams seams;
+    ActiveViewScope active;
 };
 
 TEST_F(ConicsTest, ArcPointCountsAcrossZeroBothWays)
@@ -86,10 +78,10 @@ TEST_F(ConicsTest, TwoPointCircleTakesThePlaneOfTheActiveView)
     MakeParallelView(front, 100, 100);
     MakeParallelView(top, 100, 100, 89.999 * kDeg);
     const std::vector<PointRecord> def = {{0, 0, 0, 1}, {10, 0, 0, 1}};
-    seams.active = &front;
+    active.Activate(&front);
     std::vector<PointRecord> a = def;
     TessellateArc(a, kArcStepsPerHalfTurn);
-    seams.active = &top;
+    active.Activate(&top);
     std::vector<PointRecord> b = def;
     TessellateArc(b, kArcStepsPerHalfTurn);
     ASSERT_EQ(a.size(), 37u);
@@ -169,7 +161,7 @@ TEST_F(ConicsTest, DrawnCircleIsOneRunOnLogAndRaster)
 {
     CTarvView view;
     MakeParallelView(view, 50.5, 50.5);
-    seams.active = &view;
+    active.Activate(&view);
     RecordingDC dc(100, 100);
     const std::vector<PointRecord> def = {{0, 0, 0, 1}, {20, 0, 0, 1}};
     DrawArcEntity(dc, view, def.data(), 2);

@@ -26,7 +26,6 @@ class DrawLoopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallCoreSeams();
         view.Attach(&doc, nullptr);
         view.OnSize(160, 120);
         view.shown = 1;
@@ -35,11 +34,7 @@ protected:
         view.windowCenterY = 60;
         view.BuildViewMatrix();
     }
-    void TearDown() override
-    {
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
-    }
+    void TearDown() override {}
     int AddLine(double x0, double y0, double x1, double y1, ColorRef color, float width = 0.0f)
     {
         const PointRecord points[2] = {P(x0, y0), P(x1, y1)};

@@ -1,10 +1,12 @@
 // Tests of polyline projection and clipping: ClipLine2D cases and the runs DrawPolyline3D draws.
 #include "display/Polyline3D.h"
-#include "ParallelView.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
+#include "ParallelView.h"
 #include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
+#include "support/ActiveViewScope.h"
 
 #include <gtest/gtest.h>
 
@@ -33,28 +35,19 @@ std::vector<std::string> Lines(std::initializer_list<const char*> lines)
     return std::vector<std::string>(lines.begin(), lines.end());
 }
 
-class SeamsForDrawing : public ViewSeams {
-public:
-    int direct = 0;
-    int mirror = 0;
-    DeviceContext* offscreen = nullptr;
-    DeviceContext* preview = nullptr;
-    int GetDirectDrawing(const CTarvView&) override { return direct; }
-    int GetOffscreenMirror(const CTarvView&) override { return mirror; }
-    DeviceContext* GetOffscreenDC(CTarvView&) override { return offscreen; }
-    DeviceContext* GetPreviewDC() override { return preview; }
-};
-
 class PolylineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetViewSeams(&seams);
+        view.Attach(&doc, nullptr);
         MakePixelView(view);
     }
-    void TearDown() override { SetViewSeams(nullptr); }
+    void TearDown() override { GetTarvApp().PreviewDC.reset(); }
 
-    SeamsForDrawing seams;
+    // The document's drawing switches and the main frame's preview word are what the drawing
+    // code reads.
+    ActiveViewScope mainFrame;
+    CTarvDoc doc;
     CTarvView view;
 };
 
@@ -178,7 +171,7 @@ TEST_F(PolylineTest, PrintingClipsToThePanel)
 
 TEST_F(PolylineTest, DirectDrawingSkipsTheWindowClip)
 {
-    seams.direct = 1;
+    doc.directDrawing = 1;
     RecordingDC dc(200, 200);
     const std::vector<PointRecord> pts = {Pix(-500, 50), Pix(100, 50)};
     DrawPolyline3D(dc, view, pts.data(), 2);
@@ -188,10 +181,14 @@ TEST_F(PolylineTest, DirectDrawingSkipsTheWindowClip)
 
 TEST_F(PolylineTest, MirrorsIntoOffscreenAndPreview)
 {
-    RecordingDC screen(200, 200), offscreen(100, 100), preview(200, 200);
-    seams.mirror = 1;
-    seams.offscreen = &offscreen;
-    seams.preview = &preview;
+    RecordingDC screen(200, 200);
+    auto& offscreen = static_cast<RecordingDC&>(
+        *view.AttachOffscreenBitmap(std::make_unique<RecordingDC>(100, 100)));
+    GetTarvApp().PreviewDC = std::make_unique<RecordingDC>(200, 200);
+    auto& preview = static_cast<RecordingDC&>(*GetTarvApp().PreviewDC);
+    offscreen.ClearLog();
+    doc.drawIntoBitmaps = 1;
+    mainFrame.frame.m_previewDrawing = 1;
     view.bitmapDisplay = 1;
     view.SetClipRect(DCRect{20, 30, 120, 130});
     const std::vector<PointRecord> pts = {Pix(10, 50), Pix(60, 50)};

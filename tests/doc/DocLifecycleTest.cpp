@@ -2,10 +2,12 @@
 // saving drawings, named views.
 #include "doc/AppStartup.h"
 #include "doc/CTarvView.h"
+#include "doc/DocTestSupport.h"
 #include "doc/NamedViews.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "resources/Strings.h"
-#include "doc/DocTestSupport.h"
+#include "support/RecordingToolWindows.h"
 
 #include <unistd.h>
 
@@ -286,7 +288,7 @@ TEST_F(TemplateTest, EveryFrameShowsTheDrawingsTitle)
     EXPECT_EQ(ReadText(PathOf("\xC3\x9C" "bung.tw3")), "BIN3D");
 }
 
-class CountingShell : public ShellSeams {
+class CountingShell : public HeadlessMainWindow {
 public:
     void CloseMainWindow() override { ++closes; }
     int closes = 0;
@@ -331,7 +333,7 @@ TEST_F(TemplateTest, CloseOffersToSaveAChangedDrawingAsExitDoes)
 TEST_F(TemplateTest, ExitWorksWithAndWithoutADrawing)
 {
     CountingShell shell;
-    SetShellSeams(&shell);
+    SetMainWindowPort(&shell);
     // No drawing: the application's map takes Exit.
     EXPECT_TRUE(QueryDocumentCommand(nullptr, 57665).enabled);
     EXPECT_TRUE(RouteDocumentCommand(nullptr, 57665, 0));
@@ -344,7 +346,7 @@ TEST_F(TemplateTest, ExitWorksWithAndWithoutADrawing)
     docTemplate.CloseAllDocuments();
     EXPECT_TRUE(RouteDocumentCommand(nullptr, 57665, 0));
     EXPECT_EQ(shell.closes, 3);
-    SetShellSeams(nullptr);
+    SetMainWindowPort(nullptr);
 }
 
 class SaveTest : public DocFixture {};
@@ -430,27 +432,9 @@ TEST_F(SaveTest, SaveOnAMissingFileAsksAndCancelKeepsTheCommandRunning)
     EXPECT_EQ(doc->GetRunningCommand(), 10018);
 }
 
-class CountingToolboxes : public ToolboxSeams {
-public:
-    void RepaintColorButton(CTarvDoc&) override { ++colourButtons; }
-    void RefreshMaterialBox(CTarvDoc&) override { ++materialBoxes; }
-    void ShowCurrentLayer(CTarvDoc&) override { ++layers; }
-    void FillViewToolCombo(CTarvView&) override { ++viewLists; }
-    int colourButtons = 0, materialBoxes = 0, layers = 0, viewLists = 0;
-};
-
-class CountingViewSeams : public CoreViewSeams {
-public:
-    void UpdateViewReadouts(CTarvView&) override { ++readouts; }
-    void UpdateViewCombo(CTarvView&) override { ++combos; }
-    int readouts = 0, combos = 0;
-};
-
 TEST_F(TemplateTest, ActivationRefreshesTheListsOnlyForAnotherDrawing)
 {
-    CountingToolboxes tools;
-    CountingViewSeams viewSeams;
-    SetToolboxSeams(&tools);
+    RecordingToolWindows tools;
     CTarvDoc* a = docTemplate.OpenDocumentFile(nullptr, true);
     CTarvDoc* b = docTemplate.OpenDocumentFile(nullptr, true);
     CTarvView* a1 = a->GetViews()[0];
@@ -458,7 +442,7 @@ TEST_F(TemplateTest, ActivationRefreshesTheListsOnlyForAnotherDrawing)
     CTarvView* b1 = b->GetViews()[0];
     CTarvView::ForgetRememberedDocument(a);
     CTarvView::ForgetRememberedDocument(b);
-    SetViewSeams(&viewSeams);
+    tools.readouts = tools.combos = 0; // the count starts with the activations
     struct Step {
         CTarvView* view;
         int colourButtons, viewLists, readouts;
@@ -467,19 +451,17 @@ TEST_F(TemplateTest, ActivationRefreshesTheListsOnlyForAnotherDrawing)
     for (const Step& step : steps) {
         step.view->OnActivateView(true, step.view, previous);
         previous = step.view;
-        EXPECT_EQ(tools.colourButtons, step.colourButtons);
-        EXPECT_EQ(tools.materialBoxes, step.colourButtons);
-        EXPECT_EQ(tools.layers, step.colourButtons);
-        EXPECT_EQ(tools.viewLists, step.viewLists);
-        EXPECT_EQ(viewSeams.readouts, step.readouts);
-        EXPECT_EQ(viewSeams.combos, step.readouts);
+        EXPECT_EQ(tools.colorRepaints, step.colourButtons);
+        EXPECT_EQ(tools.materialRefreshes, step.colourButtons);
+        EXPECT_EQ(tools.layersShown, step.colourButtons);
+        EXPECT_EQ(tools.viewCombosFilled, step.viewLists);
+        EXPECT_EQ(tools.readouts, step.readouts);
+        EXPECT_EQ(tools.combos, step.readouts);
     }
     // A view not shown yet leaves everything alone.
     a2->shown = 0;
     a2->OnActivateView(true, a2, a1);
-    EXPECT_EQ(viewSeams.readouts, 4);
-    SetToolboxSeams(nullptr);
-    InstallCoreSeams();
+    EXPECT_EQ(tools.readouts, 4);
 }
 
 TEST_F(TemplateTest, CenteringMovesOnlyTheTarget)
@@ -498,7 +480,7 @@ TEST_F(TemplateTest, CenteringMovesOnlyTheTarget)
     EXPECT_EQ(view.scale, scale);
 }
 
-class CountingEmbedding : public EmbeddingSeams {
+class CountingEmbedding : public NoContainer {
 public:
     bool CreateServerItem(CTarvDoc&) override { return ++items, true; }
     void NotifyItemChanged(CTarvDoc&) override { ++notices; }
@@ -511,11 +493,11 @@ protected:
     void SetUp() override
     {
         DocFixture::SetUp();
-        SetEmbeddingSeams(&embedding);
+        SetEmbeddingHost(&embedding);
     }
     void TearDown() override
     {
-        SetEmbeddingSeams(nullptr);
+        SetEmbeddingHost(nullptr);
         DocFixture::TearDown();
     }
     CountingEmbedding embedding;

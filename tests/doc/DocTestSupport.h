@@ -1,5 +1,5 @@
-// Shared fixture of the document tests: core seams, scripted readers and writers and
-// dialogs, a fresh drawing template, the message fake.
+// Shared fixture of the document tests: scripted readers and writers and dialogs, a fresh
+// drawing template, the message fake.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -91,7 +91,6 @@ class DocFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallCoreSeams();
         SetDrawingFileSeams(&files);
         SetFileDialogs(&dialogs);
         SetDocTemplate(&docTemplate);
@@ -107,8 +106,6 @@ protected:
         SetDocTemplate(nullptr);
         SetFileDialogs(nullptr);
         SetDrawingFileSeams(nullptr);
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
         std::filesystem::remove_all(dir);
     }
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }

@@ -5,40 +5,18 @@
 #include <vector>
 
 #include "doc/CMainFrame.h"
-#include "doc/FrameSeams.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
 #include "doc/FrameTestSupport.h"
 #include "platform/Paths.h"
+#include "support/RecordingToolWindows.h"
 
 namespace {
 
-class RecordingSeams : public FrameSeams {
-public:
-    void ShowFrameBar(FrameBar bar, bool show) override { shown[int(bar)] = show ? 1 : 0; }
-    void PositionCommandPane() override { ++panePlacements; }
-    void RouteCommand(std::uint16_t id, int source) override { routed.push_back({id, source}); }
-    bool IsInfoboxVisible(InfoboxKind kind) override
-    {
-        for (InfoboxKind v : visible) {
-            if (v == kind)
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<InfoboxKind> visible;
-
-    int shown[2] = {-1, -1};
-    int panePlacements = 0;
-    std::vector<std::pair<int, int>> routed;
-};
-
 class MainFrameTest : public testing::Test {
 protected:
-    void SetUp() override { SetFrameSeams(&seams); }
-    void TearDown() override { SetFrameSeams(nullptr); }
-
     TempProfile profile;
-    RecordingSeams seams;
+    RecordingToolWindows tools;
     RecordingFrameWindow window;
 };
 
@@ -46,6 +24,19 @@ struct PaletteCase {
     int index;
     int r, g, b;
 };
+
+TEST_F(MainFrameTest, TheClickThatClosesAMenuEntersNoPoint)
+{
+    CMainFrame frame;
+    CTarvDoc doc;
+    CTarvView view;
+    view.Attach(&doc, nullptr);
+    frame.OnInitMenu(); // no drawing active: nothing to mark
+    EXPECT_EQ(view.clickAfterMenu, 0);
+    frame.SetActiveChild(&doc, &view);
+    frame.OnInitMenu();
+    EXPECT_EQ(view.clickAfterMenu, 1);
+}
 
 TEST_F(MainFrameTest, PaletteFollowsTheColourRule)
 {
@@ -84,6 +75,11 @@ TEST_F(MainFrameTest, ScratchBlocksHaveTheirSizesAndRefuseOtherIndices)
 TEST_F(MainFrameTest, CommandSourceWordComesFromEveryCommandMessage)
 {
     CMainFrame frame;
+    // The command goes to the active view and its drawing.
+    CTarvDoc doc;
+    CTarvView view;
+    view.Attach(&doc, nullptr);
+    frame.SetActiveChild(&doc, &view);
     const std::pair<std::uint32_t, int> cases[] = {
         {0x00000000, 0}, // menu item or button
         {0x00010000, 1}, // accelerator
@@ -93,7 +89,8 @@ TEST_F(MainFrameTest, CommandSourceWordComesFromEveryCommandMessage)
     for (const auto& [lParam, source] : cases) {
         frame.OnCommand(10025, lParam);
         EXPECT_EQ(frame.m_commandSource, source) << std::hex << lParam;
-        EXPECT_EQ(seams.routed.back(), std::make_pair(10025, source));
+        EXPECT_EQ(doc.GetRunningCommand(), 10025);
+        doc.SetRunningCommand(0);
     }
 }
 
@@ -114,8 +111,8 @@ TEST_F(MainFrameTest, CoordinateBarFollowsTheWidthThreshold)
     for (const WidthCase& c : cases) {
         frame.m_wideLayout = c.wideLayout ? 1 : 0;
         frame.OnSize(c.width);
-        EXPECT_EQ(seams.shown[int(FrameBar::WideCoordBar)], c.wide ? 1 : 0) << c.width;
-        EXPECT_EQ(seams.shown[int(FrameBar::NarrowCoordBar)], c.wide ? 0 : 1) << c.width;
+        EXPECT_EQ(tools.barsShown[int(FrameBar::WideCoordBar)], c.wide ? 1 : 0) << c.width;
+        EXPECT_EQ(tools.barsShown[int(FrameBar::NarrowCoordBar)], c.wide ? 0 : 1) << c.width;
         window.windowRect = DCRect{0, 0, c.width, 500};
         EXPECT_EQ(frame.GetCoordinateBar(),
                   c.wide ? FrameBar::WideCoordBar : FrameBar::NarrowCoordBar)
@@ -125,7 +122,7 @@ TEST_F(MainFrameTest, CoordinateBarFollowsTheWidthThreshold)
             << c.width;
     }
     EXPECT_EQ(window.layouts, 6);
-    EXPECT_EQ(seams.panePlacements, 6);
+    EXPECT_EQ(tools.panePlacements, 6);
 }
 
 TEST_F(MainFrameTest, HiddenCoordinateBarKeyHidesBothBarsAtEveryResize)
@@ -135,8 +132,8 @@ TEST_F(MainFrameTest, HiddenCoordinateBarKeyHidesBothBarsAtEveryResize)
     frame.AttachWindow(&window);
     for (int width : {500, 1200}) {
         frame.OnSize(width);
-        EXPECT_EQ(seams.shown[0], 0);
-        EXPECT_EQ(seams.shown[1], 0);
+        EXPECT_EQ(tools.barsShown[0], 0);
+        EXPECT_EQ(tools.barsShown[1], 0);
     }
     EXPECT_EQ(frame.m_coordBarShown, 0);
 }
@@ -249,7 +246,7 @@ TEST_F(MainFrameTest, VisibleInfoboxIsTheFirstInTheFramesOrder)
     };
     CMainFrame frame;
     for (const InfoboxCase& c : cases) {
-        seams.visible = c.visible;
+        tools.visibleInfoboxes = c.visible;
         EXPECT_EQ(int(frame.GetVisibleInfobox()), int(c.expected))
             << "case " << (&c - cases);
     }

@@ -5,7 +5,6 @@
 
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
-#include "doc/DocSeams.h"
 #include "doc/FrameTestSupport.h"
 
 namespace {

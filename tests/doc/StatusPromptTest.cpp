@@ -12,6 +12,7 @@
 #include "doc/CTarvView.h"
 #include "doc/FrameSeams.h"
 #include "doc/FrameTestSupport.h"
+#include "platform/EmbeddingHost.h"
 #include "platform/RecordingDC.h"
 #include "resources/Strings.h"
 
@@ -154,20 +155,19 @@ TEST_F(StatusTest, ProgressBarFillsItsShareOfThePane)
     EXPECT_TRUE(window.fills.empty());
 }
 
-class EmbeddedSeams : public FrameSeams {
+class ServingContainer : public NoContainer {
 public:
-    bool HasServerItem(CTarvDoc*) override { return true; }
-    bool HasInPlaceStatusBar(CTarvDoc*) override { return inPlaceBar; }
-    void SetInPlaceStatusPaneText(CTarvDoc*, int pane, const std::string& text) override
+    bool HasInPlaceStatusBar(CTarvDoc&) override { return inPlaceBar; }
+    void SetInPlaceStatusPaneText(CTarvDoc&, int pane, const std::string& text) override
     {
         paneTexts.push_back(std::to_string(pane) + ":" + text);
     }
-    DeviceContext* GetInPlaceStatusDC(CTarvDoc*, DCRect& client) override
+    DeviceContext* GetInPlaceStatusDC(CTarvDoc&, DCRect& client) override
     {
         client = DCRect{0, 0, 110, 20};
         return &dc;
     }
-    void SendInPlaceMessageString(CTarvDoc*, const char* text) override
+    void SendInPlaceMessageString(CTarvDoc&, const char* text) override
     {
         messages.push_back(text ? text : "<null>");
     }
@@ -180,9 +180,10 @@ public:
 
 TEST_F(StatusTest, EmbeddedDrawingReportsProgressToItsContainer)
 {
-    EmbeddedSeams seams;
-    SetFrameSeams(&seams);
+    ServingContainer container;
+    SetEmbeddingHost(&container);
     CTarvDoc doc;
+    doc.hasServerItem = true; // served to a container
     frame.SetActiveChild(&doc, nullptr);
 
     frame.BeginProgressStatus();
@@ -191,20 +192,20 @@ TEST_F(StatusTest, EmbeddedDrawingReportsProgressToItsContainer)
     frame.ShowProgressBar(9, 4, 0, 100); // past the end: at most 127 letters
     frame.ShowProgressBar(0, 0, -100, 0);
     frame.EndProgressStatus();
-    ASSERT_EQ(seams.messages.size(), 5u);
-    EXPECT_EQ(seams.messages[0], "");
-    EXPECT_EQ(seams.messages[1], std::string(32, 'I'));
-    EXPECT_EQ(seams.messages[2], std::string(127, 'I'));
-    EXPECT_EQ(seams.messages[3], "");
-    EXPECT_EQ(seams.messages[4], "<null>"); // no container status bar to invalidate
+    ASSERT_EQ(container.messages.size(), 5u);
+    EXPECT_EQ(container.messages[0], "");
+    EXPECT_EQ(container.messages[1], std::string(32, 'I'));
+    EXPECT_EQ(container.messages[2], std::string(127, 'I'));
+    EXPECT_EQ(container.messages[3], "");
+    EXPECT_EQ(container.messages[4], "<null>"); // no container status bar to invalidate
 
-    seams.inPlaceBar = true;
+    container.inPlaceBar = true;
     frame.ShowProgressBar(1, 2, 0, 100);
-    EXPECT_TRUE(LogHas(seams.dc, "FillRect 10 3 58 17 0 0x02800000")) << seams.dc.GetLogText();
+    EXPECT_TRUE(LogHas(container.dc, "FillRect 10 3 58 17 0 0x02800000")) << container.dc.GetLogText();
     frame.ShowProgressBar(1, 2, -100, 0);
-    ASSERT_EQ(seams.paneTexts.size(), 1u);
-    EXPECT_EQ(seams.paneTexts[0], "0:");
-    SetFrameSeams(nullptr);
+    ASSERT_EQ(container.paneTexts.size(), 1u);
+    EXPECT_EQ(container.paneTexts[0], "0:");
+    SetEmbeddingHost(nullptr);
 }
 
 class FieldHost : public ProgressFieldHost {

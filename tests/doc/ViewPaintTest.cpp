@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/AppSeams.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/RasterDC.h"
@@ -35,7 +36,6 @@ protected:
     void SetUp() override
     {
         SetDeviceContextFactory(&factory);
-        InstallCoreSeams();
         window = std::make_unique<HeadlessViewWindow>(view);
         view.Attach(&doc, window.get());
         view.OnSize(200, 100);
@@ -54,8 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
         SetDeviceContextFactory(nullptr);
     }
     // Entity pens selected into the screen during the last paint.
@@ -136,12 +134,6 @@ class ViewPixelTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 100;
-    void SetUp() override { InstallCoreSeams(); }
-    void TearDown() override
-    {
-        SetViewSeams(nullptr);
-        SetDocSeams(nullptr);
-    }
     static void Prepare(CTarvDoc& doc, CTarvView& view, HeadlessViewWindow& window, int bitmap)
     {
         doc.cursorMarkShown = 0; // the mark goes on the screen only, in XOR
@@ -208,6 +200,28 @@ TEST_F(ViewPixelTest, PaintOrdersAllShowTheStraightPicture)
         view.OnPaint(DCRegion(DCRect{0, 0, kWidth, kHeight}), true);
         EXPECT_TRUE(Pixels(view.GetScreenDC()).pixels == expected.pixels) << "order " << n;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A drawing about to be read into the views starts from bitmaps of the background colour.
+TEST(ViewBitmapTest, ClearingKeepsTheSizeAndShowsOnlyTheBackground)
+{
+    CTarvDoc doc;
+    CTarvView view;
+    view.Attach(&doc, nullptr);
+    view.ClearOffscreenBitmap(); // none yet: nothing happens
+    EXPECT_FALSE(view.HasOffscreenBitmap());
+    DeviceContext* bitmap = view.AttachOffscreenBitmap(std::make_unique<RasterDC>(30, 20));
+    bitmap->FillRect(DCRect{0, 0, 30, 20}, DCBrush{false, 0x000000FF});
+    view.ClearOffscreenBitmap();
+    ASSERT_TRUE(view.HasOffscreenBitmap());
+    EXPECT_EQ(view.GetOffscreenBitmap()->GetDeviceSize(), (DCSize{30, 20}));
+    const ColorRef background = GetTarvApp().BackgroundColor & 0xFFFFFF;
+    for (DCPoint p : {DCPoint{0, 0}, DCPoint{29, 19}, DCPoint{15, 10}})
+        EXPECT_EQ(view.GetOffscreenBitmap()->GetPixel(p.x, p.y) & 0xFFFFFF, background);
 }
 
 } // namespace

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <fstream>
 
+#include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
-#include "doc/DocSeams.h"
 #include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
+#include "support/RecordingToolWindows.h"
 
 namespace {
 
@@ -544,25 +545,25 @@ private:
     int m_left;
 };
 
-// Counts the Cancel dialog and the drawing of new entities.
-class CountingSeams : public BinaryFileSeams, public DocSeams {
+// Counts the Cancel dialogs of the main window; the tool windows record their enabling.
+class CountingMainWindow : public HeadlessMainWindow {
 public:
-    CountingSeams()
-    {
-        SetBinaryFileSeams(this);
-        SetDocSeams(this);
-    }
-    ~CountingSeams() override
-    {
-        SetBinaryFileSeams(nullptr);
-        SetDocSeams(nullptr);
-    }
+    CountingMainWindow() { SetMainWindowPort(this); }
+    ~CountingMainWindow() override { SetMainWindowPort(nullptr); }
     void BeginCancelDialog(CTarvDoc&) override { ++dialogs; }
-    void EnableToolboxes(int enable) override { toolboxes = enable; }
-    void DrawOrEraseEntity(CTarvDoc&, int32_t entity, int) override { drawn.push_back(entity); }
     int dialogs = 0;
-    int toolboxes = -1;
-    std::vector<int32_t> drawn;
+    RecordingToolWindows tools;
+};
+
+// The reader draws every entity it adds into the views of the drawing: each one shows once on
+// the screen of a view with a window.
+struct DocWithWindow : DocWithView {
+    DocWithWindow()
+    {
+        view.Attach(&doc, &window);
+        view.OnSize(40, 30);
+    }
+    HeadlessViewWindow window{view};
 };
 
 TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
@@ -574,26 +575,26 @@ TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
     SetMainFrame(&frame);
     {
         // Pumps before 1200 and the first two lines; Cancel is seen before the third line.
-        CountingSeams seams;
+        CountingMainWindow mainWindow;
         CancelAfterPumps pump(4);
-        DocWithView into;
+        DocWithWindow into;
         frame.m_abort = 1; // a stale Cancel of an earlier pass is forgotten
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 2);
-        EXPECT_EQ(seams.dialogs, 1);
-        EXPECT_EQ(seams.toolboxes, 1);
-        EXPECT_EQ(seams.drawn, (std::vector<int32_t>{0, 1}));
+        EXPECT_EQ(mainWindow.dialogs, 1);
+        EXPECT_EQ(mainWindow.tools.toolboxesEnabled, 1);
+        EXPECT_EQ(into.window.screenChanges, 2);
     }
     {
-        CountingSeams seams;
+        CountingMainWindow mainWindow;
         CancelAfterPumps pump(1);
-        DocWithView into;
+        DocWithWindow into;
         into.doc.hasServerItem = true;
         ASSERT_EQ(Read(into, b.Get()), 1);
         EXPECT_EQ(into.doc.GetEntityCount(), 5); // no pumping, so no Cancel
         EXPECT_EQ(pump.PumpCount(), 0);
-        EXPECT_EQ(seams.dialogs, 0);
-        EXPECT_TRUE(seams.drawn.empty());
+        EXPECT_EQ(mainWindow.dialogs, 0);
+        EXPECT_EQ(into.window.screenChanges, 0);
     }
     SetMainFrame(nullptr);
 }

@@ -147,7 +147,7 @@ TEST_F(ViewFiles, ReadingRecreatesFramesAndCameras)
     EXPECT_NE(second->eyeDistance, 800.0);
     CTarvFrame* frame = docTemplate.FindFrame(*second);
     ASSERT_NE(frame, nullptr);
-    const DCRect free = GetShellSeams().GetFreeClientRect();
+    const DCRect free = GetMainWindowPort().GetFreeClientRect();
     EXPECT_EQ(frame->GetWindow()->GetWindowRect().left, free.right - 100);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ViewFiles, FrameSizeIsHeldToTheFreeClientArea)
 {
     // Each view keeps a back buffer of its frame's size: a huge recorded frame must not
     // become a huge buffer.
-    const DCRect free = GetShellSeams().GetFreeClientRect();
+    const DCRect free = GetMainWindowPort().GetFreeClientRect();
     const struct {
         const char* record;
         int width, height;

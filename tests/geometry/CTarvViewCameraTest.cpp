@@ -1,8 +1,11 @@
 // Tests of the view camera: projection, unprojection, round trips, placement, previous view.
+#include "doc/AppSeams.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ViewSeams.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
+#include "support/RecordingToolWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +16,10 @@ namespace {
 
 constexpr double kDeg = kPi / 180.0;
 
-// The working plane of a document, and a log of the seam calls.
-class FakeViewSeams : public ViewSeams {
-public:
-    WorkplaneRecord plane;
-    bool planeOn = false;
-    bool server = false;
-    int readouts = 0;
-    int combos = 0;
-    int regenerations = 0;
-    int modified = 0;
-
-    WorkplaneRecord* GetWorkplane(CTarvView&) override { return &plane; }
-    bool IsWorkplaneOn(const CTarvView&) override { return planeOn; }
-    void UpdateViewReadouts(CTarvView&) override { ++readouts; }
-    void UpdateViewCombo(CTarvView&) override { ++combos; }
-    void RegenerateView(CTarvView&) override { ++regenerations; }
-    bool IsServerMode() override { return server; }
-    void SetDocumentModified(CTarvView&) override { ++modified; }
-};
-
 class CameraTest : public testing::Test {
 protected:
-    void SetUp() override { SetViewSeams(&seams); }
-    void TearDown() override { SetViewSeams(nullptr); }
+    void SetUp() override { view.Attach(&doc, &window); }
+    void TearDown() override { GetTarvApp().StartedAsOleServer = 0; }
 
     void MakeView(int projection, double elevation, double azimuth, double roll, double scale,
                   PointRecord target = {0, 0, 0, 1})
@@ -53,8 +36,13 @@ protected:
         view.BuildViewMatrix();
     }
 
-    FakeViewSeams seams;
+    // The view's document holds the working plane and the modified flag; its window counts
+    // the regenerations, the tool windows the read-outs.
+    RecordingToolWindows tools;
+    CTarvDoc doc;
+    WorkplaneRecord& plane = doc.GetWorkplane();
     CTarvView view;
+    HeadlessViewWindow window{view};
 };
 
 TEST_F(CameraTest, TargetProjectsOntoWindowCentre)
@@ -145,13 +133,13 @@ TEST_F(CameraTest, ClientWorldClientRoundTrips)
         {1, 5 * kDeg, 80 * kDeg, 0, 1, false},      {0, 35 * kDeg, -30 * kDeg, 0, 1, true},
         {1, 60 * kDeg, 200 * kDeg, 0.4, 1, true},
     };
-    seams.plane.cosX = std::cos(0.3), seams.plane.sinX = std::sin(0.3);
-    seams.plane.cosY = std::cos(-0.5), seams.plane.sinY = std::sin(-0.5);
-    seams.plane.cosZ = std::cos(1.0), seams.plane.sinZ = std::sin(1.0);
-    seams.plane.offsetX = 50, seams.plane.offsetY = -20, seams.plane.offsetZ = 10;
+    plane.cosX = std::cos(0.3), plane.sinX = std::sin(0.3);
+    plane.cosY = std::cos(-0.5), plane.sinY = std::sin(-0.5);
+    plane.cosZ = std::cos(1.0), plane.sinZ = std::sin(1.0);
+    plane.offsetX = 50, plane.offsetY = -20, plane.offsetZ = 10;
     const DCPoint pixels[] = {{400, 300}, {380, 320}, {450, 280}, {410, 290}};
     for (const RoundTripCamera& cam : cameras) {
-        seams.planeOn = cam.workplane;
+        doc.SetWorkplaneOn(cam.workplane);
         MakeView(cam.projection, cam.elevation, cam.azimuth, cam.roll, cam.scale);
         view.cursorPlane = 15.0;
         for (const DCPoint& pixel : pixels) {
@@ -159,7 +147,7 @@ TEST_F(CameraTest, ClientWorldClientRoundTrips)
             view.ClientToWorld(pixel, world);
             if (cam.workplane) {
                 PointRecord local = world;
-                WorldToWorkplane(local, seams.plane);
+                WorldToWorkplane(local, plane);
                 EXPECT_NEAR(local.z, 15.0, 1e-6);
             } else {
                 const double coordinate[3] = {world.x, world.y, world.z};
@@ -179,9 +167,9 @@ TEST_F(CameraTest, LineOfSightParallelToCursorPlaneGivesFrontPoint)
 {
     // The working plane's z axis is the world's x axis; looking along world z every line of
     // sight keeps its x, so it runs parallel to the cursor plane.
-    seams.planeOn = true;
-    seams.plane.cosY = 0.0;
-    seams.plane.sinY = 1.0;
+    doc.SetWorkplaneOn(true);
+    plane.cosY = 0.0;
+    plane.sinY = 1.0;
     MakeView(1, 0, 0, 0, 1);
     PointRecord out{};
     view.ClientToWorld({410, 290}, out);
@@ -265,7 +253,7 @@ TEST_F(CameraTest, SetCameraEyeAngles)
     for (auto& c : cases) {
         MakeView(0, 0.1, 0.2, 0.3, 1);
         view.target = {0, 0, 0, 1};
-        const int combos = seams.combos;
+        const int combos = tools.combos;
         view.SetCameraEye(c.eye);
         EXPECT_EQ(c.eye.w, 1.0);
         EXPECT_NEAR(view.elevation, c.elevation, 1e-12);
@@ -275,7 +263,7 @@ TEST_F(CameraTest, SetCameraEyeAngles)
         EXPECT_NEAR(view.eyeOffset.y, 0, 1e-9);
         EXPECT_NEAR(view.eyeOffset.z, -1000, 1e-9);
         EXPECT_NEAR(view.eyeDistance, 1000, 1e-9);
-        EXPECT_EQ(seams.combos, combos + 1);
+        EXPECT_EQ(tools.combos, combos + 1);
     }
 }
 
@@ -312,11 +300,11 @@ TEST_F(CameraTest, TurnCameraStepsAndUndoes)
     EXPECT_NEAR(view.target.y, t.y, 1e-6);
     EXPECT_NEAR(view.target.z, t.z, 1e-6);
     const double el = view.elevation;
-    const int readouts = seams.readouts;
+    const int readouts = tools.readouts;
     view.TurnCamera(5);
     EXPECT_EQ(view.elevation, el);
     EXPECT_NEAR(view.target.x, t.x, 1e-6);
-    EXPECT_EQ(seams.readouts, readouts + 1); // the axes were recomputed
+    EXPECT_EQ(tools.readouts, readouts + 1); // the axes were recomputed
 }
 
 TEST_F(CameraTest, ViewDistanceScalesOnlyPerspective)
@@ -334,7 +322,7 @@ TEST_F(CameraTest, PreviousViewExchanges)
 {
     MakeView(0, 30 * kDeg, -20 * kDeg, 0, 1);
     view.SavePreviousView();
-    EXPECT_EQ(seams.modified, 0);
+    EXPECT_FALSE(doc.IsModified());
     view.scale = 4;
     view.projection = 1;
     view.target = {5, 6, 7, 1};
@@ -347,18 +335,18 @@ TEST_F(CameraTest, PreviousViewExchanges)
     EXPECT_EQ(view.target.x, 0.0);
     EXPECT_EQ(view.eyeDistance, 8000);
     EXPECT_EQ(view.forward.m[0], before.m[0]); // matrices stay until the next build
-    const int regenerations = seams.regenerations;
+    const int regenerations = window.updates;
     view.ZoomPrevious();
     EXPECT_EQ(view.scale, 4.0);
     EXPECT_EQ(view.eyeDistance, 500);
-    EXPECT_EQ(seams.regenerations, regenerations + 1);
+    EXPECT_EQ(window.updates, regenerations + 1);
     view.ZoomPrevious();
     view.ZoomPrevious();
     EXPECT_EQ(view.scale, 4.0);
     EXPECT_EQ(view.target.z, 7.0);
-    seams.server = true;
+    GetTarvApp().StartedAsOleServer = 1;
     view.SavePreviousView();
-    EXPECT_EQ(seams.modified, 1);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(CameraTest, DrawingRectangleFollowsPan)
@@ -378,16 +366,16 @@ TEST_F(CameraTest, DrawingRectangleFollowsPan)
 
 TEST_F(CameraTest, WorkplaneCameraRecordsAngles)
 {
-    seams.plane.roll = 0.25;
+    plane.roll = 0.25;
     MakeView(0, 0, 0, 0, 1);
-    const int regenerations = seams.regenerations;
+    const int regenerations = window.updates;
     view.SetWorkplaneCamera({1, 2, 3, 1}, {1, 1002, 3, 1});
     EXPECT_EQ(view.target.y, 2.0);
     EXPECT_NEAR(view.elevation, kPi / 2, 1e-12);
     EXPECT_EQ(view.roll, 0.25);
-    EXPECT_EQ(seams.plane.elevation, view.elevation);
-    EXPECT_EQ(seams.plane.azimuth, view.azimuth);
-    EXPECT_EQ(seams.regenerations, regenerations + 1);
+    EXPECT_EQ(plane.elevation, view.elevation);
+    EXPECT_EQ(plane.azimuth, view.azimuth);
+    EXPECT_EQ(window.updates, regenerations + 1);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocSeams.h"
 #include "modelling/Measurements.h"
+#include "support/ActiveViewScope.h"
 
 namespace {
 
@@ -19,16 +19,8 @@ PointRecord P(double x, double y, double z = 0.0)
     return PointRecord{x, y, z, 1.0};
 }
 
-class ActiveViewSeams : public DocSeams {
-public:
-    CTarvView* GetActiveView(CTarvDoc&) override { return view; }
-    CTarvView* view = nullptr;
-};
-
 class MeasurementsTest : public testing::Test {
 protected:
-    void SetUp() override { SetDocSeams(&seams); }
-    void TearDown() override { SetDocSeams(nullptr); }
 
     // An entity record over points appended to the drawing (8 drawing units a user unit).
     EntityRecord Entity(std::uint16_t type, const std::vector<PointRecord>& points,
@@ -52,7 +44,7 @@ protected:
         return value;
     }
 
-    ActiveViewSeams seams;
+    ActiveViewScope active;
     CTarvDoc doc;
 };
 
@@ -104,7 +96,7 @@ TEST_F(MeasurementsTest, BezierFollowsTheActiveViewsDensity)
     const double coarse = Length(11, bow); // no active view: 18 points
     CTarvView view;
     view.scale = 100.0; // 199 points
-    seams.view = &view;
+    active.Activate(&view);
     const double fine = Length(11, bow);
     EXPECT_LT(coarse, fine);
     EXPECT_NEAR(coarse, fine, fine * 0.01);

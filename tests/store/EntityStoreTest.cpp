@@ -35,7 +35,7 @@ TEST(EntityStore, PageBoundaryAt4096)
 
 TEST(EntityStore, HundredFullPagesRefuseTheNextAndPoisonLaterAdditions)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc(SmallPages(4, 16));
     EntityRecord record;
     record.type = 21;
@@ -209,17 +209,17 @@ TEST(EntityStore, TextsOfTextTypesOnlyAndGetEntityWithPointsSizedToTheEntity)
 
 TEST(EntityStore, PreviewFlagLeavesLayerBitsAlone)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc;
-    seams.preview = true;
+    watch.SetPreview(true);
     AddLine(doc, {P(0), P(1)});
     EXPECT_EQ(doc.GetLayerFlags(1), 6u);
-    EXPECT_EQ(seams.layerRepaints, 0);
-    seams.preview = false;
+    EXPECT_EQ(watch.layerRepaints, 0);
+    watch.SetPreview(false);
     AddLine(doc, {P(0), P(1)});
     AddLine(doc, {P(0), P(1)});
     EXPECT_EQ(doc.GetLayerFlags(1), 7u);
-    EXPECT_EQ(seams.layerRepaints, 1);
+    EXPECT_EQ(watch.layerRepaints, 1);
 }
 
 TEST(EntityStore, SetMarkedSmoothOnlyTouchesMarkedEntities)

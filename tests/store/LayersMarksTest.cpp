@@ -18,7 +18,7 @@ void AddLines(CTarvDoc& doc, int n)
 
 TEST(Layers, UpdateLayerUsageRecomputesInUseBits)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc;
     doc.UpdateLayerUsage();
     for (int layer = 0; layer < 256; ++layer)
@@ -30,14 +30,15 @@ TEST(Layers, UpdateLayerUsageRecomputesInUseBits)
     EXPECT_EQ(doc.GetLayerFlags(9), 7u);
     EXPECT_EQ(doc.GetLayerFlags(3), 6u);
     EXPECT_EQ(doc.GetLayerFlags(1), 6u);
-    EXPECT_EQ(seams.selectedLayers.back(), 1);
+    EXPECT_EQ(watch.selectedLayers.back(), 1);
     EXPECT_EQ(doc.GetLayerFlags(256), 0u);
 }
 
 TEST(MarkedList, Past200TheCountGrowsAndUnmarkWalksTheStore)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc;
+    watch.Watch(doc);
     AddLines(doc, 201);
     for (int i = 0; i < 201; ++i)
         Mark(doc, i);
@@ -47,7 +48,7 @@ TEST(MarkedList, Past200TheCountGrowsAndUnmarkWalksTheStore)
     EXPECT_EQ(doc.GetMarkedCount(), 0);
     for (int i = 0; i < 201; ++i)
         ASSERT_EQ(doc.GetEntityFlags(i), 2) << i;
-    EXPECT_EQ(seams.drawn.size(), 201u);
+    EXPECT_EQ(watch.DrawnCount(), 201);
 }
 
 TEST(MarkedList, UnmarkingAListedEntityAt201RefillsFromTheStateBytes)

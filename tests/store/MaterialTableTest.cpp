@@ -7,7 +7,7 @@
 
 TEST(MaterialTable, NewDrawingHoldsThe23BuiltInMaterialsWithGeneralCurrent)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc;
     const char* names[] = {"Aluminum", "Army", "Black", "Brass", "Brick", "Cherry", "Chrome",
                            "Cobalt", "Concrete", "CrystalB", "General", "Gold", "Leaves",
@@ -21,7 +21,7 @@ TEST(MaterialTable, NewDrawingHoldsThe23BuiltInMaterialsWithGeneralCurrent)
         EXPECT_EQ(doc.GetMaterialByte28(i), 255);
     }
     EXPECT_EQ(doc.GetCurrentMaterial(), 10);
-    EXPECT_EQ(seams.boxMaterials.size(), 23u);
+    EXPECT_EQ(watch.boxMaterials.size(), 23u);
     // Brick: 0 100 0 20 168 74 74 66 14 2 40 (#3 is byte 3, #4 byte 2, #10 byte 5, #11 byte 4).
     int brick = doc.FindMaterial("bRICK");
     ASSERT_EQ(brick, 4);

@@ -3,7 +3,7 @@
 
 TEST(Removal, CompactsRecordsRunsAndTextsAroundFirstMiddleAndLast)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc;
     int32_t t0 = AddText(doc, "first", 0);          // 1 point + box
     int32_t l1 = AddLine(doc, {P(1), P(2)});         // 2 + box
@@ -64,7 +64,7 @@ TEST(Removal, SurvivorsInFrontKeepTheirStateAndTrailingRemovalMovesNothing)
 
 TEST(Removal, FirstOfThreeAndEverything)
 {
-    RecordingSeams seams;
+    StoreWatch watch;
     CTarvDoc doc;
     for (int i = 0; i < 3; ++i)
         AddLine(doc, {P(i), P(i + 1)});

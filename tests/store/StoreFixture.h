@@ -1,4 +1,4 @@
-// Shared helpers of the store tests: recording seams and small drawings.
+// Shared helpers of the store tests: a recording watch on the windows and small drawings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,45 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "doc/AppSeams.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocSeams.h"
+#include "doc/CTarvView.h"
+#include "support/RecordingToolWindows.h"
 
-// Records what the store asks of the windows; picks answer from a table of point x -> entity.
-class RecordingSeams : public DocSeams {
+// Records what the store asks of the tool windows, holds the main frame whose preview word
+// the store reads, and counts the entities drawn into a watched drawing's headless view.
+class StoreWatch : public RecordingToolWindows {
 public:
-    RecordingSeams() { SetDocSeams(this); }
-    ~RecordingSeams() override { SetDocSeams(nullptr); }
+    StoreWatch() : m_previousFrame(GetMainFrame()) { SetMainFrame(&frame); }
+    ~StoreWatch() override { SetMainFrame(m_previousFrame); }
 
-    bool preview = false;
-    int layerRepaints = 0;
-    std::vector<int> selectedLayers;
-    std::vector<std::string> boxMaterials;
-    std::vector<int32_t> drawn;
-    std::vector<int32_t> erased;
-    std::vector<std::pair<double, int32_t>> pickTable; // pick point x -> entity
+    // The material preview's temporary entities leave the layers unmarked.
+    void SetPreview(bool on) { frame.m_suppressLayerMarking = on ? 1 : 0; }
+    // Gives the drawing a small headless view to draw into.
+    void Watch(CTarvDoc& doc)
+    {
+        view.Attach(&doc, &window);
+        view.OnSize(40, 30);
+        doc.AddView(&view);
+    }
+    // Every single entity drawn or erased shows once on the view's screen.
+    int DrawnCount() const { return window.screenChanges; }
 
-    bool IsPreviewBuilding() override { return preview; }
-    void RepaintLayerList(CTarvDoc&) override { ++layerRepaints; }
-    void SelectLayerEntry(CTarvDoc&, int layer) override { selectedLayers.push_back(layer); }
-    void ClearMaterialBox(CTarvDoc&) override { boxMaterials.clear(); }
-    void AddMaterialToBox(CTarvDoc&, const std::string& name) override
-    {
-        boxMaterials.push_back(name);
-    }
-    void DrawOrEraseEntity(CTarvDoc&, int32_t entity, int erase) override
-    {
-        (erase ? erased : drawn).push_back(entity);
-    }
-    int PickNearestSegment(CTarvDoc&, const PointRecord& point, int, int32_t& entity) override
-    {
-        for (auto& [x, e] : pickTable) {
-            if (x == point.x) {
-                entity = e;
-                return 1;
-            }
-        }
-        return 0;
-    }
+    CMainFrame frame;
+    CTarvView view;
+    HeadlessViewWindow window{view};
+
+private:
+    CMainFrame* m_previousFrame;
 };
 
 inline PointRecord P(double x, double y = 0.0, double z = 0.0)

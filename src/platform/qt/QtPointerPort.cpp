@@ -87,3 +87,49 @@ void QtPointerPort::SynthesizeClick(PointerView view, DCPoint client, unsigned k
                         modifiers);
     QCoreApplication::sendEvent(widget, &release);
 }
+
+Qt::CursorShape QtPointerPort::ShapeOf(CommandCursor cursor, int resource)
+{
+    switch (cursor) {
+    case CommandCursor::None:
+        return Qt::BlankCursor;
+    case CommandCursor::Arrow:
+        return Qt::ArrowCursor;
+    case CommandCursor::SizeWE:
+        return Qt::SizeHorCursor;
+    case CommandCursor::SizeNS:
+        return Qt::SizeVerCursor;
+    case CommandCursor::SizeNESW:
+        return Qt::SizeBDiagCursor;
+    case CommandCursor::SizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case CommandCursor::Cross:
+        return Qt::CrossCursor;
+    case CommandCursor::Resource:
+        break;
+    }
+    // The program's own cursors stand in by the nearest system shapes.
+    switch (resource) {
+    case 1000: // zoom
+    case 1001: // zoom in
+    case 1002: // zoom out
+    case 1003: // zoom window
+        return Qt::CrossCursor;
+    case 1004: // pan and drag
+        return Qt::SizeAllCursor;
+    case 1005: // pick an entity
+        return Qt::PointingHandCursor;
+    case 1009: // selection while recording
+        return Qt::WhatsThisCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+void QtPointerPort::SetCommandCursor(CommandCursor cursor, int resource)
+{
+    m_shape = ShapeOf(cursor, resource);
+    for (QWidget* canvas : ViewWidgets())
+        if (canvas && canvas->cursor().shape() != m_shape)
+            canvas->setCursor(QCursor(m_shape));
+}

@@ -55,3 +55,12 @@ bool IsViewWidget(const QObject* object)
             return true;
     return false;
 }
+
+std::vector<QWidget*> ViewWidgets()
+{
+    Prune();
+    std::vector<QWidget*> widgets;
+    for (const auto& [view, widget] : Views())
+        widgets.push_back(widget.data());
+    return widgets;
+}

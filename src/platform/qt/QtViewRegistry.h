@@ -1,6 +1,8 @@
 // Which widgets show the core's views: the pump watches their clicks, the pointer finds them.
 #pragma once
 
+#include <vector>
+
 class QObject;
 class QWidget;
 
@@ -9,3 +11,5 @@ void RegisterViewWidget(const void* view, QWidget* widget);
 void UnregisterViewWidget(QWidget* widget);
 QWidget* FindViewWidget(const void* view);
 bool IsViewWidget(const QObject* object);
+// Every registered widget that still exists.
+std::vector<QWidget*> ViewWidgets();

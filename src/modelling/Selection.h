@@ -1,0 +1,10 @@
+// Selection mode: picking, marking and dragging what is picked.
+#pragma once
+
+#include "store/StoreTypes.h"
+
+class CTarvDoc;
+
+// A press on the reference point or a picture handle starts a drag (the command is posted);
+// 1 uses the click up.
+int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags);

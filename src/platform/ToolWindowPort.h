@@ -1,0 +1,131 @@
+// The tool windows of the main window: bars, tool boxes, panes and info boxes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/StoreTypes.h"
+
+class CTarvApp;
+class CTarvDoc;
+class CTarvView;
+
+// A running command's parameter pane.
+class CCommandPane {
+public:
+    virtual ~CCommandPane() = default;
+    // Copies the pane's fields into the settings (unitScale: the rounded drawing unit scale);
+    // 0 when a field is invalid (the pane then shows the settings again and nothing changed).
+    virtual int StoreToSettings(CTarvDoc& doc, CTarvApp& app, float unitScale) = 0;
+    virtual void DestroyWindow() = 0;
+};
+
+// The control bars the main frame shows and hides by itself.
+enum class FrameBar : int { WideCoordBar, NarrowCoordBar };
+
+// The info boxes the main frame owns; None stands for no box.
+enum class InfoboxKind : int {
+    None,
+    Plain,
+    Multi,
+    Vector,
+    Circle,
+    Plane,
+    Text,
+    Attribute,
+    Dimension,
+};
+
+// The shell's tool windows as the core asks them to show what changed. The core never holds
+// a tool window; it names the drawing or view whose state the window is to show.
+class ToolWindowPort {
+public:
+    virtual ~ToolWindowPort() = default;
+
+    // The main frame's bars, made with its window; the running command's pane placed anew
+    // when the frame moves or changes size; whether an info box's window is visible.
+    virtual void CreateControlBars() = 0;
+    virtual void ShowFrameBar(FrameBar bar, bool show) = 0;
+    virtual void PositionCommandPane() = 0;
+    virtual bool IsInfoboxVisible(InfoboxKind kind) = 0;
+
+    // The pane of a command (template id from the pane table), null when none is made.
+    virtual CCommandPane* CreateCommandPane(CTarvDoc& doc, std::uint16_t id, int templateId) = 0;
+    // True while a bar, a pane or an info box holds the keyboard focus (not a view).
+    virtual bool HoldsFocus() = 0;
+    // The command tool window (first visible form): show and press the command's button;
+    // release the pressed one and press button 0; release the held (double-clicked) one.
+    virtual void SelectCommandButton(std::uint16_t id) = 0;
+    virtual void ResetCommandButtons() = 0;
+    virtual void ReleaseFlyoutButton() = 0;
+    // The snap tool window: release the held snap button; show the snaps anew.
+    virtual void ReleaseSnapButton() = 0;
+    virtual void RefreshSnapToolbox() = 0;
+    // The coordinate bar in use: X, Y, Z and DX, DY, DZ as drawing units ("%.4lf"); a field
+    // whose typed flag the view holds (typedFlags: X, Y, Z, DX, DY, DZ) keeps what was typed.
+    virtual void ShowCoordinates(CTarvView& view, const double xyz[3]) = 0;
+    virtual void ShowOffsets(CTarvView& view, const double dxyz[3]) = 0;
+    // Replaces the typed axes of w; true when every axis has been typed.
+    virtual bool ApplyTypedCoordinates(CTarvView& view, PointRecord& w) = 0;
+
+    // View tool box: the view's angles and zoom; its projection entry; its named-view list.
+    virtual void UpdateViewReadouts(CTarvView& view) = 0;
+    virtual void UpdateViewCombo(CTarvView& view) = 0;
+    virtual void FillViewToolCombo(CTarvView& view) = 0;
+
+    // The tool boxes that follow the active drawing.
+    virtual void ShowToolboxes() = 0;
+    virtual void HideToolboxes() = 0;
+    // The tool boxes take no input while a long read runs.
+    virtual void EnableToolboxes(bool enable) = 0;
+    virtual void RepaintColorButton(CTarvDoc& doc) = 0;
+    virtual void ShowCurrentLayer(CTarvDoc& doc) = 0;
+
+    // Coordinate bars, layer combo box: repaint the list so that a layer that just got
+    // entities shows as used; select the current layer's entry.
+    virtual void RepaintLayerList(CTarvDoc& doc) = 0;
+    virtual void SelectLayerEntry(CTarvDoc& doc, int layer) = 0;
+
+    // Material tool box: its list of the drawing's materials (Windows-1252 names).
+    virtual void ClearMaterialBox(CTarvDoc& doc) = 0;
+    virtual void AddMaterialToBox(CTarvDoc& doc, const std::string& name) = 0;
+    virtual void SelectMaterialInBox(CTarvDoc& doc, int index) = 0;
+    virtual void RefreshMaterialBox(CTarvDoc& doc) = 0;
+};
+
+// Without tool windows (a core without a desktop, tests of the store) there is nothing to
+// show: every request is dropped, which is the headless program's intended behaviour.
+class NoToolWindows : public ToolWindowPort {
+public:
+    CCommandPane* CreateCommandPane(CTarvDoc&, std::uint16_t, int) override { return nullptr; }
+    bool HoldsFocus() override { return false; }
+    void SelectCommandButton(std::uint16_t) override {}
+    void ResetCommandButtons() override {}
+    void ReleaseFlyoutButton() override {}
+    void ReleaseSnapButton() override {}
+    void RefreshSnapToolbox() override {}
+    void ShowCoordinates(CTarvView&, const double[3]) override {}
+    void ShowOffsets(CTarvView&, const double[3]) override {}
+    bool ApplyTypedCoordinates(CTarvView&, PointRecord&) override { return false; }
+    void CreateControlBars() override {}
+    void ShowFrameBar(FrameBar, bool) override {}
+    void PositionCommandPane() override {}
+    bool IsInfoboxVisible(InfoboxKind) override { return false; }
+    void UpdateViewReadouts(CTarvView&) override {}
+    void UpdateViewCombo(CTarvView&) override {}
+    void FillViewToolCombo(CTarvView&) override {}
+    void ShowToolboxes() override {}
+    void HideToolboxes() override {}
+    void EnableToolboxes(bool) override {}
+    void RepaintColorButton(CTarvDoc&) override {}
+    void ShowCurrentLayer(CTarvDoc&) override {}
+    void RepaintLayerList(CTarvDoc&) override {}
+    void SelectLayerEntry(CTarvDoc&, int) override {}
+    void ClearMaterialBox(CTarvDoc&) override {}
+    void AddMaterialToBox(CTarvDoc&, const std::string&) override {}
+    void SelectMaterialInBox(CTarvDoc&, int) override {}
+    void RefreshMaterialBox(CTarvDoc&) override {}
+};
+
+ToolWindowPort& GetToolWindowPort();
+void SetToolWindowPort(ToolWindowPort* port); // null: no tool windows
