@@ -1,6 +1,6 @@
 // The rubber-band previews of the drawing commands that build circles, arcs, solids,
 // polygons, curves and planes: what the builder would make of the points so far.
-#include "commands/Previews.h"
+#include "commands/BuilderPreviews.h"
 
 #include <algorithm>
 #include <cmath>

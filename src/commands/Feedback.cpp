@@ -5,10 +5,10 @@
 #include <array>
 #include <cmath>
 
+#include "commands/BuilderPreviews.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
-#include "commands/Previews.h"
 #include "display/DrawLoop.h"
 #include "display/Polyline3D.h"
 #include "doc/AppSeams.h"

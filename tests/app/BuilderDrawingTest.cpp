@@ -14,26 +14,12 @@
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "MouseInput.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
 namespace {
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void MoveAndClick(QWidget* canvas, QPoint pos)
-{
-    SendMouse(canvas, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
-    SendMouse(canvas, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-}
 
 class BuilderDrawingTest : public testing::Test {
 protected:
