@@ -547,15 +547,19 @@ TEST(EntityBuilderStoreTest, RefusedHalfWayLeavesCountsAndTakesNoNumber)
         ASSERT_EQ(doc.AddEntityWithPoints(1, line, 2, {}), 1);
     const int32_t entities = doc.GetEntityCount();
     const int32_t points = doc.GetPointCount();
-    PointRecord corners[kBuilderPointRoom] = {P(0, 0), P(10, 20, 5)};
-    EXPECT_EQ(CTarvCmdSave(doc, nullptr).BuildBox(corners), 0);
-    EXPECT_EQ(doc.NewSolidId(), 1);
-    EXPECT_EQ(doc.IsSolidIdUsed(1), 0);
-    // What the dispatcher then does with a failed step.
-    doc.SetEntityCount(entities);
-    doc.SetPointCount(points);
+    // The Box step as the dispatcher runs it, from a level holding the two corners.
+    InstallEntityBuilders();
+    CommandStack& stack = doc.GetCommandStack();
+    stack.count = 1;
+    stack.Top().commandId = 10029;
+    stack.Top().points[0] = P(0, 0);
+    stack.Top().points[1] = P(10, 20, 5);
+    stack.Top().pointCount = 2;
+    EXPECT_EQ(ExecutePointCommand(10029, doc), 0);
     EXPECT_EQ(doc.GetEntityCount(), entities);
     EXPECT_EQ(doc.GetPointCount(), points);
+    EXPECT_EQ(doc.NewSolidId(), 1);
+    EXPECT_EQ(doc.IsSolidIdUsed(1), 0);
 }
 
 } // namespace
