@@ -16,9 +16,6 @@
 
 namespace {
 
-TextSeams g_defaultTextSeams;
-TextSeams* g_textSeams = nullptr;
-
 constexpr int kPolylineRoom = 1000;
 constexpr int kSplineSteps = 10; // 11 points per quadratic piece
 
@@ -47,20 +44,11 @@ std::string CutAtMark(std::string_view text)
 
 } // namespace
 
-void TextSeams::DrawPolyline(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                             int count)
-{
-    DrawPolyline3D(dc, view, points, count);
-}
-
 bool CTvText::TextDisplayOn() const
 {
     // Every new drawing shows its texts; a text without a drawing shows too.
     return m_doc == nullptr || m_doc->textDrawingOption != 0;
 }
-
-TextSeams& GetTextSeams() { return g_textSeams ? *g_textSeams : g_defaultTextSeams; }
-void SetTextSeams(TextSeams* seams) { g_textSeams = seams; }
 
 void PointFxToDoubles(double* x, double* y, FixedPoint16 fx, FixedPoint16 fy)
 {
@@ -460,7 +448,7 @@ int CTvText::DrawStrokeText(DeviceContext* dc, PointRecord* points, int& count, 
         PointRecord outline[5] = {points[0], points[1], points[2], points[3], points[0]};
         PutOutlineOrder(outline);
         ToWorld(outline, 5);
-        GetTextSeams().DrawPolyline(*dc, *m_view, outline, 5);
+        DrawPolyline3D(*dc, *m_view, outline, 5);
         return 1;
     }
 
@@ -483,7 +471,7 @@ int CTvText::DrawStrokeText(DeviceContext* dc, PointRecord* points, int& count, 
     PointRecord outline[5] = {points[0], Offset(points[0], ux, uy, uz),
                               Offset(points[1], ux, uy, uz), points[1], points[0]};
     ToWorld(outline, 5);
-    GetTextSeams().DrawPolyline(*dc, *m_view, outline, 5);
+    DrawPolyline3D(*dc, *m_view, outline, 5);
     return 1;
 }
 
@@ -495,7 +483,7 @@ void CTvText::EmitPolyline(DeviceContext* dc, PointRecord* points, int count, bo
         return;
     ToWorld(points, count);
     if (m_drawFlag && dc && m_view)
-        GetTextSeams().DrawPolyline(*dc, *m_view, points, count);
+        DrawPolyline3D(*dc, *m_view, points, count);
     if (m_textsAsLines && m_addFlag && m_doc) {
         EntityRecord line = m_record;
         line.type = 1;

@@ -14,17 +14,6 @@
 class CTarvDoc;
 class CTarvView;
 
-// Where the text drawing puts its world polylines; the default draws them with DrawPolyline3D.
-class TextSeams {
-public:
-    virtual ~TextSeams() = default;
-    // Every outline and glyph polyline (world points) goes here.
-    virtual void DrawPolyline(DeviceContext& dc, CTarvView& view, const PointRecord* points,
-                              int count);
-};
-TextSeams& GetTextSeams();
-void SetTextSeams(TextSeams* seams); // null restores the defaults
-
 // A glyph outline point's coordinate: signed integer part plus unsigned fraction / 65536.
 void PointFxToDoubles(double* x, double* y, FixedPoint16 fx, FixedPoint16 fy);
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,15 +24,77 @@ namespace {
 
 const std::string kPinnedFont = std::string(TARV_TEST_DATA) + "/fonts/LiberationSans-Regular.ttf";
 
-// Collects the world polylines the text draws.
-class CollectingSeams : public TextSeams {
-public:
-    void DrawPolyline(DeviceContext&, CTarvView&, const PointRecord* points, int count) override
-    {
-        polylines.emplace_back(points, points + count);
+std::vector<std::string> LogLines(const RecordingDC& dc, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : dc.GetLog())
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The pen runs in a log: each MoveTo opens one, each LineTo adds its point.
+std::vector<std::vector<DCPoint>> PenRuns(const RecordingDC& dc)
+{
+    std::vector<std::vector<DCPoint>> runs;
+    for (const std::string& line : dc.GetLog()) {
+        DCPoint p;
+        if (std::sscanf(line.c_str(), "MoveTo %d %d", &p.x, &p.y) == 2)
+            runs.push_back({p});
+        else if (std::sscanf(line.c_str(), "LineTo %d %d", &p.x, &p.y) == 2 && !runs.empty())
+            runs.back().push_back(p);
     }
-    std::vector<std::vector<PointRecord>> polylines;
-};
+    return runs;
+}
+
+// Where the view puts a world point on the device: its projection, truncated.
+DCPoint DevicePoint(const CTarvView& view, PointRecord p)
+{
+    double q[3];
+    view.ProjectPoint(p, q);
+    return DCPoint{int(q[0]), int(q[1])};
+}
+
+// A world polyline drawn as one pen run: its points in turn, then one pixel on from the last,
+// so that the last pixel is drawn too.
+void ExpectRun(const std::vector<DCPoint>& run, const CTarvView& view, const PointRecord* points,
+               int count, const std::string& what)
+{
+    ASSERT_EQ(run.size(), std::size_t(count + 1)) << what;
+    for (int i = 0; i < count; ++i) {
+        const DCPoint expected = DevicePoint(view, points[i]);
+        EXPECT_EQ(run[std::size_t(i)].x, expected.x) << what << ", point " << i;
+        EXPECT_EQ(run[std::size_t(i)].y, expected.y) << what << ", point " << i;
+    }
+    const DCPoint last = DevicePoint(view, points[count - 1]);
+    EXPECT_EQ(run.back().x, last.x + 1) << what;
+    EXPECT_EQ(run.back().y, last.y) << what;
+}
+
+// The lines a text created, from the given entity on: their world points.
+std::vector<std::vector<PointRecord>> StoredLines(const CTarvDoc& doc, int first)
+{
+    std::vector<std::vector<PointRecord>> lines;
+    for (int i = first; i < doc.GetEntityCount(); ++i) {
+        EntityRecord record;
+        std::vector<PointRecord> points;
+        doc.GetEntityWithPoints(i, record, points);
+        EXPECT_EQ(record.type, 1) << i;
+        lines.push_back(points);
+    }
+    return lines;
+}
+
+// Every stored line went onto the device, in order, each as one run.
+void ExpectRunsOfLines(const RecordingDC& dc, const CTarvView& view,
+                       const std::vector<std::vector<PointRecord>>& lines)
+{
+    const std::vector<std::vector<DCPoint>> runs = PenRuns(dc);
+    ASSERT_EQ(runs.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ExpectRun(runs[i], view, lines[i].data(), int(lines[i].size()),
+                  "line " + std::to_string(i));
+}
 
 class TextTest : public ::testing::Test {
 protected:
@@ -48,12 +112,12 @@ protected:
         app.Text2DSize = 10.0;
         app.Text2DAngle = 0.0;
         app.Text2DType = 0;
-        SetTextSeams(&seams);
-        view.scale = 1.0;
+        // A front view, one pixel a unit, the world origin low on the left of a RecordingDC:
+        // texts from the origin along x land whole on the device.
+        MakeParallelView(view, 20.5, 400.5);
     }
     void TearDown() override
     {
-        SetTextSeams(nullptr);
         CTarvApp& app = GetTarvApp();
         app.TextFont() = savedFont;
         app.Text2DSize = savedHeight;
@@ -72,7 +136,6 @@ protected:
     LogFont savedFont;
     double savedHeight = 0, savedAngle = 0;
     int16_t savedType = 0;
-    CollectingSeams seams;
     CTarvView view;
 };
 
@@ -203,27 +266,36 @@ TEST_F(TextTest, PlaneBoxesAndDegenerateInput)
     PointRecord blankBox[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     count = 2;
     blanks.DrawText(&dc, blankBox, count, CTvText::kDraw, 0);
-    EXPECT_TRUE(seams.polylines.empty());
+    EXPECT_TRUE(PenRuns(dc).empty()) << dc.GetLogText();
+    EXPECT_TRUE(LogLines(dc, "Polyline").empty());
     CTvText empty(nullptr, &view, "", nullptr);
+    dc.ClearLog();
     count = 2;
     empty.DrawText(&dc, blankBox, count, CTvText::kDraw, 0);
     EXPECT_EQ(count, 2);
+    EXPECT_TRUE(dc.GetLog().empty()) << dc.GetLogText();
 }
 
+// The outlines, read back as the lines a text as lines leaves, and drawn just so.
 TEST_F(TextTest, GlyphOutlinesOfThePinnedFont)
 {
-    RecordingDC dc;
-    CTvText text(nullptr, &view, "IO", nullptr);
+    CTarvDoc doc;
+    EntityRecord record = TextRecord(0);
+    RecordingDC measure;
+    CTvText created(&doc, &view, "IO", &record);
+    created.SetTextsAsLines(1);
     PointRecord box[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     int count = 2;
-    text.DrawText(&dc, box, count, CTvText::kDraw, 0);
-    ASSERT_FALSE(seams.polylines.empty());
+    created.DrawText(&measure, box, count, CTvText::kCreate, 0);
+    const std::vector<std::vector<PointRecord>> lines = StoredLines(doc, 0);
+    ASSERT_FALSE(lines.empty());
     // "I": one closed line run of 5 points; "O": spline pieces of 11 points each.
-    EXPECT_EQ(seams.polylines[0].size(), 5u);
-    EXPECT_DOUBLE_EQ(seams.polylines[0].front().x, seams.polylines[0].back().x);
+    EXPECT_EQ(lines[0].size(), 5u);
+    EXPECT_DOUBLE_EQ(lines[0].front().x, lines[0].back().x);
+    EXPECT_DOUBLE_EQ(lines[0].front().y, lines[0].back().y);
     int pieces = 0;
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-    for (const auto& line : seams.polylines) {
+    for (const auto& line : lines) {
         if (line.size() == 11)
             ++pieces;
         for (const PointRecord& p : line) {
@@ -242,49 +314,100 @@ TEST_F(TextTest, GlyphOutlinesOfThePinnedFont)
     EXPECT_GT(minX, 0.0);
     EXPECT_LT(maxX, 100.0);
     EXPECT_GT(maxX, 85.0);
+
+    // Only drawn, the same text puts exactly these outlines on the device.
+    RecordingDC dc;
+    CTvText drawn(nullptr, &view, "IO", &record);
+    PointRecord drawnBox[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
+    count = 2;
+    drawn.DrawText(&dc, drawnBox, count, CTvText::kDraw, 0);
+    ExpectRunsOfLines(dc, view, lines);
+    EXPECT_TRUE(LogLines(dc, "Polyline").empty());
 }
+
+// While it lives every surface is a recorder, so the test reads what went onto a view's screen.
+class RecordingFactory : public DeviceContextFactory {
+public:
+    RecordingFactory() { SetDeviceContextFactory(this); }
+    ~RecordingFactory() override { SetDeviceContextFactory(nullptr); }
+    RecordingFactory(const RecordingFactory&) = delete;
+    RecordingFactory& operator=(const RecordingFactory&) = delete;
+    std::unique_ptr<DeviceContext> CreateRasterDC(int width, int height) override
+    {
+        return std::make_unique<RecordingDC>(width, height);
+    }
+};
 
 TEST_F(TextTest, WithoutASurfaceTheTextGoesOntoTheViewsScreen)
 {
+    RecordingFactory factory;
     CTarvDoc doc;
     CTarvView shown;
     HeadlessViewWindow window(shown);
     shown.Attach(&doc, &window);
     shown.OnSize(200, 100);
-    shown.scale = 1.0;
+    MakeParallelView(shown, 20.5, 90.5);
+    auto* screen = dynamic_cast<RecordingDC*>(shown.GetScreenDC());
+    ASSERT_NE(screen, nullptr);
+    screen->ClearLog();
     const int changes = window.screenChanges;
     CTvText text(&doc, &shown, "IO", nullptr);
     PointRecord box[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     int count = 2;
     text.DrawText(nullptr, box, count, CTvText::kDraw, 0);
-    EXPECT_FALSE(seams.polylines.empty());
     EXPECT_EQ(window.screenChanges, changes + 1); // shown again once drawn
+
+    // What the screen got is the text's drawing on a surface of its size.
+    RecordingDC alike(200, 100);
+    CTvText same(&doc, &shown, "IO", nullptr);
+    PointRecord sameBox[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
+    count = 2;
+    same.DrawText(&alike, sameBox, count, CTvText::kDraw, 0);
+    const std::vector<std::vector<DCPoint>> runs = PenRuns(*screen);
+    EXPECT_GT(runs.size(), 8u);
+    EXPECT_EQ(runs, PenRuns(alike));
 }
 
 TEST_F(TextTest, TinyTextsAndHiddenTextsAreBoxes)
 {
     RecordingDC dc;
-    view.scale = 0.01; // the text is far less than 3 pixels high
+    // Less than 3 pixels high; the view's aspect stretches the screen's y a hundredfold, so
+    // the box's height still shows to a fraction of a unit.
+    view.scale = 0.025;
+    view.aspect = 100.0;
+    view.BuildViewMatrix();
     CTvText tiny(nullptr, &view, "IO", nullptr);
     PointRecord box[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     int count = 2;
     tiny.DrawText(&dc, box, count, CTvText::kDraw, 0);
-    ASSERT_EQ(seams.polylines.size(), 1u);
-    ASSERT_EQ(seams.polylines[0].size(), 5u);
     const double height = box[2].y;
-    ExpectPoint(seams.polylines[0][1], 0, height, 0, "upper left");
-    ExpectPoint(seams.polylines[0][2], 100, height, 0, "upper right");
+    ASSERT_LT(height * view.scale, 3.0);
+    std::vector<std::vector<DCPoint>> runs = PenRuns(dc);
+    ASSERT_EQ(runs.size(), 1u) << dc.GetLogText();
+    // Lower left, upper left, upper right, lower right, lower left.
+    const PointRecord corners[5] = {
+        {0, 0, 0, 1}, {0, height, 0, 1}, {100, height, 0, 1}, {100, 0, 0, 1}, {0, 0, 0, 1}};
+    ExpectRun(runs[0], view, corners, 5, "tiny text");
+    EXPECT_TRUE(LogLines(dc, "Polyline").empty());
 
-    seams.polylines.clear();
     view.scale = 1.0;
+    view.aspect = 1.0;
+    view.BuildViewMatrix();
     CTarvDoc hiddenTexts;
     hiddenTexts.textDrawingOption = 0;
     CTvText hidden(&hiddenTexts, &view, "IO", nullptr);
     PointRecord box2[5] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
     count = 2;
-    hidden.DrawText(&dc, box2, count, CTvText::kDraw, 0);
-    ASSERT_EQ(seams.polylines.size(), 1u);
-    EXPECT_EQ(seams.polylines[0].size(), 5u);
+    RecordingDC hiddenDC;
+    hidden.DrawText(&hiddenDC, box2, count, CTvText::kDraw, 0);
+    runs = PenRuns(hiddenDC);
+    ASSERT_EQ(runs.size(), 1u) << hiddenDC.GetLogText();
+    // The box itself, its corners left in plane order: lower left, lower right, upper left,
+    // upper right.
+    const PointRecord outline[5] = {box2[0], box2[2], box2[3], box2[1], box2[0]};
+    ExpectRun(runs[0], view, outline, 5, "hidden text");
+    EXPECT_GE(box2[2].y * view.scale, 3.0); // shown texts of this size are drawn as glyphs
+    EXPECT_TRUE(LogLines(hiddenDC, "Polyline").empty());
 }
 
 TEST_F(TextTest, CreatesTextEntitiesAndTextsAsLines)
@@ -314,7 +437,9 @@ TEST_F(TextTest, CreatesTextEntitiesAndTextsAsLines)
     int count = 2;
     lines.DrawText(&dc, box, count, CTvText::kCreate | CTvText::kDraw, 0);
     const int created = doc.GetEntityCount() - 1;
-    EXPECT_EQ(created, int(seams.polylines.size()));
+    EXPECT_GT(created, 8);
+    // Each line created is drawn, as it was stored.
+    ExpectRunsOfLines(dc, view, StoredLines(doc, 1));
     EntityRecord first, last;
     doc.GetEntity(1, first);
     doc.GetEntity(doc.GetEntityCount() - 1, last);
@@ -323,15 +448,6 @@ TEST_F(TextTest, CreatesTextEntitiesAndTextsAsLines)
     EXPECT_EQ(last.pointCount, 11);
     EXPECT_NE(first.group, 0);
     EXPECT_EQ(first.group, last.group);
-}
-
-std::vector<std::string> LogLines(const RecordingDC& dc, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : dc.GetLog())
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
 }
 
 double Distance(const PointRecord& a, const PointRecord& b)
