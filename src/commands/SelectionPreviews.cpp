@@ -1,9 +1,10 @@
-// Rubber bands of selection and placement: the screen rectangle, the world box and the marked
-// entities' box moved, scaled and turned by the entered points.
+// Rubber bands of selection and placement: the screen rectangle and the marked entities' box
+// moved, scaled and turned by the entered points.
 #include "commands/SelectionPreviews.h"
 
 #include <cmath>
 
+#include "commands/BuilderPreviews.h"
 #include "display/Polyline3D.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -51,30 +52,6 @@ void DrawScreenRectanglePreview(DeviceContext& dc, CTarvView& view, const PointR
     dc.LineTo(x0, y0);
 }
 
-void DrawCornerBoxPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count)
-{
-    if (count < 2)
-        return;
-    const PointRecord& a = points[0];
-    const PointRecord& b = points[1];
-    const PointRecord bottom[5] = {{a.x, a.y, a.z, 1.0},
-                                   {b.x, a.y, a.z, 1.0},
-                                   {b.x, b.y, a.z, 1.0},
-                                   {a.x, b.y, a.z, 1.0},
-                                   {a.x, a.y, a.z, 1.0}};
-    PointRecord top[5];
-    for (int i = 0; i < 5; ++i)
-        top[i] = {bottom[i].x, bottom[i].y, b.z, 1.0};
-    DrawPolyline3D(dc, view, bottom, 5);
-    if (a.z == b.z)
-        return;
-    DrawPolyline3D(dc, view, top, 5);
-    for (int i = 0; i < 4; ++i) {
-        const PointRecord edge[2] = {bottom[i], top[i]};
-        DrawPolyline3D(dc, view, edge, 2);
-    }
-}
-
 void DrawSelectionPreview(DeviceContext& dc, CTarvView& view, const PointRecord* points, int count)
 {
     CTarvDoc* doc = view.GetDocument();
@@ -88,8 +65,8 @@ void DrawSelectionPreview(DeviceContext& dc, CTarvView& view, const PointRecord*
         PointRecord p = points[0];
         if (k != 0)
             p = Offset(p, -f.points[0].x, -f.points[0].y, -f.points[0].z);
-        const PointRecord corners[2] = {p, Offset(p, S.x, S.y, S.z)};
-        DrawCornerBoxPreview(dc, view, corners, 2);
+        PointRecord corners[2] = {p, Offset(p, S.x, S.y, S.z)};
+        DrawBoxPreview(dc, view, corners, 2);
         return;
     }
     const PointRecord R0 = f.points[0];

@@ -71,7 +71,7 @@ TEST_F(DispatchTest, CommandsWithoutABuilderFailCleanly)
         int result;
         int32_t entities;
     } cases[] = {
-        {10029, 0, 0}, // Box: its builder has not come yet
+        {10017, 0, 0}, // Arrow: its builder comes with the dimensions
         {10500, 0, 0}, // no row, no builder: never an entity of type 10500
         {300, 0, 0},   // above the entity types
         {1, 1, 1},     // Sketch ends with entity type 1
@@ -158,8 +158,8 @@ TEST_F(DispatchTest, DocumentMapHoldsItsCommands)
 {
     for (uint16_t id : {kCmdLine, kCmdEnter, kCmdEscape, kCmdUndo, kCmdRedo, kCmdSnapGrid})
         EXPECT_TRUE(doc.HasCommandHandler(id)) << id;
-    EXPECT_FALSE(doc.HasCommandHandler(10030));
-    EXPECT_FALSE(doc.OnCmdMsg(10030, 0));
+    EXPECT_FALSE(doc.HasCommandHandler(10110)); // Text2D comes with the texts
+    EXPECT_FALSE(doc.OnCmdMsg(10110, 0));
     ASSERT_TRUE(doc.OnCmdMsg(kCmdLine, 0));
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
 
