@@ -31,7 +31,6 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
-#include "modelling/CTarvCmdSave.h"
 #include "platform/qt/QtCommandPoster.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
@@ -134,7 +133,6 @@ std::unique_ptr<QTranslator> LoadQtTranslations()
 TarvApplication::TarvApplication()
 {
     QApplication::setWindowIcon(ProgramIcon());
-    InstallEntityBuilders();
     m_qtTranslations = LoadQtTranslations();
     m_messages = std::make_unique<QtMessageSink>();
     m_pump = std::make_unique<QtEventPump>();

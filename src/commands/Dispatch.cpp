@@ -8,6 +8,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/CTarvCmdExec.h"
+#include "modelling/CTarvCmdSave.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ int ExecutePointCommand(uint16_t id, CTarvDoc& doc)
         }
         if (row->kind == K::AddLine) {
             result = doc.AddEntityWithPoints(1, copy.points.data(), copy.count, std::string());
+        } else if (BuildEntitiesOfKind(row->kind, doc, view, id, copy.points.data(), copy.count,
+                                       result)) {
         } else if (PointBuilder builder = Builders()[size_t(row->kind)]) {
             result = builder(doc, view, id, copy.points.data(), copy.count);
         }

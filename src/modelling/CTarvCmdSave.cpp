@@ -80,86 +80,51 @@ int CTarvCmdSave::BuildCircleOrArc(uint16_t id, PointRecord* points, int count)
     return Add(type, curve.data(), int(curve.size()));
 }
 
-// ---- the dispatcher's table ----
+// ---- the point-command dispatcher's builders ----
 
-namespace {
-
-// Each builds the object on its stack for the one call.
-int CircleOrArc(CTarvDoc& doc, CTarvView* view, uint16_t id, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildCircleOrArc(id, p, n);
-}
-
-int Box(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return n >= 2 ? CTarvCmdSave(doc, view).BuildBox(p) : 0;
-}
-
-int Wall(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return n >= 2 ? CTarvCmdSave(doc, view).BuildWall(p) : 0;
-}
-
-int Sphere(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return n >= 2 ? CTarvCmdSave(doc, view).BuildSphere(p) : 0;
-}
-
-int Hemisphere(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildHemisphere(p, n);
-}
-
-int Cylinder(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildCylinder(p, n);
-}
-
-int Cone(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildCone(p, n);
-}
-
-int Polygon(CTarvDoc& doc, CTarvView* view, uint16_t id, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildPolygon(id, p, n);
-}
-
-int Curve(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildCurve(p, n);
-}
-
-int Bezier4(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildBezier4(p, n);
-}
-
-int Bezier(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildBezier(p, n);
-}
-
-int Plane(CTarvDoc& doc, CTarvView* view, uint16_t, PointRecord* p, int n)
-{
-    return CTarvCmdSave(doc, view).BuildPlane(p, n);
-}
-
-} // namespace
-
-void InstallEntityBuilders()
+bool BuildEntitiesOfKind(PointBuilderKind kind, CTarvDoc& doc, CTarvView* view, uint16_t id,
+                         PointRecord* p, int n, int& result)
 {
     using K = PointBuilderKind;
-    SetPointBuilder(K::BuildCircleOrArc, &CircleOrArc);
-    SetPointBuilder(K::BuildBox, &Box);
-    SetPointBuilder(K::BuildWall, &Wall);
-    SetPointBuilder(K::BuildSphere, &Sphere);
-    SetPointBuilder(K::BuildHemisphere, &Hemisphere);
-    SetPointBuilder(K::BuildCylinder, &Cylinder);
-    SetPointBuilder(K::BuildCone, &Cone);
-    SetPointBuilder(K::BuildPolygon, &Polygon);
-    SetPointBuilder(K::BuildCurve, &Curve);
-    SetPointBuilder(K::BuildBezier4, &Bezier4);
-    SetPointBuilder(K::BuildBezier, &Bezier);
-    SetPointBuilder(K::BuildPlane, &Plane);
+    CTarvCmdSave save(doc, view);
+    switch (kind) {
+    case K::BuildCircleOrArc:
+        result = save.BuildCircleOrArc(id, p, n);
+        return true;
+    case K::BuildBox:
+        result = n >= 2 ? save.BuildBox(p) : 0;
+        return true;
+    case K::BuildWall:
+        result = n >= 2 ? save.BuildWall(p) : 0;
+        return true;
+    case K::BuildSphere:
+        result = n >= 2 ? save.BuildSphere(p) : 0;
+        return true;
+    case K::BuildHemisphere:
+        result = save.BuildHemisphere(p, n);
+        return true;
+    case K::BuildCylinder:
+        result = save.BuildCylinder(p, n);
+        return true;
+    case K::BuildCone:
+        result = save.BuildCone(p, n);
+        return true;
+    case K::BuildPolygon:
+        result = save.BuildPolygon(id, p, n);
+        return true;
+    case K::BuildCurve:
+        result = save.BuildCurve(p, n);
+        return true;
+    case K::BuildBezier4:
+        result = save.BuildBezier4(p, n);
+        return true;
+    case K::BuildBezier:
+        result = save.BuildBezier(p, n);
+        return true;
+    case K::BuildPlane:
+        result = save.BuildPlane(p, n);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "store/StoreTypes.h"
 
+enum class PointBuilderKind : uint8_t;
+
 class CTarvDoc;
 class CTarvView;
 
@@ -58,5 +60,7 @@ private:
     CTarvView* m_view;
 };
 
-// Puts the builders of this object into the point-command dispatcher's table.
-void InstallEntityBuilders();
+// Runs the builder of a finished point command of that kind; false for the kinds this object
+// does not build.
+bool BuildEntitiesOfKind(PointBuilderKind kind, CTarvDoc& doc, CTarvView* view, uint16_t id,
+                         PointRecord* points, int count, int& result);

@@ -11,7 +11,7 @@ class DispatchTest : public EngineTest {
 protected:
     void TearDown() override
     {
-        SetPointBuilder(PointBuilderKind::BuildBox, nullptr);
+        SetPointBuilder(PointBuilderKind::BuildArrow, nullptr);
         EngineTest::TearDown();
     }
     void Level(uint16_t id, std::initializer_list<PointRecord> points)
@@ -55,9 +55,10 @@ TEST_F(DispatchTest, BuilderThatFailsHalfWayLeavesTheCountsAsTheyWere)
 {
     const PointRecord old[2] = {P(0, 0), P(0, 9)};
     doc.AddEntityWithPoints(1, old, 2, {});
-    SetPointBuilder(PointBuilderKind::BuildBox, &HalfwayBuilder);
-    Level(10029, {P(0, 0), P(10, 10)});
-    EXPECT_EQ(ExecutePointCommand(10029, doc), 0);
+    // Arrows have no builder of their own yet: the stand-in fails after adding.
+    SetPointBuilder(PointBuilderKind::BuildArrow, &HalfwayBuilder);
+    Level(10017, {P(0, 0), P(10, 10)});
+    EXPECT_EQ(ExecutePointCommand(10017, doc), 0);
     EXPECT_EQ(doc.GetEntityCount(), 1);
     EXPECT_EQ(doc.GetPointCount(), 4);
     EXPECT_FALSE(doc.IsModified());

@@ -548,7 +548,6 @@ TEST(EntityBuilderStoreTest, RefusedHalfWayLeavesCountsAndTakesNoNumber)
     const int32_t entities = doc.GetEntityCount();
     const int32_t points = doc.GetPointCount();
     // The Box step as the dispatcher runs it, from a level holding the two corners.
-    InstallEntityBuilders();
     CommandStack& stack = doc.GetCommandStack();
     stack.count = 1;
     stack.Top().commandId = 10029;
