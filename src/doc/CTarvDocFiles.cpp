@@ -6,10 +6,10 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
-#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "files/AsciiDrawingFile.h"
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/CommandPoster.h"
@@ -58,9 +58,13 @@ void CTarvDoc::OnRetrieve()
     if (bytes) {
         SetRunningCommand(57601);
         StartCommand(*this, MakeStartWord(8, 57601), GetTarvApp());
-        read = GetDrawingFileSeams().ReadBinaryDrawing(*this, *bytes);
+        bool damaged = false;
+        read = ReadBinaryDrawing(*this, std::span<const std::uint8_t>(*bytes), nullptr, 0,
+                                 &damaged);
+        if (read && damaged)
+            read = 2;
         if (!read)
-            read = GetDrawingFileSeams().ReadAsciiDrawing(*this, path);
+            read = ReadAsciiDrawing(*this, path);
         pendingPath.clear();
         EndCommand(57601, 0x80, 0, *this);
         GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
@@ -96,7 +100,7 @@ int CTarvDoc::OnSaveDocument(const char* path)
     } else {
         const bool twoD = IsTwoDBinaryName(*this, pendingPath);
         std::optional<std::vector<std::uint8_t>> bytes =
-            GetDrawingFileSeams().WriteBinaryDrawing(*this, twoD);
+            WriteBinaryDrawing(*this, twoD);
         // Written beside the old file and renamed over it: a failure leaves the old one.
         result = bytes && WriteFileAtomically(pendingPath, *bytes) ? 1 : 0;
         if (result)
@@ -117,7 +121,7 @@ int CTarvDoc::SaveAscii(const std::string& path)
         twoD = true;
     else
         return 0;
-    std::optional<std::string> text = GetDrawingFileSeams().WriteAsciiDrawing(*this, twoD);
+    std::optional<std::string> text = WriteAsciiDrawing(*this, twoD);
     if (!text || !WriteFileAtomically(path, *text))
         return 0;
     // The 2-D layout drops the third coordinate: the drawing keeps its changes.
