@@ -76,7 +76,9 @@ public:
                         int insertCount);
     // The anchors of a file: 0 when it cannot be read or has no header line, else 1.
     int ReadSelection(const std::string& path, InsertAnchors& anchors);
-    static int ReadSelectionText(std::string_view text, InsertAnchors& anchors);
+    // twoD: a .tv2 file, whose anchors lie at z = 0.
+    static int ReadSelectionText(std::string_view text, InsertAnchors& anchors,
+                                 bool twoD = false);
 
     StoreErrorFlags GetReportFlags() const { return m_reportFlags; }
     // The last read found a header line.

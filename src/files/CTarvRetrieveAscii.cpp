@@ -884,17 +884,19 @@ int CTarvRetrieveAscii::ReadSelection(const std::string& path, InsertAnchors& an
     if (!bytes)
         return 0;
     return ReadSelectionText(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), anchors);
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), anchors,
+        HasExtension(path, "tv2"));
 }
 
-int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& anchors)
+int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& anchors,
+                                          bool twoD)
 {
     AsciiLineReader file(text);
     double t[kNumbers];
     int n = 0;
     if (!FindHeader(file, t, n))
         return 0;
-    const bool threeD = n >= 7;
+    const bool threeD = n >= 7 && !twoD;
     anchors.boxMin = {t[0], t[1], threeD ? t[5] : 0.0, anchors.boxMin.w};
     anchors.boxMax = {t[0] + t[2], t[1] + t[3], threeD ? t[5] + t[6] : 0.0, anchors.boxMax.w};
     anchors.count = 0;
@@ -929,7 +931,8 @@ int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& 
                     break;
                 const int m = Parse(line, p);
                 if (i < 3) {
-                    refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0, m > 2 ? p[2] : 0.0, 1.0};
+                    refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0,
+                               m > 2 && !twoD ? p[2] : 0.0, 1.0};
                     kept = i + 1;
                 }
             }
