@@ -87,6 +87,43 @@ void CTarvDoc::OnRetrieve()
         view->RegenerateWholeView();
 }
 
+void CTarvDoc::OnInsertDrawing()
+{
+    CTarvApp& app = GetTarvApp();
+    std::string path;
+    if (!app.PromptOpenFileName(path, 61440, 0, "Load Selection"))
+        return;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return;
+    // The current text is the command's file: the builder and a macro recording take it.
+    app.SetCurrentText(path);
+    InsertAnchors anchors;
+    ByteReader archive{std::span<const std::uint8_t>(*bytes)};
+    CTarvRetrieveBinary binary(this);
+    if (!binary.ReadSelection(archive, anchors)) {
+        CTarvRetrieveAscii ascii(this);
+        if (!ascii.ReadSelection(path, anchors))
+            return;
+    }
+    // Anchors relative to the box's minimum, which goes to the origin.
+    const PointRecord base = anchors.boxMin;
+    auto relative = [&](PointRecord& p) {
+        p.x -= base.x;
+        p.y -= base.y;
+        p.z -= base.z;
+    };
+    relative(anchors.boxMax);
+    for (int i = 0; i < anchors.count && i < 3; ++i)
+        relative(anchors.points[i]);
+    anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
+    insertAnchors = anchors;
+    const std::uint16_t id = app.LoadAsSelection ? 10185 : 10043;
+    StartCommand(*this, MakeStartWord(8, id), app);
+    if (CTarvView* view = GetDocumentActiveView(*this))
+        DrawRubberBand(id, view->cursorPoint, -1, *view);
+}
+
 int CTarvDoc::OnSaveDocument(const char* path)
 {
     pendingPath = path ? path : "";

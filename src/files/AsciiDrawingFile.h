@@ -6,19 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "store/InsertAnchors.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
 class CTarvSaveBinary;
 class CTarvView;
-
-// The box and up to three anchor points of a drawing about to be merged or pasted.
-struct InsertAnchors {
-    PointRecord boxMin;
-    PointRecord boxMax;
-    std::int16_t count = 0;
-    PointRecord points[3];
-};
 
 // Lines of a text file taken whole: LF, CR LF, CR CR LF or a lone CR end one. A line keeps
 // at most 255 characters (NUL bytes included: multi-line texts carry one).

@@ -11,11 +11,11 @@
 
 #include "doc/AppSeams.h"
 #include "platform/ByteIO.h"
+#include "store/InsertAnchors.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
 class CTarvView;
-struct InsertAnchors;
 
 inline constexpr int kBinaryHeader2D = 1000;
 inline constexpr int kBinaryHeader3D = 1100;

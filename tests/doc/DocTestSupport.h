@@ -67,6 +67,7 @@ public:
         return std::nullopt;
     }
     std::string answer; // empty: cancel
+    bool checkBox = false; // the state a check box under the list is left in
     std::vector<FileDialogRequest> requests;
 
 private:
@@ -76,6 +77,7 @@ private:
         result.accepted = !answer.empty();
         if (result.accepted)
             result.paths.push_back(answer);
+        result.checkBoxChecked = checkBox;
         return result;
     }
 };
