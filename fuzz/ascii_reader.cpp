@@ -1,6 +1,6 @@
-// libFuzzer target for the ASCII drawing reader and its anchor scan: any text read without
-// harm, opened or merged, and what an opening read writes back and reads again (3-D or 2-D as
-// the last byte picks).
+// libFuzzer target for the ASCII drawing reader, its anchor scan and the open dialog's previews:
+// any text read without harm, opened or merged, drawn as a preview (by the binary preview too),
+// and what an opening read writes back and reads again (3-D or 2-D as the last byte picks).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "doc/CTarvView.h"
 #include "files/AsciiDrawingFile.h"
 #include "files/BinaryDrawingFile.h"
+#include "platform/RasterDC.h"
 
 namespace {
 
@@ -99,6 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (copy.GetEntityCount() > openedCount)
                 std::abort();
         }
+    }
+    {
+        CTarvDoc& shown = fuzz.Fresh();
+        const std::int32_t before = shown.GetEntityCount();
+        RasterDC control(48, 40);
+        const DCRect client{0, 0, 48, 40};
+        CTarvRetrieveAscii(&shown).DrawPreviewText(text, control, client);
+        ByteReader archive(data, size);
+        CTarvRetrieveBinary(&shown).DrawPreview(archive, control, client);
+        // A preview adds nothing to the drawing.
+        if (shown.GetEntityCount() != before)
+            std::abort();
     }
     {
         CTarvDoc& merged = fuzz.Fresh();

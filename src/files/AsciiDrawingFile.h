@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DeviceContext.h"
 #include "store/InsertAnchors.h"
 #include "store/StoreTypes.h"
 
@@ -72,6 +73,12 @@ public:
     // twoD: a .tv2 file, whose anchors lie at z = 0.
     static int ReadSelectionText(std::string_view text, InsertAnchors& anchors,
                                  bool twoD = false);
+
+    // The open dialog's picture of the file on the preview control (client: its client
+    // rectangle); nothing without an active view or a readable file. The view keeps the
+    // fitted target; its scale and window centre come back.
+    void DrawPreview(const std::string& path, DeviceContext& dc, const DCRect& client);
+    void DrawPreviewText(std::string_view text, DeviceContext& dc, const DCRect& client);
 
     StoreErrorFlags GetReportFlags() const { return m_reportFlags; }
     // The last read found a header line.

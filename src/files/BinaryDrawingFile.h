@@ -11,6 +11,7 @@
 
 #include "doc/AppSeams.h"
 #include "platform/ByteIO.h"
+#include "platform/DeviceContext.h"
 #include "store/InsertAnchors.h"
 #include "store/StoreTypes.h"
 
@@ -129,6 +130,10 @@ public:
     void SetMaterialsPending() { m_materialsPending = true; }
     void CommitPendingMaterials();
     std::uint16_t GetFirstMaterial() const { return m_firstMaterial; }
+
+    // The open dialog's picture of the stream on the preview control: 0 when it is no binary
+    // drawing (nothing drawn), else 1, also when drawing stopped early.
+    int DrawPreview(ByteReader& archive, DeviceContext& dc, const DCRect& client);
 
     // The anchors of a stream: 0 when it is no binary drawing, else 1.
     int ReadSelection(ByteReader& archive, InsertAnchors& anchors);

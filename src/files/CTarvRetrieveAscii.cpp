@@ -1,5 +1,5 @@
-// The ASCII drawing reader: lines, settings blocks, materials, placement, entity records and
-// the anchor scan.
+// The ASCII drawing reader: lines, settings blocks, materials, placement, entity records, the
+// anchor scan and the open dialog's preview.
 #include "files/AsciiDrawingFile.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "files/BinaryDrawingFile.h"
 #include "files/DrawingPlacement.h"
 #include "files/LegacyDimensions.h"
+#include "files/Previews.h"
 #include "files/ViewParameterFile.h"
 #include "modelling/ArcPlacement.h"
 #include "platform/ByteIO.h"
@@ -976,4 +977,162 @@ int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path, const PointRecord* 
     if (!reader.ReadDrawing(path, insert, insertCount) || !reader.FoundHeader())
         return 0;
     return reader.WasDamaged() ? 2 : 1;
+}
+
+void CTarvRetrieveAscii::DrawPreview(const std::string& path, DeviceContext& dc,
+                                     const DCRect& client)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return;
+    DrawPreviewText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                    dc, client);
+}
+
+void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& dc,
+                                         const DCRect& client)
+{
+    CTarvDoc& doc = *m_doc;
+    CTarvView* view = GetDocumentActiveView(doc);
+    if (!view)
+        return;
+    AsciiLineReader file(text);
+    double t[kNumbers];
+    int n = 0;
+    if (!FindHeader(file, t, n))
+        return;
+    const double scale = view->scale;
+    const double centreX = view->windowCenterX;
+    const double centreY = view->windowCenterY;
+    PreviewPainter painter(doc, *view, dc, client);
+    const double z0 = n >= 7 ? t[5] : 0.0;
+    const double z1 = n >= 7 ? t[5] + t[6] : 1.0;
+    painter.FitBox(t[0], t[1], z0, t[0] + t[2], t[1] + t[3], z1);
+    doc.loadingMark = 0;
+    painter.Prepare();
+
+    std::uint32_t lastColor = 0x02000000;
+    std::string line;
+    double p[kNumbers];
+    std::vector<double> x, y, z;
+    std::vector<PointRecord> points;
+    for (;;) {
+        if (m_reportFlags != 0) {
+            ReportStoreOverflow(m_reportFlags);
+            m_reportFlags = 0;
+            break;
+        }
+        if (!file.ReadLine(line))
+            break;
+        n = Parse(line, t);
+        if (n < 2)
+            continue;
+        const int code = ToInt(t[0], 0, 65535, -1);
+        const int count = ToInt(t[1], -32768, 32767, 0);
+        if (code < 0)
+            continue;
+        bool ended = false;
+        switch (code) {
+        case 0:
+        case 23:
+        case 25:
+        case 27:
+        case 28:
+        case 50:
+            ended = !SkipLines(file, LineCount(count));
+            break;
+        case 21:
+            break;
+        case 29:
+        case 30:
+            ended = !SkipLegacyBlock(file, code, count);
+            break;
+        default:
+            if (IsSettingsBlock(code, n)) {
+                double readScale = 1.0;
+                ended = !ParseAsciiSection(code, t, count, readScale, file, false, nullptr,
+                                           nullptr, 0);
+                break;
+            }
+            // An entity record: more points than an entity holds end the picture.
+            if (count < 0 || count > kMaxEntityPoints || code > 255) {
+                ended = true;
+                break;
+            }
+            const int pointCount = code == kMeshHeader ? 0 : count;
+            const std::size_t room = std::size_t(std::max(pointCount, kArrayRoom)) + 1;
+            x.assign(room, 0.0);
+            y.assign(room, 0.0);
+            z.assign(room, 0.0);
+            for (int i = 0; i < pointCount && !ended; ++i) {
+                if (!file.ReadLine(line)) {
+                    ended = true;
+                    break;
+                }
+                const int m = Parse(line, p);
+                x[std::size_t(i)] = m > 0 ? p[0] : 0.0;
+                y[std::size_t(i)] = m > 1 ? p[1] : 0.0;
+                z[std::size_t(i)] = m > 2 ? p[2] : 0.0;
+            }
+            if (ended)
+                break;
+            std::string entityText;
+            int joins = 0;
+            if (EntityTypeHasText(std::uint16_t(code))) {
+                if (!file.ReadLine(line)) {
+                    ended = true;
+                    break;
+                }
+                std::vector<char> buffer(line.begin(), line.end());
+                buffer.push_back('\0');
+                joins = JoinTextLines(buffer.data(), int(line.size()));
+                entityText = buffer.data();
+            }
+            EntityRecord record;
+            std::uint16_t type = std::uint16_t(code);
+            int drawn = pointCount;
+            if (n >= 12 && code != kMeshRow)
+                lastColor = 0x02000000u | (std::uint32_t(ToInt(t[11], 0, 255, 0)) << 16) |
+                            (std::uint32_t(ToInt(t[10], 0, 255, 0)) << 8) |
+                            std::uint32_t(ToInt(t[9], 0, 255, 0));
+            record.color = lastColor;
+            record.attribute2 = n >= 3 ? ToFloat(t[2]) : 0.0f;
+            record.lineWidth = n >= 4 ? ToFloat(t[3]) : 0.0f;
+            if (n >= 6)
+                record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
+            else if (n >= 5)
+                record.arrowStyle = t[4] > 0.0 ? std::int8_t(ToInt(t[4], 0, 4095, 0) / 32)
+                                               : std::int8_t(-1);
+            if (code == 16) {
+                PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
+            } else if (code == 18) {
+                ConvertLegacyLinearDimension(type, x.data(), y.data(), z.data(), drawn,
+                                             entityText);
+            } else if (code == 3 && drawn < 4 && joins == 0) {
+                EntityRecord textRecord = record;
+                textRecord.type = 3;
+                int boxCount = drawn;
+                CTvText textObject(&doc, view, entityText, &textRecord);
+                textObject.DrawTextXYZ(nullptr, x.data(), y.data(), z.data(), boxCount, 0, 0);
+                if (boxCount == 4)
+                    drawn = boxCount;
+            }
+            record.type = type;
+            record.pointCount = std::uint8_t(code == kMeshHeader ? count : drawn);
+            points.resize(std::size_t(drawn));
+            for (int i = 0; i < drawn; ++i)
+                points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)],
+                                          z[std::size_t(i)], 1.0};
+            if (code != kMeshHeader && drawn == 0)
+                break; // nothing to draw
+            painter.Draw(record, points.data(), entityText);
+            break;
+        }
+        if (ended)
+            break;
+    }
+    view->scale = scale;
+    view->windowCenterX = centreX;
+    view->windowCenterY = centreY;
+    view->BuildViewMatrix();
 }

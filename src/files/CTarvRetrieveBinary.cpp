@@ -15,6 +15,7 @@
 #include "files/AsciiDrawingFile.h"
 #include "files/DrawingPlacement.h"
 #include "files/LegacyDimensions.h"
+#include "files/Previews.h"
 #include "files/ViewParameterFile.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
@@ -924,5 +925,151 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
         anchors.points[2].x = hi.x, anchors.points[2].y = hi.y, anchors.points[2].z = lo.z;
         anchors.count = 3;
     }
+    return 1;
+}
+
+int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
+                                     const DCRect& client)
+{
+    CTarvDoc& doc = *m_doc;
+    std::int16_t headerCode = 0;
+    std::int16_t revision = 0;
+    std::int16_t valueSize = 0;
+    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
+        !archive.ReadI16(valueSize))
+        return 0;
+    if (headerCode < 1000 || headerCode > 1199 || revision < 4 ||
+        (valueSize != 4 && valueSize != 8))
+        return 0;
+    const bool twoD = headerCode < 1100;
+    const int floatFlag = valueSize == 4 ? 1 : 0;
+    CTarvView* view = GetDocumentActiveView(doc);
+    if (!view)
+        return 1;
+    const double scale = view->scale;
+    const double centreX = view->windowCenterX;
+    const double centreY = view->windowCenterY;
+    doc.pendingPath.clear();
+    doc.loadingMark = 0;
+    PreviewPainter painter(doc, *view, dc, client);
+    painter.Prepare();
+
+    RunningBlock block;
+    std::uint32_t lastColor = 0x02000000;
+    std::vector<std::uint8_t> payload;
+    std::vector<double> x, y, z;
+    std::vector<PointRecord> points;
+    auto readArray = [&](std::vector<double>& arr, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (floatFlag) {
+                float f;
+                if (!archive.ReadFloat(f))
+                    return false;
+                arr[std::size_t(i)] = double(f);
+            } else if (!archive.ReadDouble(arr[std::size_t(i)])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (;;) {
+        if (m_reportFlags != 0) {
+            ReportStoreOverflow(m_reportFlags);
+            m_reportFlags = 0;
+            break;
+        }
+        if (GetEventPump().IsLeftClickWaiting())
+            break; // a click in the dialog ends a long picture at once
+        std::int16_t code = 0;
+        std::int16_t length = 0;
+        if (!archive.ReadI16(code) || !archive.ReadI16(length))
+            break;
+        if ((code == -1 && length == -1) || code < 0 || length < 0)
+            break;
+        if (code >= 1001) {
+            if (!archive.ReadBytes(payload, std::size_t(length)))
+                break;
+            if (code == 1200) {
+                double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+                const int n = std::min<int>(length / valueSize, 6);
+                for (int i = 0; i < n; ++i)
+                    v[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                painter.FitBox(v[0], v[1], twoD ? 0.0 : v[4], v[0] + v[2], v[1] + v[3],
+                               twoD ? 0.0 : v[4] + v[5]);
+            }
+            continue;
+        }
+        if (length > kAttributeBlockSize || !archive.ReadBytes(block.bytes, std::size_t(length)))
+            break;
+        int count = block.Get16(0);
+        if (code == kLayerRecord)
+            continue;
+        if (count < 0 || count > kMaxEntityPoints)
+            break; // beyond what an entity holds
+        const int dimension = twoD ? 2 : 3;
+        if (code == 0 || code > 256) {
+            // Reference points and records the picture does not show: passed over.
+            if (!archive.Skip(std::size_t(count) * std::size_t(dimension) *
+                              std::size_t(valueSize)))
+                break;
+            if (code > 768) {
+                std::int16_t textLength = 0;
+                if (!archive.ReadI16(textLength) || textLength < 0 ||
+                    !archive.Skip(std::size_t(textLength)))
+                    break;
+            }
+            continue;
+        }
+        const std::size_t room = std::size_t(std::max(count, kArrayRoom)) + 1;
+        x.assign(room, 0.0);
+        y.assign(room, 0.0);
+        z.assign(room, 0.0);
+        if (code != kMeshHeader && count > 0 &&
+            (!readArray(x, count) || !readArray(y, count) || (!twoD && !readArray(z, count))))
+            break;
+        std::string text;
+        int joins = 0;
+        if (EntityTypeHasText(std::uint16_t(code))) {
+            std::int16_t textLength = 0;
+            if (!archive.ReadI16(textLength) || textLength < 0)
+                break;
+            std::vector<char> buffer(std::size_t(textLength) + 1, '\0');
+            if (!archive.ReadBytes(buffer.data(), std::size_t(textLength)))
+                break;
+            const int kept = std::min<int>(textLength, kMaxFileTextLength);
+            buffer[std::size_t(kept)] = '\0';
+            joins = JoinTextLines(buffer.data(), kept);
+            text = buffer.data();
+        }
+        EntityRecord record;
+        record.type = std::uint16_t(code);
+        const std::uint32_t color = 0x02000000u |
+                                    (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
+                                    (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
+                                    std::uint32_t(block.Get16(2) & 0xFF);
+        record.color = code == kMeshRow ? lastColor : color;
+        lastColor = record.color;
+        record.arrowStyle = std::int8_t(block.Get16(12) & 0xFF);
+        int drawn = code == kMeshHeader ? 0 : count;
+        if (code == 16) {
+            PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
+        } else if (code == 3 && drawn < 4 && joins == 0) {
+            int boxCount = drawn;
+            if (ComputeTextBox(doc, view, record, text, x.data(), y.data(), z.data(), boxCount))
+                drawn = boxCount;
+        }
+        if (code != kMeshHeader && drawn == 0)
+            continue;
+        record.pointCount = std::uint8_t(code == kMeshHeader ? count : drawn);
+        points.resize(std::size_t(drawn));
+        for (int i = 0; i < drawn; ++i)
+            points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)], z[std::size_t(i)],
+                                      1.0};
+        painter.Draw(record, points.data(), text);
+    }
+    view->scale = scale;
+    view->windowCenterX = centreX;
+    view->windowCenterY = centreY;
+    view->BuildViewMatrix();
     return 1;
 }

@@ -123,3 +123,92 @@ void WritePreviewFile(CTarvDoc& doc, const std::string& drawingPath)
     if (const DCBitmap* surface = GetTarvApp().PreviewDC->GetSurface())
         WriteBitmapFile(*surface, name);
 }
+
+PreviewPainter::PreviewPainter(CTarvDoc& doc, CTarvView& view, DeviceContext& dc,
+                               const DCRect& client)
+    : m_doc(doc), m_view(view), m_dc(dc), m_client(client)
+{
+}
+
+void PreviewPainter::FitBox(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    CTarvView& view = m_view;
+    const Vector4 offset = view.eyeOffset;
+    view.target = {(x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0, 1.0};
+    view.eyeOffset = offset;
+    view.BuildViewMatrix();
+    double lo[3] = {1e30, 1e30, 1e30};
+    double hi[3] = {-1e30, -1e30, -1e30};
+    for (int corner = 0; corner < 8; ++corner) {
+        const PointRecord p{corner & 1 ? x1 : x0, corner & 2 ? y1 : y0, corner & 4 ? z1 : z0,
+                            1.0};
+        double at[3];
+        view.WorldToView(p, at);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], at[k]);
+            hi[k] = std::max(hi[k], at[k]);
+        }
+    }
+    const double dx = hi[0] - lo[0];
+    const double dy = hi[1] - lo[1];
+    const double sx = dx > 0.0 ? (m_client.right - m_client.left) / dx * 0.9 : 0.0;
+    const double sy = dy > 0.0 ? (m_client.bottom - m_client.top) / dy * 0.9 : 0.0;
+    double factor = dx > 0.0 && dy > 0.0 ? std::min(sx, sy) : std::max(sx, sy);
+    if (!(factor > 0.0) || !std::isfinite(factor))
+        factor = 1.0;
+    const double centre[3] = {(lo[0] + hi[0]) / 2.0, (lo[1] + hi[1]) / 2.0,
+                              (lo[2] + hi[2]) / 2.0};
+    PointRecord middle;
+    view.ViewToWorld(centre, middle);
+    view.scale *= factor;
+    view.windowCenterX = double((m_client.left + m_client.right) / 2);
+    view.windowCenterY = double((m_client.top + m_client.bottom) / 2);
+    view.target = {middle.x, middle.y, middle.z, 1.0};
+    view.eyeOffset = offset;
+    view.BuildViewMatrix();
+}
+
+void PreviewPainter::Prepare()
+{
+    CTarvApp& app = GetTarvApp();
+    const ColorRef background = app.BackgroundColor & 0xFFFFFF;
+    if (!m_doc.hasServerItem) {
+        DCRect clip;
+        m_dc.GetClipBox(clip);
+        const int width = std::max(clip.right - clip.left, 1);
+        const int height = std::max(clip.bottom - clip.top, 1);
+        app.PreviewDC = std::make_unique<RasterDC>(width, height, background);
+    }
+    m_dc.FillRect(m_client, DCBrush{false, background});
+}
+
+void PreviewPainter::Draw(EntityRecord record, const PointRecord* points,
+                          const std::string& text)
+{
+    if (record.type == kMeshHeader) {
+        m_firstRow = true;
+        return;
+    }
+    const bool row = record.type == kMeshRow;
+    const bool withRow = row && !m_firstRow && !m_previousRow.empty();
+    if (row && !withRow)
+        record.type = 1; // a mesh's first row is its polyline
+    CTarvApp& app = GetTarvApp();
+    const ColorRef color = EntityDrawColor(m_dc, record.color, app.BackgroundColor);
+    const DCPen pen{PenStyle::Solid, 1, color};
+    DeviceContext* targets[2] = {&m_dc, m_doc.hasServerItem ? nullptr : app.PreviewDC.get()};
+    for (DeviceContext* dc : targets) {
+        if (!dc)
+            continue;
+        const DCPen previous = dc->SelectPen(pen);
+        dc->SetTextColor(color);
+        dc->SetBkMode(BK_TRANSPARENT);
+        DrawEntityRecord(*dc, m_view, withRow ? m_previousRow.data() : nullptr, points, record,
+                         text);
+        dc->SelectPen(previous);
+    }
+    if (row) {
+        m_previousRow.assign(points, points + record.pointCount);
+        m_firstRow = false;
+    }
+}

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/DeviceContext.h"
+#include "store/StoreTypes.h"
 
 class CTarvDoc;
 class CTarvView;
@@ -19,3 +21,27 @@ std::string PreviewFileName(const std::string& drawingPath);
 bool DrawSavePreview(CTarvDoc& doc, const CTarvView& view, bool twoD);
 // The preview bitmap written beside a double-precision save (drawingPath names the drawing).
 void WritePreviewFile(CTarvDoc& doc, const std::string& drawingPath);
+
+// The open dialog's picture of a drawing file: its entities drawn through the document's
+// active view, fitted to the preview control, onto the control's context and into the
+// application's preview bitmap. Used by both readers' DrawPreview.
+class PreviewPainter {
+public:
+    PreviewPainter(CTarvDoc& doc, CTarvView& view, DeviceContext& dc, const DCRect& client);
+    // The box fills 90 % of the control in its tighter direction; a flat direction is
+    // fitted by the other one.
+    void FitBox(double x0, double y0, double z0, double x1, double y1, double z1);
+    // A fresh preview bitmap of the control's size and the control filled, both with the
+    // background colour (no bitmap for an embedded drawing).
+    void Prepare();
+    // One record as the file holds it: a mesh header only marks its first row.
+    void Draw(EntityRecord record, const PointRecord* points, const std::string& text);
+
+private:
+    CTarvDoc& m_doc;
+    CTarvView& m_view;
+    DeviceContext& m_dc;
+    DCRect m_client;
+    std::vector<PointRecord> m_previousRow;
+    bool m_firstRow = false;
+};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "display/Bitmaps.h"
+#include "files/AsciiDrawingFile.h"
 #include "files/Previews.h"
 #include "platform/RasterDC.h"
 #include "support/ImageCompare.h"
@@ -159,6 +160,122 @@ TEST(Preview, AViewWithoutClientAreaGetsNoPicture)
     AppSettingsGuard guard;
     DocWithView d; // never sized
     EXPECT_FALSE(DrawSavePreview(d.doc, d.view, false));
+}
+
+} // namespace
+
+namespace {
+
+// The open dialog's preview control as the tests play it: a 110 x 102 surface.
+struct PreviewControl {
+    RasterDC dc{110, 102, 0xFFFFFF};
+    DCRect client{0, 0, 110, 102};
+};
+
+TEST(OpenPreview, BothReadersDrawTheSamePictureAndPutTheCameraBack)
+{
+    AppSettingsGuard guard;
+    GetTarvApp().SaveDoublePrecision = 1;
+    PreviewDrawing d;
+    const std::vector<std::uint8_t> binary = WriteBinaryDrawing(d.doc, false).value();
+    const std::string ascii = WriteAsciiDrawing(d.doc, false).value();
+    const PointRecord target = d.view.target;
+    const double scale = d.view.scale;
+
+    PreviewControl fromBinary;
+    d.view.SavePreviousView();
+    ByteReader archive(binary);
+    CTarvRetrieveBinary binaryReader(&d.doc);
+    ASSERT_EQ(binaryReader.DrawPreview(archive, fromBinary.dc, fromBinary.client), 1);
+    EXPECT_EQ(d.view.scale, scale); // scale and window centre come back at once
+    d.view.SwapPreviousView();      // the caller puts the rest of the camera back
+    EXPECT_EQ(d.view.target.x, target.x);
+    EXPECT_EQ(d.view.target.y, target.y);
+    const DCBitmap binaryPicture = GetTarvApp().PreviewDC->GetSurface()
+                                       ? *GetTarvApp().PreviewDC->GetSurface()
+                                       : DCBitmap();
+    EXPECT_TRUE(MatchesGolden(fromBinary.dc.GetBitmap(), "files/open-preview.png"));
+    // The application's preview bitmap holds the same picture.
+    EXPECT_EQ(binaryPicture.pixels, fromBinary.dc.GetBitmap().pixels);
+
+    PreviewControl fromAscii;
+    d.view.SavePreviousView();
+    CTarvRetrieveAscii asciiReader(&d.doc);
+    asciiReader.DrawPreviewText(ascii, fromAscii.dc, fromAscii.client);
+    EXPECT_EQ(d.view.scale, scale);
+    d.view.SwapPreviousView();
+    EXPECT_EQ(d.view.target.x, target.x);
+    EXPECT_TRUE(MatchesGolden(fromAscii.dc.GetBitmap(), "files/open-preview.png"));
+    EXPECT_EQ(d.doc.GetEntityCount(), 5); // nothing was added
+
+    // An ASCII file is no binary drawing: nothing drawn, the ASCII preview takes it.
+    PreviewControl untouched;
+    untouched.dc.Clear(0x123456);
+    ByteReader text(ascii);
+    EXPECT_EQ(binaryReader.DrawPreview(text, untouched.dc, untouched.client), 0);
+    EXPECT_EQ(untouched.dc.GetPixel(5, 5), 0x123456u);
+}
+
+// Columns of the control that hold a pixel other than the background.
+std::pair<int, int> DrawnColumns(const RasterDC& dc)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < 110; ++x)
+        for (int y = 0; y < 102; ++y)
+            if (dc.GetPixel(x, y) != 0xFFFFFFu) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(OpenPreview, TheBoxFillsNinetyPercentOfTheTighterDirection)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+    } rows[] = {
+        {"a 2-D header (depth 0 to 0)",
+         "0 0 100 50 0  0  0 Tarvendix 3D Ver. 5.0\r\n1 5 0 0 0 1 0 0 0 0 0 0\r\n"
+         "0 0\r\n100 0\r\n100 50\r\n0 50\r\n0 0\r\n"},
+        {"a header of four numbers (z 0 to 1)",
+         "0 0 100 50\r\n1 5 0 0 0 1 0 0 0 0 0 0\r\n0 0 0\r\n100 0 0\r\n100 50 0\r\n0 50 0\r\n"
+         "0 0 0\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocWithView d;
+        d.view.projection = 1; // parallel, looking down
+        d.view.elevation = 1.5707963267949;
+        d.view.azimuth = 0.0;
+        d.view.BuildViewMatrix();
+        PreviewControl control;
+        CTarvRetrieveAscii(&d.doc).DrawPreviewText(row.text, control.dc, control.client);
+        const auto [first, last] = DrawnColumns(control.dc);
+        EXPECT_NEAR(last - first + 1, 99, 1); // 0.9 of 110, centred on 55
+        EXPECT_NEAR((first + last) / 2.0, 55.0, 1.0);
+    }
+}
+
+TEST(OpenPreview, DamagedFilesStopWhereTheDamageIs)
+{
+    AppSettingsGuard guard;
+    PreviewDrawing d;
+    const std::string ascii = WriteAsciiDrawing(d.doc, false).value();
+    const std::vector<std::uint8_t> binary = WriteBinaryDrawing(d.doc, false).value();
+    for (std::size_t cut = 0; cut < ascii.size(); cut += 7) {
+        PreviewControl control;
+        CTarvRetrieveAscii(&d.doc).DrawPreviewText(ascii.substr(0, cut), control.dc,
+                                                   control.client);
+    }
+    for (std::size_t cut = 0; cut < binary.size(); cut += 5) {
+        PreviewControl control;
+        ByteReader archive(binary.data(), cut);
+        CTarvRetrieveBinary(&d.doc).DrawPreview(archive, control.dc, control.client);
+    }
+    EXPECT_EQ(d.doc.GetEntityCount(), 5);
 }
 
 } // namespace
