@@ -51,14 +51,13 @@ struct SettingsGuard {
     struct Values {
         explicit Values(const CTarvApp& app)
             : LargeCursorStep(app.LargeCursorStep), SmallCursorStep(app.SmallCursorStep),
-              Text2DSize(app.Text2DSize), Text2DAngle(app.Text2DAngle),
-              PrintScale(app.PrintScale), UnitsPerInch(app.UnitsPerInch),
-              SystemSetting7(app.SystemSetting7), LinearDimensionFormat(app.LinearDimensionFormat),
+              Text2DSize(app.Text2DSize), Text2DAngle(app.Text2DAngle), PrintScale(app.PrintScale),
+              UnitsPerInch(app.UnitsPerInch), SystemSetting7(app.SystemSetting7),
+              LinearDimensionFormat(app.LinearDimensionFormat),
               SaveDoublePrecision(app.SaveDoublePrecision)
         {
         }
-        double LargeCursorStep, SmallCursorStep, Text2DSize, Text2DAngle, PrintScale,
-            UnitsPerInch;
+        double LargeCursorStep, SmallCursorStep, Text2DSize, Text2DAngle, PrintScale, UnitsPerInch;
         std::int16_t SystemSetting7, LinearDimensionFormat, SaveDoublePrecision;
     } saved;
 };

@@ -71,8 +71,7 @@ public:
     // The anchors of a file: 0 when it cannot be read or has no header line, else 1.
     int ReadSelection(const std::string& path, InsertAnchors& anchors);
     // twoD: a .tv2 file, whose anchors lie at z = 0.
-    static int ReadSelectionText(std::string_view text, InsertAnchors& anchors,
-                                 bool twoD = false);
+    static int ReadSelectionText(std::string_view text, InsertAnchors& anchors, bool twoD = false);
 
     // The open dialog's picture of the file on the preview control (client: its client
     // rectangle); nothing without an active view or a readable file. The view keeps the

@@ -228,18 +228,34 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
                     set(doc->lights[std::size_t(from + i)], float(ToFloat(t[i])));
             };
             switch (item) {
-            case 1: app.LargeCursorStep = t[0]; break;
+            case 1:
+                app.LargeCursorStep = t[0];
+                break;
             case 2:
                 if (t[0] > 0.0)
                     doc->cursorGridStep = t[0];
                 break;
-            case 3: app.SystemSetting7 = std::int16_t(ToInt(t[0], -32768, 32767, 0)); break;
-            case 4: app.Text2DSize = t[0]; break;
-            case 5: app.Text2DAngle = t[0]; break;
-            case 6: SetPrintScale(t[0]); break;
-            case 7: app.UnitsPerInch = t[0]; break;
-            case 8: doc->showAttributes = t[0] != 0.0 ? 1 : 0; break;
-            case 9: doc->cursorGridOn = t[0] != 0.0 ? 1 : 0; break;
+            case 3:
+                app.SystemSetting7 = std::int16_t(ToInt(t[0], -32768, 32767, 0));
+                break;
+            case 4:
+                app.Text2DSize = t[0];
+                break;
+            case 5:
+                app.Text2DAngle = t[0];
+                break;
+            case 6:
+                SetPrintScale(t[0]);
+                break;
+            case 7:
+                app.UnitsPerInch = t[0];
+                break;
+            case 8:
+                doc->showAttributes = t[0] != 0.0 ? 1 : 0;
+                break;
+            case 9:
+                doc->cursorGridOn = t[0] != 0.0 ? 1 : 0;
+                break;
             case 10:
                 app.LinearDimensionFormat = std::int16_t(ToInt(t[0], -32768, 32767, 0));
                 break;
@@ -259,7 +275,8 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
             case 18:
                 lights(item == 17 ? 0 : 4, [](DocumentLight& l, float v) { l.intensity = v; });
                 break;
-            default: break;
+            default:
+                break;
             }
             ++item;
         }
@@ -469,7 +486,8 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
             else if (m > 0)
                 app.LinearDimensionFormat = s[0];
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (!file.ReadLine(line))
@@ -529,8 +547,8 @@ int CTarvRetrieveAscii::ReadDrawing(const std::string& path, const PointRecord* 
     return ReadDrawingText(text, HasExtension(path, "tv2"), insert, insertCount);
 }
 
-int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD,
-                                        const PointRecord* insert, int insertCount)
+int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const PointRecord* insert,
+                                        int insertCount)
 {
     CTarvDoc& doc = *m_doc;
     m_reportFlags = 0;
@@ -569,8 +587,8 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD,
     placement.Compute();
 
     const std::string path = GetDocumentFilePath(doc);
-    CTarvView* view = opening ? LoadViewParameterFile(doc, path, 'A', twoD)
-                              : GetDocumentActiveView(doc);
+    CTarvView* view =
+        opening ? LoadViewParameterFile(doc, path, 'A', twoD) : GetDocumentActiveView(doc);
     doc.pendingPath.clear();
     if (!view)
         return 1;
@@ -789,8 +807,8 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD,
         if (n >= 6)
             record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
         else if (n >= 5)
-            record.arrowStyle = t[4] < 1.0 ? std::int8_t(-1)
-                                           : std::int8_t(ToInt(t[4], 0, 4095, 0) / 32);
+            record.arrowStyle =
+                t[4] < 1.0 ? std::int8_t(-1) : std::int8_t(ToInt(t[4], 0, 4095, 0) / 32);
         if (type != kMeshHeader) {
             for (int i = 0; i < pointCount; ++i) {
                 const std::size_t k = std::size_t(i);
@@ -799,11 +817,11 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD,
             if (type == 16) {
                 PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), pointCount);
             } else if (type == 18) {
-                ConvertLegacyLinearDimension(entityType, x.data(), y.data(), z.data(),
-                                             pointCount, entityText);
+                ConvertLegacyLinearDimension(entityType, x.data(), y.data(), z.data(), pointCount,
+                                             entityText);
             } else if (type == 19) {
-                ConvertLegacyAngularDimension(entityType, x.data(), y.data(), z.data(),
-                                              pointCount, entityText);
+                ConvertLegacyAngularDimension(entityType, x.data(), y.data(), z.data(), pointCount,
+                                              entityText);
             } else if (type == 3 && pointCount < 4 && joins == 0) {
                 EntityRecord textRecord = record;
                 textRecord.type = 3;
@@ -889,8 +907,7 @@ int CTarvRetrieveAscii::ReadSelection(const std::string& path, InsertAnchors& an
         HasExtension(path, "tv2"));
 }
 
-int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& anchors,
-                                          bool twoD)
+int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& anchors, bool twoD)
 {
     AsciiLineReader file(text);
     double t[kNumbers];
@@ -932,8 +949,8 @@ int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& 
                     break;
                 const int m = Parse(line, p);
                 if (i < 3) {
-                    refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0,
-                               m > 2 && !twoD ? p[2] : 0.0, 1.0};
+                    refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0, m > 2 && !twoD ? p[2] : 0.0,
+                               1.0};
                     kept = i + 1;
                 }
             }
@@ -951,8 +968,8 @@ int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& 
             if (IsSettingsBlock(code, n)) {
                 // Consumed as a read that is not an opening: nothing is applied.
                 double readScale = 1.0;
-                done = !ParseAsciiSection(code, t, count, readScale, file, false, nullptr,
-                                          nullptr, 0);
+                done =
+                    !ParseAsciiSection(code, t, count, readScale, file, false, nullptr, nullptr, 0);
             } else {
                 done = true; // a layer line or an entity record: no reference points follow
             }
@@ -1050,8 +1067,8 @@ void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& d
         default:
             if (IsSettingsBlock(code, n)) {
                 double readScale = 1.0;
-                ended = !ParseAsciiSection(code, t, count, readScale, file, false, nullptr,
-                                           nullptr, 0);
+                ended =
+                    !ParseAsciiSection(code, t, count, readScale, file, false, nullptr, nullptr, 0);
                 break;
             }
             // An entity record: more points than an entity holds end the picture.
@@ -1101,13 +1118,12 @@ void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& d
             if (n >= 6)
                 record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
             else if (n >= 5)
-                record.arrowStyle = t[4] > 0.0 ? std::int8_t(ToInt(t[4], 0, 4095, 0) / 32)
-                                               : std::int8_t(-1);
+                record.arrowStyle =
+                    t[4] > 0.0 ? std::int8_t(ToInt(t[4], 0, 4095, 0) / 32) : std::int8_t(-1);
             if (code == 16) {
                 PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
             } else if (code == 18) {
-                ConvertLegacyLinearDimension(type, x.data(), y.data(), z.data(), drawn,
-                                             entityText);
+                ConvertLegacyLinearDimension(type, x.data(), y.data(), z.data(), drawn, entityText);
             } else if (code == 3 && drawn < 4 && joins == 0) {
                 EntityRecord textRecord = record;
                 textRecord.type = 3;
@@ -1121,8 +1137,8 @@ void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& d
             record.pointCount = std::uint8_t(code == kMeshHeader ? count : drawn);
             points.resize(std::size_t(drawn));
             for (int i = 0; i < drawn; ++i)
-                points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)],
-                                          z[std::size_t(i)], 1.0};
+                points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)], z[std::size_t(i)],
+                                          1.0};
             if (code != kMeshHeader && drawn == 0)
                 break; // nothing to draw
             painter.Draw(record, points.data(), entityText);

@@ -873,7 +873,8 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
         if (code > 256) {
             // Records the entity part does not know: their block, points and text are skipped.
             RunningBlock block;
-            if (length > kAttributeBlockSize || !archive.ReadBytes(block.bytes, std::size_t(length)))
+            if (length > kAttributeBlockSize ||
+                !archive.ReadBytes(block.bytes, std::size_t(length)))
                 break;
             const int count = block.Get16(0);
             if (count < 0 || count > kMaxEntityPoints ||

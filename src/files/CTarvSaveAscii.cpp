@@ -20,9 +20,9 @@ namespace {
 constexpr std::uint16_t kMeshHeader = 32;
 
 constexpr int kStandardColors[16][3] = {
-    {255, 255, 255}, {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {0, 0, 128},   {128, 128, 0},
+    {255, 255, 255}, {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {0, 0, 128}, {128, 128, 0},
     {0, 128, 128},   {128, 0, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0},
-    {0, 0, 255},     {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+    {0, 0, 255},     {255, 255, 0}, {0, 255, 255},   {255, 0, 255}};
 
 // Record and point lines drop every ".0000", and a "-0" left over is written as "0".
 std::string CleanNumbers(const std::string& line)
@@ -84,9 +84,8 @@ void WriteHeader(std::string& out, CTarvDoc& doc, CTarvView& view, int twoD, int
     }
     PointRecord box[2];
     doc.GetDrawingBox(box, markedOnly);
-    Line(out, FormatC("%.4f %.4f %.4f %.4f 0 %.4f %.4f Tarvendix 3D Ver. 5.0", box[0].x,
-                      box[0].y, box[1].x - box[0].x, box[1].y - box[0].y, box[0].z,
-                      box[1].z - box[0].z));
+    Line(out, FormatC("%.4f %.4f %.4f %.4f 0 %.4f %.4f Tarvendix 3D Ver. 5.0", box[0].x, box[0].y,
+                      box[1].x - box[0].x, box[1].y - box[0].y, box[0].z, box[1].z - box[0].z));
 }
 
 void WriteLongViewBlock(std::string& out, CTarvDoc& doc)
@@ -132,9 +131,9 @@ void WriteMaterialTable(std::string& out, const CTarvDoc& doc, bool full)
     for (int i = 0; i < n; ++i) {
         MaterialRecord m;
         doc.GetMaterial(i, m);
-        std::string text = FormatC("%2.4f %2.4f %2.4f %2.4f %2.4f %d", m.bytes[0] / 100.0,
-                                   m.bytes[1] / 100.0, m.bytes[2] * 5.0, m.bytes[3] / 100.0,
-                                   m.bytes[4] / 100.0, int(m.bytes[5]));
+        std::string text =
+            FormatC("%2.4f %2.4f %2.4f %2.4f %2.4f %d", m.bytes[0] / 100.0, m.bytes[1] / 100.0,
+                    m.bytes[2] * 5.0, m.bytes[3] / 100.0, m.bytes[4] / 100.0, int(m.bytes[5]));
         if (full) {
             const std::uint32_t color = doc.GetMaterialColor(i);
             AppendFormatC(text, " %d %d %d %d %d", int(color & 0xFF), int((color >> 8) & 0xFF),
@@ -167,8 +166,8 @@ void WriteReferencePoints(std::string& out, const CTarvDoc& doc)
     const int n = std::clamp<int>(refs.count, 0, 3);
     SectionLine(out, 0, n);
     for (int i = 0; i < n; ++i)
-        Line(out, FormatC("%.4lf %.4lf %.4lf", refs.points[i].x, refs.points[i].y,
-                          refs.points[i].z));
+        Line(out,
+             FormatC("%.4lf %.4lf %.4lf", refs.points[i].x, refs.points[i].y, refs.points[i].z));
 }
 
 int LegacyColorOf(std::uint32_t color, const double* hues, const double* saturations,
@@ -222,8 +221,7 @@ int NearestLegacyColor(double hue, double saturation, double value, const double
     for (int i = 1; i < 16; ++i) {
         double distance;
         if (hue < 0.0) {
-            distance = 0.01 * std::fabs(value - values[i]) +
-                       std::fabs(saturation - saturations[i]);
+            distance = 0.01 * std::fabs(value - values[i]) + std::fabs(saturation - saturations[i]);
         } else {
             double dh = std::fabs(hue - hues[i]);
             if (dh > 180.0)
@@ -240,16 +238,15 @@ int NearestLegacyColor(double hue, double saturation, double value, const double
 }
 
 int CTarvSaveAscii::WriteAsciiEntity(std::string& out, const PointRecord* points,
-                                     const EntityRecord& record, int colorIndex, int red,
-                                     int green, int blue, int twoD, CTarvDoc& doc,
-                                     const std::string* text)
+                                     const EntityRecord& record, int colorIndex, int red, int green,
+                                     int blue, int twoD, CTarvDoc& doc, const std::string* text)
 {
     const bool full = GetTarvApp().SaveDoublePrecision != 0;
-    std::string line = FormatC("%d %d %1.4f %1.4f %d %d %u %d %u %d %d %d", int(record.type),
-                               int(record.pointCount), double(record.attribute2),
-                               double(record.lineWidth), int(record.arrowStyle), colorIndex,
-                               unsigned(record.solid), (record.color >> 24) & 0x02 ? 1 : 0,
-                               unsigned(record.group), red, green, blue);
+    std::string line =
+        FormatC("%d %d %1.4f %1.4f %d %d %u %d %u %d %d %d", int(record.type),
+                int(record.pointCount), double(record.attribute2), double(record.lineWidth),
+                int(record.arrowStyle), colorIndex, unsigned(record.solid),
+                (record.color >> 24) & 0x02 ? 1 : 0, unsigned(record.group), red, green, blue);
     if (full)
         AppendFormatC(line, " %u %d", unsigned(record.material), int(record.smooth));
     Line(out, CleanNumbers(line));
@@ -284,13 +281,13 @@ int CTarvSaveAscii::WriteAsciiEntity2D(std::string& out, std::int32_t entity,
 {
     CTarvSaveBinary local(m_doc);
     CTarvSaveBinary& converter = m_converter ? *m_converter : local;
-    converter.SetSink([&](const EntityRecord& piece, const PointRecord* at,
-                          const std::string* text) {
-        const int index = LegacyColorOf(piece.color, m_hue, m_saturation, m_value);
-        return WriteAsciiEntity(out, at, piece, index, int(piece.color & 0xFF),
-                                int((piece.color >> 8) & 0xFF), int((piece.color >> 16) & 0xFF),
-                                1, *m_doc, text);
-    });
+    converter.SetSink(
+        [&](const EntityRecord& piece, const PointRecord* at, const std::string* text) {
+            const int index = LegacyColorOf(piece.color, m_hue, m_saturation, m_value);
+            return WriteAsciiEntity(out, at, piece, index, int(piece.color & 0xFF),
+                                    int((piece.color >> 8) & 0xFF), int((piece.color >> 16) & 0xFF),
+                                    1, *m_doc, text);
+        });
     ByteWriter unused;
     RunningBlock block;
     const int result =

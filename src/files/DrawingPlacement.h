@@ -51,17 +51,20 @@ struct DrawingPlacement {
         if (insertCount >= 2) {
             to[1] = insert[1];
             if (refCount >= 1)
-                from[1] = refCount >= 2 ? refs[1] : PlacementPlus(PlacementMinus(to[1], to[0]), from[0]);
+                from[1] =
+                    refCount >= 2 ? refs[1] : PlacementPlus(PlacementMinus(to[1], to[0]), from[0]);
         } else {
             to[1] = PlacementPlus(to[0], PlacementMinus(from[1], from[0]));
         }
         if (insertCount >= 3) {
             to[2] = insert[2];
             if (refCount >= 1)
-                from[2] = refCount >= 3 ? refs[2] : PlacementPlus(PlacementMinus(to[2], to[1]), from[1]);
+                from[2] =
+                    refCount >= 3 ? refs[2] : PlacementPlus(PlacementMinus(to[2], to[1]), from[1]);
         } else {
             if (refCount >= 1 && insertCount >= 2)
-                from[2] = refCount >= 3 ? refs[2] : PlacementPlus(from[1], PlacementMinus(boxF[2], boxF[1]));
+                from[2] = refCount >= 3 ? refs[2]
+                                        : PlacementPlus(from[1], PlacementMinus(boxF[2], boxF[1]));
             to[2] = PlacementPlus(to[1], PlacementMinus(from[2], from[1]));
         }
         double dx, dy, dz, fromLength, toLength;
@@ -104,8 +107,7 @@ struct DrawingPlacement {
         const double ty = px * sinTurn + py * cosTurn;
         px = tx;
         py = ty;
-        RotateFromPlaneXYZ(&px, &py, &pz, toPlane.cosY, toPlane.sinY, toPlane.cosX,
-                           toPlane.sinX);
+        RotateFromPlaneXYZ(&px, &py, &pz, toPlane.cosY, toPlane.sinY, toPlane.cosX, toPlane.sinX);
         x = px + to[0].x;
         y = py + to[0].y;
         z = pz + to[0].z;

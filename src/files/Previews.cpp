@@ -100,8 +100,8 @@ bool DrawSavePreview(CTarvDoc& doc, const CTarvView& view, bool twoD)
         picture->SetTextColor(color);
         picture->SetBkMode(BK_TRANSPARENT);
         const bool withRow = record.type == kMeshRow && !firstRow && !previousRow.empty();
-        DrawEntityRecord(*picture, camera, withRow ? previousRow.data() : nullptr,
-                         points.data(), record, text);
+        DrawEntityRecord(*picture, camera, withRow ? previousRow.data() : nullptr, points.data(),
+                         record, text);
         picture->SelectPen(previous);
         if (record.type == kMeshRow) {
             previousRow = points;
@@ -140,8 +140,7 @@ void PreviewPainter::FitBox(double x0, double y0, double z0, double x1, double y
     double lo[3] = {1e30, 1e30, 1e30};
     double hi[3] = {-1e30, -1e30, -1e30};
     for (int corner = 0; corner < 8; ++corner) {
-        const PointRecord p{corner & 1 ? x1 : x0, corner & 2 ? y1 : y0, corner & 4 ? z1 : z0,
-                            1.0};
+        const PointRecord p{corner & 1 ? x1 : x0, corner & 2 ? y1 : y0, corner & 4 ? z1 : z0, 1.0};
         double at[3];
         view.WorldToView(p, at);
         for (int k = 0; k < 3; ++k) {
@@ -156,8 +155,7 @@ void PreviewPainter::FitBox(double x0, double y0, double z0, double x1, double y
     double factor = dx > 0.0 && dy > 0.0 ? std::min(sx, sy) : std::max(sx, sy);
     if (!(factor > 0.0) || !std::isfinite(factor))
         factor = 1.0;
-    const double centre[3] = {(lo[0] + hi[0]) / 2.0, (lo[1] + hi[1]) / 2.0,
-                              (lo[2] + hi[2]) / 2.0};
+    const double centre[3] = {(lo[0] + hi[0]) / 2.0, (lo[1] + hi[1]) / 2.0, (lo[2] + hi[2]) / 2.0};
     PointRecord middle;
     view.ViewToWorld(centre, middle);
     view.scale *= factor;
@@ -182,8 +180,7 @@ void PreviewPainter::Prepare()
     m_dc.FillRect(m_client, DCBrush{false, background});
 }
 
-void PreviewPainter::Draw(EntityRecord record, const PointRecord* points,
-                          const std::string& text)
+void PreviewPainter::Draw(EntityRecord record, const PointRecord* points, const std::string& text)
 {
     if (record.type == kMeshHeader) {
         m_firstRow = true;

@@ -37,7 +37,11 @@ void BuildGoldenDrawing(DocWithView& d)
     text.state = 1;
     text.smooth = 1;
     const PointRecord box[4] = {Pt(0), Pt(2), Pt(2, 1), Pt(0, 1)};
-    ASSERT_EQ(d.doc.AddEntityRecord(text, "ab\x14" "cd", box, 4, 1), 1);
+    ASSERT_EQ(d.doc.AddEntityRecord(text,
+                                    "ab\x14"
+                                    "cd",
+                                    box, 4, 1),
+              1);
     d.doc.RebuildMarkedList();
     const PointRecord ref = Pt(1, 2, 3);
     d.doc.SetReferencePoints(&ref, 1);
@@ -201,9 +205,9 @@ TEST(AsciiWriter, LegacyColorIndex)
         int r, g, b, index;
     } rows[] = {
         {255, 255, 255, 9}, // white: silver, as index 0 is never chosen
-        {0, 0, 0, 1},        {255, 0, 0, 10},    {128, 0, 0, 2},   {0, 200, 0, 11},
-        {0, 0, 255, 12},     {250, 250, 10, 13}, {0, 128, 128, 6}, {128, 128, 128, 8},
-        {200, 0, 200, 15},   {255, 128, 0, 13}, // orange: yellow's hue is a hair nearer
+        {0, 0, 0, 1},       {255, 0, 0, 10},    {128, 0, 0, 2},   {0, 200, 0, 11},
+        {0, 0, 255, 12},    {250, 250, 10, 13}, {0, 128, 128, 6}, {128, 128, 128, 8},
+        {200, 0, 200, 15},  {255, 128, 0, 13}, // orange: yellow's hue is a hair nearer
     };
     for (const Row& row : rows) {
         double hue, sat, val;
@@ -220,12 +224,12 @@ TEST(AsciiWriter, LegacyColorIndex)
 // ---- round trips ----
 
 enum class Loss {
-    None,       // everything comes back (points to the file's four decimals)
-    ShortLine,  // no double precision: material by layer, smoothing 1
-    Legacy,     // no double precision, a dimension: the legacy record with the default text
-    Polyline,   // 2-D: type-1 polylines in the view's projection, solid numbers kept
-    Strokes,    // 2-D: a text's strokes as type-1 polylines
-    Dropped,    // 2-D: not written
+    None,      // everything comes back (points to the file's four decimals)
+    ShortLine, // no double precision: material by layer, smoothing 1
+    Legacy,    // no double precision, a dimension: the legacy record with the default text
+    Polyline,  // 2-D: type-1 polylines in the view's projection, solid numbers kept
+    Strokes,   // 2-D: a text's strokes as type-1 polylines
+    Dropped,   // 2-D: not written
 };
 
 void AddSource(CTarvDoc& doc, std::uint16_t type, std::vector<PointRecord> points,
@@ -247,24 +251,37 @@ void AddSource(CTarvDoc& doc, std::uint16_t type, std::vector<PointRecord> point
 void BuildSource(CTarvDoc& doc, int type)
 {
     switch (type) {
-    case 1: AddSource(doc, 1, {Pt(0, 0, 0), Pt(10, 20, 30), Pt(-5, 2.5, 8)}); break;
-    case 3:
-        AddSource(doc, 3, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)}, "ab\x14" "cd\x14" "ef");
+    case 1:
+        AddSource(doc, 1, {Pt(0, 0, 0), Pt(10, 20, 30), Pt(-5, 2.5, 8)});
         break;
-    case 15: AddSource(doc, 15, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)}, "3-D"); break;
-    case 16: AddSource(doc, 16, {Pt(0), Pt(10), Pt(0, 10), Pt(0, 20)}); break;
-    case 31: AddSource(doc, 31, {Pt(0), Pt(8), Pt(8, 8), Pt(0, 8)}); break;
+    case 3:
+        AddSource(doc, 3, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)},
+                  "ab\x14"
+                  "cd\x14"
+                  "ef");
+        break;
+    case 15:
+        AddSource(doc, 15, {Pt(0), Pt(16), Pt(16, 4), Pt(0, 4)}, "3-D");
+        break;
+    case 16:
+        AddSource(doc, 16, {Pt(0), Pt(10), Pt(0, 10), Pt(0, 20)});
+        break;
+    case 31:
+        AddSource(doc, 31, {Pt(0), Pt(8), Pt(8, 8), Pt(0, 8)});
+        break;
     case 32:
         AddSource(doc, 32, std::vector<PointRecord>(3));
         for (int row = 0; row < 3; ++row)
             AddSource(doc, 33, {Pt(0, row), Pt(4, row, 1), Pt(8, row, 2)});
         break;
-    case 40: AddSource(doc, 40, {Pt(1), Pt(9), Pt(9, 4), Pt(1, 4)}, "Preis"); break;
+    case 40:
+        AddSource(doc, 40, {Pt(1), Pt(9), Pt(9, 4), Pt(1, 4)}, "Preis");
+        break;
     case 74:
-        AddSource(doc, 74,
-                  {Pt(0), Pt(20), Pt(0, 20), Pt(10), Pt(30), Pt(0, 10), Pt(0, 30), Pt(1, 1),
-                   Pt(2, 2)},
-                  DefaultAngularDimensionText());
+        AddSource(
+            doc, 74,
+            {Pt(0), Pt(20), Pt(0, 20), Pt(10), Pt(30), Pt(0, 10), Pt(0, 30), Pt(1, 1), Pt(2, 2)},
+            DefaultAngularDimensionText());
         break;
     case 75: {
         std::vector<PointRecord> p(12);
@@ -320,9 +337,9 @@ TEST(AsciiRoundTrip, EntityTypesByVariant)
                                  doublePrecision ? Loss::None
                                  : dimension     ? Loss::Legacy
                                                  : Loss::ShortLine});
-                const Loss twoD = dimension || type == 40            ? Loss::Dropped
-                                  : type == 3 || type == 15           ? Loss::Strokes
-                                                                      : Loss::Polyline;
+                const Loss twoD = dimension || type == 40   ? Loss::Dropped
+                                  : type == 3 || type == 15 ? Loss::Strokes
+                                                            : Loss::Polyline;
                 cases.push_back({type, true, doublePrecision, viewSettings, twoD});
             }
         }
@@ -482,17 +499,20 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
              EXPECT_EQ(d.doc.GetMaterialTextureScale(last), 10);
              EXPECT_EQ(d.doc.GetMaterialTexture(last), 0);
          }},
-        {"layer name of 30 characters", header + "23 2 0 0 0 0\r\n\r\n123456789012345678901234567890\r\n",
-         true, [](DocWithView& d) { EXPECT_STREQ(d.doc.GetLayerName(1), "12345678901234567890"); }},
+        {"layer name of 30 characters",
+         header + "23 2 0 0 0 0\r\n\r\n123456789012345678901234567890\r\n", true,
+         [](DocWithView& d) { EXPECT_STREQ(d.doc.GetLayerName(1), "12345678901234567890"); }},
         {"line ends LF, CR and CR CR LF", header + "1 2\n0 0\r1 1\r\r\n3 2\r\n0 0\r\n1 1\r\nab\r\n",
          false, entities(2)},
         {"an entity of more than 255 points adds nothing",
-         header + "31 256\r\n" + [] {
-             std::string s;
-             for (int i = 0; i < 256; ++i)
-                 s += "1 2 3\r\n";
-             return s;
-         }() + line,
+         header + "31 256\r\n" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 256; ++i)
+                     s += "1 2 3\r\n";
+                 return s;
+             }() +
+             line,
          false, entities(1)},
         {"a code-40 line of 14 numbers is a type-40 entity",
          header + "40 2 0 0 0 1 0 0 0 0 0 0 1 1\r\n0 0 0\r\n1 0 0\r\nPreis\r\n", true,
@@ -510,9 +530,11 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
         {"a zero drawing unit scale is refused", header + "40 1 0 0 0 0\r\n0\r\n" + line, true,
          [](DocWithView& d) { EXPECT_EQ(d.doc.GetUnitsFactor(), DefaultUnits()); }},
         {"block 42 puts the lights after the font line",
-         header + "42 20 0 0 0 0\r\n2\r\n8\r\n4\r\n3\r\n16\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n"
-                  "SIMPLEX2.VFN\r\n0.1 0.2 0.3 0.4\r\n0.5 0.6 0.7 0.8\r\n1 1 1 1\r\n2 2 2 2\r\n"
-                  "0 1 0 0 0 0 0 1\r\n0.9 0.9 0.9 0.9\r\n0.3 0.3 0.3 0.3\r\n; c\r\n" + line,
+         header +
+             "42 20 0 0 0 0\r\n2\r\n8\r\n4\r\n3\r\n16\r\n0\r\n0\r\n1\r\n1\r\n1\r\n0\r\n"
+             "SIMPLEX2.VFN\r\n0.1 0.2 0.3 0.4\r\n0.5 0.6 0.7 0.8\r\n1 1 1 1\r\n2 2 2 2\r\n"
+             "0 1 0 0 0 0 0 1\r\n0.9 0.9 0.9 0.9\r\n0.3 0.3 0.3 0.3\r\n; c\r\n" +
+             line,
          true,
          [](DocWithView& d) {
              EXPECT_EQ(d.doc.GetUnitsFactor(), 2.0);
@@ -532,12 +554,15 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
              EXPECT_EQ(d.doc.GetUnitsFactor(), 3.0);
              EXPECT_EQ(d.doc.GetEntityCount(), 1);
          }},
-        {"long legacy block 20", header + "20 0 0 0 0 0\r\n2\r\n1\r\n6\r\n" + [] {
-             std::string s;
-             for (int k = 4; k <= 23; ++k)
-                 s += k == 11 ? "4\r\n" : k == 14 ? "1\r\n" : "0\r\n";
-             return s + "x\r\n0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5\r\n*\r\n";
-         }() + line,
+        {"long legacy block 20",
+         header + "20 0 0 0 0 0\r\n2\r\n1\r\n6\r\n" +
+             [] {
+                 std::string s;
+                 for (int k = 4; k <= 23; ++k)
+                     s += k == 11 ? "4\r\n" : k == 14 ? "1\r\n" : "0\r\n";
+                 return s + "x\r\n0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5\r\n*\r\n";
+             }() +
+             line,
          true,
          [](DocWithView& d) {
              EXPECT_EQ(d.doc.cursorGridStep, 6.0);
@@ -546,12 +571,13 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
              EXPECT_FLOAT_EQ(d.doc.lights[5].intensity, 0.5f);
              EXPECT_EQ(d.doc.GetEntityCount(), 1);
          }},
-        {"legacy block 29", header + "29 6 0 0 0 0\r\n1 2\r\n2 2\r\n1 1\r\n1 1\r\n1 1\r\n1 1\r\n" + line,
-         false, entities(1)},
+        {"legacy block 29",
+         header + "29 6 0 0 0 0\r\n1 2\r\n2 2\r\n1 1\r\n1 1\r\n1 1\r\n1 1\r\n" + line, false,
+         entities(1)},
         {"legacy block 30", header + "30 5 0 0 0 0\r\n1 2\r\n2 2\r\n1 1\r\n1 1\r\n1 1\r\n" + line,
          false, entities(1)},
-        {"legacy block 41", header + "41 3 0 0 0 0\r\n1.5 0 4 1\r\n0 2 1 5 1 2\r\n20 12 0 0 3\r\n" + line,
-         true,
+        {"legacy block 41",
+         header + "41 3 0 0 0 0\r\n1.5 0 4 1\r\n0 2 1 5 1 2\r\n20 12 0 0 3\r\n" + line, true,
          [](DocWithView& d) {
              EXPECT_EQ(d.doc.GetUnitsFactor(), 1.5);
              EXPECT_EQ(d.doc.screenGridPlane, 2);
@@ -561,10 +587,10 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
              EXPECT_EQ(d.doc.cursorGridStep, 3.0);
              EXPECT_EQ(d.doc.GetEntityCount(), 1);
          }},
-        {"tables 27 and 28 are skipped", header + "27 1 0 0 0 0\r\n1 2\r\n28 1 0 0 0 0\r\n1 2\r\n" + line,
-         false, entities(1)},
-        {"a mesh header announcing more rows than follow", header +
-             "32 3\r\n33 2\r\n0 0\r\n1 1\r\n" + line, false, entities(1)},
+        {"tables 27 and 28 are skipped",
+         header + "27 1 0 0 0 0\r\n1 2\r\n28 1 0 0 0 0\r\n1 2\r\n" + line, false, entities(1)},
+        {"a mesh header announcing more rows than follow",
+         header + "32 3\r\n33 2\r\n0 0\r\n1 1\r\n" + line, false, entities(1)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -691,17 +717,22 @@ TEST(InsertAnchors, AsciiScanCases)
         std::vector<PointRecord> want;
     } rows[] = {
         {"five reference points give three",
-         header + "0 5 0 0 0 0\r\n1 1 1\r\n2 2 2\r\n3 3 3\r\n4 4 4\r\n5 5 5\r\n", 1,
+         header + "0 5 0 0 0 0\r\n1 1 1\r\n2 2 2\r\n3 3 3\r\n4 4 4\r\n5 5 5\r\n",
+         1,
          {Pt(1, 1, 1), Pt(2, 2, 2), Pt(3, 3, 3)}},
         {"table 50 before the points is skipped",
          header + "50 2 0 0 0 0\r\n0.5 1 2 0 0 0 1 2 3 4 5\r\n0.5 1 2 0 0 0 1 2 3 4 5\r\n"
                   "0 1 0 0 0 0\r\n7 8\r\n",
-         1, {Pt(7, 8, 0)}},
+         1,
+         {Pt(7, 8, 0)}},
         {"a layer line ends the scan: point lines are no reference points",
-         header + "21 1 0 0 0 0\r\n1 2\r\n0.5 0.5 0\r\n0.25 0 0\r\n", 1,
+         header + "21 1 0 0 0 0\r\n1 2\r\n0.5 0.5 0\r\n0.25 0 0\r\n",
+         1,
          {Pt(0, 0, 0), Pt(10, 0, 0), Pt(10, 10, 0)}},
         {"block 42 is passed over",
-         header + "42 2 0 0 0 0\r\n0 0\r\n0 0\r\n0 1 0 0 0 0\r\n3 4 5\r\n", 1, {Pt(3, 4, 5)}},
+         header + "42 2 0 0 0 0\r\n0 0\r\n0 0\r\n0 1 0 0 0 0\r\n3 4 5\r\n",
+         1,
+         {Pt(3, 4, 5)}},
         {"no header", "1 2 3\r\n", 0, {}},
     };
     for (const Row& row : rows) {
@@ -734,8 +765,7 @@ TEST(AsciiReader, Corpus)
             AppSettingsGuard guard;
             DocWithView into;
             into.doc.SetRunningCommand(kCommandFileOpen);
-            const ReadResult r =
-                Read(into.doc, text, HasExtension(entry.path().string(), "tv2"));
+            const ReadResult r = Read(into.doc, text, HasExtension(entry.path().string(), "tv2"));
             InsertAnchors anchors;
             const int scanned = CTarvRetrieveAscii::ReadSelectionText(text, anchors);
             if (std::string(kind) == "pass") {
@@ -770,8 +800,7 @@ TEST(AsciiReader, DISABLED_WriteSeeds)
         source.KeepTwoMaterials();
         for (int type : {1, 3, 16, 32, 40, 74, 75})
             BuildSource(source.doc, type);
-        save("pass", doublePrecision ? "types-double.tv3" : "types-single.tv3",
-             Write(source.doc));
+        save("pass", doublePrecision ? "types-double.tv3" : "types-single.tv3", Write(source.doc));
         if (doublePrecision)
             save("pass", "types.tv2", Write(source.doc, true));
     }

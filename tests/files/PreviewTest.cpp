@@ -69,8 +69,8 @@ TEST(Preview, FileNames)
     } rows[] = {
         {"/d/PLAN.TW3", "/d/PLAN.prv"},
         {"plan.tw2", "plan.prv"},
-        {"/a.b/plan", ""},  // a dot in a directory is no extension
-        {"/d/.tw3", ""},     // the dot is the name's first character
+        {"/a.b/plan", ""}, // a dot in a directory is no extension
+        {"/d/.tw3", ""},   // the dot is the name's first character
         {"/a.b/c.d.tw3", "/a.b/c.d.prv"},
     };
     for (const Row& row : rows)
@@ -113,11 +113,11 @@ TEST(Preview, BitmapFileHeaderAndRows)
     const std::vector<std::uint8_t> bytes = BuildBitmapFile(picture);
     // Rows of 9 bytes padded to 12; the bottom row first, blue, green, red.
     const std::vector<std::uint8_t> want = {
-        'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header
-        40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // information header
-        3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0,              // bottom row
-        0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,        // top row
+        'B', 'M', 78,  0, 0,   0, 0,   0, 0, 0, 54, 0, 0, 0, // file header
+        40,  0,   0,   0, 3,   0, 0,   0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 24,
+        0,   0,   0,   0, 0,   0, 0,   0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, // information header
+        3,   2,   1,   6, 5,   4, 9,   8, 7, 0, 0,  0,                       // bottom row
+        0,   0,   255, 0, 255, 0, 255, 0, 0, 0, 0,  0,                       // top row
     };
     EXPECT_TRUE(SameBytes(bytes, want));
     EXPECT_TRUE(BuildBitmapFile(DCBitmap()).empty());
@@ -191,9 +191,8 @@ TEST(OpenPreview, BothReadersDrawTheSamePictureAndPutTheCameraBack)
     d.view.SwapPreviousView();      // the caller puts the rest of the camera back
     EXPECT_EQ(d.view.target.x, target.x);
     EXPECT_EQ(d.view.target.y, target.y);
-    const DCBitmap binaryPicture = GetTarvApp().PreviewDC->GetSurface()
-                                       ? *GetTarvApp().PreviewDC->GetSurface()
-                                       : DCBitmap();
+    const DCBitmap binaryPicture =
+        GetTarvApp().PreviewDC->GetSurface() ? *GetTarvApp().PreviewDC->GetSurface() : DCBitmap();
     EXPECT_TRUE(MatchesGolden(fromBinary.dc.GetBitmap(), "files/open-preview.png"));
     // The application's preview bitmap holds the same picture.
     EXPECT_EQ(binaryPicture.pixels, fromBinary.dc.GetBitmap().pixels);
