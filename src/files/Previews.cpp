@@ -99,7 +99,10 @@ bool DrawSavePreview(CTarvDoc& doc, const CTarvView& view, bool twoD)
         const DCPen previous = picture->SelectPen(DCPen{PenStyle::Solid, 1, color});
         picture->SetTextColor(color);
         picture->SetBkMode(BK_TRANSPARENT);
-        const bool withRow = record.type == kMeshRow && !firstRow && !previousRow.empty();
+        // Rows of unequal length (a damaged file) draw without their quadrilaterals.
+        const bool withRow = record.type == kMeshRow && !firstRow &&
+                             previousRow.size() >= std::size_t(record.pointCount) &&
+                             !previousRow.empty();
         DrawEntityRecord(*picture, camera, withRow ? previousRow.data() : nullptr, points.data(),
                          record, text);
         picture->SelectPen(previous);
@@ -187,7 +190,9 @@ void PreviewPainter::Draw(EntityRecord record, const PointRecord* points, const 
         return;
     }
     const bool row = record.type == kMeshRow;
-    const bool withRow = row && !m_firstRow && !m_previousRow.empty();
+    // Rows of unequal length (a damaged file) draw without their quadrilaterals.
+    const bool withRow = row && !m_firstRow && !m_previousRow.empty() &&
+                         m_previousRow.size() >= std::size_t(record.pointCount);
     if (row && !withRow)
         record.type = 1; // a mesh's first row is its polyline
     CTarvApp& app = GetTarvApp();
