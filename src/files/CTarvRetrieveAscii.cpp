@@ -31,6 +31,14 @@ constexpr int kNumbers = 32;
 constexpr int kMeshHeader = 32;
 constexpr int kMeshRow = 33;
 constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
+// Coordinates beyond this (or not finite) are refused: written again with four decimals they
+// would not fit a line of 255 characters, and the file would lose its header.
+constexpr double kMaxCoordinate = 1e20;
+
+bool InRange(double value)
+{
+    return std::fabs(value) <= kMaxCoordinate;
+}
 
 int Parse(const std::string& line, double* out)
 {
@@ -754,6 +762,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         x.assign(room, 0.0);
         y.assign(room, 0.0);
         z.assign(room, 0.0);
+        bool inRange = true;
         for (int i = 0; i < points && !damaged; ++i) {
             if (!file.ReadLine(line)) {
                 damaged = true;
@@ -763,6 +772,8 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
             x[std::size_t(i)] = m > 0 ? p[0] : 0.0;
             y[std::size_t(i)] = m > 1 ? p[1] : 0.0;
             z[std::size_t(i)] = m > 2 && !twoD ? p[2] : 0.0;
+            inRange = inRange && InRange(x[std::size_t(i)]) && InRange(y[std::size_t(i)]) &&
+                      InRange(z[std::size_t(i)]);
         }
         if (damaged)
             break;
@@ -778,7 +789,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
             joins = JoinTextLines(buffer.data(), int(line.size()));
             entityText = buffer.data();
         }
-        if (!adds)
+        if (!adds || !inRange)
             continue; // read to stay in step; nothing of it can be stored
 
         if (type == kMeshHeader) {
@@ -813,7 +824,10 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
             for (int i = 0; i < pointCount; ++i) {
                 const std::size_t k = std::size_t(i);
                 placement.Apply(x[k], y[k], z[k]);
+                inRange = inRange && InRange(x[k]) && InRange(y[k]) && InRange(z[k]);
             }
+            if (!inRange)
+                continue; // placed beyond what a file carries
             if (type == 16) {
                 PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), pointCount);
             } else if (type == 18) {

@@ -514,6 +514,9 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
              }() +
              line,
          false, entities(1)},
+        {"coordinates a written line could not carry add nothing",
+         header + "1 2\r\n1e300 0 0\r\n0 0 0\r\n1 2\r\nnan 0\r\n1 1\r\n" + line, false,
+         entities(1)},
         {"a code-40 line of 14 numbers is a type-40 entity",
          header + "40 2 0 0 0 1 0 0 0 0 0 0 1 1\r\n0 0 0\r\n1 0 0\r\nPreis\r\n", true,
          [](DocWithView& d) {
