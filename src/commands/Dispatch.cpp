@@ -7,7 +7,7 @@
 #include "commands/EngineHooks.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "modelling/MergeDrawing.h"
+#include "modelling/CTarvCmdSave.h"
 
 namespace {
 
@@ -193,7 +193,9 @@ int ExecutePointCommand(uint16_t id, CTarvDoc& doc)
         if (row->kind == K::AddLine) {
             result = doc.AddEntityWithPoints(1, copy.points.data(), copy.count, std::string());
         } else if (row->kind == K::MergeDrawingFile) {
-            result = MergeDrawingFile(doc, id, copy.points.data(), copy.count);
+            result = CTarvCmdSave(doc, view).MergeDrawingFile(id, copy.points.data(), copy.count);
+        } else if (BuildEntitiesOfKind(row->kind, doc, view, id, copy.points.data(), copy.count,
+                                       result)) {
         } else if (PointBuilder builder = Builders()[size_t(row->kind)]) {
             result = builder(doc, view, id, copy.points.data(), copy.count);
         }

@@ -57,7 +57,8 @@ const PointDispatchRow* FindPointDispatchRow(uint16_t id);
 // A builder: the command id, the level's points (room for 202) and their count; 1 on success.
 using PointBuilder = int (*)(CTarvDoc& doc, CTarvView* view, uint16_t id, PointRecord* points,
                              int count);
-// Installs (or with null removes) the builder of a kind; kinds without one fail their step.
+// Installs (or with null removes) the builder of a kind the entity builders do not build yet;
+// kinds without one fail their step.
 void SetPointBuilder(PointBuilderKind kind, PointBuilder builder);
 
 // What runs for a command that takes no points (or ends with end flags 128 or 160).

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "commands/BuilderPreviews.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
@@ -382,6 +383,45 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
             }
         }
         DrawPolyline3D(dc, view, points.data(), c);
+        break;
+    case 10026: // Curve
+        DrawCurvePreview(dc, view, points.data(), c);
+        break;
+    case 10027: // BCurve4
+        DrawBezier4Preview(dc, view, points.data(), c);
+        break;
+    case 10028: // BCurve
+        DrawBCurvePreview(dc, view, points.data(), c);
+        break;
+    case 10069: // Plane
+        DrawPlanePreview(dc, view, points.data(), c);
+        break;
+    case 10077: // PolyEdge
+    case 10078: // PolyCenter
+        DrawPolygonPreview(dc, view, id, points.data(), c);
+        break;
+    case 10030: // Circle
+    case 10068: // Arc
+    case 10074: // Circle2
+    case 10075: // Circle3
+    case 10076: // Arc3
+    case 10219: // Arc2
+    case 10220: // Arc4
+        DrawCircleArcPreview(dc, view, id, points.data(), c);
+        break;
+    case 10079: // Wall
+        DrawWallPreview(dc, view, points.data(), c);
+        break;
+    case 10029: // Box
+    case 10312: // Cutoff
+    case 10313: // CutoffDel
+        DrawBoxPreview(dc, view, points.data(), c);
+        break;
+    case 10062: // Sphere
+    case 10064: // Hemisphere
+    case 10065: // Cylinder
+    case 10067: // Cone
+        DrawRoundSolidPreview(dc, view, id, points.data(), c);
         break;
     default:
         break; // the other previews come with their commands

@@ -455,6 +455,28 @@ public:
     void OnSelectMode(); // 10022 SelectMode: back in selection mode after a command
     void OnLine();     // 10025 Line
     void OnOrthoLine(); // 10211 OrthoLine
+    // The drawing commands that build circles, arcs, solids, polygons, curves and planes, and
+    // freehand sketching: each starts its command, which then waits for its points.
+    void OnSketch();     // 10021 Sketch
+    void OnCurve();      // 10026 Curve
+    void OnBCurve4();    // 10027 BCurve4
+    void OnBCurve();     // 10028 BCurve
+    void OnBox();        // 10029 Box
+    void OnCircle();     // 10030 Circle
+    void OnSphere();     // 10062 Sphere
+    void OnHemisphere(); // 10064 Hemisphere
+    void OnCylinder();   // 10065 Cylinder
+    void OnCone();       // 10067 Cone
+    void OnArc();        // 10068 Arc
+    void OnPlane();      // 10069 Plane
+    void OnCircle2();    // 10074 Circle2
+    void OnCircle3();    // 10075 Circle3
+    void OnArc3();       // 10076 Arc3
+    void OnPolyEdge();   // 10077 PolyEdge
+    void OnPolyCenter(); // 10078 PolyCenter
+    void OnWall();       // 10079 Wall
+    void OnArc2();       // 10219 Arc2
+    void OnArc4();       // 10220 Arc4
     void OnEnterKey(); // 10073 Enter
     void OnEscape();   // 10070 Escape
     void OnEditUndo(); // 57643

@@ -1,4 +1,4 @@
-// The document's command handlers of the command engine: selection mode, Line, OrthoLine,
+// The document's command handlers of the command engine: selection mode, the drawing commands,
 // Enter, Escape, Undo, Redo and the cursor grid, with their message map.
 #include "doc/CTarvDoc.h"
 
@@ -18,6 +18,26 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnCommand<CTarvDoc>(kCmdSelectMode, &CTarvDoc::OnSelectMode),
     OnCommand<CTarvDoc>(kCmdLine, &CTarvDoc::OnLine),
     OnCommand<CTarvDoc>(kCmdOrthoLine, &CTarvDoc::OnOrthoLine),
+    OnCommand<CTarvDoc>(10021, &CTarvDoc::OnSketch),
+    OnCommand<CTarvDoc>(10026, &CTarvDoc::OnCurve),
+    OnCommand<CTarvDoc>(10027, &CTarvDoc::OnBCurve4),
+    OnCommand<CTarvDoc>(10028, &CTarvDoc::OnBCurve),
+    OnCommand<CTarvDoc>(10029, &CTarvDoc::OnBox),
+    OnCommand<CTarvDoc>(10030, &CTarvDoc::OnCircle),
+    OnCommand<CTarvDoc>(10062, &CTarvDoc::OnSphere),
+    OnCommand<CTarvDoc>(10064, &CTarvDoc::OnHemisphere),
+    OnCommand<CTarvDoc>(10065, &CTarvDoc::OnCylinder),
+    OnCommand<CTarvDoc>(10067, &CTarvDoc::OnCone),
+    OnCommand<CTarvDoc>(10068, &CTarvDoc::OnArc),
+    OnCommand<CTarvDoc>(10069, &CTarvDoc::OnPlane),
+    OnCommand<CTarvDoc>(10074, &CTarvDoc::OnCircle2),
+    OnCommand<CTarvDoc>(10075, &CTarvDoc::OnCircle3),
+    OnCommand<CTarvDoc>(10076, &CTarvDoc::OnArc3),
+    OnCommand<CTarvDoc>(10077, &CTarvDoc::OnPolyEdge),
+    OnCommand<CTarvDoc>(10078, &CTarvDoc::OnPolyCenter),
+    OnCommand<CTarvDoc>(10079, &CTarvDoc::OnWall),
+    OnCommand<CTarvDoc>(10219, &CTarvDoc::OnArc2),
+    OnCommand<CTarvDoc>(10220, &CTarvDoc::OnArc4),
     OnCommand<CTarvDoc>(kCmdEnter, &CTarvDoc::OnEnterKey),
     OnCommand<CTarvDoc>(kCmdEscape, &CTarvDoc::OnEscape),
     OnCommand<CTarvDoc>(kCmdUndo, &CTarvDoc::OnEditUndo),
@@ -75,6 +95,106 @@ void CTarvDoc::OnLine()
 void CTarvDoc::OnOrthoLine()
 {
     StartWithFlags(*this, kCmdOrthoLine, StartCompletesRunning);
+}
+
+void CTarvDoc::OnSketch()
+{
+    StartWithFlags(*this, 10021, StartCompletesRunning);
+}
+
+void CTarvDoc::OnCurve()
+{
+    StartWithFlags(*this, 10026, StartCompletesRunning);
+}
+
+void CTarvDoc::OnBCurve4()
+{
+    StartWithFlags(*this, 10027, StartCompletesRunning);
+}
+
+void CTarvDoc::OnBCurve()
+{
+    StartWithFlags(*this, 10028, StartCompletesRunning);
+}
+
+void CTarvDoc::OnBox()
+{
+    StartWithFlags(*this, 10029, StartCompletesRunning);
+}
+
+void CTarvDoc::OnCircle()
+{
+    StartWithFlags(*this, 10030, StartCompletesRunning);
+}
+
+void CTarvDoc::OnSphere()
+{
+    StartWithFlags(*this, 10062, StartCompletesRunning);
+}
+
+void CTarvDoc::OnHemisphere()
+{
+    StartWithFlags(*this, 10064, StartCompletesRunning);
+}
+
+void CTarvDoc::OnCylinder()
+{
+    StartWithFlags(*this, 10065, StartCompletesRunning);
+}
+
+void CTarvDoc::OnCone()
+{
+    StartWithFlags(*this, 10067, StartCompletesRunning);
+}
+
+void CTarvDoc::OnArc()
+{
+    StartWithFlags(*this, 10068, StartCompletesRunning);
+}
+
+void CTarvDoc::OnPlane()
+{
+    StartWithFlags(*this, 10069, StartCompletesRunning);
+}
+
+void CTarvDoc::OnCircle2()
+{
+    StartWithFlags(*this, 10074, StartCompletesRunning);
+}
+
+void CTarvDoc::OnCircle3()
+{
+    StartWithFlags(*this, 10075, StartCompletesRunning);
+}
+
+void CTarvDoc::OnArc3()
+{
+    StartWithFlags(*this, 10076, StartCompletesRunning);
+}
+
+void CTarvDoc::OnPolyEdge()
+{
+    StartWithFlags(*this, 10077, StartCompletesRunning);
+}
+
+void CTarvDoc::OnPolyCenter()
+{
+    StartWithFlags(*this, 10078, StartCompletesRunning);
+}
+
+void CTarvDoc::OnWall()
+{
+    StartWithFlags(*this, 10079, StartCompletesRunning);
+}
+
+void CTarvDoc::OnArc2()
+{
+    StartWithFlags(*this, 10219, StartCompletesRunning);
+}
+
+void CTarvDoc::OnArc4()
+{
+    StartWithFlags(*this, 10220, StartCompletesRunning);
 }
 
 void CTarvDoc::OnEditUndo()

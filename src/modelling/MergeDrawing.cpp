@@ -1,5 +1,5 @@
 // Merging a drawing file at entered points, or loading it as the selection.
-#include "modelling/MergeDrawing.h"
+#include "modelling/CTarvCmdSave.h"
 
 #include <algorithm>
 #include <span>
@@ -11,8 +11,9 @@
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 
-int MergeDrawingFile(CTarvDoc& doc, std::uint16_t id, const PointRecord* points, int count)
+int CTarvCmdSave::MergeDrawingFile(std::uint16_t id, const PointRecord* points, int count)
 {
+    CTarvDoc& doc = *m_document;
     const std::string path = GetTarvApp().Text2DText;
     std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
     if (!bytes)

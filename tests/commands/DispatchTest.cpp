@@ -11,7 +11,7 @@ class DispatchTest : public EngineTest {
 protected:
     void TearDown() override
     {
-        SetPointBuilder(PointBuilderKind::BuildBox, nullptr);
+        SetPointBuilder(PointBuilderKind::BuildArrow, nullptr);
         EngineTest::TearDown();
     }
     void Level(uint16_t id, std::initializer_list<PointRecord> points)
@@ -55,9 +55,10 @@ TEST_F(DispatchTest, BuilderThatFailsHalfWayLeavesTheCountsAsTheyWere)
 {
     const PointRecord old[2] = {P(0, 0), P(0, 9)};
     doc.AddEntityWithPoints(1, old, 2, {});
-    SetPointBuilder(PointBuilderKind::BuildBox, &HalfwayBuilder);
-    Level(10029, {P(0, 0), P(10, 10)});
-    EXPECT_EQ(ExecutePointCommand(10029, doc), 0);
+    // Arrows have no builder of their own yet: the stand-in fails after adding.
+    SetPointBuilder(PointBuilderKind::BuildArrow, &HalfwayBuilder);
+    Level(10017, {P(0, 0), P(10, 10)});
+    EXPECT_EQ(ExecutePointCommand(10017, doc), 0);
     EXPECT_EQ(doc.GetEntityCount(), 1);
     EXPECT_EQ(doc.GetPointCount(), 4);
     EXPECT_FALSE(doc.IsModified());
@@ -71,7 +72,7 @@ TEST_F(DispatchTest, CommandsWithoutABuilderFailCleanly)
         int result;
         int32_t entities;
     } cases[] = {
-        {10029, 0, 0}, // Box: its builder has not come yet
+        {10017, 0, 0}, // Arrow: its builder comes with the dimensions
         {10500, 0, 0}, // no row, no builder: never an entity of type 10500
         {300, 0, 0},   // above the entity types
         {1, 1, 1},     // Sketch ends with entity type 1
@@ -158,8 +159,8 @@ TEST_F(DispatchTest, DocumentMapHoldsItsCommands)
 {
     for (uint16_t id : {kCmdLine, kCmdEnter, kCmdEscape, kCmdUndo, kCmdRedo, kCmdSnapGrid})
         EXPECT_TRUE(doc.HasCommandHandler(id)) << id;
-    EXPECT_FALSE(doc.HasCommandHandler(10030));
-    EXPECT_FALSE(doc.OnCmdMsg(10030, 0));
+    EXPECT_FALSE(doc.HasCommandHandler(10110)); // Text2D comes with the texts
+    EXPECT_FALSE(doc.OnCmdMsg(10110, 0));
     ASSERT_TRUE(doc.OnCmdMsg(kCmdLine, 0));
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
 

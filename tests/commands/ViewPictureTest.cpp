@@ -15,10 +15,17 @@ void PlaceCamera(CTarvView& view, int kind)
 {
     view.projection = kind == 0 ? 0 : 1;
     switch (kind) {
-    case 1: view.elevation = 0.0, view.azimuth = 0.0; break;
-    case 2: view.elevation = 1.5707963267948966, view.azimuth = 0.0; break;
-    case 3: view.elevation = 0.0, view.azimuth = 1.5707963267948966; break;
-    default: break;
+    case 1:
+        view.elevation = 0.0, view.azimuth = 0.0;
+        break;
+    case 2:
+        view.elevation = 1.5707963267948966, view.azimuth = 0.0;
+        break;
+    case 3:
+        view.elevation = 0.0, view.azimuth = 1.5707963267948966;
+        break;
+    default:
+        break;
     }
     if (kind == 0)
         view.scale = 1.5;
@@ -105,14 +112,17 @@ public: // the repaint paths below drive the views
         }
     }
 
-    void DrawLine()
+    // The command run with typed clicks at the points, ended by Enter.
+    void Draw(uint16_t id, const std::vector<PointRecord>& points)
     {
-        StartCommand(doc, MakeStartWord(StartCompletesRunning, kCmdLine), GetTarvApp());
-        ClickAtPoint(views[0], MK_LBUTTON, {-30.0, -20.0, 0.0, 1.0});
-        ClickAtPoint(views[0], MK_LBUTTON, {25.0, 35.0, 10.0, 1.0});
-        Run(kCmdEnter);
+        StartCommand(doc, MakeStartWord(StartCompletesRunning, id), GetTarvApp());
+        for (const PointRecord& p : points)
+            ClickAtPoint(views[0], MK_LBUTTON, p);
+        if (doc.GetEntityCount() == 0)
+            Run(kCmdEnter);
         ASSERT_EQ(doc.GetEntityCount(), 1);
     }
+    void DrawLine() { Draw(kCmdLine, {{-30.0, -20.0, 0.0, 1.0}, {25.0, 35.0, 10.0, 1.0}}); }
     void Run(uint16_t id)
     {
         poster.target = [this](uint16_t command, int source) {
@@ -139,12 +149,6 @@ struct RepaintPath {
 
 TEST_F(ViewPictureTest, EveryRepaintPathShowsTheNewEntityAndNotTheErasedOne)
 {
-    // A circle joins the line here once the builders draw one.
-    DrawLine();
-    for (int i = 0; i < 4; ++i)
-        EXPECT_GT(InkPixels(i), 20) << "view " << i;
-    ExpectEveryViewStraight("drawn");
-
     const RepaintPath paths[] = {
         {"fast copy", [](ViewPictureTest& t, int i) { t.Repaint(i); }},
         {"rebuild",
@@ -168,32 +172,48 @@ TEST_F(ViewPictureTest, EveryRepaintPathShowsTheNewEntityAndNotTheErasedOne)
              t.Resize(i, kWidth, kHeight);
          }},
     };
-    for (const RepaintPath& path : paths) {
-        for (int i = 0; i < 4; ++i) {
-            path.run(*this, i);
-            ExpectEveryViewStraight(std::string(path.name) + " of view " + std::to_string(i));
-        }
-        // And each view once more by a plain repaint, which copies its bitmap.
+    // A line, and a circle of the builders' tessellation (centre and a point on it).
+    const struct {
+        const char* name;
+        uint16_t id;
+        std::vector<PointRecord> points;
+    } entities[] = {
+        {"line", kCmdLine, {{-30.0, -20.0, 0.0, 1.0}, {25.0, 35.0, 10.0, 1.0}}},
+        {"circle", 10030, {{5.0, 5.0, 0.0, 1.0}, {30.0, 5.0, 0.0, 1.0}}},
+    };
+    for (const auto& entity : entities) {
+        SCOPED_TRACE(entity.name);
+        Draw(entity.id, entity.points);
         for (int i = 0; i < 4; ++i)
-            Repaint(i);
-        ExpectEveryViewStraight(std::string(path.name) + ", then copied");
-    }
-
-    Run(kCmdUndo);
-    ASSERT_EQ(doc.GetEntityCount(), 0);
-    for (const RepaintPath& path : paths)
-        for (int i = 0; i < 4; ++i) {
-            path.run(*this, i);
-            EXPECT_EQ(InkPixels(i), 0) << "after undo, " << path.name << " of view " << i;
+            EXPECT_GT(InkPixels(i), 20) << "view " << i;
+        ExpectEveryViewStraight("drawn");
+        for (const RepaintPath& path : paths) {
+            for (int i = 0; i < 4; ++i) {
+                path.run(*this, i);
+                ExpectEveryViewStraight(std::string(path.name) + " of view " + std::to_string(i));
+            }
+            // And each view once more by a plain repaint, which copies its bitmap.
+            for (int i = 0; i < 4; ++i)
+                Repaint(i);
+            ExpectEveryViewStraight(std::string(path.name) + ", then copied");
         }
+
+        Run(kCmdUndo);
+        ASSERT_EQ(doc.GetEntityCount(), 0);
+        for (const RepaintPath& path : paths)
+            for (int i = 0; i < 4; ++i) {
+                path.run(*this, i);
+                EXPECT_EQ(InkPixels(i), 0) << "after undo, " << path.name << " of view " << i;
+            }
+    }
 }
 
 TEST_F(ViewPictureTest, GrownViewShowsTheLineOnceWhereTheCameraPutsIt)
 {
     DrawLine();
     const int before = InkPixels(1);
-    const DCSize grownSizes[] = {{kWidth + 300, kHeight}, {kWidth, kHeight + 300},
-                                 {kWidth + 300, kHeight + 300}};
+    const DCSize grownSizes[] = {
+        {kWidth + 300, kHeight}, {kWidth, kHeight + 300}, {kWidth + 300, kHeight + 300}};
     for (const DCSize& grown : grownSizes) {
         Resize(1, grown.cx, grown.cy);
         EXPECT_TRUE(views[1].GetScreenDC()->GetSurface()->pixels == Straight(1))

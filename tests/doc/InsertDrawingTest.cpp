@@ -2,7 +2,7 @@
 #include "doc/DocTestSupport.h"
 
 #include "commands/CommandEngine.h"
-#include "modelling/MergeDrawing.h"
+#include "modelling/CTarvCmdSave.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST_F(InsertDrawingTest, MergeAtOneAndTwoPoints)
         CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
         GetTarvApp().SetCurrentText(SourceFile(row.name));
         doc->SetRunningCommand(10043);
-        ASSERT_EQ(MergeDrawingFile(*doc, 10043, row.at.data(), int(row.at.size())), 1);
+        ASSERT_EQ(CTarvCmdSave(*doc).MergeDrawingFile(10043, row.at.data(), int(row.at.size())), 1);
         ASSERT_EQ(doc->GetEntityCount(), 1);
         const std::vector<PointRecord> line = LastLine(*doc);
         EXPECT_NEAR(line[0].x, row.first.x, 1e-4);
@@ -131,7 +131,7 @@ TEST_F(InsertDrawingTest, SelectLoadReplacesTheSelectionAndTakesReferencePoints)
         GetTarvApp().SetCurrentText(SourceFile(name, true));
         doc->SetRunningCommand(10185);
         const PointRecord at{10, 10, 0, 1};
-        ASSERT_EQ(MergeDrawingFile(*doc, 10185, &at, 1), 1);
+        ASSERT_EQ(CTarvCmdSave(*doc).MergeDrawingFile(10185, &at, 1), 1);
         ASSERT_EQ(doc->GetEntityCount(), 2);
         EXPECT_EQ(doc->GetEntityFlags(0) & 1, 0); // marked before: unmarked now
         EXPECT_EQ(doc->GetEntityFlags(1) & 1, 1);
@@ -152,10 +152,10 @@ TEST_F(InsertDrawingTest, SelectLoadReplacesTheSelectionAndTakesReferencePoints)
     GetTarvApp().SetCurrentText(PathOf("empty.tv3"));
     doc->SetRunningCommand(10185);
     const PointRecord at{10, 10, 0, 1};
-    EXPECT_EQ(MergeDrawingFile(*doc, 10185, &at, 1), 1);
+    EXPECT_EQ(CTarvCmdSave(*doc).MergeDrawingFile(10185, &at, 1), 1);
     EXPECT_EQ(doc->GetReferencePoints().count, 0);
     GetTarvApp().SetCurrentText(PathOf("gone.tw3"));
-    EXPECT_EQ(MergeDrawingFile(*doc, 10043, &at, 1), 0);
+    EXPECT_EQ(CTarvCmdSave(*doc).MergeDrawingFile(10043, &at, 1), 0);
 }
 
 TEST_F(InsertDrawingTest, AnUnreadableFileChangesNothing)
