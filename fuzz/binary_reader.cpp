@@ -1,5 +1,6 @@
 // libFuzzer target for the binary drawing reader: any bytes read without harm, opened or merged,
-// and what was read writes and reads back (3-D or 2-D, value size 4 or 8 as the last byte picks).
+// scanned for anchors and drawn as a preview, and what was read writes and reads back (3-D or
+// 2-D, value size 4 or 8 as the last byte picks).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "platform/RasterDC.h"
 
 namespace {
 
@@ -58,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!twoD && copy.GetEntityCount() > openedCount)
                 std::abort();
         }
+    }
+    {
+        CTarvDoc& shown = fuzz.Fresh();
+        InsertAnchors anchors;
+        ByteReader scan(bytes);
+        CTarvRetrieveBinary reader(&shown);
+        if (reader.ReadSelection(scan, anchors) == 1 && (anchors.count < 1 || anchors.count > 3))
+            std::abort();
+        RasterDC control(48, 40);
+        ByteReader archive(bytes);
+        reader.DrawPreview(archive, control, DCRect{0, 0, 48, 40});
+        // A preview adds nothing to the drawing.
+        if (shown.GetEntityCount() != 0)
+            std::abort();
     }
     {
         CTarvDoc& merged = fuzz.Fresh();

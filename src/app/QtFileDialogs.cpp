@@ -1,8 +1,10 @@
-// Qt file dialogs for the core's requests: filters, start folder, default extension.
+// Qt file dialogs for the core's requests: filters, start folder, default extension, check box.
 #include "app/QtFileDialogs.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QStringList>
 
 #include "platform/TextCodec.h"
@@ -47,8 +49,19 @@ FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
         dialog.setDefaultSuffix(FromCp(request.defaultExtension));
     if (!request.initialName.empty())
         dialog.selectFile(FromPath(request.initialName));
+    // A check box under the list needs the toolkit's own dialog, whose layout takes it.
+    QCheckBox* checkBox = nullptr;
+    if (!request.checkBoxText.empty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            checkBox = new QCheckBox(FromCp(request.checkBoxText), &dialog);
+            checkBox->setChecked(request.checkBoxChecked);
+            grid->addWidget(checkBox, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     FileDialogResult result;
     result.accepted = dialog.exec() == QDialog::Accepted;
+    result.checkBoxChecked = checkBox ? checkBox->isChecked() : request.checkBoxChecked;
     if (result.accepted)
         for (const QString& file : dialog.selectedFiles())
             result.paths.push_back(ToPath(file));

@@ -243,6 +243,8 @@ int ExecutePointCommand(uint16_t id, CTarvDoc& doc)
         }
         if (row->kind == K::AddLine) {
             result = doc.AddEntityWithPoints(1, copy.points.data(), copy.count, std::string());
+        } else if (row->kind == K::MergeDrawingFile) {
+            result = CTarvCmdSave(doc, view).MergeDrawingFile(id, copy.points.data(), copy.count);
         } else if (BuildEntitiesOfKind(row->kind, doc, view, id, copy.points.data(), copy.count,
                                        result)) {
         } else if (PointBuilder builder = Builders()[size_t(row->kind)]) {

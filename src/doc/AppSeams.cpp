@@ -1,4 +1,4 @@
-// The headless view and main windows, the main window in force and the drawing-file slot.
+// The headless view and main windows and the main window in force.
 #include "doc/AppSeams.h"
 
 #include <algorithm>
@@ -14,9 +14,6 @@ namespace {
 HeadlessMainWindow g_headlessMainWindow;
 MainWindowPort* g_mainWindow = nullptr;
 
-DrawingFileSeams g_drawingFiles;
-DrawingFileSeams* g_installedFiles = nullptr;
-
 } // namespace
 
 MainWindowPort& GetMainWindowPort()
@@ -25,13 +22,6 @@ MainWindowPort& GetMainWindowPort()
 }
 
 void SetMainWindowPort(MainWindowPort* port) { g_mainWindow = port; }
-
-DrawingFileSeams& GetDrawingFileSeams()
-{
-    return g_installedFiles ? *g_installedFiles : g_drawingFiles;
-}
-
-void SetDrawingFileSeams(DrawingFileSeams* seams) { g_installedFiles = seams; }
 
 bool HeadlessMainWindow::CreateFrameWindows(CTarvFrame& frame)
 {

@@ -1,5 +1,4 @@
-// The headless windows of a core without a desktop (view and main window) and the drawing
-// files' readers and writers behind the document's Open and Save.
+// The headless windows of a core without a desktop (view and main window).
 #pragma once
 
 #include <cstdint>
@@ -70,30 +69,4 @@ public:
     void ShowAboutBox() override {}
     void CloseMainWindow() override {}
 };
-
-// The drawing files' readers and writers.
-class DrawingFileSeams {
-public:
-    virtual ~DrawingFileSeams() = default;
-    // 0 when the bytes are not a binary drawing; otherwise reads them and returns 1, or 2 when
-    // the read stopped at damaged data. The default is the binary reader of src/files.
-    virtual int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes);
-    // 1 when the ASCII drawing was read, 2 when the read stopped at damaged data, else 0.
-    virtual int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path)
-    {
-        (void)doc, (void)path;
-        return 0;
-    }
-    // The file's bytes, or nothing when the writer cannot write the drawing. The default is
-    // the binary writer of src/files (it also writes the view-parameter file).
-    virtual std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);
-    virtual std::optional<std::string> WriteAsciiDrawing(CTarvDoc& doc, bool twoD)
-    {
-        (void)doc, (void)twoD;
-        return std::nullopt;
-    }
-};
-
-DrawingFileSeams& GetDrawingFileSeams();
-void SetDrawingFileSeams(DrawingFileSeams* seams);
 

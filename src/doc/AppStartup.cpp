@@ -346,10 +346,18 @@ CTarvDoc* CTarvApp::OpenDocumentFile(const std::string& path)
 bool CTarvApp::PromptOpenFileName(std::string& name, unsigned titleId, unsigned flags,
                                   const char* checkBoxText)
 {
-    (void)flags, (void)checkBoxText;
+    (void)flags;
     FileDialogRequest request = DrawingDialogRequest(titleId, name, DrawingDir);
     request.mustExist = true;
-    return TakeDrawingDialogResult(GetFileDialogs().GetOpenFileName(request), name, DrawingDir);
+    if (checkBoxText) {
+        request.checkBoxText = checkBoxText;
+        request.checkBoxChecked = LoadAsSelection != 0;
+    }
+    const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
+    // The check box's state is kept for the next dialog and for the command it chooses.
+    if (checkBoxText && result.accepted)
+        LoadAsSelection = result.checkBoxChecked ? 1 : 0;
+    return TakeDrawingDialogResult(result, name, DrawingDir);
 }
 
 bool CTarvApp::PromptSaveFileName(std::string& name, unsigned titleId, unsigned flags,
@@ -373,6 +381,7 @@ const MessageMapEntry<CTarvDocCommands> CTarvDocCommands::kMessageMap[] = {
     OnCommand<CTarvDocCommands>(57603, &CTarvDocCommands::OnFileSave),
     OnCommand<CTarvDocCommands>(57602, &CTarvDocCommands::OnFileClose),
     OnCommand<CTarvDocCommands>(10037, &CTarvDocCommands::OnRetrieve),
+    OnCommand<CTarvDocCommands>(10043, &CTarvDocCommands::OnInsertDrawing),
     OnCommand<CTarvDocCommands>(57665, &CTarvDocCommands::OnFileExit),
     OnCommand<CTarvDocCommands>(57609, &CTarvDocCommands::OnFileUpdate),
     OnUpdateCommand<CTarvDocCommands>(57609, &CTarvDocCommands::OnUpdateFileUpdate),
@@ -406,6 +415,7 @@ void CTarvDocCommands::OnFileClose()
     docTemplate->CloseDocument(&m_doc);
 }
 void CTarvDocCommands::OnRetrieve() { m_doc.OnRetrieve(); }
+void CTarvDocCommands::OnInsertDrawing() { m_doc.OnInsertDrawing(); }
 void CTarvDocCommands::OnFileExit() { m_doc.OnFileExit(); }
 void CTarvDocCommands::OnFileUpdate() { m_doc.OnFileUpdate(); }
 void CTarvDocCommands::OnUpdateFileUpdate(CCmdUI& ui) { ui.Enable(m_doc.hasServerItem); }

@@ -51,6 +51,7 @@ public:
     void OnFileSaveAs();
     void OnFileClose();
     void OnRetrieve();
+    void OnInsertDrawing();
     void OnFileExit();
     void OnFileUpdate();
     void OnUpdateNeedsEntity(CCmdUI& ui);

@@ -9,6 +9,7 @@
 
 #include "geometry/PlaneRotation.h"
 #include "store/CommandStack.h"
+#include "store/InsertAnchors.h"
 #include "store/LayersAndMarks.h"
 #include "store/MaterialTable.h"
 #include "store/PagedArray.h"
@@ -362,6 +363,9 @@ public:
     // Only remembers the path; command 10037 reads the file. Null: an embedded drawing.
     int OnOpenDocument(const char* path);
     void OnRetrieve();
+    // 10043 from the menu: asks for a drawing, reads its anchors and starts Merge or
+    // SelectLoad at them.
+    void OnInsertDrawing();
     bool HasPendingPath() const { return !pendingPath.empty(); }
     void OnCloseDocument();
     int OnSaveDocument(const char* path);
@@ -406,6 +410,7 @@ public:
     void MakeUntitled(const std::string& title);
 
     std::string pendingPath;          // a drawing waiting for command 10037
+    InsertAnchors insertAnchors;      // the drawing about to be merged or pasted
     std::string bitmapFileName;
     std::string animationFileName;
     bool hasServerItem = false;       // an embedding container asked for the drawing's item

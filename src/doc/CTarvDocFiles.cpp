@@ -6,10 +6,10 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
-#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "files/AsciiDrawingFile.h"
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/CommandPoster.h"
@@ -56,9 +56,13 @@ void CTarvDoc::OnRetrieve()
     if (bytes) {
         SetRunningCommand(57601);
         StartCommand(*this, MakeStartWord(8, 57601), GetTarvApp());
-        read = GetDrawingFileSeams().ReadBinaryDrawing(*this, *bytes);
+        bool damaged = false;
+        read = ReadBinaryDrawing(*this, std::span<const std::uint8_t>(*bytes), nullptr, 0,
+                                 &damaged);
+        if (read && damaged)
+            read = 2;
         if (!read)
-            read = GetDrawingFileSeams().ReadAsciiDrawing(*this, path);
+            read = ReadAsciiDrawing(*this, path);
         pendingPath.clear();
         EndCommand(57601, 0x80, 0, *this);
         GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
@@ -81,6 +85,43 @@ void CTarvDoc::OnRetrieve()
         view->RegenerateWholeView();
 }
 
+void CTarvDoc::OnInsertDrawing()
+{
+    CTarvApp& app = GetTarvApp();
+    std::string path;
+    if (!app.PromptOpenFileName(path, 61440, 0, "Load Selection"))
+        return;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return;
+    // The current text is the command's file: the builder and a macro recording take it.
+    app.SetCurrentText(path);
+    InsertAnchors anchors;
+    ByteReader archive{std::span<const std::uint8_t>(*bytes)};
+    CTarvRetrieveBinary binary(this);
+    if (!binary.ReadSelection(archive, anchors)) {
+        CTarvRetrieveAscii ascii(this);
+        if (!ascii.ReadSelection(path, anchors))
+            return;
+    }
+    // Anchors relative to the box's minimum, which goes to the origin.
+    const PointRecord base = anchors.boxMin;
+    auto relative = [&](PointRecord& p) {
+        p.x -= base.x;
+        p.y -= base.y;
+        p.z -= base.z;
+    };
+    relative(anchors.boxMax);
+    for (int i = 0; i < anchors.count && i < 3; ++i)
+        relative(anchors.points[i]);
+    anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
+    insertAnchors = anchors;
+    const std::uint16_t id = app.LoadAsSelection ? 10185 : 10043;
+    StartCommand(*this, MakeStartWord(8, id), app);
+    if (CTarvView* view = GetDocumentActiveView(*this))
+        DrawRubberBand(id, view->cursorPoint, -1, *view);
+}
+
 int CTarvDoc::OnSaveDocument(const char* path)
 {
     pendingPath = path ? path : "";
@@ -94,7 +135,7 @@ int CTarvDoc::OnSaveDocument(const char* path)
     } else {
         const bool twoD = IsTwoDBinaryName(*this, pendingPath);
         std::optional<std::vector<std::uint8_t>> bytes =
-            GetDrawingFileSeams().WriteBinaryDrawing(*this, twoD);
+            WriteBinaryDrawing(*this, twoD);
         // Written beside the old file and renamed over it: a failure leaves the old one.
         result = bytes && WriteFileAtomically(pendingPath, *bytes) ? 1 : 0;
         if (result)
@@ -115,7 +156,7 @@ int CTarvDoc::SaveAscii(const std::string& path)
         twoD = true;
     else
         return 0;
-    std::optional<std::string> text = GetDrawingFileSeams().WriteAsciiDrawing(*this, twoD);
+    std::optional<std::string> text = WriteAsciiDrawing(*this, twoD);
     if (!text || !WriteFileAtomically(path, *text))
         return 0;
     // The 2-D layout drops the third coordinate: the drawing keeps its changes.

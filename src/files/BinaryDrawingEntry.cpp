@@ -1,4 +1,4 @@
-// Entry points of the binary drawing files for the document, and the seams that carry them.
+// Entry points of the binary drawing files for the document.
 #include <algorithm>
 
 #include "doc/CTarvDoc.h"
@@ -37,19 +37,4 @@ std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool 
     if (!writer.WriteDrawing(archive, twoD ? 1 : 0))
         return std::nullopt;
     return archive.TakeBytes();
-}
-
-// The document's seams read and write binary drawings through the functions above.
-int DrawingFileSeams::ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes)
-{
-    bool damaged = false;
-    const int result = ::ReadBinaryDrawing(doc, std::span<const std::uint8_t>(bytes), nullptr, 0,
-                                           &damaged);
-    return result != 0 && damaged ? 2 : result;
-}
-
-std::optional<std::vector<std::uint8_t>> DrawingFileSeams::WriteBinaryDrawing(CTarvDoc& doc,
-                                                                              bool twoD)
-{
-    return ::WriteBinaryDrawing(doc, twoD);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "doc/AppSeams.h"
 #include "platform/ByteIO.h"
+#include "platform/DeviceContext.h"
+#include "store/InsertAnchors.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
@@ -75,6 +78,9 @@ public:
     int WriteEntity2D(std::int32_t entity, const EntityRecord& record, const PointRecord* points,
                       int count, CTarvView& view, RunningBlock& block, int first, int valueSize,
                       int doubleFlag, ByteWriter& archive);
+    // Where the 2-D conversions hand their projected entities; unset, to the stream.
+    using Sink = std::function<int(const EntityRecord&, const PointRecord*, const std::string*)>;
+    void SetSink(Sink sink) { m_sink = std::move(sink); }
 
 private:
     int WriteProjected(ByteWriter& archive, EntityRecord record, std::vector<PointRecord> points,
@@ -82,6 +88,7 @@ private:
                        int doubleFlag, const std::string* text);
 
     CTarvDoc* m_doc;
+    Sink m_sink;
     // Group ids the strokes of texts took: kept in use for the write, so that each text's
     // lines form a group of their own in the file, and given back afterwards.
     std::vector<int> m_strokeGroups;
@@ -117,10 +124,21 @@ public:
     bool WasDamaged() const { return m_damaged; }
     const std::vector<int>& GetMaterialMap() const { return m_materialMap; }
 
-private:
-    struct Placement;
-    class Session;
+    // The material bookkeeping the ASCII reader shares: a read begins, a file material was set
+    // at (first material + i), the materials read so far join the document.
+    void BeginFileMaterials();
+    void SetMaterialsPending() { m_materialsPending = true; }
     void CommitPendingMaterials();
+    std::uint16_t GetFirstMaterial() const { return m_firstMaterial; }
+
+    // The open dialog's picture of the stream on the preview control: 0 when it is no binary
+    // drawing (nothing drawn), else 1, also when drawing stopped early.
+    int DrawPreview(ByteReader& archive, DeviceContext& dc, const DCRect& client);
+
+    // The anchors of a stream: 0 when it is no binary drawing, else 1.
+    int ReadSelection(ByteReader& archive, InsertAnchors& anchors);
+
+private:
     void ApplyMaterial1400(const std::uint8_t* payload, int length);
     void AddFileMaterial(MaterialRecord record, int mapIndex, int& added);
 

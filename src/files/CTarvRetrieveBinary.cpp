@@ -12,7 +12,10 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "files/AsciiDrawingFile.h"
+#include "files/DrawingPlacement.h"
 #include "files/LegacyDimensions.h"
+#include "files/Previews.h"
 #include "files/ViewParameterFile.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
@@ -65,14 +68,6 @@ std::uint8_t NearestByte(double value)
     return std::uint8_t(std::lround(value));
 }
 
-PointRecord Minus(const PointRecord& a, const PointRecord& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z, 1.0};
-}
-PointRecord Plus(const PointRecord& a, const PointRecord& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0};
-}
 
 // Narrowing that stays defined for values beyond float's range.
 double NarrowToFloat(double value)
@@ -121,100 +116,14 @@ void ReportStoreOverflow(StoreErrorFlags flags)
     ReportStoreErrors(flags, MB_OK);
 }
 
-// Maps file points to document points through up to three anchor pairs.
-struct CTarvRetrieveBinary::Placement {
-    int insertCount = 0;
-    PointRecord insert[3];
-    int refCount = 0;
-    PointRecord refs[3];
-    double box[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}; // x0, y0, w, h, z0, d
-
-    bool identity = true;
-    PointRecord from[3], to[3];
-    double scale = 1.0;
-    double cosTurn = 1.0;
-    double sinTurn = 0.0;
-    PlaneRotation fromPlane, toPlane;
-
-    void Compute()
-    {
-        identity = insertCount == 0;
-        if (identity)
-            return;
-        const PointRecord boxF[3] = {{box[0], box[1], box[4], 1.0},
-                                     {box[0] + box[2], box[1], box[4], 1.0},
-                                     {box[0] + box[2], box[1] + box[3], box[4], 1.0}};
-        from[0] = boxF[0];
-        from[1] = boxF[1];
-        from[2] = boxF[2];
-        if (refCount >= 1)
-            from[0] = refs[0];
-        to[0] = insert[0];
-        if (insertCount >= 2) {
-            to[1] = insert[1];
-            if (refCount >= 1)
-                from[1] = refCount >= 2 ? refs[1] : Plus(Minus(to[1], to[0]), from[0]);
-        } else {
-            to[1] = Plus(to[0], Minus(from[1], from[0]));
-        }
-        if (insertCount >= 3) {
-            to[2] = insert[2];
-            if (refCount >= 1)
-                from[2] = refCount >= 3 ? refs[2] : Plus(Minus(to[2], to[1]), from[1]);
-        } else {
-            if (refCount >= 1 && insertCount >= 2)
-                from[2] = refCount >= 3 ? refs[2] : Plus(from[1], Minus(boxF[2], boxF[1]));
-            to[2] = Plus(to[1], Minus(from[2], from[1]));
-        }
-        double dx, dy, dz, fromLength, toLength;
-        DeltaPoints3D(from[0], from[1], &dx, &dy, &dz, &fromLength);
-        DeltaPoints3D(to[0], to[1], &dx, &dy, &dz, &toLength);
-        scale = fromLength > 0.0 ? toLength / fromLength : 1.0;
-        if (!PlaneOfPoints(from, 3, &fromPlane, 1))
-            fromPlane = PlaneRotation();
-        if (!PlaneOfPoints(to, 3, &toPlane, 1))
-            toPlane = PlaneRotation();
-        const double fromAngle = PlaneAngle(from, fromPlane);
-        const double toAngle = PlaneAngle(to, toPlane);
-        double turn = 0.0;
-        AngleDifference(fromAngle, toAngle, &turn);
-        cosTurn = std::cos(turn);
-        sinTurn = std::sin(turn);
-    }
-
-    static double PlaneAngle(const PointRecord* points, const PlaneRotation& plane)
-    {
-        PointRecord a = points[0];
-        PointRecord b = points[1];
-        RotateToPlane(a, plane);
-        RotateToPlane(b, plane);
-        double angle = 0.0;
-        AngleOfVector2D(b.x - a.x, b.y - a.y, &angle);
-        return angle;
-    }
-
-    void Apply(double& x, double& y, double& z) const
-    {
-        if (identity)
-            return;
-        double px = (x - from[0].x) * scale;
-        double py = (y - from[0].y) * scale;
-        double pz = (z - from[0].z) * scale;
-        RotateToPlaneXYZ(&px, &py, &pz, fromPlane.cosY, fromPlane.sinY, fromPlane.cosX,
-                         fromPlane.sinX);
-        const double tx = px * cosTurn - py * sinTurn;
-        const double ty = px * sinTurn + py * cosTurn;
-        px = tx;
-        py = ty;
-        RotateFromPlaneXYZ(&px, &py, &pz, toPlane.cosY, toPlane.sinY, toPlane.cosX,
-                           toPlane.sinX);
-        x = px + to[0].x;
-        y = py + to[0].y;
-        z = pz + to[0].z;
-    }
-};
-
 CTarvRetrieveBinary::CTarvRetrieveBinary(CTarvDoc* doc) : m_doc(doc) {}
+
+void CTarvRetrieveBinary::BeginFileMaterials()
+{
+    m_firstMaterial = std::uint16_t(m_doc->GetMaterialCount());
+    m_materialMap.clear();
+    m_materialsPending = false;
+}
 
 void CTarvRetrieveBinary::AddFileMaterial(MaterialRecord record, int mapIndex, int& added)
 {
@@ -560,7 +469,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         mainWindow.EnableMainWindow(false);
     }
 
-    Placement placement;
+    DrawingPlacement placement;
     placement.insertCount = std::clamp(insertCount, 0, 3);
     for (int i = 0; i < placement.insertCount; ++i)
         placement.insert[i] = insert[i];
@@ -907,5 +816,261 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     }
     (void)app;
     doc.SetModifiedFlag(false);
+    return 1;
+}
+
+int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& anchors)
+{
+    std::int16_t headerCode = 0;
+    std::int16_t revision = 0;
+    std::int16_t valueSize = 0;
+    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
+        !archive.ReadI16(valueSize))
+        return 0;
+    if (headerCode < 1000 || headerCode > 1199 || revision < 4 ||
+        (valueSize != 4 && valueSize != 8))
+        return 0;
+    const bool twoD = headerCode < 1100;
+    const int floatFlag = valueSize == 4 ? 1 : 0;
+    anchors.count = 0;
+    std::vector<std::uint8_t> payload;
+    auto readValue = [&](double& value) {
+        if (floatFlag) {
+            float f;
+            if (!archive.ReadFloat(f))
+                return false;
+            value = double(f);
+            return true;
+        }
+        return archive.ReadDouble(value);
+    };
+    for (;;) {
+        std::int16_t code = 0;
+        std::int16_t length = 0;
+        if (!archive.ReadI16(code) || !archive.ReadI16(length))
+            break;
+        if ((code == -1 && length == -1) || code < 0 || length < 0)
+            break;
+        if (code >= 1001) {
+            if (!archive.ReadBytes(payload, std::size_t(length)))
+                break;
+            if (code == 1200) {
+                double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+                const int n = std::min<int>(length / valueSize, 6);
+                for (int i = 0; i < n; ++i)
+                    v[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                const double z0 = twoD ? 0.0 : v[4];
+                const double z1 = twoD ? 0.0 : v[4] + v[5];
+                anchors.boxMin.x = v[0];
+                anchors.boxMin.y = v[1];
+                anchors.boxMin.z = z0;
+                anchors.boxMax.x = v[0] + v[2];
+                anchors.boxMax.y = v[1] + v[3];
+                anchors.boxMax.z = z1;
+            }
+            continue;
+        }
+        if (code > 256) {
+            // Records the entity part does not know: their block, points and text are skipped.
+            RunningBlock block;
+            if (length > kAttributeBlockSize ||
+                !archive.ReadBytes(block.bytes, std::size_t(length)))
+                break;
+            const int count = block.Get16(0);
+            if (count < 0 || count > kMaxEntityPoints ||
+                !archive.Skip(std::size_t(count) * (twoD ? 2 : 3) * std::size_t(valueSize)))
+                break;
+            if (code > 768) {
+                std::int16_t textLength = 0;
+                if (!archive.ReadI16(textLength) || textLength < 0 ||
+                    !archive.Skip(std::size_t(textLength)))
+                    break;
+            }
+            continue;
+        }
+        if (code != 0)
+            break; // entities and layer records: no reference points follow
+        std::int16_t count = 0;
+        if (length < 2 || !archive.ReadI16(count) || !archive.Skip(std::size_t(length - 2)))
+            break;
+        if (count < 1 || count > 3)
+            break;
+        PointRecord refs[3];
+        bool ok = true;
+        for (int axis = 0; axis < (twoD ? 2 : 3) && ok; ++axis)
+            for (int i = 0; i < count && ok; ++i)
+                ok = readValue(axis == 0 ? refs[i].x : axis == 1 ? refs[i].y : refs[i].z);
+        if (!ok)
+            break;
+        int n = count;
+        auto same = [&](int a, int b) {
+            return refs[a].x == refs[b].x && refs[a].y == refs[b].y && refs[a].z == refs[b].z;
+        };
+        if (n >= 2 && same(1, 0))
+            n = 1;
+        else if (n == 3 && same(2, 1))
+            n = 2;
+        for (int i = 0; i < n; ++i) {
+            anchors.points[i].x = refs[i].x;
+            anchors.points[i].y = refs[i].y;
+            anchors.points[i].z = twoD ? 0.0 : refs[i].z;
+        }
+        anchors.count = std::int16_t(n);
+        break;
+    }
+    if (anchors.count == 0) {
+        const PointRecord lo = anchors.boxMin;
+        const PointRecord hi = anchors.boxMax;
+        anchors.points[0].x = lo.x, anchors.points[0].y = lo.y, anchors.points[0].z = lo.z;
+        anchors.points[1].x = hi.x, anchors.points[1].y = lo.y, anchors.points[1].z = lo.z;
+        anchors.points[2].x = hi.x, anchors.points[2].y = hi.y, anchors.points[2].z = lo.z;
+        anchors.count = 3;
+    }
+    return 1;
+}
+
+int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
+                                     const DCRect& client)
+{
+    CTarvDoc& doc = *m_doc;
+    std::int16_t headerCode = 0;
+    std::int16_t revision = 0;
+    std::int16_t valueSize = 0;
+    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
+        !archive.ReadI16(valueSize))
+        return 0;
+    if (headerCode < 1000 || headerCode > 1199 || revision < 4 ||
+        (valueSize != 4 && valueSize != 8))
+        return 0;
+    const bool twoD = headerCode < 1100;
+    const int floatFlag = valueSize == 4 ? 1 : 0;
+    CTarvView* view = GetDocumentActiveView(doc);
+    if (!view)
+        return 1;
+    const double scale = view->scale;
+    const double centreX = view->windowCenterX;
+    const double centreY = view->windowCenterY;
+    doc.pendingPath.clear();
+    doc.loadingMark = 0;
+    PreviewPainter painter(doc, *view, dc, client);
+    painter.Prepare();
+
+    RunningBlock block;
+    std::uint32_t lastColor = 0x02000000;
+    std::vector<std::uint8_t> payload;
+    std::vector<double> x, y, z;
+    std::vector<PointRecord> points;
+    auto readArray = [&](std::vector<double>& arr, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (floatFlag) {
+                float f;
+                if (!archive.ReadFloat(f))
+                    return false;
+                arr[std::size_t(i)] = double(f);
+            } else if (!archive.ReadDouble(arr[std::size_t(i)])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (;;) {
+        if (m_reportFlags != 0) {
+            ReportStoreOverflow(m_reportFlags);
+            m_reportFlags = 0;
+            break;
+        }
+        if (GetEventPump().IsLeftClickWaiting())
+            break; // a click in the dialog ends a long picture at once
+        std::int16_t code = 0;
+        std::int16_t length = 0;
+        if (!archive.ReadI16(code) || !archive.ReadI16(length))
+            break;
+        if ((code == -1 && length == -1) || code < 0 || length < 0)
+            break;
+        if (code >= 1001) {
+            if (!archive.ReadBytes(payload, std::size_t(length)))
+                break;
+            if (code == 1200) {
+                double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+                const int n = std::min<int>(length / valueSize, 6);
+                for (int i = 0; i < n; ++i)
+                    v[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                painter.FitBox(v[0], v[1], twoD ? 0.0 : v[4], v[0] + v[2], v[1] + v[3],
+                               twoD ? 0.0 : v[4] + v[5]);
+            }
+            continue;
+        }
+        if (length > kAttributeBlockSize || !archive.ReadBytes(block.bytes, std::size_t(length)))
+            break;
+        int count = block.Get16(0);
+        if (code == kLayerRecord)
+            continue;
+        if (count < 0 || count > kMaxEntityPoints)
+            break; // beyond what an entity holds
+        const int dimension = twoD ? 2 : 3;
+        if (code == 0 || code > 256) {
+            // Reference points and records the picture does not show: passed over.
+            if (!archive.Skip(std::size_t(count) * std::size_t(dimension) *
+                              std::size_t(valueSize)))
+                break;
+            if (code > 768) {
+                std::int16_t textLength = 0;
+                if (!archive.ReadI16(textLength) || textLength < 0 ||
+                    !archive.Skip(std::size_t(textLength)))
+                    break;
+            }
+            continue;
+        }
+        const std::size_t room = std::size_t(std::max(count, kArrayRoom)) + 1;
+        x.assign(room, 0.0);
+        y.assign(room, 0.0);
+        z.assign(room, 0.0);
+        if (code != kMeshHeader && count > 0 &&
+            (!readArray(x, count) || !readArray(y, count) || (!twoD && !readArray(z, count))))
+            break;
+        std::string text;
+        int joins = 0;
+        if (EntityTypeHasText(std::uint16_t(code))) {
+            std::int16_t textLength = 0;
+            if (!archive.ReadI16(textLength) || textLength < 0)
+                break;
+            std::vector<char> buffer(std::size_t(textLength) + 1, '\0');
+            if (!archive.ReadBytes(buffer.data(), std::size_t(textLength)))
+                break;
+            const int kept = std::min<int>(textLength, kMaxFileTextLength);
+            buffer[std::size_t(kept)] = '\0';
+            joins = JoinTextLines(buffer.data(), kept);
+            text = buffer.data();
+        }
+        EntityRecord record;
+        record.type = std::uint16_t(code);
+        const std::uint32_t color = 0x02000000u |
+                                    (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
+                                    (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
+                                    std::uint32_t(block.Get16(2) & 0xFF);
+        record.color = code == kMeshRow ? lastColor : color;
+        lastColor = record.color;
+        record.arrowStyle = std::int8_t(block.Get16(12) & 0xFF);
+        int drawn = code == kMeshHeader ? 0 : count;
+        if (code == 16) {
+            PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
+        } else if (code == 3 && drawn < 4 && joins == 0) {
+            int boxCount = drawn;
+            if (ComputeTextBox(doc, view, record, text, x.data(), y.data(), z.data(), boxCount))
+                drawn = boxCount;
+        }
+        if (code != kMeshHeader && drawn == 0)
+            continue;
+        record.pointCount = std::uint8_t(code == kMeshHeader ? count : drawn);
+        points.resize(std::size_t(drawn));
+        for (int i = 0; i < drawn; ++i)
+            points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)], z[std::size_t(i)],
+                                      1.0};
+        painter.Draw(record, points.data(), text);
+    }
+    view->scale = scale;
+    view->windowCenterX = centreX;
+    view->windowCenterY = centreY;
+    view->BuildViewMatrix();
     return 1;
 }

@@ -444,17 +444,19 @@ int CTarvSaveBinary::WriteProjected(ByteWriter& archive, EntityRecord record,
         view.ProjectPoint(p, out);
         p = PointRecord{out[0], -out[1], 0.0, 1.0};
     }
+    auto emit = [&](const PointRecord* at) {
+        return m_sink ? m_sink(record, at, text)
+                      : WriteEntity(archive, record, at, block, first, 1, valueSize, doubleFlag,
+                                    text);
+    };
     if (points.empty())
-        return record.type == 3 ? WriteEntity(archive, record, nullptr, block, first, 1,
-                                              valueSize, doubleFlag, text)
-                                : 1;
+        return record.type == 3 ? emit(nullptr) : 1;
     // A polyline longer than a record holds goes out in pieces that share their end points.
     std::size_t start = 0;
     for (;;) {
         const std::size_t n = std::min<std::size_t>(points.size() - start, kMaxEntityPoints);
         record.pointCount = std::uint8_t(n);
-        if (!WriteEntity(archive, record, points.data() + start, block, first, 1, valueSize,
-                         doubleFlag, text))
+        if (!emit(points.data() + start))
             return 0;
         if (start + n >= points.size() || record.type != 1)
             return 1;

@@ -48,6 +48,12 @@ public:
     int BuildBezier(PointRecord* points, int count);
     int BuildPlane(PointRecord* points, int count);
 
+    // Merge (10043) and SelectLoad (10185): reads the file named by the current text
+    // (Text2DText) at one to three insertion points, binary first, else ASCII; SelectLoad makes
+    // what it read the selection and the points the drawing's reference points. 0 when the
+    // file cannot be opened, else 1 (MergeDrawing.cpp).
+    int MergeDrawingFile(uint16_t id, const PointRecord* points, int count);
+
 private:
     // One entity with the current settings, layer and material.
     int Add(uint16_t type, const PointRecord* points, int count);

@@ -22,12 +22,15 @@ struct FileDialogRequest {
     bool mustExist = true;        // open: only existing files
     bool overwritePrompt = true;  // save: ask before replacing a file
     bool multiSelect = false;     // open: several files
+    std::string checkBoxText;     // Windows-1252; empty: no check box under the list
+    bool checkBoxChecked = false; // its state when the dialog opens
 };
 
 struct FileDialogResult {
     bool accepted = false;
     std::vector<std::string> paths; // file-system paths, one unless multiSelect
     int filterIndex = 0;            // the filter the user ended with
+    bool checkBoxChecked = false;   // the check box's state when the dialog closed
 };
 
 class FileDialogs {

@@ -64,8 +64,8 @@ TEST(TarvApplicationTest, NewDrawingInFourFramesWithTheDrawingMenu)
             sawNew = true;
             EXPECT_TRUE(state.enabled);
         }
-        if (state.id == 10043) { // not built yet: disabled, never a dead click
-            EXPECT_FALSE(state.enabled);
+        if (state.id == 10043) { // Load Selection asks for a drawing at any time
+            EXPECT_TRUE(state.enabled);
         }
     }
     EXPECT_TRUE(sawSave && sawNew);

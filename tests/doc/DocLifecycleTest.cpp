@@ -129,7 +129,7 @@ TEST_F(TemplateTest, NewDrawingOpensFourViewsWithTheirPlacesAndCameras)
 TEST_F(TemplateTest, UntitledCounterSkipsOpenedFiles)
 {
     const std::string path = PathOf("plan.tw3");
-    WriteText(path, "BIN");
+    WriteDrawingFile(path);
     EXPECT_EQ(docTemplate.OpenDocumentFile(nullptr, true)->GetTitle(), "Namenlos-1");
     CTarvDoc* opened = docTemplate.OpenDocumentFile(path.c_str(), true);
     ASSERT_NE(opened, nullptr);
@@ -140,12 +140,12 @@ TEST_F(TemplateTest, UntitledCounterSkipsOpenedFiles)
 TEST_F(TemplateTest, ActivationPostsRetrieveOnlyWhileAPathWaits)
 {
     const std::string path = PathOf("plan.tw3");
-    WriteText(path, "BIN");
+    WriteDrawingFile(path);
     CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
     auto* window = static_cast<HeadlessFrameWindow*>(docTemplate.GetFrames(*doc)[0]->GetWindow());
     EXPECT_EQ(window->posted, (std::vector<std::uint16_t>{10037}));
     window->RunPosted();
-    EXPECT_EQ(files.binaryReads, 1);
+    EXPECT_EQ(doc->GetEntityCount(), 1); // the binary reader took the file
     EXPECT_FALSE(doc->HasPendingPath());
     EXPECT_EQ(doc->GetPathName(), path);
     window->Activate();
@@ -155,10 +155,11 @@ TEST_F(TemplateTest, ActivationPostsRetrieveOnlyWhileAPathWaits)
 TEST_F(TemplateTest, RetrieveFallsBackToTheAsciiReader)
 {
     const std::string path = PathOf("ascii.tv3");
-    WriteText(path, "ASC");
+    WriteDrawingFile(path);
+    ASSERT_EQ(KindOf(path), "ascii3d");
     CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
     ActivateAndRun(docTemplate, *doc);
-    EXPECT_EQ(files.asciiPaths, (std::vector<std::string>{path}));
+    EXPECT_EQ(doc->GetEntityCount(), 1); // read by the ASCII reader
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_TRUE(messages.Messages().empty());
 }
@@ -183,7 +184,7 @@ TEST_F(TemplateTest, UnreadableFileIsReportedAndNeverKeepsItsName)
 TEST_F(TemplateTest, DamagedFileShowsWhatWasReadButNeverKeepsItsName)
 {
     const std::string path = PathOf("cut.tw3");
-    WriteText(path, "BAD and the rest");
+    const std::string damaged = WriteDamagedDrawing(path);
     CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
     ActivateAndRun(docTemplate, *doc);
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -194,7 +195,7 @@ TEST_F(TemplateTest, DamagedFileShowsWhatWasReadButNeverKeepsItsName)
     dialogs.answer.clear();
     doc->OnFileSave();
     EXPECT_EQ(dialogs.requests.size(), 1u);
-    EXPECT_EQ(ReadText(path), "BAD and the rest");
+    EXPECT_EQ(ReadText(path), damaged);
 }
 
 TEST_F(TemplateTest, MessagesNameAPathWithUmlautsInTheCodePage)
@@ -209,7 +210,7 @@ TEST_F(TemplateTest, MessagesNameAPathWithUmlautsInTheCodePage)
               std::string::npos);
     // A failed save names the file the same way.
     messages.Clear();
-    files.failWrites = true;
+    BlockWrites(path);
     EXPECT_EQ(doc->DoSave(path.c_str(), 1), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("\xDC" "bung/Gr\xF6\xDF" "e.tw3"),
@@ -227,7 +228,7 @@ TEST_F(TemplateTest, AMissingFileIsReportedToo)
 TEST_F(TemplateTest, FileOpenReplacesAnUntouchedFirstDrawingOnly)
 {
     const std::string path = PathOf("plan.tw3");
-    WriteText(path, "BIN");
+    WriteDrawingFile(path);
     CTarvApp& app = GetTarvApp();
 
     CTarvDoc* first = docTemplate.OpenDocumentFile(nullptr, true);
@@ -247,7 +248,7 @@ TEST_F(TemplateTest, FileOpenReplacesAnUntouchedFirstDrawingOnly)
 TEST_F(TemplateTest, AModifiedFirstDrawingStays)
 {
     const std::string path = PathOf("plan.tw3");
-    WriteText(path, "BIN");
+    WriteDrawingFile(path);
     CTarvDoc* first = docTemplate.OpenDocumentFile(nullptr, true);
     ActivateAndRun(docTemplate, *first);
     first->SetModifiedFlag(true);
@@ -272,7 +273,7 @@ TEST_F(TemplateTest, EveryFrameShowsTheDrawingsTitle)
 
     // An opened drawing gets its further frames from its view file, after the first.
     const std::string path = PathOf("Gr\xC3\xB6\xC3\x9F" "e.tw3");
-    WriteText(path, "BIN");
+    WriteDrawingFile(path);
     CTarvDoc* opened = docTemplate.OpenDocumentFile(path.c_str(), true);
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(docTemplate.CreateFrame(*opened), nullptr);
@@ -285,7 +286,7 @@ TEST_F(TemplateTest, EveryFrameShowsTheDrawingsTitle)
     CTarvDocCommands(*fresh).OnFileSaveAs();
     EXPECT_EQ(FrameTitles(docTemplate, *fresh),
               std::vector<std::string>(4, "\xC3\x9C" "bung.tw3"));
-    EXPECT_EQ(ReadText(PathOf("\xC3\x9C" "bung.tw3")), "BIN3D");
+    EXPECT_EQ(KindOf(PathOf("\xC3\x9C" "bung.tw3")), "binary3d");
 }
 
 class CountingShell : public HeadlessMainWindow {
@@ -309,7 +310,7 @@ TEST_F(TemplateTest, CloseOffersToSaveAChangedDrawingAsExitDoes)
     };
     for (const Row& row : rows) {
         messages.Clear();
-        files.writes.clear();
+        std::filesystem::remove(PathOf("plan.tw3"));
         CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
         CTarvView* view = &docTemplate.GetFrames(*doc).front()->GetView();
         doc->SetPathName(PathOf("plan.tw3"));
@@ -325,7 +326,7 @@ TEST_F(TemplateTest, CloseOffersToSaveAChangedDrawingAsExitDoes)
             EXPECT_EQ(messages.Messages()[0].text,
                       "\xC4nderungen in Gr\xF6\xDF" "e.tw3 speichern?");
         }
-        EXPECT_EQ(files.writes.size(), row.saved ? 1u : 0u) << row.answer;
+        EXPECT_EQ(KindOf(PathOf("plan.tw3")), row.saved ? "binary3d" : "") << row.answer;
         docTemplate.CloseAllDocuments();
     }
 }
@@ -356,44 +357,37 @@ TEST_F(SaveTest, WriterChosenByTheLastExtensionInAnyCase)
     struct Row {
         const char* name;
         const char* writer;
-        const char* content;
         bool stillModified;
     } rows[] = {
-        {"a.tw3", "binary3d", "BIN3D", false}, {"B.TW3", "binary3d", "BIN3D", false},
-        {"c.tw2", "binary2d", "BIN2D", false}, {"D.Tw2", "binary2d", "BIN2D", false},
-        {"e.tv3", "ascii3d", "ASC3D", false},  {"F.TV3", "ascii3d", "ASC3D", false},
-        {"g.tv2", "ascii2d", "ASC2D", true},   {"H.TV2", "ascii2d", "ASC2D", true},
-        {"x.tw3.tv3", "ascii3d", "ASC3D", false}, // the last extension counts
+        {"a.tw3", "binary3d", false}, {"B.TW3", "binary3d", false},
+        {"c.tw2", "binary2d", false}, {"D.Tw2", "binary2d", false},
+        {"e.tv3", "ascii3d", false},  {"F.TV3", "ascii3d", false},
+        {"g.tv2", "ascii2d", true},   {"H.TV2", "ascii2d", true},
+        {"x.tw3.tv3", "ascii3d", false}, // the last extension counts
     };
     CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
     for (const Row& row : rows) {
-        files.writes.clear();
         doc->SetModifiedFlag(true);
         const std::string path = PathOf(row.name);
         EXPECT_EQ(doc->OnSaveDocument(path.c_str()), 1) << row.name;
-        EXPECT_EQ(files.writes, (std::vector<std::string>{row.writer})) << row.name;
-        EXPECT_EQ(ReadText(path), row.content) << row.name;
+        EXPECT_EQ(KindOf(path), row.writer) << row.name;
         EXPECT_EQ(doc->IsModified(), row.stillModified) << row.name;
         EXPECT_FALSE(doc->HasPendingPath());
     }
     // Neither format: refused, no file made.
-    files.writes.clear();
     EXPECT_EQ(doc->OnSaveDocument(PathOf("plan.tw3x").c_str()), 0);
-    EXPECT_TRUE(files.writes.empty());
     EXPECT_FALSE(std::filesystem::exists(PathOf("plan.tw3x")));
     // A 2-D name while Copy runs writes the 3-D layout.
     doc->SetRunningCommand(57634);
-    files.writes.clear();
     doc->OnSaveDocument(PathOf("copy.tw2").c_str());
-    EXPECT_EQ(files.writes, (std::vector<std::string>{"binary3d"}));
+    EXPECT_EQ(KindOf(PathOf("copy.tw2")), "binary3d");
 }
 
 TEST_F(SaveTest, FailedSaveLeavesTheOldFile)
 {
-    const std::string path = PathOf("plan.tw3");
+    const std::string path = UnwritableSiblingPath("plan");
     WriteText(path, "the user's drawing");
     CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
-    files.failWrites = true;
     EXPECT_EQ(doc->DoSave(path.c_str(), 1), 0);
     EXPECT_EQ(ReadText(path), "the user's drawing");
     EXPECT_EQ(messages.Messages().size(), 1u);
@@ -419,7 +413,7 @@ TEST_F(SaveTest, SaveAsProposesTheShortTitleAndTakesTheNewName)
     EXPECT_EQ(dialogs.requests[0].initialName, "Namenlos.tw3");
     EXPECT_EQ(doc->GetPathName(), PathOf("neu.tw3"));
     EXPECT_EQ(doc->GetTitle(), "neu.tw3");
-    EXPECT_EQ(ReadText(PathOf("neu.tw3")), "BIN3D");
+    EXPECT_EQ(KindOf(PathOf("neu.tw3")), "binary3d");
 }
 
 TEST_F(SaveTest, SaveOnAMissingFileAsksAndCancelKeepsTheCommandRunning)

@@ -36,11 +36,10 @@ TEST_F(SaveUndoTest, OnlyASaveThatWroteDropsTheHistory)
             record.type = 75;
             ASSERT_EQ(doc->AddEntityRecord(record, "dim", dimension.data(), 12, 0), 1);
         }
-        files.failWrites = row.outcome == Outcome::WriteFails;
-        files.writes.clear();
         messages.Clear();
         dialogs.answer = row.outcome == Outcome::DialogCancelled ? ""
                          : row.outcome == Outcome::LossCancelled ? PathOf("plan.tw2")
+                         : row.outcome == Outcome::WriteFails    ? UnwritableSiblingPath("plan")
                                                                  : PathOf("plan.tw3");
         if (row.outcome == Outcome::LossCancelled)
             messages.QueueAnswer(IDCANCEL);
@@ -55,11 +54,13 @@ TEST_F(SaveUndoTest, OnlyASaveThatWroteDropsTheHistory)
         EXPECT_EQ(doc->GetPathName(), written ? PathOf("plan.tw3") : "");
         if (row.outcome == Outcome::LossCancelled) {
             // Asked once, before the writer ran; nothing reported as a failure.
-            EXPECT_TRUE(files.writes.empty());
+            EXPECT_FALSE(std::filesystem::exists(PathOf("plan.tw2")));
+            EXPECT_FALSE(std::filesystem::exists(PathOf("plan.B2D")));
             EXPECT_EQ(messages.Messages().size(), 1u);
         }
         docTemplate.CloseAllDocuments();
         std::filesystem::remove(PathOf("plan.tw3"));
+        std::filesystem::remove(PathOf("plan.B3D"));
     }
 }
 

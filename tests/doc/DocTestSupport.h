@@ -1,4 +1,4 @@
-// Shared fixture of the document tests: scripted readers and writers and dialogs, a fresh
+// Shared fixture of the document tests: real drawing files, scripted dialogs, a fresh
 // drawing template, the message fake.
 #pragma once
 
@@ -8,54 +8,47 @@
 #include <string>
 #include <vector>
 
-#include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
+#include "files/AsciiDrawingFile.h"
+#include "files/BinaryDrawingFile.h"
 #include "platform/FileDialogs.h"
+#include "platform/Paths.h"
 #include "support/FakeMessageSink.h"
 
-// Readers recognise files that begin with "BIN" (read whole), "BAD" (read up to damage) or
-// "ASC"; writers write what they are told.
-class ScriptedFiles : public DrawingFileSeams {
-public:
-    int ReadBinaryDrawing(CTarvDoc& doc, const std::vector<std::uint8_t>& bytes) override
-    {
-        const std::string head = bytes.size() < 3 ? "" : std::string(bytes.begin(), bytes.begin() + 3);
-        if (head != "BIN" && head != "BAD")
-            return 0;
-        doc.pendingPath.clear();
-        ++binaryReads;
-        return head == "BAD" ? 2 : 1;
-    }
-    int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path) override
-    {
-        (void)doc;
-        asciiPaths.push_back(path);
-        return path.find("ascii") != std::string::npos ? 1 : 0;
-    }
-    std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD) override
-    {
-        (void)doc;
-        writes.push_back(twoD ? "binary2d" : "binary3d");
-        if (failWrites)
-            return std::nullopt;
-        const std::string text = twoD ? "BIN2D" : "BIN3D";
+// Real drawing files of one line, written by the writers, and paths that cannot be written.
+namespace drawing_files {
+
+inline std::vector<std::uint8_t> OneLineDrawing(bool ascii, bool twoD = false)
+{
+    CTarvDoc source;
+    EntityRecord record;
+    record.type = 1;
+    const PointRecord line[2] = {{0, 0, 0, 1}, {10, 0, 0, 1}};
+    source.AddEntityRecord(record, "", line, 2, 0);
+    if (ascii) {
+        const std::string text = WriteAsciiDrawing(source, twoD).value_or("");
         return std::vector<std::uint8_t>(text.begin(), text.end());
     }
-    std::optional<std::string> WriteAsciiDrawing(CTarvDoc& doc, bool twoD) override
-    {
-        (void)doc;
-        writes.push_back(twoD ? "ascii2d" : "ascii3d");
-        if (failWrites)
-            return std::nullopt;
-        return std::string(twoD ? "ASC2D" : "ASC3D");
-    }
-    int binaryReads = 0;
-    std::vector<std::string> asciiPaths;
-    std::vector<std::string> writes;
-    bool failWrites = false;
-};
+    return WriteBinaryDrawing(source, twoD).value_or(std::vector<std::uint8_t>());
+}
+
+// The writer that made a file, by its first bytes: "binary3d", "binary2d", "ascii3d",
+// "ascii2d", or empty for anything else.
+inline std::string FileKind(const std::string& bytes)
+{
+    if (bytes.size() >= 2 && std::uint8_t(bytes[0]) == 0x4C && bytes[1] == 0x04)
+        return "binary3d";
+    if (bytes.size() >= 2 && std::uint8_t(bytes[0]) == 0xE8 && bytes[1] == 0x03)
+        return "binary2d";
+    const std::string header = bytes.substr(0, bytes.find('\r'));
+    if (header.find("Tarvendix 3D Ver. 5.0") == std::string::npos)
+        return "";
+    return header.find("0  0  0") != std::string::npos ? "ascii2d" : "ascii3d";
+}
+
+} // namespace drawing_files
 
 class ScriptedDialogs : public FileDialogs {
 public:
@@ -74,6 +67,7 @@ public:
         return std::nullopt;
     }
     std::string answer; // empty: cancel
+    bool checkBox = false; // the state a check box under the list is left in
     std::vector<FileDialogRequest> requests;
 
 private:
@@ -83,6 +77,7 @@ private:
         result.accepted = !answer.empty();
         if (result.accepted)
             result.paths.push_back(answer);
+        result.checkBoxChecked = checkBox;
         return result;
     }
 };
@@ -91,7 +86,6 @@ class DocFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDrawingFileSeams(&files);
         SetFileDialogs(&dialogs);
         SetDocTemplate(&docTemplate);
         dir = std::filesystem::temp_directory_path() /
@@ -105,10 +99,41 @@ protected:
         docTemplate.CloseAllDocuments();
         SetDocTemplate(nullptr);
         SetFileDialogs(nullptr);
-        SetDrawingFileSeams(nullptr);
         std::filesystem::remove_all(dir);
     }
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+    // A drawing of one line in the format its extension names (.tv3, .tv2: ASCII).
+    static void WriteDrawingFile(const std::string& path)
+    {
+        const bool ascii = HasExtension(path, "tv3") || HasExtension(path, "tv2");
+        const std::vector<std::uint8_t> bytes =
+            drawing_files::OneLineDrawing(ascii, HasExtension(path, "tv2"));
+        WriteText(path, std::string(bytes.begin(), bytes.end()));
+    }
+    // A binary drawing cut inside its line's coordinates; returns what the file holds.
+    static std::string WriteDamagedDrawing(const std::string& path)
+    {
+        std::vector<std::uint8_t> bytes = drawing_files::OneLineDrawing(false);
+        bytes.resize(bytes.size() - 12); // the end marker and the line's last point
+        const std::string text(bytes.begin(), bytes.end());
+        WriteText(path, text);
+        return text;
+    }
+    static std::string KindOf(const std::string& path)
+    {
+        return drawing_files::FileKind(ReadText(path));
+    }
+    // Whatever stood at path gives way to a directory: no writer can put a file there.
+    static void BlockWrites(const std::string& path)
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(std::filesystem::path(path) / "in-the-way");
+    }
+    // A name the file system takes but whose temporary sibling (".XXXXXX" added) it refuses.
+    std::string UnwritableSiblingPath(const std::string& stem) const
+    {
+        return PathOf(stem + std::string(251 - stem.size() - 4, 'x') + ".tw3");
+    }
     static void WriteText(const std::string& path, const std::string& text)
     {
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -136,7 +161,6 @@ protected:
     }
 
     FakeMessageSink messages;
-    ScriptedFiles files;
     ScriptedDialogs dialogs;
     CTarvDocTemplate docTemplate;
     std::filesystem::path dir;
