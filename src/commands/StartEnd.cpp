@@ -120,8 +120,11 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
                 StoreCommandParameters(doc, old, nullptr, nullptr, SpecFewest, nullptr);
             DestroyPane(doc);
         }
-        if (!EnterCommandLevelChecked(startWord, doc))
+        if (!EnterCommandLevelChecked(startWord, doc)) {
+            if (doc.GetRunningCommand() == 0)
+                GetCommandPoster().PostCommand(kCmdSelectMode, CMDSRC_MENU);
             return;
+        }
         if (RepeatModeOn(frame))
             return;
         GetToolWindowPort().SelectCommandButton(id);
@@ -243,7 +246,9 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
                 doc.pendingSnap = 0;
             }
         }
-        if (doc.GetRunningCommand() == 0 && next == 0)
+        // Ended by a start, the starting command runs next: a queued selection mode would
+        // arrive after it and end it again.
+        if (doc.GetRunningCommand() == 0 && next == 0 && !(flags & EndFromStart))
             next = kCmdSelectMode;
     }
     if (next != 0) {

@@ -103,6 +103,24 @@ TEST_F(LifecycleTest, CircleFromTheMenuCompletesOrDropsTheLine)
     // The line that was built kept its two points.
 }
 
+TEST_F(LifecycleTest, LineFromTheMenuBuildsTheCircleAndStaysRunning)
+{
+    // The circle's two points are complete; choosing Line builds it and Line takes over.
+    Start(kCircle, StartCompletesRunning);
+    Click(P(0, 0));
+    Click(P(10, 0));
+    ASSERT_EQ(doc.GetRunningCommand(), kCircle);
+    Start(kCmdLine, StartCompletesRunning);
+    EXPECT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+    EXPECT_EQ(PostedIds(), std::vector<uint16_t>{});
+    poster.target = [this](uint16_t id, int source) { doc.OnCmdMsg(id, source); };
+    poster.RunPosted();
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+    Click(P(0, 5));
+    EXPECT_EQ(doc.GetPointsEntered(), 1);
+}
+
 TEST_F(LifecycleTest, DroppedLineLeavesNoMarksInTheViews)
 {
     auto blank = [&](int v) {
