@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzDrawing.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -14,23 +15,6 @@
 #include "platform/RasterDC.h"
 
 namespace {
-
-// One document with one view for the whole run; each read starts from a reset.
-struct FuzzDoc {
-    FuzzDoc()
-    {
-        view.Attach(&doc, nullptr);
-        doc.AddView(&view);
-    }
-    ~FuzzDoc() { doc.RemoveView(&view); }
-    CTarvDoc& Fresh()
-    {
-        doc.ResetDrawing();
-        return doc;
-    }
-    CTarvDoc doc;
-    CTarvView view;
-};
 
 // The settings an opening read may change, put back after each input.
 struct SettingsGuard {

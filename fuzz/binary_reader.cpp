@@ -6,33 +6,12 @@
 #include <cstdlib>
 #include <span>
 
+#include "FuzzDrawing.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
 #include "platform/RasterDC.h"
-
-namespace {
-
-// One document with one view for the whole run; each read starts from a reset, which leaves
-// it as a new document would be.
-struct FuzzDoc {
-    FuzzDoc()
-    {
-        view.Attach(&doc, nullptr);
-        doc.AddView(&view);
-    }
-    ~FuzzDoc() { doc.RemoveView(&view); }
-    CTarvDoc& Fresh()
-    {
-        doc.ResetDrawing();
-        return doc;
-    }
-    CTarvDoc doc;
-    CTarvView view;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -10,11 +10,11 @@
 
 #include <cmath>
 
+#include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
-#include "MouseInput.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -26,13 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(program.Start(""));
-        QApplication::processEvents();
-        const QList<QMdiSubWindow*> frames =
-            program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
-        ASSERT_FALSE(frames.isEmpty());
-        program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
-        QApplication::processEvents();
-        widget = static_cast<DrawingFrame*>(frames[0])->View();
+        widget = ActivateFirstView(program);
         ASSERT_NE(widget, nullptr);
         canvas = widget->Canvas();
         doc = widget->View().GetDocument();

@@ -9,30 +9,16 @@
 
 #include <cmath>
 
+#include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
-#include "MouseInput.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
 namespace {
-
-// The view of the first drawing frame of a started program, made the active one; null when
-// the program opened no frame.
-ViewWidget* ActivateFirstView(TarvApplication& program)
-{
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> frames =
-        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
-    if (frames.isEmpty())
-        return nullptr;
-    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
-    QApplication::processEvents();
-    return static_cast<DrawingFrame*>(frames[0])->View();
-}
 
 TEST(LineDrawingTest, TwoSegmentLineFromMouseEvents)
 {

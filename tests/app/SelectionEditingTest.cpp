@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
@@ -21,19 +22,9 @@
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
-                      modifiers);
-    QApplication::sendEvent(widget, &event);
-}
-
 void Click(QWidget* canvas, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    SendMouse(canvas, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, modifiers);
-    SendMouse(canvas, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
-    SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+    MoveAndClick(canvas, pos, modifiers);
     QApplication::processEvents();
 }
 
@@ -44,18 +35,6 @@ void Drag(QWidget* canvas, QPoint from, QPoint to)
     SendMouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     SendMouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
-}
-
-ViewWidget* ActivateFirstView(TarvApplication& program)
-{
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> frames =
-        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
-    if (frames.isEmpty())
-        return nullptr;
-    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
-    QApplication::processEvents();
-    return static_cast<DrawingFrame*>(frames[0])->View();
 }
 
 TEST(SelectionEditingTest, ClickShiftClickWindowRotateDeleteUndo)

@@ -8,11 +8,11 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
+#include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
-#include "MouseInput.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"

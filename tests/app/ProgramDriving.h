@@ -1,0 +1,52 @@
+// Driving the started program as the window system does: the first drawing's view made
+// active, mouse moves, clicks, drags and the double click that ends a command.
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "app/DrawingFrame.h"
+#include "app/MainFrameWindow.h"
+#include "app/TarvApplication.h"
+#include "app/ViewWidget.h"
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                      modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void MoveAndClick(QWidget* canvas, QPoint pos,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    SendMouse(canvas, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, modifiers);
+    SendMouse(canvas, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, modifiers);
+    SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+// The second press of a double click and its release.
+inline void DoubleClickAt(QWidget* canvas, QPoint pos)
+{
+    SendMouse(canvas, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+// The view of the first drawing frame of a started program, made the active one; null when
+// the program opened no frame.
+inline ViewWidget* ActivateFirstView(TarvApplication& program)
+{
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> frames =
+        program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    if (frames.isEmpty())
+        return nullptr;
+    program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+    QApplication::processEvents();
+    return static_cast<DrawingFrame*>(frames[0])->View();
+}
