@@ -232,22 +232,6 @@ enum class Loss {
     Dropped,   // 2-D: not written
 };
 
-void AddSource(CTarvDoc& doc, std::uint16_t type, std::vector<PointRecord> points,
-               const std::string& text = std::string())
-{
-    EntityRecord record;
-    record.type = type;
-    record.color = 0x02102030;
-    record.lineWidth = 1.5f;
-    record.attribute2 = 2.5f;
-    record.group = 3;
-    record.solid = 4;
-    record.material = 1;
-    record.smooth = 0;
-    record.layer = 1;
-    ASSERT_EQ(doc.AddEntityRecord(record, text, points.data(), int(points.size()), 0), 1);
-}
-
 void BuildSource(CTarvDoc& doc, int type)
 {
     switch (type) {
@@ -755,33 +739,25 @@ TEST(InsertAnchors, AsciiScanCases)
 // must not crash; each is also scanned for anchors.
 TEST(AsciiReader, Corpus)
 {
-    const fs::path root = fs::path(TARV_TEST_DATA) / "ascii";
-    int files = 0;
-    for (const char* kind : {"pass", "fail", "indeterminate"}) {
-        if (!fs::exists(root / kind))
-            continue;
-        for (const auto& entry : fs::directory_iterator(root / kind)) {
-            SCOPED_TRACE(entry.path().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+    const int files =
+        ForEachCorpusFile("ascii", [](const std::string& path, const std::string& kind,
+                                      const std::vector<std::uint8_t>& bytes) {
+            const std::string text(bytes.begin(), bytes.end());
             AppSettingsGuard guard;
             DocWithView into;
             into.doc.SetRunningCommand(kCommandFileOpen);
-            const ReadResult r = Read(into.doc, text, HasExtension(entry.path().string(), "tv2"));
+            const ReadResult r = Read(into.doc, text, HasExtension(path, "tv2"));
             InsertAnchors anchors;
             const int scanned = CTarvRetrieveAscii::ReadSelectionText(text, anchors);
-            if (std::string(kind) == "pass") {
+            if (kind == "pass") {
                 EXPECT_TRUE(r.header);
                 EXPECT_GT(into.doc.GetEntityCount(), 0);
                 EXPECT_EQ(scanned, 1);
-            } else if (std::string(kind) == "fail") {
+            } else if (kind == "fail") {
                 EXPECT_FALSE(r.header);
                 EXPECT_EQ(scanned, 0);
             }
-            ++files;
-        }
-    }
+        });
     EXPECT_GT(files, 0);
 }
 

@@ -623,27 +623,17 @@ TEST(BinaryReader, OverflowReportBeepsOnceAndNamesEachBitInOrder)
 // must not crash.
 TEST(BinaryReader, Corpus)
 {
-    const fs::path root = fs::path(TARV_TEST_DATA) / "binary";
-    int files = 0;
-    for (const char* kind : {"pass", "fail", "indeterminate"}) {
-        if (!fs::exists(root / kind))
-            continue;
-        for (const auto& entry : fs::directory_iterator(root / kind)) {
-            SCOPED_TRACE(entry.path().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                             std::istreambuf_iterator<char>());
-            DocWithView into;
-            const int result = Read(into, bytes);
-            if (std::string(kind) == "pass") {
-                EXPECT_EQ(result, 1);
-                EXPECT_GT(into.doc.GetEntityCount(), 0);
-            } else if (std::string(kind) == "fail") {
-                EXPECT_EQ(result, 0);
-            }
-            ++files;
+    const int files = ForEachCorpusFile("binary", [](const std::string&, const std::string& kind,
+                                                      const std::vector<std::uint8_t>& bytes) {
+        DocWithView into;
+        const int result = Read(into, bytes);
+        if (kind == "pass") {
+            EXPECT_EQ(result, 1);
+            EXPECT_GT(into.doc.GetEntityCount(), 0);
+        } else if (kind == "fail") {
+            EXPECT_EQ(result, 0);
         }
-    }
+    });
     EXPECT_GT(files, 0);
 }
 

@@ -42,22 +42,6 @@ std::vector<Entity> Entities(const CTarvDoc& doc)
     return out;
 }
 
-void AddSource(CTarvDoc& doc, uint16_t type, std::vector<PointRecord> points,
-               const std::string& text = std::string())
-{
-    EntityRecord record;
-    record.type = type;
-    record.color = 0x02102030;
-    record.lineWidth = 1.5f;
-    record.attribute2 = 2.5f;
-    record.group = 3;
-    record.solid = 4;
-    record.material = 1;
-    record.smooth = 0;
-    record.layer = 1;
-    ASSERT_EQ(doc.AddEntityRecord(record, text, points.data(), int(points.size()), 0), 1);
-}
-
 // text, when given, replaces the fixture text of a text-bearing type.
 void BuildSource(CTarvDoc& doc, int type, const char* text = nullptr)
 {

@@ -15,6 +15,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "platform/ByteIO.h"
 #include "platform/FontService.h"
 
 // Keeps the application settings the files read and write, and puts them back.
@@ -203,4 +204,42 @@ inline ::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& got
     return ::testing::AssertionFailure()
            << "sizes " << got.size() << " and " << want.size() << ", first difference at "
            << at << ": " << byteAt(got, at) << " instead of " << byteAt(want, at);
+}
+
+// An entity of the given type with distinct values in every attribute a format may carry.
+inline void AddSource(CTarvDoc& doc, std::uint16_t type, std::vector<PointRecord> points,
+                      const std::string& text = std::string())
+{
+    EntityRecord record;
+    record.type = type;
+    record.color = 0x02102030;
+    record.lineWidth = 1.5f;
+    record.attribute2 = 2.5f;
+    record.group = 3;
+    record.solid = 4;
+    record.material = 1;
+    record.smooth = 0;
+    record.layer = 1;
+    ASSERT_EQ(doc.AddEntityRecord(record, text, points.data(), int(points.size()), 0), 1);
+}
+
+// Each file of a format's fuzz corpus (tests/data/<format>/pass, fail, indeterminate), handed
+// to visit(path, kind, bytes) under its name as trace; returns how many there were.
+template <class Visit> int ForEachCorpusFile(const char* format, Visit&& visit)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const std::string kind : {"pass", "fail", "indeterminate"}) {
+        const fs::path dir = fs::path(TARV_TEST_DATA) / format / kind;
+        if (!fs::exists(dir))
+            continue;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            SCOPED_TRACE(entry.path().string());
+            const std::vector<std::uint8_t> bytes =
+                ReadFileBytes(entry.path().string()).value_or(std::vector<std::uint8_t>());
+            visit(entry.path().string(), kind, bytes);
+            ++files;
+        }
+    }
+    return files;
 }

@@ -285,28 +285,19 @@ namespace {
 // of unequal length were one such find).
 TEST(OpenPreview, CorporaDrawWithoutHarm)
 {
-    namespace fs = std::filesystem;
     int files = 0;
-    for (const char* format : {"binary", "ascii"}) {
-        for (const char* kind : {"pass", "fail", "indeterminate"}) {
-            const fs::path dir = fs::path(TARV_TEST_DATA) / format / kind;
-            if (!fs::exists(dir))
-                continue;
-            for (const auto& entry : fs::directory_iterator(dir)) {
-                SCOPED_TRACE(entry.path().string());
-                const std::vector<std::uint8_t> bytes = ReadAll(entry.path().string());
-                DocWithView d;
-                PreviewControl control;
-                ByteReader archive(bytes);
-                if (!CTarvRetrieveBinary(&d.doc).DrawPreview(archive, control.dc, control.client))
-                    CTarvRetrieveAscii(&d.doc).DrawPreviewText(
-                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                        control.dc, control.client);
-                EXPECT_EQ(d.doc.GetEntityCount(), 0);
-                ++files;
-            }
-        }
-    }
+    for (const char* format : {"binary", "ascii"})
+        files += ForEachCorpusFile(format, [](const std::string&, const std::string&,
+                                              const std::vector<std::uint8_t>& bytes) {
+            DocWithView d;
+            PreviewControl control;
+            ByteReader archive(bytes);
+            if (!CTarvRetrieveBinary(&d.doc).DrawPreview(archive, control.dc, control.client))
+                CTarvRetrieveAscii(&d.doc).DrawPreviewText(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    control.dc, control.client);
+            EXPECT_EQ(d.doc.GetEntityCount(), 0);
+        });
     EXPECT_GT(files, 10);
 }
 
