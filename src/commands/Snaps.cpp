@@ -217,6 +217,38 @@ void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity)
     app.DimensionType = kept;
 }
 
+namespace {
+
+// The nearest point found so far on a polyline; segments the pick list holds are passed over.
+struct NearestOnPolyline {
+    double& best;
+    PointRecord* out;
+    const SnapPickList* pickList;
+    int32_t entity;
+    int result = -1;
+
+    void Offer(const PointRecord& candidate, double d, int segment)
+    {
+        if ((best < 0.0 || d < best) && !(pickList && pickList->Holds(entity, segment))) {
+            best = d;
+            out[0] = candidate;
+            result = segment;
+        }
+    }
+
+    // The found segment's ends follow the point when asked for.
+    int Finish(const PointRecord* points, int n, bool wantEnds) const
+    {
+        if (wantEnds && result >= 0) {
+            out[1] = points[result];
+            out[2] = points[std::min(result + 1, n - 1)];
+        }
+        return result;
+    }
+};
+
+} // namespace
+
 int NearestPointOnPolylineView(const CTarvView& view, PointRecord* points, int n,
                                const PointRecord& q, PointRecord* out, double& best, bool wantEnds,
                                const SnapPickList* pickList, int32_t entity)
@@ -225,14 +257,8 @@ int NearestPointOnPolylineView(const CTarvView& view, PointRecord* points, int n
         return -1;
     for (int i = 0; i < n; ++i)
         points[i] = ToView(view, points[i]);
-    int result = -1;
-    auto excluded = [&](int segment) { return pickList && pickList->Holds(entity, segment); };
-    const double d0 = Distance2D(points[0], q);
-    if ((best < 0.0 || d0 < best) && !excluded(0)) {
-        best = d0;
-        out[0] = points[0];
-        result = 0;
-    }
+    NearestOnPolyline nearest{best, out, pickList, entity};
+    nearest.Offer(points[0], Distance2D(points[0], q), 0);
     for (int j = 1; j < n && best != 0.0; ++j) {
         const PointRecord& a = points[j - 1];
         const PointRecord& b = points[j];
@@ -249,17 +275,9 @@ int NearestPointOnPolylineView(const CTarvView& view, PointRecord* points, int n
             candidate = b;
             d = std::min(Distance2D(q, a), Distance2D(q, b));
         }
-        if ((best < 0.0 || d < best) && !excluded(j - 1)) {
-            best = d;
-            out[0] = candidate;
-            result = j - 1;
-        }
+        nearest.Offer(candidate, d, j - 1);
     }
-    if (wantEnds && result >= 0) {
-        out[1] = points[result];
-        out[2] = points[std::min(result + 1, n - 1)];
-    }
-    return result;
+    return nearest.Finish(points, n, wantEnds);
 }
 
 int NearestPointOnPolyline3D(const PointRecord* points, int n, const PointRecord& q,
@@ -268,14 +286,8 @@ int NearestPointOnPolyline3D(const PointRecord* points, int n, const PointRecord
 {
     if (n <= 0)
         return -1;
-    int result = -1;
-    auto excluded = [&](int segment) { return pickList && pickList->Holds(entity, segment); };
-    const double d0 = Distance3D(points[0], q);
-    if ((best < 0.0 || d0 < best) && !excluded(0)) {
-        best = d0;
-        out[0] = points[0];
-        result = 0;
-    }
+    NearestOnPolyline nearest{best, out, pickList, entity};
+    nearest.Offer(points[0], Distance3D(points[0], q), 0);
     for (int j = 1; j < n && best != 0.0; ++j) {
         const PointRecord& a = points[j - 1];
         const PointRecord& b = points[j];
@@ -307,17 +319,9 @@ int NearestPointOnPolyline3D(const PointRecord* points, int n, const PointRecord
             candidate = b;
             d = std::min(Distance3D(q, a), Distance3D(q, b));
         }
-        if ((best < 0.0 || d < best) && !excluded(j - 1)) {
-            best = d;
-            out[0] = candidate;
-            result = j - 1;
-        }
+        nearest.Offer(candidate, d, j - 1);
     }
-    if (wantEnds && result >= 0) {
-        out[1] = points[result];
-        out[2] = points[std::min(result + 1, n - 1)];
-    }
-    return result;
+    return nearest.Finish(points, n, wantEnds);
 }
 
 int PickNearestSegment(CTarvView* view, CTarvDoc& doc, PointRecord* points, int32_t& entity,

@@ -18,6 +18,7 @@
 #include "files/BinaryDrawingFile.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
+#include "modelling/Selection.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
@@ -522,6 +523,16 @@ int CTarvCmdExec::CopyOne(int32_t entity, const PointRecord* points, int count)
 int CTarvCmdExec::CopyByVector(const PointRecord& from, const PointRecord& to)
 {
     const double dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    return CopyMarked([&](int32_t i, const EntityRecord& r) {
+        const int n = m_doc.GetEntityPoints(i, 0, r.pointCount, m_work.data());
+        for (int k = 0; k < n; ++k)
+            m_work[size_t(k)] = Plus(m_work[size_t(k)], dx, dy, dz);
+        return n;
+    });
+}
+
+int CTarvCmdExec::CopyMarked(const std::function<int(int32_t, const EntityRecord&)>& fill)
+{
     const int32_t end = m_doc.GetEntityCount();
     EntityRecord r;
     for (int32_t i = 0; i < end; ++i) {
@@ -531,9 +542,7 @@ int CTarvCmdExec::CopyByVector(const PointRecord& from, const PointRecord& to)
         int n = 0;
         if (r.type != kMeshHeader && r.firstPoint >= 0) {
             m_work.resize(size_t(r.pointCount) + 2);
-            n = m_doc.GetEntityPoints(i, 0, r.pointCount, m_work.data());
-            for (int k = 0; k < n; ++k)
-                m_work[size_t(k)] = Plus(m_work[size_t(k)], dx, dy, dz);
+            n = fill(i, r);
         }
         if (!CopyOne(i, m_work.data(), n))
             return 0;
@@ -564,25 +573,11 @@ int CTarvCmdExec::CopyTransformed(uint16_t id, const PointRecord* target, int co
             RotateToPlane(t.r0, t.mirror);
         }
     }
-    const int32_t end = m_doc.GetEntityCount();
-    EntityRecord rec;
-    for (int32_t i = 0; i < end; ++i) {
-        m_doc.GetEntity(i, rec);
-        if (!IsMarked(rec))
-            continue;
+    return CopyMarked([&](int32_t i, const EntityRecord&) {
         int n = 0;
-        if (rec.type != kMeshHeader && rec.firstPoint >= 0) {
-            m_work.resize(size_t(rec.pointCount) + 2);
-            TransformPoints(i, m_work.data(), n, t);
-        }
-        if (!CopyOne(i, m_work.data(), n))
-            return 0;
-    }
-    if (m_doc.GetEntityCount() > end) {
-        m_doc.ReassignGroupIds(end, m_doc.GetEntityCount() - 1);
-        m_doc.ReassignSolidIds(end, m_doc.GetEntityCount() - 1);
-    }
-    return 1;
+        TransformPoints(i, m_work.data(), n, t);
+        return n;
+    });
 }
 
 int CTarvCmdExec::OnSelectCopy(uint16_t id, const PointRecord* points, int count)
@@ -1171,11 +1166,7 @@ void CTarvCmdExec::OnSelectAll()
     m_doc.ClearReferencePoints();
     m_doc.RebuildMarkedList();
     m_doc.RedrawAllViews();
-    PointRecord box[2];
-    m_doc.GetDrawingBox(box, 0);
-    const PointRecord centre{(box[0].x + box[1].x) / 2.0, (box[0].y + box[1].y) / 2.0,
-                             (box[0].z + box[1].z) / 2.0, 1.0};
-    m_doc.SetReferencePoints(&centre, 1);
+    CentreReferenceOnDrawing(m_doc);
     DrawReferencePoints(1, m_doc);
 }
 

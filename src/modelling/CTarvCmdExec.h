@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/PlaneRotation.h"
@@ -92,6 +93,9 @@ private:
     void EraseMarked();
     void DrawMarked();
     int CopyOne(int32_t entity, const PointRecord* points, int count);
+    // Copies every marked entity; fill puts an entity's points into m_work (sized for them) and
+    // gives their number. The copies' groups and solids are numbered anew.
+    int CopyMarked(const std::function<int(int32_t, const EntityRecord&)>& fill);
     void ExtendScreenBox(CTarvView& view, const PointRecord* points, int count, double box[4]);
     void MembersScreenExtents(CTarvView& view, int32_t entity, bool byGroup, double box[4]);
     void MembersExtents(int32_t entity, bool byGroup, PointRecord& min, PointRecord& max);

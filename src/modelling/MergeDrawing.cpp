@@ -9,6 +9,7 @@
 #include "doc/CTarvDoc.h"
 #include "files/AsciiDrawingFile.h"
 #include "files/BinaryDrawingFile.h"
+#include "modelling/Selection.h"
 #include "platform/ByteIO.h"
 
 int CTarvCmdSave::MergeDrawingFile(std::uint16_t id, const PointRecord* points, int count)
@@ -32,13 +33,8 @@ int CTarvCmdSave::MergeDrawingFile(std::uint16_t id, const PointRecord* points, 
     if (selectLoad) {
         if (doc.GetEntityCount() > 0) {
             doc.RebuildMarkedList();
-            if (doc.GetReferencePoints().count == 0) {
-                PointRecord box[2];
-                doc.GetDrawingBox(box, 0);
-                const PointRecord centre{(box[0].x + box[1].x) / 2.0, (box[0].y + box[1].y) / 2.0,
-                                         (box[0].z + box[1].z) / 2.0, 1.0};
-                doc.SetReferencePoints(&centre, 1);
-            }
+            if (doc.GetReferencePoints().count == 0)
+                CentreReferenceOnDrawing(doc);
             DrawReferencePoints(0, doc);
         } else {
             doc.ClearReferencePoints();

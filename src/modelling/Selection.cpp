@@ -1,10 +1,21 @@
 // Selection mode: picking, marking and dragging what is picked.
 #include "modelling/Selection.h"
 
+#include "doc/CTarvDoc.h"
+
 int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags)
 {
     // Dragging the reference point and picture handles is not built yet: a press starts no
     // drag.
     (void)doc, (void)point, (void)keyFlags;
     return 0;
+}
+
+void CentreReferenceOnDrawing(CTarvDoc& doc)
+{
+    PointRecord box[2];
+    doc.GetDrawingBox(box, 0);
+    const PointRecord centre{(box[0].x + box[1].x) / 2.0, (box[0].y + box[1].y) / 2.0,
+                             (box[0].z + box[1].z) / 2.0, 1.0};
+    doc.SetReferencePoints(&centre, 1);
 }

@@ -8,3 +8,6 @@ class CTarvDoc;
 // A press on the reference point or a picture handle starts a drag (the command is posted);
 // 1 uses the click up.
 int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags);
+
+// The centre of the drawing's box becomes the only reference point.
+void CentreReferenceOnDrawing(CTarvDoc& doc);
