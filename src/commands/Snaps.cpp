@@ -14,6 +14,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/MeshCells.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
 #include "modelling/Dimensions.h"
@@ -415,39 +416,31 @@ int PickNearestSegment(CTarvView* view, CTarvDoc& doc, PointRecord* points, int3
             continue;
 
         if (r.type == kMeshHeader) {
-            const int32_t lastRow = std::min<int32_t>(i + r.pointCount, doc.GetEntityCount() - 1);
-            for (int32_t m = i + 1; m < lastRow; ++m) {
-                const int columns = doc.GetEntityPointCount(m);
-                for (int k = 0; k + 1 < columns; ++k) {
-                    PointRecord cell[6];
-                    int cn = 0;
-                    doc.GetMeshCell(cell, cn, m, k);
-                    if (cn < 2)
-                        continue;
-                    PointRecord cellOut[3];
-                    const int32_t reported = (mask & kPickMeshCells) ? m : i;
-                    const int edge =
-                        inView ? NearestPointOnPolylineView(*view, cell, cn, q, cellOut, best,
-                                                            wantEnds, skip, reported)
-                               : NearestPointOnPolyline3D(cell, cn, q, cellOut, best, wantEnds,
-                                                          skip, reported);
-                    if (edge < 0)
-                        continue;
-                    out[0] = cellOut[0];
-                    if (wantEnds) {
-                        out[1] = cellOut[1];
-                        out[2] = cellOut[2];
-                    }
-                    found = reported;
-                    if (mask & kPickMeshCells) {
-                        foundSegment = k;
-                        if (edge != 0)
-                            cellCode = edge;
-                    } else {
-                        foundSegment = m - i;
-                    }
+            ForEachMeshCell(doc, i, r.pointCount, [&](int32_t m, int k, PointRecord* cell, int cn) {
+                if (cn < 2)
+                    return;
+                PointRecord cellOut[3];
+                const int32_t reported = (mask & kPickMeshCells) ? m : i;
+                const int edge = inView ? NearestPointOnPolylineView(*view, cell, cn, q, cellOut,
+                                                                     best, wantEnds, skip, reported)
+                                        : NearestPointOnPolyline3D(cell, cn, q, cellOut, best,
+                                                                   wantEnds, skip, reported);
+                if (edge < 0)
+                    return;
+                out[0] = cellOut[0];
+                if (wantEnds) {
+                    out[1] = cellOut[1];
+                    out[2] = cellOut[2];
                 }
-            }
+                found = reported;
+                if (mask & kPickMeshCells) {
+                    foundSegment = k;
+                    if (edge != 0)
+                        cellCode = edge;
+                } else {
+                    foundSegment = m - i;
+                }
+            });
             continue;
         }
         if ((r.type == 74 || r.type == 75) && i < mark.entities) {

@@ -15,6 +15,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/MeshCells.h"
 #include "files/BinaryDrawingFile.h"
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
@@ -812,17 +813,11 @@ int CTarvCmdExec::GetEntityOutline(int32_t entity, std::vector<PointRecord>& out
         return 0;
     if (r.type == kMeshHeader) {
         int made = 0;
-        const int32_t last = std::min<int32_t>(entity + r.pointCount, m_doc.GetEntityCount() - 1);
-        for (int32_t m = entity + 1; m < last; ++m) {
-            const int columns = m_doc.GetEntityPointCount(m);
-            for (int k = 0; k + 1 < columns; ++k) {
-                PointRecord cell[6];
-                int cn = 0;
-                m_doc.GetMeshCell(cell, cn, m, k);
-                if (cn >= 2 && m_doc.AddEntityWithPoints(1, cell, cn, {}))
-                    ++made;
-            }
-        }
+        ForEachMeshCell(m_doc, entity, r.pointCount,
+                        [&](int32_t, int, const PointRecord* cell, int cn) {
+                            if (cn >= 2 && m_doc.AddEntityWithPoints(1, cell, cn, {}))
+                                ++made;
+                        });
         return made;
     }
     if (r.type == 74 || r.type == 75) {
