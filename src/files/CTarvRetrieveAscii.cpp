@@ -14,6 +14,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "files/DrawingFileValues.h"
 #include "files/DrawingPlacement.h"
 #include "files/LegacyDimensions.h"
 #include "files/Previews.h"
@@ -25,12 +26,14 @@
 #include "store/EntityTypes.h"
 #include "store/Tokenizers.h"
 
+using drawing_file::kArrayRoom;
+using drawing_file::kMeshHeader;
+using drawing_file::kMeshRow;
+using drawing_file::NearestByte;
+
 namespace {
 
 constexpr int kNumbers = 32;
-constexpr int kMeshHeader = 32;
-constexpr int kMeshRow = 33;
-constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
 // Coordinates beyond this (or not finite) are refused: written again with four decimals they
 // would not fit a line of 255 characters, and the file would lose its header.
 constexpr double kMaxCoordinate = 1e20;
@@ -70,15 +73,6 @@ float ToFloat(double value)
     if (std::isnan(value))
         return 0.0f;
     return float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
-}
-
-std::uint8_t NearestByte(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 255.0)
-        return 255;
-    return std::uint8_t(std::lround(value));
 }
 
 // A count of lines from a section line: negative counts hold nothing.
@@ -610,18 +604,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
 
     int currentLayer = doc.GetCurrentLayer();
     std::uint32_t lastColor = 0x02000000;
-    bool inMesh = false;
-    int meshAnnounced = 0;
-    int meshRead = 0;
-    std::int32_t meshEntities = 0;
-    std::int32_t meshPoints = 0;
-    auto dropMesh = [&]() {
-        if (!inMesh)
-            return;
-        doc.SetEntityCount(meshEntities);
-        doc.SetPointCount(meshPoints);
-        inMesh = false;
-    };
+    drawing_file::PendingMesh mesh;
     std::vector<double> x, y, z;
     std::string line;
     double p[kNumbers];
@@ -792,18 +775,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         if (!adds || !inRange)
             continue; // read to stay in step; nothing of it can be stored
 
-        if (type == kMeshHeader) {
-            dropMesh();
-            if (count > 0) {
-                inMesh = true;
-                meshAnnounced = count;
-                meshRead = 0;
-                meshEntities = doc.GetEntityCount();
-                meshPoints = doc.GetPointCount();
-            }
-        } else if (inMesh && type != kMeshRow) {
-            dropMesh();
-        }
+        mesh.Follow(doc, type, count);
 
         EntityRecord record;
         std::uint16_t entityType = std::uint16_t(type);
@@ -891,18 +863,16 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         const std::int32_t added = doc.GetEntityCount() - 1;
         if (record.state & 1)
             doc.UpdateMarkedList(added, 1);
-        if (type == kMeshRow && inMesh) {
-            if (++meshRead >= meshAnnounced) {
-                inMesh = false;
-                DrawOrEraseEntity(doc, added - meshAnnounced, 0, 1, 0);
-            }
+        if (type == kMeshRow && mesh.open) {
+            if (mesh.RowStored())
+                DrawOrEraseEntity(doc, added - mesh.announced, 0, 1, 0);
         } else if (type != kMeshHeader) {
             DrawOrEraseEntity(doc, added, 0, 1, 0);
         }
     }
 
-    m_damaged = damaged || inMesh;
-    dropMesh();
+    m_damaged = damaged || mesh.open;
+    mesh.Drop(doc);
     if (groupsBefore && fileGroups)
         doc.RenumberGroups(firstNewEntity, doc.GetEntityCount());
     if (solidsBefore && fileSolids)

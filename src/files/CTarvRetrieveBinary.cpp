@@ -13,6 +13,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/AsciiDrawingFile.h"
+#include "files/DrawingFileValues.h"
 #include "files/DrawingPlacement.h"
 #include "files/LegacyDimensions.h"
 #include "files/Previews.h"
@@ -28,12 +29,14 @@
 #include "platform/ToolWindowPort.h"
 #include "store/EntityTypes.h"
 
+using drawing_file::kArrayRoom;
+using drawing_file::kMeshHeader;
+using drawing_file::kMeshRow;
+using drawing_file::NearestByte;
+
 namespace {
 
-constexpr int kMeshHeader = 32;
-constexpr int kMeshRow = 33;
 constexpr int kLayerRecord = 21;
-constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
 
 
 std::int16_t Read16(const std::uint8_t* p)
@@ -57,15 +60,6 @@ double ReadReal(const std::uint8_t* p, int floatFlag)
     double d;
     std::memcpy(&d, p, 8);
     return d;
-}
-
-std::uint8_t NearestByte(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 255.0)
-        return 255;
-    return std::uint8_t(std::lround(value));
 }
 
 
@@ -478,21 +472,9 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     RunningBlock block;
     int currentLayer = doc.GetCurrentLayer();
     std::uint32_t lastColor = 0x02000000;
-    bool inMesh = false;
-    int meshAnnounced = 0;
-    int meshRead = 0;
-    std::int32_t meshEntities = 0;
-    std::int32_t meshPoints = 0;
+    drawing_file::PendingMesh mesh;
     std::vector<double> x, y, z;
     std::vector<std::uint8_t> payload;
-
-    auto dropMesh = [&]() {
-        if (!inMesh)
-            return;
-        doc.SetEntityCount(meshEntities);
-        doc.SetPointCount(meshPoints);
-        inMesh = false;
-    };
 
     // Reads count values into arr (count <= 255); false on a short read.
     auto readArray = [&](std::vector<double>& arr, int count) {
@@ -660,19 +642,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             text = buffer.data();
         }
 
-        // Mesh bookkeeping: a header opens a mesh; anything but a row drops an unfinished one.
-        if (type == kMeshHeader) {
-            dropMesh();
-            if (count > 0) {
-                inMesh = true;
-                meshAnnounced = count;
-                meshRead = 0;
-                meshEntities = doc.GetEntityCount();
-                meshPoints = doc.GetPointCount();
-            }
-        } else if (inMesh && type != kMeshRow) {
-            dropMesh();
-        }
+        mesh.Follow(doc, type, count);
 
         std::uint16_t entityType = std::uint16_t(type);
         if (type != kMeshHeader) {
@@ -787,21 +757,16 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         const std::int32_t added = doc.GetEntityCount() - 1;
         if (record.state & 1)
             doc.UpdateMarkedList(added, 1);
-        if (type == kMeshRow && inMesh) {
-            ++meshRead;
-            if (meshRead >= meshAnnounced) {
-                inMesh = false;
-                if (!embedded)
-                    DrawOrEraseEntity(doc, added - meshAnnounced, 0, 1, 0);
-            }
+        if (type == kMeshRow && mesh.open) {
+            if (mesh.RowStored() && !embedded)
+                DrawOrEraseEntity(doc, added - mesh.announced, 0, 1, 0);
         } else if (type != kMeshHeader && !embedded) {
             DrawOrEraseEntity(doc, added, 0, 1, 0);
         }
     }
 
-    m_damaged = !endedCleanly || (inMesh && !(mainFrame && mainFrame->m_abort));
-    // A mesh cut short by the end of the data or a stop would swallow what follows it later.
-    dropMesh();
+    m_damaged = !endedCleanly || (mesh.open && !(mainFrame && mainFrame->m_abort));
+    mesh.Drop(doc);
     if (m_materialsPending)
         CommitPendingMaterials();
     if (groupsBefore && fileGroups)

@@ -10,6 +10,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "files/DrawingFileValues.h"
 #include "files/LegacyDimensions.h"
 #include "files/ViewParameterFile.h"
 #include "platform/CNumbers.h"
@@ -145,12 +146,7 @@ void WriteMaterialTable(std::string& out, const CTarvDoc& doc, bool full)
 
 void WriteLayerNames(std::string& out, const CTarvDoc& doc)
 {
-    int last = -1;
-    for (int layer = 0; layer < LayerTable::kLayers; ++layer) {
-        const char* name = doc.GetLayerName(layer);
-        if (name && name[0] != '\0')
-            last = layer;
-    }
+    const int last = drawing_file::LastNamedLayer(doc);
     if (last < 0)
         return;
     SectionLine(out, 23, last + 1);

@@ -14,6 +14,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "files/DrawingFileValues.h"
 #include "files/LegacyDimensions.h"
 #include "files/Previews.h"
 #include "files/ViewParameterFile.h"
@@ -235,12 +236,7 @@ void WriteReferencePoints(ByteWriter& w, const CTarvDoc& doc, int twoD, int valu
 
 void WriteLayerNames(ByteWriter& w, const CTarvDoc& doc)
 {
-    int last = -1;
-    for (int layer = 0; layer < LayerTable::kLayers; ++layer) {
-        const char* name = doc.GetLayerName(layer);
-        if (name && name[0] != '\0')
-            last = layer;
-    }
+    const int last = drawing_file::LastNamedLayer(doc);
     if (last < 0)
         return;
     const int n = last + 1;

@@ -1,0 +1,83 @@
+// Values and record kinds the drawing readers and writers of both formats share.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "doc/CTarvDoc.h"
+#include "store/LayersAndMarks.h"
+
+namespace drawing_file {
+
+inline constexpr int kMeshHeader = 32;
+inline constexpr int kMeshRow = 33;
+inline constexpr int kArrayRoom = 12; // the legacy linear conversion grows 8 points to 12
+
+// A file's material value as a byte: out of range and not-a-number clamp to the ends.
+inline std::uint8_t NearestByte(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 255.0)
+        return 255;
+    return std::uint8_t(std::lround(value));
+}
+
+// The last layer with a name, or -1: the names behind it are not written.
+inline int LastNamedLayer(const CTarvDoc& doc)
+{
+    int last = -1;
+    for (int layer = 0; layer < LayerTable::kLayers; ++layer) {
+        const char* name = doc.GetLayerName(layer);
+        if (name && name[0] != '\0')
+            last = layer;
+    }
+    return last;
+}
+
+// A mesh being read: its rows follow its header, and one cut short is taken back out of the
+// store, or it would swallow what follows it later.
+struct PendingMesh {
+    bool open = false;
+    int announced = 0;
+    int read = 0;
+    std::int32_t entities = 0;
+    std::int32_t points = 0;
+
+    void Drop(CTarvDoc& doc)
+    {
+        if (!open)
+            return;
+        doc.SetEntityCount(entities);
+        doc.SetPointCount(points);
+        open = false;
+    }
+
+    // A header opens a mesh; anything but a row drops an unfinished one.
+    void Follow(CTarvDoc& doc, int type, int count)
+    {
+        if (type == kMeshHeader) {
+            Drop(doc);
+            if (count > 0) {
+                open = true;
+                announced = count;
+                read = 0;
+                entities = doc.GetEntityCount();
+                points = doc.GetPointCount();
+            }
+        } else if (open && type != kMeshRow) {
+            Drop(doc);
+        }
+    }
+
+    // A row of the open mesh is stored; true when it was the last one.
+    bool RowStored()
+    {
+        if (++read < announced)
+            return false;
+        open = false;
+        return true;
+    }
+};
+
+} // namespace drawing_file
