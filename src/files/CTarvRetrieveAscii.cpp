@@ -156,6 +156,78 @@ void SetPrintScale(double value)
     GetTarvApp().PrintScale = value != 0.0 && std::isfinite(value) ? 1.0 / value : 0.0;
 }
 
+// The next line that opens a section or a record, its numbers in t; false at the end of the
+// file or once the store has run over (which is reported here).
+bool NextRecordLine(AsciiLineReader& file, StoreErrorFlags& reportFlags, std::string& line,
+                    double* t, int& n, int& code, int& count)
+{
+    for (;;) {
+        if (reportFlags != 0) {
+            ReportStoreOverflow(reportFlags);
+            reportFlags = 0;
+            return false;
+        }
+        if (!file.ReadLine(line))
+            return false;
+        n = Parse(line, t);
+        if (n < 2)
+            continue;
+        code = ToInt(t[0], 0, 65535, -1);
+        count = ToInt(t[1], -32768, 32767, 0);
+        if (code >= 0)
+            return true; // a line without a code of ours is passed over
+    }
+}
+
+// An entity's point lines, one point a line; the arrays get room for what the legacy
+// conversion adds. False when the file ends first.
+bool ReadPointLines(AsciiLineReader& file, int points, bool keepZ, std::vector<double>& x,
+                    std::vector<double>& y, std::vector<double>& z)
+{
+    const std::size_t room = std::size_t(std::max(points, kArrayRoom)) + 1;
+    x.assign(room, 0.0);
+    y.assign(room, 0.0);
+    z.assign(room, 0.0);
+    std::string line;
+    double p[kNumbers];
+    for (int i = 0; i < points; ++i) {
+        if (!file.ReadLine(line))
+            return false;
+        const int m = Parse(line, p);
+        x[std::size_t(i)] = m > 0 ? p[0] : 0.0;
+        y[std::size_t(i)] = m > 1 ? p[1] : 0.0;
+        z[std::size_t(i)] = m > 2 && keepZ ? p[2] : 0.0;
+    }
+    return true;
+}
+
+// The text line of an entity that carries one, with its line joins; false when the file ends.
+bool ReadEntityTextLine(AsciiLineReader& file, std::string& text, int& joins)
+{
+    std::string line;
+    if (!file.ReadLine(line))
+        return false;
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    joins = JoinTextLines(buffer.data(), int(line.size()));
+    text = buffer.data();
+    return true;
+}
+
+// The colour and widths of a record's head line; a colour given stays for the records after it.
+void ApplyRecordStyle(EntityRecord& record, const double* t, int n, int code,
+                      std::uint32_t& lastColor)
+{
+    if (n >= 12 && code != kMeshRow)
+        lastColor = 0x02000000u | (std::uint32_t(ToInt(t[11], 0, 255, 0)) << 16) |
+                    (std::uint32_t(ToInt(t[10], 0, 255, 0)) << 8) |
+                    std::uint32_t(ToInt(t[9], 0, 255, 0));
+    record.color = lastColor;
+    record.attribute2 = n >= 3 ? ToFloat(t[2]) : 0.0f;
+    record.lineWidth = n >= 4 ? ToFloat(t[3]) : 0.0f;
+}
+
+
 } // namespace
 
 bool AsciiLineReader::ReadLine(std::string& line)
@@ -610,21 +682,9 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
     double p[kNumbers];
     bool damaged = false;
 
-    for (;;) {
-        if (m_reportFlags != 0) {
-            ReportStoreOverflow(m_reportFlags);
-            m_reportFlags = 0;
-            break;
-        }
-        if (!file.ReadLine(line))
-            break;
-        n = Parse(line, t);
-        if (n < 2)
-            continue;
-        const int code = ToInt(t[0], 0, 65535, -1);
-        const int count = ToInt(t[1], -32768, 32767, 0);
-        if (code < 0)
-            continue; // no code of ours: the line is passed over
+    int code = 0;
+    int count = 0;
+    while (NextRecordLine(file, m_reportFlags, line, t, n, code, count)) {
         if (code == 50 || code == 25) {
             const int lines = LineCount(count);
             const int first = materials.GetFirstMaterial();
@@ -741,36 +801,20 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         const int type = code;
         const bool adds = count >= 0 && count <= kMaxEntityPoints && type <= 255;
         const int points = type == kMeshHeader ? 0 : std::max(count, 0);
-        const std::size_t room = std::size_t(std::max(points, kArrayRoom)) + 1;
-        x.assign(room, 0.0);
-        y.assign(room, 0.0);
-        z.assign(room, 0.0);
+        if (!ReadPointLines(file, points, !twoD, x, y, z)) {
+            damaged = true;
+            break;
+        }
         bool inRange = true;
-        for (int i = 0; i < points && !damaged; ++i) {
-            if (!file.ReadLine(line)) {
-                damaged = true;
-                break;
-            }
-            const int m = Parse(line, p);
-            x[std::size_t(i)] = m > 0 ? p[0] : 0.0;
-            y[std::size_t(i)] = m > 1 ? p[1] : 0.0;
-            z[std::size_t(i)] = m > 2 && !twoD ? p[2] : 0.0;
+        for (int i = 0; i < points; ++i)
             inRange = inRange && InRange(x[std::size_t(i)]) && InRange(y[std::size_t(i)]) &&
                       InRange(z[std::size_t(i)]);
-        }
-        if (damaged)
-            break;
         std::string entityText;
         int joins = 0;
-        if (EntityTypeHasText(std::uint16_t(type))) {
-            if (!file.ReadLine(line)) {
-                damaged = true;
-                break;
-            }
-            std::vector<char> buffer(line.begin(), line.end());
-            buffer.push_back('\0');
-            joins = JoinTextLines(buffer.data(), int(line.size()));
-            entityText = buffer.data();
+        if (EntityTypeHasText(std::uint16_t(type)) &&
+            !ReadEntityTextLine(file, entityText, joins)) {
+            damaged = true;
+            break;
         }
         if (!adds || !inRange)
             continue; // read to stay in step; nothing of it can be stored
@@ -780,13 +824,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         EntityRecord record;
         std::uint16_t entityType = std::uint16_t(type);
         int pointCount = count;
-        if (n >= 12 && type != kMeshRow)
-            lastColor = 0x02000000u | (std::uint32_t(ToInt(t[11], 0, 255, 0)) << 16) |
-                        (std::uint32_t(ToInt(t[10], 0, 255, 0)) << 8) |
-                        std::uint32_t(ToInt(t[9], 0, 255, 0));
-        record.color = lastColor;
-        record.attribute2 = n >= 3 ? ToFloat(t[2]) : 0.0f;
-        record.lineWidth = n >= 4 ? ToFloat(t[3]) : 0.0f;
+        ApplyRecordStyle(record, t, n, type, lastColor);
         if (n >= 6)
             record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
         else if (n >= 5)
@@ -1014,24 +1052,11 @@ void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& d
 
     std::uint32_t lastColor = 0x02000000;
     std::string line;
-    double p[kNumbers];
     std::vector<double> x, y, z;
     std::vector<PointRecord> points;
-    for (;;) {
-        if (m_reportFlags != 0) {
-            ReportStoreOverflow(m_reportFlags);
-            m_reportFlags = 0;
-            break;
-        }
-        if (!file.ReadLine(line))
-            break;
-        n = Parse(line, t);
-        if (n < 2)
-            continue;
-        const int code = ToInt(t[0], 0, 65535, -1);
-        const int count = ToInt(t[1], -32768, 32767, 0);
-        if (code < 0)
-            continue;
+    int code = 0;
+    int count = 0;
+    while (NextRecordLine(file, m_reportFlags, line, t, n, code, count)) {
         bool ended = false;
         switch (code) {
         case 0:
@@ -1061,44 +1086,18 @@ void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& d
                 break;
             }
             const int pointCount = code == kMeshHeader ? 0 : count;
-            const std::size_t room = std::size_t(std::max(pointCount, kArrayRoom)) + 1;
-            x.assign(room, 0.0);
-            y.assign(room, 0.0);
-            z.assign(room, 0.0);
-            for (int i = 0; i < pointCount && !ended; ++i) {
-                if (!file.ReadLine(line)) {
-                    ended = true;
-                    break;
-                }
-                const int m = Parse(line, p);
-                x[std::size_t(i)] = m > 0 ? p[0] : 0.0;
-                y[std::size_t(i)] = m > 1 ? p[1] : 0.0;
-                z[std::size_t(i)] = m > 2 ? p[2] : 0.0;
-            }
-            if (ended)
-                break;
             std::string entityText;
             int joins = 0;
-            if (EntityTypeHasText(std::uint16_t(code))) {
-                if (!file.ReadLine(line)) {
-                    ended = true;
-                    break;
-                }
-                std::vector<char> buffer(line.begin(), line.end());
-                buffer.push_back('\0');
-                joins = JoinTextLines(buffer.data(), int(line.size()));
-                entityText = buffer.data();
+            if (!ReadPointLines(file, pointCount, true, x, y, z) ||
+                (EntityTypeHasText(std::uint16_t(code)) &&
+                 !ReadEntityTextLine(file, entityText, joins))) {
+                ended = true;
+                break;
             }
             EntityRecord record;
             std::uint16_t type = std::uint16_t(code);
             int drawn = pointCount;
-            if (n >= 12 && code != kMeshRow)
-                lastColor = 0x02000000u | (std::uint32_t(ToInt(t[11], 0, 255, 0)) << 16) |
-                            (std::uint32_t(ToInt(t[10], 0, 255, 0)) << 8) |
-                            std::uint32_t(ToInt(t[9], 0, 255, 0));
-            record.color = lastColor;
-            record.attribute2 = n >= 3 ? ToFloat(t[2]) : 0.0f;
-            record.lineWidth = n >= 4 ? ToFloat(t[3]) : 0.0f;
+            ApplyRecordStyle(record, t, n, code, lastColor);
             if (n >= 6)
                 record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
             else if (n >= 5)
