@@ -62,6 +62,61 @@ double ReadReal(const std::uint8_t* p, int floatFlag)
     return d;
 }
 
+// One value of the file's size; false on a short read.
+bool ReadValue(ByteReader& archive, int floatFlag, double& value)
+{
+    if (floatFlag) {
+        float f;
+        if (!archive.ReadFloat(f))
+            return false;
+        value = double(f);
+        return true;
+    }
+    return archive.ReadDouble(value);
+}
+
+// count values into arr (count <= 255); false on a short read.
+bool ReadValues(ByteReader& archive, int floatFlag, std::vector<double>& arr, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!ReadValue(archive, floatFlag, arr[std::size_t(i)]))
+            return false;
+    return true;
+}
+
+// The drawing box of a 1200 record (x0, y0, w, h, z0, d): as many as its length holds.
+void ReadBoxValues(const std::vector<std::uint8_t>& payload, int length, int valueSize,
+                   int floatFlag, double* box)
+{
+    const int n = std::min<int>(length / valueSize, 6);
+    for (int i = 0; i < n; ++i)
+        box[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+}
+
+// A record's text: its length, then its bytes; longer texts than the store keeps are cut.
+bool ReadRecordText(ByteReader& archive, std::string& text, int& joins)
+{
+    std::int16_t textLength = 0;
+    if (!archive.ReadI16(textLength) || textLength < 0)
+        return false;
+    std::vector<char> buffer(std::size_t(textLength) + 1, '\0');
+    if (!archive.ReadBytes(buffer.data(), std::size_t(textLength)))
+        return false;
+    const int kept = std::min<int>(textLength, kMaxFileTextLength);
+    buffer[std::size_t(kept)] = '\0';
+    joins = JoinTextLines(buffer.data(), kept);
+    text = buffer.data();
+    return true;
+}
+
+// The text of a record that is passed over.
+bool SkipRecordText(ByteReader& archive)
+{
+    std::int16_t textLength = 0;
+    return archive.ReadI16(textLength) && textLength >= 0 &&
+           archive.Skip(std::size_t(textLength));
+}
+
 
 // Narrowing that stays defined for values beyond float's range.
 double NarrowToFloat(double value)
@@ -476,19 +531,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     std::vector<double> x, y, z;
     std::vector<std::uint8_t> payload;
 
-    // Reads count values into arr (count <= 255); false on a short read.
     auto readArray = [&](std::vector<double>& arr, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (floatFlag) {
-                float f;
-                if (!archive.ReadFloat(f))
-                    return false;
-                arr[std::size_t(i)] = double(f);
-            } else if (!archive.ReadDouble(arr[std::size_t(i)])) {
-                return false;
-            }
-        }
-        return true;
+        return ReadValues(archive, floatFlag, arr, count);
     };
 
     // Reads an entity's attribute block (length bytes) into the running block.
@@ -543,9 +587,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                 if (doc.GetStoreErrorFlags() != 0)
                     m_reportFlags = doc.GetStoreErrorFlags();
             } else if (code == 1200) {
-                const int n = std::min<int>(length / valueSize, 6);
-                for (int i = 0; i < n; ++i)
-                    placement.box[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                ReadBoxValues(payload, length, valueSize, floatFlag, placement.box);
                 placement.Compute();
             } else if (code == 1400) {
                 ApplyMaterial1400(payload.data(), length);
@@ -567,9 +609,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                 if (!archive.Skip(std::size_t(count) * dimension * valueSize))
                     break;
                 if (code > 768) {
-                    std::int16_t textLength = 0;
-                    if (!archive.ReadI16(textLength) || textLength < 0 ||
-                        !archive.Skip(std::size_t(textLength)))
+                    if (!SkipRecordText(archive))
                         break;
                 }
                 continue;
@@ -628,19 +668,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         }
         std::string text;
         int joins = 0;
-        if (EntityTypeHasText(std::uint16_t(type))) {
-            std::int16_t textLength = 0;
-            if (!archive.ReadI16(textLength) || textLength < 0)
-                break;
-            std::vector<char> buffer(std::size_t(textLength) + 1, '\0');
-            if (!archive.ReadBytes(buffer.data(), std::size_t(textLength)))
-                break;
-            // Longer texts than the store keeps are cut.
-            const int kept = std::min<int>(textLength, kMaxFileTextLength);
-            buffer[std::size_t(kept)] = '\0';
-            joins = JoinTextLines(buffer.data(), kept);
-            text = buffer.data();
-        }
+        if (EntityTypeHasText(std::uint16_t(type)) && !ReadRecordText(archive, text, joins))
+            break;
 
         mesh.Follow(doc, type, count);
 
@@ -799,16 +828,7 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
     const int floatFlag = valueSize == 4 ? 1 : 0;
     anchors.count = 0;
     std::vector<std::uint8_t> payload;
-    auto readValue = [&](double& value) {
-        if (floatFlag) {
-            float f;
-            if (!archive.ReadFloat(f))
-                return false;
-            value = double(f);
-            return true;
-        }
-        return archive.ReadDouble(value);
-    };
+    auto readValue = [&](double& value) { return ReadValue(archive, floatFlag, value); };
     for (;;) {
         std::int16_t code = 0;
         std::int16_t length = 0;
@@ -821,9 +841,7 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
                 break;
             if (code == 1200) {
                 double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-                const int n = std::min<int>(length / valueSize, 6);
-                for (int i = 0; i < n; ++i)
-                    v[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                ReadBoxValues(payload, length, valueSize, floatFlag, v);
                 const double z0 = twoD ? 0.0 : v[4];
                 const double z1 = twoD ? 0.0 : v[4] + v[5];
                 anchors.boxMin.x = v[0];
@@ -846,9 +864,7 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
                 !archive.Skip(std::size_t(count) * (twoD ? 2 : 3) * std::size_t(valueSize)))
                 break;
             if (code > 768) {
-                std::int16_t textLength = 0;
-                if (!archive.ReadI16(textLength) || textLength < 0 ||
-                    !archive.Skip(std::size_t(textLength)))
+                if (!SkipRecordText(archive))
                     break;
             }
             continue;
@@ -926,17 +942,7 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
     std::vector<double> x, y, z;
     std::vector<PointRecord> points;
     auto readArray = [&](std::vector<double>& arr, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (floatFlag) {
-                float f;
-                if (!archive.ReadFloat(f))
-                    return false;
-                arr[std::size_t(i)] = double(f);
-            } else if (!archive.ReadDouble(arr[std::size_t(i)])) {
-                return false;
-            }
-        }
-        return true;
+        return ReadValues(archive, floatFlag, arr, count);
     };
     for (;;) {
         if (m_reportFlags != 0) {
@@ -957,9 +963,7 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
                 break;
             if (code == 1200) {
                 double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-                const int n = std::min<int>(length / valueSize, 6);
-                for (int i = 0; i < n; ++i)
-                    v[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+                ReadBoxValues(payload, length, valueSize, floatFlag, v);
                 painter.FitBox(v[0], v[1], twoD ? 0.0 : v[4], v[0] + v[2], v[1] + v[3],
                                twoD ? 0.0 : v[4] + v[5]);
             }
@@ -979,9 +983,7 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
                               std::size_t(valueSize)))
                 break;
             if (code > 768) {
-                std::int16_t textLength = 0;
-                if (!archive.ReadI16(textLength) || textLength < 0 ||
-                    !archive.Skip(std::size_t(textLength)))
+                if (!SkipRecordText(archive))
                     break;
             }
             continue;
@@ -995,18 +997,8 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
             break;
         std::string text;
         int joins = 0;
-        if (EntityTypeHasText(std::uint16_t(code))) {
-            std::int16_t textLength = 0;
-            if (!archive.ReadI16(textLength) || textLength < 0)
-                break;
-            std::vector<char> buffer(std::size_t(textLength) + 1, '\0');
-            if (!archive.ReadBytes(buffer.data(), std::size_t(textLength)))
-                break;
-            const int kept = std::min<int>(textLength, kMaxFileTextLength);
-            buffer[std::size_t(kept)] = '\0';
-            joins = JoinTextLines(buffer.data(), kept);
-            text = buffer.data();
-        }
+        if (EntityTypeHasText(std::uint16_t(code)) && !ReadRecordText(archive, text, joins))
+            break;
         EntityRecord record;
         record.type = std::uint16_t(code);
         const std::uint32_t color = 0x02000000u |
