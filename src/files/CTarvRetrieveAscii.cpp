@@ -891,22 +891,12 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         record.material = std::uint16_t(material);
         record.smooth = n >= 14 ? std::uint8_t(ToInt(t[13], 0, 255, 1)) : 1;
 
-        if (!doc.AddEntity(record, entityText, 1)) {
-            if (type != kMeshHeader)
-                doc.SetPointCount(record.firstPoint);
-            m_reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
-                                                     : StoreErrorFlags(kStoreErrorMemory);
+        const std::int32_t added =
+            drawing_file::StoreFileEntity(doc, record, entityText, type, m_reportFlags);
+        if (added < 0)
             continue;
-        }
-        const std::int32_t added = doc.GetEntityCount() - 1;
-        if (record.state & 1)
-            doc.UpdateMarkedList(added, 1);
-        if (type == kMeshRow && mesh.open) {
-            if (mesh.RowStored())
-                DrawOrEraseEntity(doc, added - mesh.announced, 0, 1, 0);
-        } else if (type != kMeshHeader) {
-            DrawOrEraseEntity(doc, added, 0, 1, 0);
-        }
+        if (const std::int32_t shown = mesh.ToDraw(type, added); shown >= 0)
+            DrawOrEraseEntity(doc, shown, 0, 1, 0);
     }
 
     m_damaged = damaged || mesh.open;

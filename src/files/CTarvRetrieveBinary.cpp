@@ -776,22 +776,12 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         record.smooth = length >= 26 ? std::uint8_t(block.Get16(24) & 0xFF) : 1;
         lastColor = record.color;
 
-        if (!doc.AddEntity(record, text, 1)) {
-            if (type != kMeshHeader)
-                doc.SetPointCount(record.firstPoint);
-            m_reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
-                                                     : StoreErrorFlags(kStoreErrorMemory);
+        const std::int32_t added =
+            drawing_file::StoreFileEntity(doc, record, text, type, m_reportFlags);
+        if (added < 0)
             continue;
-        }
-        const std::int32_t added = doc.GetEntityCount() - 1;
-        if (record.state & 1)
-            doc.UpdateMarkedList(added, 1);
-        if (type == kMeshRow && mesh.open) {
-            if (mesh.RowStored() && !embedded)
-                DrawOrEraseEntity(doc, added - mesh.announced, 0, 1, 0);
-        } else if (type != kMeshHeader && !embedded) {
-            DrawOrEraseEntity(doc, added, 0, 1, 0);
-        }
+        if (const std::int32_t shown = mesh.ToDraw(type, added); shown >= 0 && !embedded)
+            DrawOrEraseEntity(doc, shown, 0, 1, 0);
     }
 
     m_damaged = !endedCleanly || (mesh.open && !(mainFrame && mainFrame->m_abort));

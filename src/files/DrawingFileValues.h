@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "doc/CTarvDoc.h"
 #include "store/LayersAndMarks.h"
@@ -78,6 +79,34 @@ struct PendingMesh {
         open = false;
         return true;
     }
+
+    // The entity to draw once the record of type at added is stored, or -1: a mesh is drawn
+    // whole after its last row.
+    std::int32_t ToDraw(int type, std::int32_t added)
+    {
+        if (type == kMeshRow && open)
+            return RowStored() ? added - announced : -1;
+        return type != kMeshHeader ? added : -1;
+    }
 };
+
+// Stores a read entity and marks it when the file says so; its index, or -1 when the store is
+// full (the reason goes to reportFlags, reported once the loop ends).
+inline std::int32_t StoreFileEntity(CTarvDoc& doc, const EntityRecord& record,
+                                    const std::string& text, int type,
+                                    StoreErrorFlags& reportFlags)
+{
+    if (!doc.AddEntity(record, text, 1)) {
+        if (type != kMeshHeader)
+            doc.SetPointCount(record.firstPoint);
+        reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
+                                               : StoreErrorFlags(kStoreErrorMemory);
+        return -1;
+    }
+    const std::int32_t added = doc.GetEntityCount() - 1;
+    if (record.state & 1)
+        doc.UpdateMarkedList(added, 1);
+    return added;
+}
 
 } // namespace drawing_file
