@@ -109,6 +109,15 @@ bool ReadRecordText(ByteReader& archive, std::string& text, int& joins)
     return true;
 }
 
+// A record's code and length; false where the records end: a short read, the end mark or a
+// negative code or length.
+bool ReadRecordHead(ByteReader& archive, std::int16_t& code, std::int16_t& length)
+{
+    if (!archive.ReadI16(code) || !archive.ReadI16(length))
+        return false;
+    return !((code == -1 && length == -1) || code < 0 || length < 0);
+}
+
 // The text of a record that is passed over.
 bool SkipRecordText(ByteReader& archive)
 {
@@ -822,9 +831,7 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
     for (;;) {
         std::int16_t code = 0;
         std::int16_t length = 0;
-        if (!archive.ReadI16(code) || !archive.ReadI16(length))
-            break;
-        if ((code == -1 && length == -1) || code < 0 || length < 0)
+        if (!ReadRecordHead(archive, code, length))
             break;
         if (code >= 1001) {
             if (!archive.ReadBytes(payload, std::size_t(length)))
@@ -944,9 +951,7 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
             break; // a click in the dialog ends a long picture at once
         std::int16_t code = 0;
         std::int16_t length = 0;
-        if (!archive.ReadI16(code) || !archive.ReadI16(length))
-            break;
-        if ((code == -1 && length == -1) || code < 0 || length < 0)
+        if (!ReadRecordHead(archive, code, length))
             break;
         if (code >= 1001) {
             if (!archive.ReadBytes(payload, std::size_t(length)))
