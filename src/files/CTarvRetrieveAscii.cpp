@@ -633,11 +633,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         doc.ClearSolidIds();
         doc.ClearGroupIds();
     }
-    const bool groupsBefore = doc.UpdateGroupIdsInUse() != 0;
-    const bool solidsBefore = doc.UpdateSolidIdsInUse() != 0;
-    bool fileGroups = false;
-    bool fileSolids = false;
-    const std::int32_t firstNewEntity = doc.GetEntityCount();
+    drawing_file::FileIdMerge ids(doc);
     CTarvRetrieveBinary materials(&doc);
     materials.BeginFileMaterials();
 
@@ -873,16 +869,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         const int group = n >= 9 ? ToInt(t[8], 0, 32767, 0) : 0;
         record.solid = std::uint16_t(solid);
         record.group = std::uint16_t(group);
-        if (record.solid != 0) {
-            fileSolids = true;
-            if (!solidsBefore)
-                doc.UseSolidId(record.solid);
-        }
-        if (record.group != 0) {
-            fileGroups = true;
-            if (!groupsBefore)
-                doc.UseGroupId(record.group);
-        }
+        ids.Note(doc, record);
         const std::vector<int>& map = materials.GetMaterialMap();
         const int m = n >= 13 ? ToInt(t[12], 0, 65535, -1) : currentLayer;
         int material = m >= 0 && m < int(map.size()) ? map[std::size_t(m)] : 0;
@@ -901,10 +888,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
 
     m_damaged = damaged || mesh.open;
     mesh.Drop(doc);
-    if (groupsBefore && fileGroups)
-        doc.RenumberGroups(firstNewEntity, doc.GetEntityCount());
-    if (solidsBefore && fileSolids)
-        doc.RenumberSolids(firstNewEntity, doc.GetEntityCount());
+    ids.Finish(doc);
     doc.loadingMark = 0;
     return 1;
 }

@@ -488,11 +488,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         doc.ClearSolidIds();
         doc.ClearGroupIds();
     }
-    const bool groupsBefore = doc.UpdateGroupIdsInUse() != 0;
-    const bool solidsBefore = doc.UpdateSolidIdsInUse() != 0;
-    bool fileGroups = false;
-    bool fileSolids = false;
-    const std::int32_t firstNewEntity = doc.GetEntityCount();
+    drawing_file::FileIdMerge ids(doc);
     m_firstMaterial = std::uint16_t(doc.GetMaterialCount());
     m_materialMap.clear();
     m_materialsPending = false;
@@ -758,16 +754,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         record.solid = std::uint16_t(solid > 0 && !twoD ? solid : 0);
         record.group = std::uint16_t(group > 0 ? group : 0);
         record.arrowStyle = std::int8_t(block.Get16(12) & 0xFF);
-        if (record.solid != 0) {
-            fileSolids = true;
-            if (!solidsBefore)
-                doc.UseSolidId(record.solid);
-        }
-        if (record.group != 0) {
-            fileGroups = true;
-            if (!groupsBefore)
-                doc.UseGroupId(record.group);
-        }
+        ids.Note(doc, record);
         int material = 0;
         const int mapCount = int(m_materialMap.size());
         if (length >= 24) {
@@ -797,10 +784,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     mesh.Drop(doc);
     if (m_materialsPending)
         CommitPendingMaterials();
-    if (groupsBefore && fileGroups)
-        doc.RenumberGroups(firstNewEntity, doc.GetEntityCount());
-    if (solidsBefore && fileSolids)
-        doc.RenumberSolids(firstNewEntity, doc.GetEntityCount());
+    ids.Finish(doc);
     doc.loadingMark = 0;
     if (!embedded) {
         mainWindow.EnableMainWindow(true);

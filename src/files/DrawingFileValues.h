@@ -90,6 +90,46 @@ struct PendingMesh {
     }
 };
 
+// Group and solid numbers from a file: into a drawing that uses none they are taken as they
+// are, else the read entities are renumbered once the read is done.
+class FileIdMerge {
+public:
+    explicit FileIdMerge(CTarvDoc& doc)
+        : groupsBefore_(doc.UpdateGroupIdsInUse() != 0),
+          solidsBefore_(doc.UpdateSolidIdsInUse() != 0), firstNewEntity_(doc.GetEntityCount())
+    {
+    }
+
+    void Note(CTarvDoc& doc, const EntityRecord& record)
+    {
+        if (record.solid != 0) {
+            fileSolids_ = true;
+            if (!solidsBefore_)
+                doc.UseSolidId(record.solid);
+        }
+        if (record.group != 0) {
+            fileGroups_ = true;
+            if (!groupsBefore_)
+                doc.UseGroupId(record.group);
+        }
+    }
+
+    void Finish(CTarvDoc& doc) const
+    {
+        if (groupsBefore_ && fileGroups_)
+            doc.RenumberGroups(firstNewEntity_, doc.GetEntityCount());
+        if (solidsBefore_ && fileSolids_)
+            doc.RenumberSolids(firstNewEntity_, doc.GetEntityCount());
+    }
+
+private:
+    bool groupsBefore_;
+    bool solidsBefore_;
+    std::int32_t firstNewEntity_;
+    bool fileGroups_ = false;
+    bool fileSolids_ = false;
+};
+
 // Stores a read entity and marks it when the file says so; its index, or -1 when the store is
 // full (the reason goes to reportFlags, reported once the loop ends).
 inline std::int32_t StoreFileEntity(CTarvDoc& doc, const EntityRecord& record,
