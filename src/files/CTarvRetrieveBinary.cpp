@@ -109,6 +109,18 @@ bool ReadRecordText(ByteReader& archive, std::string& text, int& joins)
     return true;
 }
 
+// The file head read for the anchors or the picture: false unless it is a drawing of ours with
+// values of 4 or 8 bytes.
+bool ReadFileHead(ByteReader& archive, std::int16_t& headerCode, std::int16_t& valueSize)
+{
+    std::int16_t revision = 0;
+    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
+        !archive.ReadI16(valueSize))
+        return false;
+    return !(headerCode < 1000 || headerCode > 1199 || revision < 4 ||
+             (valueSize != 4 && valueSize != 8));
+}
+
 // A record's code and length; false where the records end: a short read, the end mark or a
 // negative code or length.
 bool ReadRecordHead(ByteReader& archive, std::int16_t& code, std::int16_t& length)
@@ -799,13 +811,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
 int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& anchors)
 {
     std::int16_t headerCode = 0;
-    std::int16_t revision = 0;
     std::int16_t valueSize = 0;
-    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
-        !archive.ReadI16(valueSize))
-        return 0;
-    if (headerCode < 1000 || headerCode > 1199 || revision < 4 ||
-        (valueSize != 4 && valueSize != 8))
+    if (!ReadFileHead(archive, headerCode, valueSize))
         return 0;
     const bool twoD = headerCode < 1100;
     const int floatFlag = valueSize == 4 ? 1 : 0;
@@ -896,13 +903,8 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
 {
     CTarvDoc& doc = *m_doc;
     std::int16_t headerCode = 0;
-    std::int16_t revision = 0;
     std::int16_t valueSize = 0;
-    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
-        !archive.ReadI16(valueSize))
-        return 0;
-    if (headerCode < 1000 || headerCode > 1199 || revision < 4 ||
-        (valueSize != 4 && valueSize != 8))
+    if (!ReadFileHead(archive, headerCode, valueSize))
         return 0;
     const bool twoD = headerCode < 1100;
     const int floatFlag = valueSize == 4 ? 1 : 0;
