@@ -5,6 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/PictureCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/CTarvCmdExec.h"
@@ -97,6 +98,8 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::PlacePictureEntity)
+        return &BuildPictureEntity;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
 }
 
@@ -109,6 +112,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Shading: // Hide, HideSec and SaveBMP; the other shading rows have no worker yet
+        return &RunPictureCommand;
     default:
         return nullptr;
     }

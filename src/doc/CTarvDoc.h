@@ -502,6 +502,11 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // Hidden lines and bitmap files (their map is CTarvDocPictureCommands.cpp's).
+    void OnHide();    // 10020 Hide
+    void OnHideSec(); // 10295 HideSec
+    void OnSaveBmp(); // 10208 SaveBMP
+    void OnLoadBmp(); // 10209 LoadBMP
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.

@@ -10,6 +10,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocPictureCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -50,9 +51,10 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// Both tables of the document: this file's and the selection and edit commands'.
+// The document's tables: this file's, the selection and edit commands' and the pictures'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap()};
+                                                          GetEditCommandMap(),
+                                                          GetPictureCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
