@@ -76,6 +76,14 @@ DCRect ClientRect(const CTarvView& view)
     return DCRect{0, 0, size.cx, size.cy};
 }
 
+// Toward zero, as pixels are taken, but a coordinate a rounding error short of a whole pixel
+// (a point entered on a pixel and projected back) counts as that pixel.
+int TruncatePixel(double v)
+{
+    constexpr double kSnap = 1e-6;
+    return int(v + (v >= 0 ? kSnap : -kSnap));
+}
+
 bool Meets(const DCRect& a, const DCRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -89,8 +97,8 @@ DCRect PlacementRect(CTarvView& view, PointRecord* points, int mode, int w, int 
     if (mode == 1) {
         double q[3];
         view.ProjectPoint(points[0], q);
-        const int x = int(q[0]);
-        const int y = int(q[1]);
+        const int x = TruncatePixel(q[0]);
+        const int y = TruncatePixel(q[1]);
         return DCRect{x, y - h, x + w, y};
     }
     double a[3];
@@ -102,36 +110,30 @@ DCRect PlacementRect(CTarvView& view, PointRecord* points, int mode, int w, int 
     const double y1 = std::min(a[1], b[1]);
     const double y2 = std::max(a[1], b[1]);
     const double limit = kMaxPicturePixels;
-    const int left = int(std::clamp(x1, -limit, limit));
-    const int top = int(std::clamp(y1, -limit, limit));
-    const int width = int(std::min(x2 - x1, limit));
-    const int height = int(std::min(y2 - y1, limit));
+    const int left = TruncatePixel(std::clamp(x1, -limit, limit));
+    const int top = TruncatePixel(std::clamp(y1, -limit, limit));
+    const int width = TruncatePixel(std::min(x2 - x1, limit));
+    const int height = TruncatePixel(std::min(y2 - y1, limit));
     return DCRect{left, top, left + width, top + height};
 }
 
-// The four corners of the placed picture: lower left at point 0's depth, then on the cursor
-// plane to the right, up and left.
+// The four corners of the placed picture: lower left, lower right, upper right, upper left,
+// all at point 0's view depth, so that the picture stands square to the view it was placed
+// in and is drawn back in the size it was placed with.
 void PictureCorners(CTarvView& view, const PointRecord& first, const DCRect& placed,
                     PointRecord corners[4])
 {
     double v[3];
     view.WorldToView(first, v);
-    v[0] = placed.left;
-    v[1] = placed.bottom;
-    corners[0] = first;
-    view.ViewToWorld(v, corners[0]);
-    const double dx = placed.Width();
-    const double dy = placed.Height();
-    const double steps[3][2] = {{dx, 0.0}, {0.0, -dy}, {-dx, 0.0}};
-    for (int k = 0; k < 3; ++k) {
-        double q[3];
-        view.ProjectPoint(corners[k], q);
-        const double next[2] = {q[0] + steps[k][0], q[1] + steps[k][1]};
-        corners[k + 1] = corners[k];
-        view.ViewXYToWorld(next, corners[k + 1]);
-        corners[k + 1].w = 1.0;
+    const double screen[4][2] = {{double(placed.left), double(placed.bottom)},
+                                 {double(placed.right), double(placed.bottom)},
+                                 {double(placed.right), double(placed.top)},
+                                 {double(placed.left), double(placed.top)}};
+    for (int k = 0; k < 4; ++k) {
+        const double at[3] = {screen[k][0], screen[k][1], v[2]};
+        corners[k] = PointRecord{0.0, 0.0, 0.0, 1.0};
+        view.ViewToWorld(at, corners[k]);
     }
-    corners[0].w = 1.0;
 }
 
 } // namespace
@@ -183,10 +185,10 @@ int CaptureViewBitmap(CTarvView& view, std::string& path, const PointRecord* poi
         double pb[3];
         view.ProjectPoint(a, pa);
         view.ProjectPoint(b, pb);
-        const int left = int(std::min(pa[0], pb[0]));
-        const int top = int(std::min(pa[1], pb[1]));
-        area = DCRect{left, top, left + int(std::fabs(pa[0] - pb[0])),
-                      top + int(std::fabs(pa[1] - pb[1]))};
+        const int left = TruncatePixel(std::min(pa[0], pb[0]));
+        const int top = TruncatePixel(std::min(pa[1], pb[1]));
+        area = DCRect{left, top, left + TruncatePixel(std::fabs(pa[0] - pb[0])),
+                      top + TruncatePixel(std::fabs(pa[1] - pb[1]))};
     }
     if (area.Width() <= 0 || area.Height() <= 0)
         return 0;
