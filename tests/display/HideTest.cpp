@@ -15,7 +15,9 @@
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/RecordingDC.h"
+#include "platform/RasterDC.h"
 #include "support/ActiveViewScope.h"
+#include "support/ImageCompare.h"
 
 namespace {
 
@@ -436,6 +438,42 @@ TEST(Hide, TwoDSaveWritesTheVisiblePiecesAsLinesWithYUp)
         EXPECT_EQ(points[0].y, -20);
         EXPECT_EQ(points[1].y, -20);
     }
+}
+
+// A box turned towards the eye before a grid of lines: the box's visible edges, and the grid
+// with the stretches the box covers cut out.
+TEST(Hide, GoldenBoxBeforeAGrid)
+{
+    ViewSpace s;
+    s.view.elevation = 0.5;
+    s.view.azimuth = -0.4;
+    s.view.windowCenterX = 60;
+    s.view.windowCenterY = 50;
+    s.view.BuildViewMatrix();
+    const double h = 20;
+    const PointRecord c[8] = {{-h, -h, -h, 1}, {h, -h, -h, 1}, {h, h, -h, 1}, {-h, h, -h, 1},
+                              {-h, -h, h, 1},  {h, -h, h, 1},  {h, h, h, 1},  {-h, h, h, 1}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+    for (const auto& f : faces)
+        s.Add(31, {c[f[0]], c[f[1]], c[f[2]], c[f[3]], c[f[0]]}, 0x02FF0000);
+    auto grid = [&](double x0, double y0, double x1, double y1) {
+        PointRecord a{0, 0, 0, 1};
+        PointRecord b{0, 0, 0, 1};
+        const double va[3] = {x0, y0, 45};
+        const double vb[3] = {x1, y1, 45};
+        s.view.ViewToWorld(va, a);
+        s.view.ViewToWorld(vb, b);
+        s.Add(1, {a, b}, 0x02000000);
+    };
+    for (int y = 10; y < 100; y += 10)
+        grid(5, y + 0.5, 115, y + 0.5);
+    for (int x = 10; x < 120; x += 10)
+        grid(x + 0.5, 5, x + 0.5, 95);
+    RasterDC dc(120, 100, 0xFFFFFF);
+    CTarvHide hide(s.doc);
+    ASSERT_EQ(hide.Run(&dc, s.view, nullptr), 1);
+    EXPECT_TRUE(MatchesGolden(dc.GetBitmap(), "display/hide-box-grid.png"));
 }
 
 } // namespace
