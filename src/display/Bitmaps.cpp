@@ -30,6 +30,17 @@ public:
     }
     std::uint8_t operator()(std::uint32_t pixel)
     {
+        if (m_hasLast && pixel == m_lastPixel)
+            return m_lastIndex;
+        m_hasLast = true;
+        m_lastPixel = pixel;
+        m_lastIndex = Find(pixel);
+        return m_lastIndex;
+    }
+
+private:
+    std::uint8_t Find(std::uint32_t pixel)
+    {
         const auto found = m_exact.find(pixel);
         if (found != m_exact.end())
             return found->second;
@@ -48,8 +59,10 @@ public:
         return std::uint8_t(best);
     }
 
-private:
     const std::vector<ColorRef>& m_palette;
+    bool m_hasLast = false;
+    std::uint32_t m_lastPixel = 0;
+    std::uint8_t m_lastIndex = 0;
     std::unordered_map<std::uint32_t, std::uint8_t> m_exact;
 };
 

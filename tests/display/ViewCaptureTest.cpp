@@ -333,4 +333,22 @@ TEST_F(PictureTest, ChoosingGivesTheSizeOrSaysTheFileIsNoBitmap)
     EXPECT_EQ(sink.Texts().size(), 1u); // a cancel says nothing
 }
 
+TEST_F(PictureTest, LoadBmpOfANonBitmapSaysSoAndStartsNothing)
+{
+    FakeMessageSink sink;
+    const std::string text = (dir / "notes.bmp").string();
+    ASSERT_TRUE(WriteFileAtomically(text, std::string("no bitmap at all")));
+    dialogs.answer = text;
+    doc.OnLoadBmp();
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_NE(sink.Texts()[0].find("notes.bmp"), std::string::npos);
+    EXPECT_NE(doc.GetRunningCommand(), kCmdLoadBmp);
+
+    dialogs.answer = bitmap;
+    doc.OnLoadBmp();
+    EXPECT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdLoadBmp);
+    EXPECT_EQ(view.pictureSize, (DCSize{10, 6}));
+}
+
 } // namespace
