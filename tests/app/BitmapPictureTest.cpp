@@ -10,6 +10,7 @@
 
 #include "ProgramDriving.h"
 #include "display/Bitmaps.h"
+#include "display/Dib.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/FileDialogs.h"
@@ -24,12 +25,17 @@ public:
         ++opened;
         return FileDialogResult{true, {m_path}, 0, false};
     }
-    FileDialogResult GetSaveFileName(const FileDialogRequest&) override { return {}; }
+    FileDialogResult GetSaveFileName(const FileDialogRequest&) override
+    {
+        ++saved;
+        return FileDialogResult{true, {m_path}, 0, false};
+    }
     std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
     {
         return std::nullopt;
     }
     int opened = 0;
+    int saved = 0;
 
 private:
     std::string m_path;
@@ -89,6 +95,62 @@ TEST(BitmapPictureTest, LoadBmpShowsThePictureInEveryViewAndDeletingItRepaints)
     EXPECT_EQ(doc->GetEntityCount(), 0);
     for (CTarvView* view : doc->GetViews())
         EXPECT_EQ(CountPixels(*view, kRed), 0);
+    SetFileDialogs(nullptr);
+    program.Finish();
+    std::filesystem::remove(path);
+}
+
+TEST(BitmapPictureTest, SaveBmpOfADraggedRectangleHoldsTheViewsPixels)
+{
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / "tarv-saved-part.bmp").string();
+    std::filesystem::remove(path);
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    OneFileDialogs dialogs(path);
+    SetFileDialogs(&dialogs);
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    QWidget* canvas = widget->Canvas();
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    // A line to have something to save and see.
+    program.Window()->DispatchCommand(10025, 0);
+    MoveAndClick(canvas, QPoint(10, 10));
+    MoveAndClick(canvas, QPoint(60, 40));
+    DoubleClickAt(canvas, QPoint(60, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+
+    program.Window()->DispatchCommand(10208, 0);
+    ASSERT_EQ(doc->GetRunningCommand(), 10208);
+    const QPoint from(70, 50);
+    const QPoint to(5, 5);
+    SendMouse(canvas, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    SendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.saved, 1);
+    PackedDib dib;
+    ASSERT_TRUE(ReadBitmapFile(path, dib));
+    DCBitmap saved;
+    ASSERT_TRUE(DecodeDib(dib, saved));
+    ASSERT_GT(saved.width, 50);
+    ASSERT_GT(saved.height, 30);
+    const DCBitmap& screen = *widget->View().GetScreenDC()->GetSurface();
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 0; y < saved.height; ++y)
+        for (int x = 0; x < saved.width; ++x) {
+            const std::uint32_t s = saved.pixels[std::size_t(y * saved.width + x)];
+            const std::uint32_t v =
+                screen.pixels[std::size_t((y + 5) * screen.width + x + 5)] & 0xFFFFFF;
+            differing += s != v ? 1 : 0;
+            drawn += s != 0xFFFFFF ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 40); // the line is in the file
     SetFileDialogs(nullptr);
     program.Finish();
     std::filesystem::remove(path);
