@@ -6,6 +6,7 @@
 
 #include "MeshFixture.h"
 #include "doc/CMainFrame.h"
+#include "platform/CommandRouting.h"
 
 namespace {
 
@@ -271,6 +272,49 @@ TEST_F(SweepsTest, ExtrudeVaryStartsOnlyWithASelectionAndResetsTheScales)
     EXPECT_EQ(doc.GetRunningCommand(), 10152);
     EXPECT_TRUE(ScalesAllOne());
     EndCommand(0, EndDropLevel, 0, doc);
+}
+
+} // namespace
+
+namespace {
+
+class MeshCommandMapTest : public MeshTest {};
+
+// The marked-entity commands start and enable only with a selection, the curve commands only
+// with something in the drawing.
+TEST_F(MeshCommandMapTest, HandlersStartAndUpdatesEnableByWhatTheDrawingHolds)
+{
+    const uint16_t marked[] = {10134, 10135, 10136, 10151, 10152, 10159, 10160, 10161};
+    const uint16_t curves[] = {10199, 10200, 10201, 10205};
+    auto enabled = [&](uint16_t id) {
+        CCmdUI ui;
+        ui.id = id;
+        EXPECT_TRUE(doc.OnUpdateCmdMsg(ui)) << id;
+        return ui.enabled;
+    };
+    for (uint16_t id : marked)
+        EXPECT_FALSE(enabled(id)) << id;
+    for (uint16_t id : curves)
+        EXPECT_FALSE(enabled(id)) << id;
+    const int32_t line = Line(P(0, 0), P(1, 0));
+    for (uint16_t id : marked) {
+        EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_TRUE(doc.OnCmdMsg(id, 0));
+        EXPECT_NE(doc.GetRunningCommand(), id);
+    }
+    for (uint16_t id : curves) {
+        EXPECT_TRUE(enabled(id)) << id;
+        EXPECT_TRUE(doc.OnCmdMsg(id, 0));
+        EXPECT_EQ(doc.GetRunningCommand(), id);
+        EndCommand(0, EndDropLevel, 0, doc);
+    }
+    Mark(line);
+    for (uint16_t id : marked) {
+        EXPECT_TRUE(enabled(id)) << id;
+        EXPECT_TRUE(doc.OnCmdMsg(id, 0));
+        EXPECT_EQ(doc.GetRunningCommand(), id);
+        EndCommand(0, EndDropLevel, 0, doc);
+    }
 }
 
 } // namespace
