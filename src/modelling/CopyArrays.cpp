@@ -36,10 +36,10 @@ int AddCopy(CTarvDoc& doc, int32_t source, const EntityRecord& record,
         doc.GetEntityText(source, buffer);
         text = buffer;
     }
-    const int ok = record.type == kHeader
-                       ? doc.AddEntityWithPoints(kHeader, nullptr, record.pointCount, {})
-                       : doc.AddEntityWithPoints(record.type, points.data(),
-                                                 int(points.size()), text);
+    const int ok =
+        record.type == kHeader
+            ? doc.AddEntityWithPoints(kHeader, nullptr, record.pointCount, {})
+            : doc.AddEntityWithPoints(record.type, points.data(), int(points.size()), text);
     if (ok != 1)
         return 0;
     const int32_t added = doc.GetEntityCount() - 1;
@@ -199,8 +199,8 @@ int CTarvCmdSave::CopyEntityMoved(int32_t entity, const PointRecord& offset)
 }
 
 int CTarvCmdSave::CopyRangePasses(int32_t first, int32_t end, int32_t markedBelow,
-                                  const PointRecord& r, const PointRecord& f,
-                                  const PointRecord& n, int copies)
+                                  const PointRecord& r, const PointRecord& f, const PointRecord& n,
+                                  int copies)
 {
     CTarvDoc& doc = *m_document;
     first = first < 0 ? 0 : first;
@@ -234,8 +234,8 @@ int CTarvCmdSave::CopyRange(int32_t first, int32_t end, int markedOnly, const Po
 }
 
 int CTarvCmdSave::CopyRange2D(int32_t first, int32_t end, int markedOnly, const PointRecord& r,
-                              const PointRecord& f, const PointRecord& n1,
-                              const PointRecord& n2, int copies1, int copies2)
+                              const PointRecord& f, const PointRecord& n1, const PointRecord& n2,
+                              int copies1, int copies2)
 {
     const int32_t rowFirst = m_document->GetEntityCount();
     if (!CopyRange(first, end, markedOnly, r, f, n1, copies1))
@@ -249,9 +249,8 @@ int CTarvCmdSave::CopyRange2D(int32_t first, int32_t end, int markedOnly, const 
 }
 
 int CTarvCmdSave::CopyRange3D(int32_t first, int32_t end, int markedOnly, const PointRecord& r,
-                              const PointRecord& f, const PointRecord& n1,
-                              const PointRecord& n2, const PointRecord& n3, int copies1,
-                              int copies2, int copies3)
+                              const PointRecord& f, const PointRecord& n1, const PointRecord& n2,
+                              const PointRecord& n3, int copies1, int copies2, int copies3)
 {
     const int32_t gridFirst = m_document->GetEntityCount();
     if (!CopyRange2D(first, end, markedOnly, r, f, n1, n2, copies1, copies2))

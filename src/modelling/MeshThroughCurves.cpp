@@ -40,8 +40,8 @@ bool IsCurveType(uint16_t type)
     return type == 4 || type == 11 || type == 12 || type == 16;
 }
 
-int PickCurve(CTarvView* view, CTarvDoc& doc, const PointRecord& at, uint16_t mask,
-              int32_t& entity, int16_t& segment)
+int PickCurve(CTarvView* view, CTarvDoc& doc, const PointRecord& at, uint16_t mask, int32_t& entity,
+              int16_t& segment)
 {
     PointRecord probe[3] = {at, at, at};
     int16_t code = 0;
@@ -189,15 +189,14 @@ int CTarvCmdSave::ConnectCurvesInStore(int count, PointRecord* points, uint16_t 
         }
         aligned.assign(curve.size(), PointRecord{});
         int alignedCount = 0;
-        if (!AlignCurvePair(curve.data(), int(curve.size()), aligned.data(), alignedCount, i,
-                            start, rx, ry, rz))
+        if (!AlignCurvePair(curve.data(), int(curve.size()), aligned.data(), alignedCount, i, start,
+                            rx, ry, rz))
             return 0;
         int out = 0;
-        const int ok = IsCurveType(type)
-                           ? ResamplePolyline(aligned.data(), alignedCount, resampled.data(), m,
-                                              out)
-                           : ResampleClosedPolyline(aligned.data(), alignedCount,
-                                                    resampled.data(), m, out);
+        const int ok =
+            IsCurveType(type)
+                ? ResamplePolyline(aligned.data(), alignedCount, resampled.data(), m, out)
+                : ResampleClosedPolyline(aligned.data(), alignedCount, resampled.data(), m, out);
         if (!ok || doc.AddEntityWithPoints(kTemporary, resampled.data(), m, std::string()) != 1)
             return 0;
         temporaries.push_back(doc.GetEntityCount() - 1);

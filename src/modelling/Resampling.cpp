@@ -28,8 +28,7 @@ double PathLength(const PointRecord* p, int n)
 // A generated point copies no source point: it gets w = 1.0.
 PointRecord Between(const PointRecord& a, const PointRecord& b, double t)
 {
-    return PointRecord{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                       1.0};
+    return PointRecord{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0};
 }
 
 bool SameXYZ(const PointRecord& a, const PointRecord& b)
@@ -79,8 +78,7 @@ int ResamplePolyline(const PointRecord* src, int n, PointRecord* dst, int m, int
     return 1;
 }
 
-int ResampleClosedPolyline(const PointRecord* src, int n, PointRecord* dst, int m,
-                           int& outCount)
+int ResampleClosedPolyline(const PointRecord* src, int n, PointRecord* dst, int m, int& outCount)
 {
     if (src == nullptr || dst == nullptr || n < 2 || m < 2)
         return 0;
@@ -164,11 +162,9 @@ int AlignCurvePair(const PointRecord* src, int n, PointRecord* dst, int& outCoun
     double e[3] = {0.0, 0.0, 0.0};
     const bool hasReverse = UnitOf(dst[count - 1], dst[reverseEnd], e);
     const double errForward =
-        hasForward ? std::fabs(d[2] - refZ) + std::fabs(d[1] - refY) + std::fabs(d[0] - refX)
-                   : 0.0;
+        hasForward ? std::fabs(d[2] - refZ) + std::fabs(d[1] - refY) + std::fabs(d[0] - refX) : 0.0;
     const double errReverse =
-        hasReverse ? std::fabs(e[2] - refZ) + std::fabs(e[1] - refY) + std::fabs(e[0] - refX)
-                   : 0.0;
+        hasReverse ? std::fabs(e[2] - refZ) + std::fabs(e[1] - refY) + std::fabs(e[0] - refX) : 0.0;
     const double* chosen = hasForward ? d : nullptr;
     if (errReverse < errForward) {
         for (int i = 0, j = count - 1; i < j; ++i, --j)

@@ -15,8 +15,7 @@ class CTarvView;
 // no length or m < 2.
 int ResamplePolyline(const PointRecord* src, int n, PointRecord* dst, int m, int& outCount);
 // As above, keeping every vertex whose segment receives an interval; open and closed lists.
-int ResampleClosedPolyline(const PointRecord* src, int n, PointRecord* dst, int m,
-                           int& outCount);
+int ResampleClosedPolyline(const PointRecord* src, int n, PointRecord* dst, int m, int& outCount);
 // Copies src (n points) into dst (room for n) from the start index, dropping repeats; a
 // closed source begins and ends at its start point. follow 0 sets the reference direction
 // (0 when it has no length); otherwise the copy is turned to follow the reference, which then

@@ -31,8 +31,7 @@ double Distance(const PointRecord& a, const PointRecord& b)
 }
 
 // The entities from first on take the source's attributes and the solid number.
-void StampEntities(CTarvDoc& doc, int32_t first, const EntityRecord& source, int solid,
-                   bool sweep)
+void StampEntities(CTarvDoc& doc, int32_t first, const EntityRecord& source, int solid, bool sweep)
 {
     for (int32_t e = first; e < doc.GetEntityCount(); ++e) {
         EntityRecord r;
@@ -185,8 +184,8 @@ int CTarvCmdSave::SweepSelection(const PointRecord* points, int count, int steps
     return 1;
 }
 
-int CTarvCmdSave::ExtrudeProfile(MeshWriter& mesh, uint16_t id, const PointRecord* path,
-                                 int count, const PointRecord* row, int rowCount, double length)
+int CTarvCmdSave::ExtrudeProfile(MeshWriter& mesh, uint16_t id, const PointRecord* path, int count,
+                                 const PointRecord* row, int rowCount, double length)
 {
     std::vector<PointRecord> out(static_cast<size_t>(rowCount));
     double s = 1.0, l = 0.0;
@@ -203,10 +202,10 @@ int CTarvCmdSave::ExtrudeProfile(MeshWriter& mesh, uint16_t id, const PointRecor
             continue;
         for (int i = 0; i < rowCount; ++i) {
             const PointRecord& q = row[i];
-            out[size_t(i)] = PointRecord{path[0].x + s * (q.x - path[0].x) + (path[k].x - path[0].x),
-                                         path[0].y + s * (q.y - path[0].y) + (path[k].y - path[0].y),
-                                         path[0].z + s * (q.z - path[0].z) + (path[k].z - path[0].z),
-                                         q.w};
+            out[size_t(i)] =
+                PointRecord{path[0].x + s * (q.x - path[0].x) + (path[k].x - path[0].x),
+                            path[0].y + s * (q.y - path[0].y) + (path[k].y - path[0].y),
+                            path[0].z + s * (q.z - path[0].z) + (path[k].z - path[0].z), q.w};
         }
         if (!mesh.AddRow(out.data(), rowCount))
             return 0;
@@ -264,8 +263,7 @@ int CTarvCmdSave::BuildExtrusion(uint16_t id, const PointRecord* path, int count
             doc.GetMeshColumnPoints(e, columns > 0 ? columns - 1 : 0, lastColumn, c);
             firstColumn.resize(size_t(members));
             lastColumn.resize(size_t(members));
-            if (!extrude(pts) || !extrude(firstColumn) || !extrude(side) ||
-                !extrude(lastColumn))
+            if (!extrude(pts) || !extrude(firstColumn) || !extrude(side) || !extrude(lastColumn))
                 return EndExtrusion(0);
             if (endFace) {
                 if (!Add(kHeader, nullptr, members))

@@ -126,14 +126,26 @@ TEST_F(CopyArraysTest, ArraysPlaceTheirCopiesAndSkipACopyOnTheSource)
         std::vector<int16_t> counts;
         std::vector<PointRecord> offsets;
     } cases[] = {
-        {"Repeat1 F apart", 10159, {P(0, 0), P(10, 0), P(20, 0)}, {3},
+        {"Repeat1 F apart",
+         10159,
+         {P(0, 0), P(10, 0), P(20, 0)},
+         {3},
          {P(10, 0), P(20, 0), P(30, 0)}},
         {"Repeat1 F on R", 10159, {P(0, 0), P(0, 0), P(10, 0)}, {3}, {P(10, 0), P(20, 0)}},
-        {"Repeat2 F apart", 10160, {P(0, 0), P(10, 0), P(20, 0), P(10, 5)}, {2, 3},
+        {"Repeat2 F apart",
+         10160,
+         {P(0, 0), P(10, 0), P(20, 0), P(10, 5)},
+         {2, 3},
          {P(10, 0), P(20, 0), P(10, 5), P(20, 5), P(10, 10), P(20, 10)}},
-        {"Repeat2 F on R", 10160, {P(0, 0), P(0, 0), P(10, 0), P(0, 5)}, {2, 3},
+        {"Repeat2 F on R",
+         10160,
+         {P(0, 0), P(0, 0), P(10, 0), P(0, 5)},
+         {2, 3},
          {P(10, 0), P(0, 5), P(10, 5), P(0, 10), P(10, 10)}},
-        {"Repeat3 F on R", 10161, {P(0, 0), P(0, 0), P(10, 0), P(0, 5), P(0, 0, 2)}, {2, 2, 2},
+        {"Repeat3 F on R",
+         10161,
+         {P(0, 0), P(0, 0), P(10, 0), P(0, 5), P(0, 0, 2)},
+         {2, 2, 2},
          {P(10, 0), P(0, 5), P(10, 5), P(0, 0, 2), P(10, 0, 2), P(0, 5, 2), P(10, 5, 2)}},
     };
     for (const Case& c : cases) {
@@ -179,10 +191,9 @@ TEST_F(CopyArraysTest, CountSettingsGiveCopiesOrACleanZero)
             app.Repeat3NCopy[0] = c.n;
             app.Repeat3NCopy[1] = app.Repeat3NCopy[2] = 2;
             app.SelectCircAngle = 360.0f;
-            const std::vector<PointRecord> pts = {P(0, 0), P(1, 0), P(2, 0), P(0, 3),
-                                                  P(0, 0, 4)};
-            const int r = id == 10134 ? Circ({P(10, 0), P(10, 0), P(0, 0), P(0, 0, 1)})
-                                      : Repeat(id, pts);
+            const std::vector<PointRecord> pts = {P(0, 0), P(1, 0), P(2, 0), P(0, 3), P(0, 0, 4)};
+            const int r =
+                id == 10134 ? Circ({P(10, 0), P(10, 0), P(0, 0), P(0, 0, 1)}) : Repeat(id, pts);
             EXPECT_EQ(r, c.result);
             const int per = id == 10160 ? 2 : id == 10161 ? 4 : 1;
             const int expected = id == 10134 ? c.n - 1 : c.n * per;

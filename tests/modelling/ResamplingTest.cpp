@@ -62,10 +62,10 @@ TEST(ResamplingTest, VertexKeepingGivesIntervalsByLengthAndKeepsCorners)
     ExpectPoints(Resample(&ResampleClosedPolyline, {P(0, 0), P(1, 0), P(1, 10)}, 4),
                  {P(0, 0), P(1, 10.0 / 3), P(1, 20.0 / 3), P(1, 10)});
     // A closed square of four equal sides at 9 points keeps all its corners.
-    const auto square = Resample(&ResampleClosedPolyline,
-                            {P(0, 0), P(4, 0), P(4, 4), P(0, 4), P(0, 0)}, 9);
-    ExpectPoints(square, {P(0, 0), P(2, 0), P(4, 0), P(4, 2), P(4, 4), P(2, 4), P(0, 4), P(0, 2),
-                          P(0, 0)});
+    const auto square =
+        Resample(&ResampleClosedPolyline, {P(0, 0), P(4, 0), P(4, 4), P(0, 4), P(0, 0)}, 9);
+    ExpectPoints(square,
+                 {P(0, 0), P(2, 0), P(4, 0), P(4, 2), P(4, 4), P(2, 4), P(0, 4), P(0, 2), P(0, 0)});
     // Whole copies carry the source's w, generated points get 1.0.
     std::vector<PointRecord> weighted = {P(0, 0), P(10, 0)};
     weighted[0].w = 3.0;

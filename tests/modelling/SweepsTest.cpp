@@ -55,7 +55,11 @@ TEST_F(SweepsTest, StepsSplitHeadersAndRepeatTheLastRow)
         int steps;
         std::vector<int> headers;
     } cases[] = {
-        {20, {21}}, {199, {200, 1}}, {200, {200, 2}}, {250, {200, 52}}, {1000, {200, 200, 200, 200, 200, 6}},
+        {20, {21}},
+        {199, {200, 1}},
+        {200, {200, 2}},
+        {250, {200, 52}},
+        {1000, {200, 200, 200, 200, 200, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
@@ -183,8 +187,7 @@ TEST_F(SweepsTest, ExtrudeTapersLinearlyToTheEndFace)
     Mark(Square());
     GetTarvApp().ResetExtrudeVaryTable(0.5f); // what the pane's single scale leaves
     ASSERT_EQ(Extrude(10151, {P(0, 0, 0), P(0, 0, 5), P(0, 0, 10)}), 1);
-    EXPECT_EQ(Layout(1),
-              (std::vector<std::string>{"32:3", "33:5", "33:5", "33:5", "31:5"}));
+    EXPECT_EQ(Layout(1), (std::vector<std::string>{"32:3", "33:5", "33:5", "33:5", "31:5"}));
     ExpectNear(Points(2)[1], 2.0, 0.0, 0.0);
     ExpectNear(Points(3)[1], 1.5, 0.0, 5.0);
     ExpectNear(Points(4)[2], 1.0, 1.0, 10.0);
