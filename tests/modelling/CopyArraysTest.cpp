@@ -208,3 +208,51 @@ TEST_F(CopyArraysTest, CountSettingsGiveCopiesOrACleanZero)
 }
 
 } // namespace
+
+namespace {
+
+class PointRowsTest : public MeshTest {};
+
+// The point dispatcher reaches each builder of these commands; a failed step adds nothing.
+TEST_F(PointRowsTest, EachRowReachesItsBuilder)
+{
+    struct Case {
+        uint16_t id;
+        std::vector<PointRecord> points;
+        int added; // entities the step adds, 0 when it fails
+    } cases[] = {
+        {10134, {P(10, 0), P(10, 0), P(0, 0)}, 1},
+        {10135, {P(0, 0), P(0, 0), P(0, 0)}, 22},
+        {10136, {P(0, 0), P(0, 0), P(0, 0), P(0, 0, 1)}, 22},
+        {10136, {P(0, 0), P(0, 0)}, 0},
+        {10151, {P(0, 0), P(0, 0, 1)}, 3},
+        {10152, {P(0, 0)}, 0},
+        {10159, {P(0, 0), P(0, 5), P(0, 10)}, 2},
+        {10160, {P(0, 0), P(0, 5), P(0, 10), P(5, 5)}, 4},
+        {10161, {P(0, 0), P(0, 5), P(0, 10), P(5, 5), P(0, 5, 5)}, 8},
+        {10205, {P(10, 5), P(40, 40), P(10, 20)}, 0},
+    };
+    CTarvApp& app = GetTarvApp();
+    app.SelectCircNCopy = 2;
+    app.SelectCircAngle = app.SelectSweepAngle = app.SelectSpiralAngle = 360.0f;
+    app.SelectSweepNCopy = app.SelectSpiralNCopy = 20;
+    app.Repeat1NCopy = app.Repeat2NCopy[0] = app.Repeat2NCopy[1] = 2;
+    app.Repeat3NCopy[0] = app.Repeat3NCopy[1] = app.Repeat3NCopy[2] = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Fresh();
+        Mark(Line(P(10, 0), P(10, 1)));
+        const int32_t entities = doc.GetEntityCount(), points = doc.GetPointCount();
+        Start(c.id, StartNoPane);
+        for (const PointRecord& p : c.points)
+            doc.AddLevelPoint(p);
+        EXPECT_EQ(ExecutePointCommand(c.id, doc), c.added > 0 ? 1 : 0);
+        EndCommand(0, EndDropLevel, 0, doc);
+        EXPECT_EQ(doc.GetEntityCount(), entities + c.added);
+        if (c.added == 0) {
+            EXPECT_EQ(doc.GetPointCount(), points);
+        }
+    }
+}
+
+} // namespace

@@ -145,6 +145,24 @@ TEST_F(MeshThroughCurvesTest, TenPicksWithThirtyBreaksContinueUnderAFurtherHeade
     ExpectNear(Points(doc.GetEntityCount() - 1)[0], 0, 90, 0);
 }
 
+TEST_F(MeshThroughCurvesTest, ConnectSPastThePathsFirstChunkKeepsTheRowsFinite)
+{
+    // Twenty bent strands: their curves come in chunks of 200 points, which end before the
+    // last picks; the rows there blend without offset.
+    std::vector<PointRecord> picks;
+    for (int i = 0; i < 20; ++i) {
+        const double z = (i % 2) * 3.0;
+        Line(P(0, 10 * i, z), P(10, 10 * i, z));
+        picks.push_back(P(5, 10 * i, z));
+    }
+    GetTarvApp().ConnectNBreak = 10;
+    ASSERT_EQ(Connect(10201, picks), 1);
+    EXPECT_EQ(Headers(20), (std::vector<int>{200, 11}));
+    EXPECT_TRUE(AllFinite());
+    EXPECT_EQ(CountType(255), 0);
+    ExpectNear(Points(doc.GetEntityCount() - 1)[0], 0, 190, 3);
+}
+
 TEST_F(MeshThroughCurvesTest, ARefusalAfterTheTemporariesLeavesTheDrawingAsItWas)
 {
     StorePageSizes sizes;
