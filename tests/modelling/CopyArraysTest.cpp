@@ -256,3 +256,30 @@ TEST_F(PointRowsTest, EachRowReachesItsBuilder)
 }
 
 } // namespace
+
+namespace {
+
+class SweepUndoTest : public MeshTest {};
+
+// Undo takes the sweep away and leaves its profile.
+TEST_F(SweepUndoTest, UndoLeavesTheProfile)
+{
+    const int32_t circle = Add(16, {P(10, 0), P(12, 0), P(12, 0), P(10, 0, 1)});
+    doc.SetEntityUndoLevel(circle, 1); // as the command that drew it left it
+    Mark(circle);
+    Start(10136, StartNoPane);
+    for (const PointRecord& p : {P(0, 0), P(0, 0), P(0, 0)})
+        doc.AddLevelPoint(p);
+    ASSERT_EQ(ExecutePointCommand(10136, doc), 1);
+    EndCommand(0, EndDropLevel, 0, doc);
+    ASSERT_GT(doc.GetEntityCount(), 2);
+    ASSERT_EQ(Run(57643), 1);
+    int live = 0;
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e)
+        live += doc.GetEntityFlags(e) != 0xFE ? 1 : 0;
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(doc.GetEntityType(0), 16);
+    EXPECT_NE(doc.GetEntityFlags(0), 0xFE);
+}
+
+} // namespace
