@@ -2,6 +2,8 @@
 // of curve pairs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "modelling/Resampling.h"
@@ -119,6 +121,86 @@ TEST(ResamplingTest, AlignmentStartsClosedListsAtTheStartAndFollowsTheReference)
     std::vector<PointRecord> one(2);
     EXPECT_EQ(AlignCurvePair(dot.data(), 2, one.data(), count, 0, start, rx, ry, rz), 0);
     EXPECT_EQ(count, 1);
+}
+
+// The arc-length position of each output point along the source, walking forward only;
+// empty when a point lies off the source or behind its predecessor.
+std::vector<double> ArcPositions(const std::vector<PointRecord>& src,
+                                 const std::vector<PointRecord>& out)
+{
+    std::vector<double> positions;
+    size_t seg = 0;
+    double before = 0.0; // length of the segments before seg
+    for (const PointRecord& p : out) {
+        bool found = false;
+        while (seg + 1 < src.size()) {
+            const PointRecord& a = src[seg];
+            const PointRecord& b = src[seg + 1];
+            const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+            const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+            const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / (len * len);
+            const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y, ez = a.z + t * dz - p.z;
+            if (t >= -1e-9 && t <= 1 + 1e-9 && std::sqrt(ex * ex + ey * ey + ez * ez) < 1e-7 &&
+                (positions.empty() || before + t * len >= positions.back() - 1e-7)) {
+                positions.push_back(before + t * len);
+                found = true;
+                break;
+            }
+            before += len;
+            ++seg;
+        }
+        if (!found)
+            return {};
+    }
+    return positions;
+}
+
+// Random polylines with segments of 0.5 or more: both resamplings give m points on the source
+// in order, from its first to its last point; equal arc length spaces them evenly, and the
+// vertex-keeping one keeps every vertex that bounds a segment longer than two steps.
+TEST(ResamplingTest, RandomPolylinesStayOnTheSourceInOrder)
+{
+    std::mt19937 random(19);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    std::uniform_int_distribution<int> points(2, 30), outputs(2, 199);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<PointRecord> src = {P(coordinate(random), coordinate(random))};
+        const int n = points(random);
+        while (int(src.size()) < n) {
+            const PointRecord p = P(coordinate(random), coordinate(random), coordinate(random));
+            const PointRecord& q = src.back();
+            if (std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) >= 0.5)
+                src.push_back(p);
+        }
+        double total = 0.0;
+        std::vector<double> lengths;
+        for (size_t i = 0; i + 1 < src.size(); ++i) {
+            lengths.push_back(std::hypot(src[i + 1].x - src[i].x, src[i + 1].y - src[i].y,
+                                         src[i + 1].z - src[i].z));
+            total += lengths.back();
+        }
+        const int m = outputs(random);
+        const double step = total / (m - 1);
+        const auto even = Resample(&ResamplePolyline, src, m);
+        const auto evenAt = ArcPositions(src, even);
+        ASSERT_EQ(int(evenAt.size()), m);
+        for (int k = 0; k < m; ++k)
+            EXPECT_NEAR(evenAt[size_t(k)], k * step, 1e-6 * total);
+        const auto kept = Resample(&ResampleClosedPolyline, src, m);
+        ASSERT_EQ(int(ArcPositions(src, kept).size()), m);
+        double at = 0.0;
+        for (size_t i = 0; i + 1 < lengths.size(); ++i) {
+            at += lengths[i];
+            if (lengths[i] <= 2 * step)
+                continue;
+            bool found = false;
+            for (const PointRecord& p : kept)
+                found =
+                    found || (p.x == src[i + 1].x && p.y == src[i + 1].y && p.z == src[i + 1].z);
+            EXPECT_TRUE(found) << "vertex " << i + 1;
+        }
+    }
 }
 
 } // namespace
