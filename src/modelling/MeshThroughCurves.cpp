@@ -205,25 +205,25 @@ int CTarvCmdSave::ConnectCurvesInStore(int count, PointRecord* points, uint16_t 
     MeshWriter mesh(doc);
     std::vector<PointRecord> current, previous, row(static_cast<size_t>(m));
     std::vector<std::vector<PointRecord>> strandPaths;
+    if (id == kConnectS && b > 0) {
+        // One path per point index, through that point of every picked curve.
+        strandPaths.assign(static_cast<size_t>(m), {});
+        for (int j = 0; j < m; ++j) {
+            std::vector<PointRecord>& strand = strandPaths[size_t(j)];
+            for (int p = 0; p < n; ++p) {
+                PointRecord pt;
+                doc.GetEntityPoint(temporaries[size_t(p)], j, pt);
+                strand.push_back(pt);
+            }
+            int more = 0;
+            TessellateCurve(strand, &more);
+        }
+    }
     for (int i = 0; i < n; ++i) {
         current = EntityPoints(doc, temporaries[size_t(i)]);
         if (int(current.size()) != m)
             return 0;
         if (i > 0 && b > 0) {
-            if (id == kConnectS) {
-                // One path per point index, through that point of every picked curve.
-                strandPaths.assign(size_t(m), {});
-                for (int j = 0; j < m; ++j) {
-                    std::vector<PointRecord>& strand = strandPaths[size_t(j)];
-                    for (int p = 0; p < n; ++p) {
-                        PointRecord pt;
-                        doc.GetEntityPoint(temporaries[size_t(p)], j, pt);
-                        strand.push_back(pt);
-                    }
-                    int more = 0;
-                    TessellateCurve(strand, &more);
-                }
-            }
             std::vector<PointRecord> before;
             if (id == kConnectS)
                 before = EntityPoints(doc, temporaries[size_t(i - 1)]);
