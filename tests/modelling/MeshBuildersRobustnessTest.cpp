@@ -2,6 +2,7 @@
 // give them: a result of 0 or 1, consistent headers and finite coordinates, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "MeshFixture.h"
