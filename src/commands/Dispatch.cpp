@@ -114,6 +114,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunEditCommand;
     case W::Shading: // Hide, HideSec and SaveBMP; the other shading rows have no worker yet
         return &RunPictureCommand;
+    case W::Connect:
+        return &RunConnectCommand;
     default:
         return nullptr;
     }

@@ -507,6 +507,9 @@ public:
     void OnHideSec(); // 10295 HideSec
     void OnSaveBmp(); // 10208 SaveBMP
     void OnLoadBmp(); // 10209 LoadBMP
+    // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
+    void OnExtrudeVary();                 // 10152: only with a selection, scales reset
+    void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.

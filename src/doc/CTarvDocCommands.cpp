@@ -10,6 +10,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvDocPictureCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
@@ -51,10 +52,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// The document's tables: this file's, the selection and edit commands' and the pictures'.
+// The document's tables: this file's and those of edits, pictures and sweeps and meshes.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
                                                           GetEditCommandMap(),
-                                                          GetPictureCommandMap()};
+                                                          GetPictureCommandMap(),
+                                                          GetMeshCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
