@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -474,6 +475,49 @@ TEST(Hide, GoldenBoxBeforeAGrid)
     CTarvHide hide(s.doc);
     ASSERT_EQ(hide.Run(&dc, s.view, nullptr), 1);
     EXPECT_TRUE(MatchesGolden(dc.GetBitmap(), "display/hide-box-grid.png"));
+}
+
+// Counts the Cancel dialogs of the main window.
+class CancelDialogs : public HeadlessMainWindow {
+public:
+    CancelDialogs() { SetMainWindowPort(this); }
+    ~CancelDialogs() override { SetMainWindowPort(nullptr); }
+    void BeginCancelDialog(CTarvDoc&) override { ++begun; }
+    void EndCancelDialog(CTarvDoc&) override { ++ended; }
+    int begun = 0;
+    int ended = 0;
+};
+
+TEST(Hide, HideRunsThePassUnderTheCancelDialogAndOneEntityRegenerates)
+{
+    ViewSpace s;
+    HeadlessViewWindow window(s.view);
+    s.view.Attach(&s.doc, &window);
+    s.view.OnSize(60, 60);
+    s.view.windowCenterX = 0;
+    s.view.windowCenterY = 0;
+    s.view.BuildViewMatrix();
+    ActiveViewScope scope;
+    scope.Activate(&s.view);
+    CancelDialogs dialogs;
+
+    s.Line(0, 20, 10, 40, 20, 10);
+    s.doc.OnHide();
+    EXPECT_EQ(dialogs.begun, 0); // one entity: regenerated
+    s.Square(10, 10, 30, 30, 0);
+    s.doc.OnHide();
+    EXPECT_EQ(dialogs.begun, 1);
+    EXPECT_EQ(dialogs.ended, 1);
+    EXPECT_NE(s.doc.GetRunningCommand(), 10020);
+    // The pass drew over the picture and told the window.
+    EXPECT_GT(window.screenChanges, 0);
+    const DCBitmap& screen = *s.view.GetScreenDC()->GetSurface();
+    EXPECT_NE(screen.pixels[20 * 60 + 5] & 0xFFFFFF, 0xFFFFFFu);
+
+    // HideSec waits for the corners of its section.
+    s.doc.OnHideSec();
+    EXPECT_EQ(s.doc.GetRunningCommand(), 10295);
+    EXPECT_EQ(dialogs.begun, 1);
 }
 
 } // namespace
