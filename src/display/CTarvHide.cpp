@@ -168,6 +168,9 @@ int CTarvHide::Run(DeviceContext* dc, CTarvView& view, ByteWriter* archive)
     for (std::int32_t e = 0; e < count && !stop; ++e) {
         if (Interrupted(dc, view))
             break;
+        // Events let through may have changed the drawing: stop rather than read past it.
+        if (e >= m_doc.GetEntityCount())
+            break;
         if (frame) {
             if (m_printing)
                 frame->ShowProgressPercent(e, count - 1, 0, 100);
@@ -216,7 +219,7 @@ int CTarvHide::Run(DeviceContext* dc, CTarvView& view, ByteWriter* archive)
             std::vector<PointRecord> row;
             EntityRecord rowRecord;
             int columns = 0;
-            for (std::int32_t k = 1; k <= rows && e + k < count; ++k) {
+            for (std::int32_t k = 1; k <= rows && e + k < m_doc.GetEntityCount(); ++k) {
                 if (Interrupted(dc, view)) {
                     stop = true;
                     break;

@@ -318,6 +318,9 @@ int DrawBitmapFile(DeviceContext* dc, CTarvView& view, std::string& path, PointR
     }
     if (!insert || !doc)
         return 1;
+    // A picture of no width or height would never be seen: none is added.
+    if (placed.IsEmpty())
+        return 0;
     PointRecord corners[4];
     PictureCorners(view, points[0], placed, corners);
     return doc->AddEntityWithPoints(90, corners, 4, path);
@@ -346,5 +349,15 @@ int PlacePictureEntity(const PointRecord* points, int count, CTarvDoc& doc)
     for (int i = 0; i < std::clamp(count, 0, 6); ++i)
         place[i] = points[i];
     int mode = std::clamp(count, 0, 2);
+    if (mode == 2) {
+        // Both points on one pixel (a click and the double click that ends the command): the
+        // picture goes there in its own size.
+        double a[3];
+        double b[3];
+        view->WorldToView(place[0], a);
+        view->WorldToView(place[1], b);
+        if (std::fabs(a[0] - b[0]) < 1.0 && std::fabs(a[1] - b[1]) < 1.0)
+            mode = 1;
+    }
     return DrawBitmapFile(nullptr, *view, name, place, mode, chosen, true, &doc);
 }

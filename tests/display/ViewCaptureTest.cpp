@@ -271,10 +271,16 @@ TEST_F(PictureTest, PlacedAtOnePointInItsOwnSizeAndAtTwoFillingTheRectangle)
     ASSERT_NE(PlacePictureEntity(one, 1, doc), 0);
     const PointRecord two[2] = {At(30.5, 2.5), At(4.5, 12.5)};
     ASSERT_NE(PlacePictureEntity(two, 2, doc), 0);
-    ASSERT_EQ(doc.GetEntityCount(), 2);
-    const char* expected[2] = {"StretchDIBits 5 14 15 20 10 6 0 0 10 6 0x00cc0020",
-                               "StretchDIBits 4 2 30 12 10 6 0 0 10 6 0x00cc0020"};
-    for (std::int32_t e = 0; e < 2; ++e) {
+    // Two points on one pixel place it in its own size; a rectangle of no height places none.
+    const PointRecord twice[2] = {At(5.5, 20.5), At(5.7, 20.6)};
+    ASSERT_NE(PlacePictureEntity(twice, 2, doc), 0);
+    const PointRecord flat[2] = {At(5.5, 20.5), At(25.5, 20.6)};
+    EXPECT_EQ(PlacePictureEntity(flat, 2, doc), 0);
+    ASSERT_EQ(doc.GetEntityCount(), 3);
+    const char* expected[3] = {"StretchDIBits 5 14 15 20 10 6 0 0 10 6 0x00cc0020",
+                               "StretchDIBits 4 2 30 12 10 6 0 0 10 6 0x00cc0020",
+                               "StretchDIBits 5 14 15 20 10 6 0 0 10 6 0x00cc0020"};
+    for (std::int32_t e = 0; e < 3; ++e) {
         EntityRecord record;
         std::vector<PointRecord> points;
         doc.GetEntityWithPoints(e, record, points);
