@@ -16,6 +16,7 @@
 #include "doc/CTarvView.h"
 #include "platform/ByteIO.h"
 #include "platform/FileDialogs.h"
+#include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
 #include "support/ActiveViewScope.h"
 #include "support/FakeMessageSink.h"
@@ -355,6 +356,66 @@ TEST_F(PictureTest, LoadBmpOfANonBitmapSaysSoAndStartsNothing)
     EXPECT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLoadBmp);
     EXPECT_EQ(view.pictureSize, (DCSize{10, 6}));
+}
+
+// A 256-colour screen: it maps colours through the palette it realises.
+class PaletteScreen : public RasterDC {
+public:
+    using RasterDC::RasterDC;
+    bool HasPalette() const override { return true; }
+    int GetBitsPerPixel() const override { return 8; }
+};
+
+class PaletteScreens : public DeviceContextFactory {
+public:
+    std::unique_ptr<DeviceContext> CreateRasterDC(int width, int height) override
+    {
+        return std::make_unique<PaletteScreen>(width, height);
+    }
+};
+
+TEST(CaptureEightBits, APaletteScreenIsWrittenWithEightBitsAndItsPalette)
+{
+    PaletteScreens screens;
+    SetDeviceContextFactory(&screens);
+    const std::string path = testing::TempDir() + "tarv-capture-8bit.bmp";
+    Dialogs dialogs;
+    dialogs.answer = path;
+    SetFileDialogs(&dialogs);
+    {
+        CTarvDoc doc;
+        CTarvView view;
+        HeadlessViewWindow window(view);
+        view.Attach(&doc, &window);
+        doc.AddView(&view);
+        view.OnSize(16, 8);
+        const std::uint8_t colours[9] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+        doc.BuildPalette(colours, 2);
+        ASSERT_TRUE(doc.IsPaletteCreated());
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                view.GetScreenDC()->SetPixel(x, y, doc.GetPalette()[std::size_t((x + y) % 3)]);
+        ActiveViewScope scope;
+        scope.Activate(&view);
+        ASSERT_EQ(SaveViewAsBitmap(nullptr, 0, doc), 1);
+        PackedDib dib;
+        ASSERT_TRUE(ReadBitmapFile(path, dib));
+        EXPECT_EQ(dib.bytes[14], 8); // bits per pixel
+        EXPECT_EQ(DibNumColors(dib), 256u);
+        std::vector<ColorRef> palette;
+        ASSERT_TRUE(CreateDibPalette(dib, palette));
+        std::vector<ColorRef> expected;
+        for (ColorRef c : doc.GetPalette())
+            expected.push_back(c & 0xFFFFFF);
+        EXPECT_EQ(palette, expected);
+        DCBitmap back;
+        ASSERT_TRUE(DecodeDib(dib, back));
+        EXPECT_EQ(back.pixels, view.GetScreenDC()->GetSurface()->pixels);
+        doc.RemoveView(&view);
+    }
+    SetFileDialogs(nullptr);
+    SetDeviceContextFactory(nullptr);
+    fs::remove(path);
 }
 
 } // namespace
