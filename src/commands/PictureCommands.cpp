@@ -37,8 +37,7 @@ void DrawTextsAndDimensions(CTarvDoc& doc, CTarvView& view, DeviceContext& dc)
 
 } // namespace
 
-void PaintHiddenSurfacePicture(CTarvDoc& doc, CTarvView& view, const PointRecord* points,
-                               int count)
+void PaintHiddenSurfacePicture(CTarvDoc& doc, CTarvView& view, const PointRecord* points, int count)
 {
     // Until the hidden-surface renderer draws the faces' visible outlines, the view is
     // regenerated as the picture the pass draws over.

@@ -56,9 +56,7 @@ int Intersect(const PointRecord& a, const PointRecord& b, const PointRecord& c,
 
 } // namespace
 
-CTarvHide::CTarvHide(CTarvDoc& doc) : m_doc(doc)
-{
-}
+CTarvHide::CTarvHide(CTarvDoc& doc) : m_doc(doc) {}
 
 CTarvHide::~CTarvHide() = default;
 
@@ -190,9 +188,8 @@ int CTarvHide::Run(DeviceContext* dc, CTarvView& view, ByteWriter* archive)
         DCPen previousMirrorPen;
         if (drawing) {
             const ColorRef color = EntityDrawColor(*dc, record.color, app.BackgroundColor);
-            const DCPen pen{PenStyle::Solid, CTarvDoc::GetEntityPenWidth(record.type,
-                                                                         record.lineWidth),
-                            color};
+            const DCPen pen{PenStyle::Solid,
+                            CTarvDoc::GetEntityPenWidth(record.type, record.lineWidth), color};
             previousPen = dc->SelectPen(pen);
             if (m_mirror)
                 previousMirrorPen = m_mirror->SelectPen(pen);
@@ -274,8 +271,8 @@ void CTarvHide::HideChain(DeviceContext* dc, CTarvView& view, std::vector<PointR
         return;
     PointRecord previous = worldPoints ? ToView(view, points[0]) : points[0];
     for (int i = 1; i < count; ++i) {
-        const PointRecord next = worldPoints ? ToView(view, points[std::size_t(i)])
-                                             : points[std::size_t(i)];
+        const PointRecord next =
+            worldPoints ? ToView(view, points[std::size_t(i)]) : points[std::size_t(i)];
         HideSegment(dc, view, previous, next, entity, archive);
         previous = next;
     }
@@ -348,8 +345,8 @@ void CTarvHide::OutputPieces(DeviceContext* dc, CTarvView& view, std::int32_t en
     }
 }
 
-int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a,
-                        const PointRecord& b, std::vector<PointRecord>& crossings, int& count)
+int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a, const PointRecord& b,
+                        std::vector<PointRecord>& crossings, int& count)
 {
     ++m_faceTests;
     int result = 0;
@@ -425,9 +422,7 @@ int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a,
     auto inside = [&](double x, double y) { return PointInPolygon2D(ring, n, x, y); };
 
     crossings.assign(1, p1);
-    auto append = [&](double x, double y) {
-        crossings.push_back(PointRecord{x, y, 0.0, 1.0});
-    };
+    auto append = [&](double x, double y) { crossings.push_back(PointRecord{x, y, 0.0, 1.0}); };
     PointRecord t1 = p1;
     PointRecord t2 = p2;
     if (s1 == -s2 && s1 != 0) {
@@ -490,9 +485,8 @@ int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a,
         result = (count % 2) + 1;
     } else {
         const double firstLength = std::fabs(coord(crossings[1]) - coord(crossings[0]));
-        const double lastLength =
-            std::fabs(coord(crossings[std::size_t(count) - 1]) -
-                      coord(crossings[std::size_t(count) - 2]));
+        const double lastLength = std::fabs(coord(crossings[std::size_t(count) - 1]) -
+                                            coord(crossings[std::size_t(count) - 2]));
         if (firstLength >= lastLength) {
             for (int j = 0; j + 1 < count && result == 0; ++j) {
                 const PointRecord& u = crossings[std::size_t(j)];
@@ -563,9 +557,8 @@ int CTarvHide::SortCrossings(std::vector<PointRecord>& list, int k, const PointR
     return k + 1;
 }
 
-int CTarvHide::SubtractHidden(const std::vector<PointRecord>& list, int count, int axis,
-                              int parity, PointRecord& a, PointRecord& b,
-                              std::vector<PointRecord>& pieces)
+int CTarvHide::SubtractHidden(const std::vector<PointRecord>& list, int count, int axis, int parity,
+                              PointRecord& a, PointRecord& b, std::vector<PointRecord>& pieces)
 {
     for (int t = parity; t < count; t += 2)
         RemoveInterval(list[std::size_t(t) - 1], list[std::size_t(t)], axis, pieces);

@@ -45,14 +45,12 @@ public:
                              const PointRecord& p2, int axis);
     // Removes the hidden intervals (t - 1, t), t = parity, parity + 2, ...; a and b become the
     // visible ends. 0 when nothing is left.
-    static int SubtractHidden(const std::vector<PointRecord>& list, int count, int axis,
-                              int parity, PointRecord& a, PointRecord& b,
-                              std::vector<PointRecord>& pieces);
+    static int SubtractHidden(const std::vector<PointRecord>& list, int count, int axis, int parity,
+                              PointRecord& a, PointRecord& b, std::vector<PointRecord>& pieces);
     // Removes the interval p-q (axis 1 x, 2 y, 3 depth) from the visible pieces.
     static void RemoveInterval(PointRecord p, PointRecord q, int axis,
                                std::vector<PointRecord>& pieces);
-    void DrawPiece(DeviceContext& dc, CTarvView& view, double x0, double y0, double x1,
-                   double y1);
+    void DrawPiece(DeviceContext& dc, CTarvView& view, double x0, double y0, double x1, double y1);
     // The AND of the points' side codes against the rectangle (1 left, 4 right, 2 above,
     // 8 below); 0 as soon as it is 0.
     static int RowOutcode(const PointRecord* points, int count, double xMin, double xMax,
@@ -70,15 +68,13 @@ private:
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
     };
     void CollectFaces(CTarvView& view);
-    void AddFace(std::int32_t entity, bool plane, const PointRecord* world, int n,
-                 CTarvView& view);
+    void AddFace(std::int32_t entity, bool plane, const PointRecord* world, int n, CTarvView& view);
     bool IsVisibleLayer(const EntityRecord& record) const;
     // Pumps waiting events when the pass may; true when the user asked to stop.
     bool Interrupted(DeviceContext* dc, CTarvView& view);
-    void HideChain(DeviceContext* dc, CTarvView& view, std::vector<PointRecord>& points,
-                   int count, bool worldPoints, std::int32_t entity, ByteWriter* archive);
-    void OutputPieces(DeviceContext* dc, CTarvView& view, std::int32_t entity,
-                      ByteWriter* archive);
+    void HideChain(DeviceContext* dc, CTarvView& view, std::vector<PointRecord>& points, int count,
+                   bool worldPoints, std::int32_t entity, ByteWriter* archive);
+    void OutputPieces(DeviceContext* dc, CTarvView& view, std::int32_t entity, ByteWriter* archive);
 
     CTarvDoc& m_doc;
     bool m_skipSurfaceEdges = false;

@@ -23,8 +23,7 @@ std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at)
 
 // The checks on the bitmap header at the start of dib; dibSize is the whole DIB's length
 // (head may hold only its first bytes).
-bool CheckDibHeader(std::span<const std::uint8_t> head, std::uint64_t dibSize,
-                    BitmapFileInfo& info)
+bool CheckDibHeader(std::span<const std::uint8_t> head, std::uint64_t dibSize, BitmapFileInfo& info)
 {
     info = BitmapFileInfo();
     if (head.size() < 4)
@@ -117,8 +116,7 @@ bool CheckBitmapFile(std::span<const std::uint8_t> head, std::uint64_t fileSize,
                      BitmapFileInfo& info)
 {
     info = BitmapFileInfo();
-    if (head.size() < kFileHeaderSize || fileSize < head.size() || head[0] != 'B' ||
-        head[1] != 'M')
+    if (head.size() < kFileHeaderSize || fileSize < head.size() || head[0] != 'B' || head[1] != 'M')
         return false;
     return CheckDibHeader(head.subspan(kFileHeaderSize), fileSize - kFileHeaderSize, info);
 }

@@ -26,8 +26,8 @@ struct BitmapFileInfo {
     int compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
     std::uint32_t colors = 0;
     std::uint32_t tableSize = 0;
-    std::uint32_t maskSize = 0;  // the three masks after a 40-byte header with bit fields
-    std::uint64_t rowsSize = 0;  // bytes of pixel rows the file must hold (0 for RLE)
+    std::uint32_t maskSize = 0; // the three masks after a 40-byte header with bit fields
+    std::uint64_t rowsSize = 0; // bytes of pixel rows the file must hold (0 for RLE)
 };
 
 inline constexpr int kMaxBitmapSide = 32768;

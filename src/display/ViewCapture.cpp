@@ -29,8 +29,7 @@ constexpr unsigned kStrBitmapNotWritten = 62041;
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -140,7 +139,7 @@ void PictureCorners(CTarvView& view, const PointRecord& first, const DCRect& pla
 
 std::string DefaultBitmapFileName(const CTarvDoc& doc, const std::string& ext)
 {
-    std::string name = !doc.bitmapFileName.empty() ? doc.bitmapFileName
+    std::string name = !doc.bitmapFileName.empty()  ? doc.bitmapFileName
                        : !doc.GetPathName().empty() ? doc.GetPathName()
                                                     : doc.GetTitle();
     const std::size_t slash = name.find_last_of('/');
@@ -264,8 +263,7 @@ int DrawBitmapFile(DeviceContext* dc, CTarvView& view, std::string& path, PointR
     const bool offscreen = doc && doc->drawIntoBitmaps && dc && !dc->IsPrinter() &&
                            view.bitmapDisplay && view.GetOffscreenDC();
     const std::vector<ColorRef>* palette =
-        doc && doc->IsPaletteCreated() && !doc->GetPalette().empty() ? &doc->GetPalette()
-                                                                     : nullptr;
+        doc && doc->IsPaletteCreated() && !doc->GetPalette().empty() ? &doc->GetPalette() : nullptr;
     if (!chosen && !(doc && PromptOpenBitmapName(path, *doc)))
         return 0;
     PackedDib dib;
@@ -308,8 +306,8 @@ int DrawBitmapFile(DeviceContext* dc, CTarvView& view, std::string& path, PointR
 
     if (dc) {
         const DCRect clip = dc->IsPrinter() ? view.printPanel : client;
-        const bool paint = placement == 1 || placement == 4 ||
-                           (!placed.IsEmpty() && Meets(placed, clip));
+        const bool paint =
+            placement == 1 || placement == 4 || (!placed.IsEmpty() && Meets(placed, clip));
         if (paint) {
             PaintDib(*dc, placed, dib, source, palette);
             if (offscreen && view.GetOffscreenDC() != dc)

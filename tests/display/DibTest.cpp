@@ -111,21 +111,30 @@ struct PassCase {
 TEST(BitmapReader, ReadsEachFormToItsPixels)
 {
     const PassCase cases[] = {
-        {"1 bit", {40, 3, 2, 1, 0, {0, W}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}}, 3, 2,
+        {"1 bit",
+         {40, 3, 2, 1, 0, {0, W}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}},
+         3,
+         2,
          {0, W, 0, W, 0, W}},
         {"4 bits", {40, 2, 1, 4, 0, Grey16(), {0x1F, 0, 0, 0}}, 2, 1, {0x111111, W}},
-        {"8 bits, 3 colours used", {40, 2, 2, 8, 0, {R, G, B}, {0, 1, 0, 0, 2, 0, 0, 0}, 1, 3},
-         2, 2, {B, R, R, G}},
-        {"24 bits", {40, 2, 1, 24, 0, {}, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0}}, 2, 1,
+        {"8 bits, 3 colours used",
+         {40, 2, 2, 8, 0, {R, G, B}, {0, 1, 0, 0, 2, 0, 0, 0}, 1, 3},
+         2,
+         2,
+         {B, R, R, G}},
+        {"24 bits",
+         {40, 2, 1, 24, 0, {}, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0}},
+         2,
+         1,
          {0x302010, 0x605040}},
-        {"core header", {12, 2, 1, 8, 0, Table256(5, 0x123456), {5, 0, 0, 0}}, 2, 1,
-         {0x123456, 0}},
+        {"core header", {12, 2, 1, 8, 0, Table256(5, 0x123456), {5, 0, 0, 0}}, 2, 1, {0x123456, 0}},
         {"V5 header", {124, 1, 1, 24, 0, {}, {0x33, 0x22, 0x11, 0}}, 1, 1, {0x112233}},
         {"top-down", {40, 1, -2, 24, 0, {}, {0xFF, 0, 0, 0, 0, 0, 0xFF, 0}}, 1, 2, {B, R}},
         {"RLE8",
-         {40, 4, 2, 8, 1, {0, R, G},
-          {4, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}, 1, 3},
-         4, 2, {G, R, G, 0, R, R, R, R}},
+         {40, 4, 2, 8, 1, {0, R, G}, {4, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}, 1, 3},
+         4,
+         2,
+         {G, R, G, 0, R, R, R, R}},
         {"RLE4", {40, 3, 1, 4, 2, Grey16(), {3, 0x1F, 0, 1}}, 3, 1, {0x111111, W, 0x111111}},
         {"32 bits", {40, 1, 1, 32, 0, {}, {0x03, 0x02, 0x01, 0x7F}}, 1, 1, {0x010203}},
         {"16 bits", {40, 1, 1, 16, 0, {}, {0x1F, 0x7C, 0, 0}}, 1, 1, {0xFF00FF}},
@@ -165,7 +174,8 @@ Bytes Cut(Bytes b, std::size_t size)
 TEST(BitmapReader, RefusesWhatTheHeadersDoNotHold)
 {
     const Bytes good = MakeBmp({40, 4, 4, 24, 0, {}, Bytes(48, 0x55)});
-    const Bytes eightBit = MakeBmp({40, 2, 1, 8, 0, std::vector<std::uint32_t>(256, G), {0, 0, 0, 0}});
+    const Bytes eightBit =
+        MakeBmp({40, 2, 1, 8, 0, std::vector<std::uint32_t>(256, G), {0, 0, 0, 0}});
     const FailCase cases[] = {
         {"no BM", WithByte(good, 1, 'X')},
         {"14 bytes", Cut(good, 14)},
@@ -199,8 +209,8 @@ TEST(BitmapReader, ReadsAFileFromDiskAndRefusesAMissingOne)
 {
     const std::string path = testing::TempDir() + "dib_reader.bmp";
     const Bytes file = MakeBmp({40, 2, 1, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0}});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     PackedDib dib;
     ASSERT_TRUE(ReadBitmapFile(path, dib));
     EXPECT_EQ(dib.bytes.size(), file.size() - 14);
@@ -222,8 +232,8 @@ TEST(BitmapReader, ColourCountsAndPalettes)
     EXPECT_EQ(DibNumColors(dib), 3u);
     EXPECT_EQ(DibPaletteSize(dib), 12u);
     ASSERT_TRUE(CreateDibPalette(dib, palette));
-    EXPECT_EQ(palette, (std::vector<ColorRef>{MakeRgb(255, 0, 0), MakeRgb(0, 255, 0),
-                                               MakeRgb(0, 0, 255)}));
+    EXPECT_EQ(palette,
+              (std::vector<ColorRef>{MakeRgb(255, 0, 0), MakeRgb(0, 255, 0), MakeRgb(0, 0, 255)}));
 
     ASSERT_TRUE(ReadBitmapFile(MakeBmp({12, 1, 1, 4, 0, Grey16(), {0, 0, 0, 0}}), dib));
     EXPECT_EQ(DibNumColors(dib), 16u);
@@ -233,8 +243,8 @@ TEST(BitmapReader, ColourCountsAndPalettes)
 TEST(BitmapReader, EqualRectanglesCopyAndAWiderOneStretches)
 {
     PackedDib dib;
-    ASSERT_TRUE(ReadBitmapFile(MakeBmp({40, 2, 1, 24, 0, {}, {0, 0, 0xFF, 0xFF, 0, 0, 0, 0}}),
-                               dib));
+    ASSERT_TRUE(
+        ReadBitmapFile(MakeBmp({40, 2, 1, 24, 0, {}, {0, 0, 0xFF, 0xFF, 0, 0, 0, 0}}), dib));
     RecordingDC log(20, 20);
     EXPECT_EQ(PaintDib(log, DCRect{10, 10, 12, 11}, dib, DCRect{0, 0, 2, 1}), 1);
     EXPECT_EQ(log.GetLog().back(), "StretchDIBits 10 10 12 11 2 1 0 0 2 1 0x00cc0020");

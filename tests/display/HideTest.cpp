@@ -15,8 +15,8 @@
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
-#include "platform/RecordingDC.h"
 #include "platform/RasterDC.h"
+#include "platform/RecordingDC.h"
 #include "support/ActiveViewScope.h"
 #include "support/ImageCompare.h"
 
@@ -106,48 +106,56 @@ TEST(Hide, SmallDrawingsAreCutWhereAFaceCoversThem)
              s.Square(10, 10, 30, 30, 0);
              s.Line(0, 20, 10, 40, 20, 10);
          },
-         true, {"0 20 10 20", "30 20 40 20"}},
+         true,
+         {"0 20 10 20", "30 20 40 20"}},
         {"a line before a square is whole",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(0, 20, -10, 40, 20, -10);
          },
-         true, {"0 20 40 20"}},
+         true,
+         {"0 20 40 20"}},
         {"a piercing line is drawn up to the plane",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(0, 20, -10, 40, 20, 10);
          },
-         true, {"0 20 20 20", "30 20 40 20"}},
+         true,
+         {"0 20 20 20", "30 20 40 20"}},
         {"a plane's own edges are whole",
-         [](ViewSpace& s) { s.Square(10, 10, 30, 30, 0); }, false,
+         [](ViewSpace& s) { s.Square(10, 10, 30, 30, 0); },
+         false,
          {"10 10 30 10", "30 10 30 30", "10 30 30 30", "10 10 10 30"}},
         {"half a pixel behind is still in front",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(0, 20, 0.45, 40, 20, 0.45);
          },
-         true, {"0 20 40 20"}},
+         true,
+         {"0 20 40 20"}},
         {"more than half a pixel behind is hidden",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(0, 20, 0.55, 40, 20, 0.55);
          },
-         true, {"0 20 10 20", "30 20 40 20"}},
+         true,
+         {"0 20 10 20", "30 20 40 20"}},
         {"a face seen edge-on hides nothing",
          [](ViewSpace& s) {
-             s.Add(31, {ViewSpace::W(10, 10, -20), ViewSpace::W(30, 30, -20),
-                        ViewSpace::W(30, 30, 20), ViewSpace::W(10, 10, 20),
-                        ViewSpace::W(10, 10, -20)});
+             s.Add(31,
+                   {ViewSpace::W(10, 10, -20), ViewSpace::W(30, 30, -20), ViewSpace::W(30, 30, 20),
+                    ViewSpace::W(10, 10, 20), ViewSpace::W(10, 10, -20)});
              s.Line(0, 20, 30, 40, 20, 30);
          },
-         true, {"0 20 40 20"}},
+         true,
+         {"0 20 40 20"}},
         {"a segment under half a pixel is drawn",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(20, 20, 10, 20.3, 20.4, 10);
          },
-         true, {"20 20 20 20"}},
+         true,
+         {"20 20 20 20"}},
         {"conics, texts and pictures are neither drawn nor covering",
          [](ViewSpace& s) {
              s.Add(2, {ViewSpace::W(20, 20, 5), ViewSpace::W(25, 20, 5), ViewSpace::W(20, 25, 5)});
@@ -156,15 +164,15 @@ TEST(Hide, SmallDrawingsAreCutWhereAFaceCoversThem)
                         ViewSpace::W(30, 30, -5), ViewSpace::W(10, 30, -5)});
              s.Line(0, 20, 10, 40, 20, 10);
          },
-         true, {"0 20 40 20"}},
+         true,
+         {"0 20 40 20"}},
         {"with the skip flag planes still cut but are not drawn",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(0, 20, 10, 40, 20, 10);
          },
          false,
-         {"10 10 30 10", "30 10 30 30", "10 30 30 30", "10 10 10 30", "0 20 10 20",
-          "30 20 40 20"}},
+         {"10 10 30 10", "30 10 30 30", "10 30 30 30", "10 10 10 30", "0 20 10 20", "30 20 40 20"}},
         {"a mesh row is drawn twice and its edges stay",
          [](ViewSpace& s) {
              s.Mesh({{ViewSpace::W(10, 10, 0), ViewSpace::W(30, 10, 0)},
@@ -179,26 +187,30 @@ TEST(Hide, SmallDrawingsAreCutWhereAFaceCoversThem)
                      {ViewSpace::W(10, 30, 0), ViewSpace::W(20, 30, 0), ViewSpace::W(30, 30, 0)}});
              s.Line(0, 20, 10, 40, 20, 10);
          },
-         true, {"0 20 10 20", "30 20 40 20"}},
+         true,
+         {"0 20 10 20", "30 20 40 20"}},
         {"a line behind two squares side by side keeps the gap",
          [](ViewSpace& s) {
              s.Square(10, 10, 20, 30, 0);
              s.Square(25, 10, 35, 30, 0);
              s.Line(0, 20, 10, 40, 20, 10);
          },
-         true, {"0 20 10 20", "20 20 25 20", "35 20 40 20"}},
+         true,
+         {"0 20 10 20", "20 20 25 20", "35 20 40 20"}},
         {"a line wholly behind a square is gone",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(12, 20, 10, 28, 20, 10);
          },
-         true, {}},
+         true,
+         {}},
         {"a vertical line behind a square",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
              s.Line(20, 0, 10, 20, 40, 10);
          },
-         true, {"20 0 20 10", "20 30 20 40"}},
+         true,
+         {"20 0 20 10", "20 30 20 40"}},
     };
     for (const HideCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,17 +268,17 @@ TEST(Hide, RemoveInterval)
         const char* expected;
     };
     const Case cases[] = {
-        {OnX({0, 10}), 3, 5, "0 3 5 10 "},          // inside a piece: it splits
-        {OnX({0, 10}), 5, 3, "0 3 5 10 "},          // either order
-        {OnX({0, 10}), 5, 15, "0 5 "},              // over its end
-        {OnX({0, 10}), -5, 5, "5 10 "},             // over its start
-        {OnX({0, 10}), -5, 15, ""},                 // all of it
-        {OnX({0, 10}), 12, 15, "0 10 "},            // beyond it
-        {OnX({0, 10}), -5, -1, "0 10 "},            // before it
+        {OnX({0, 10}), 3, 5, "0 3 5 10 "},         // inside a piece: it splits
+        {OnX({0, 10}), 5, 3, "0 3 5 10 "},         // either order
+        {OnX({0, 10}), 5, 15, "0 5 "},             // over its end
+        {OnX({0, 10}), -5, 5, "5 10 "},            // over its start
+        {OnX({0, 10}), -5, 15, ""},                // all of it
+        {OnX({0, 10}), 12, 15, "0 10 "},           // beyond it
+        {OnX({0, 10}), -5, -1, "0 10 "},           // before it
         {OnX({0, 2, 4, 6}), 2.5, 3.5, "0 2 4 6 "}, // in a gap
         {OnX({0, 2, 4, 6}), 1, 5, "0 1 5 6 "},     // over a gap
         {OnX({0, 2, 4, 6, 8, 10}), 1, 9, "0 1 9 10 "},
-        {OnX({0, 2, 4, 6}), 2, 4, "0 2 4 6 "},     // exactly the gap
+        {OnX({0, 2, 4, 6}), 2, 4, "0 2 4 6 "}, // exactly the gap
     };
     for (const Case& c : cases) {
         std::vector<PointRecord> pieces = c.pieces;
@@ -293,7 +305,10 @@ TEST(Hide, SortCrossings)
     };
     const Case cases[] = {
         {{p1}, 1, 1, "0 40 ", "10 30 "},
-        {{p1, {30, 15, 0, 1}, {10, 5, 0, 1}, {20, 10, 0, 1}}, 4, 1, "0 10 20 30 40 ",
+        {{p1, {30, 15, 0, 1}, {10, 5, 0, 1}, {20, 10, 0, 1}},
+         4,
+         1,
+         "0 10 20 30 40 ",
          "10 15 20 25 30 "},
         {{p1, {20, 10, 0, 1}, {10, 5, 0, 1}}, 3, 2, "0 10 20 40 ", "10 15 20 30 "},
         {{p1, {20, 10, 0, 1}, {20, 10, 0, 1}}, 3, 1, "0 20 20 40 ", "10 20 20 30 "},

@@ -88,9 +88,8 @@ protected:
     {
         SetFileDialogs(&dialogs);
         dir = fs::path(testing::TempDir()) /
-              ("tarv-capture-" + std::string(testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()));
+              ("tarv-capture-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         view.Attach(&doc, &window);
@@ -207,9 +206,8 @@ protected:
     {
         CaptureTest::SetUp();
         bitmap = (dir / "bild.bmp").string();
-        ASSERT_EQ(WriteBitmapFile(DCBitmap{10, 6, std::vector<std::uint32_t>(60, 0xFF0000)},
-                                  bitmap),
-                  1);
+        ASSERT_EQ(
+            WriteBitmapFile(DCBitmap{10, 6, std::vector<std::uint32_t>(60, 0xFF0000)}, bitmap), 1);
     }
     std::string StretchOf(const RecordingDC& dc)
     {
@@ -234,12 +232,15 @@ TEST_F(PictureTest, PlacementsByMode)
         {2, {At(30.5, 2.5), At(4.5, 12.5)}, "StretchDIBits 4 2 30 12 10 6 0 0 10 6 0x00cc0020"},
         {4, {}, "StretchDIBits 0 0 40 30 10 6 0 0 10 6 0x00cc0020"},
         {5, {{}, {}, {}, {}, At(1.5, 7.5)}, "StretchDIBits 1 1 11 7 10 6 0 0 10 6 0x00cc0020"},
-        {6, {{}, {}, {}, {}, At(2.5, 3.5), At(6.5, 9.5)},
+        {6,
+         {{}, {}, {}, {}, At(2.5, 3.5), At(6.5, 9.5)},
          "StretchDIBits 2 3 6 9 10 6 0 0 10 6 0x00cc0020"},
         // Far and large rectangles are held to 15000 pixels.
-        {2, {At(10.5, 5.5), At(40000.5, 25.5)},
+        {2,
+         {At(10.5, 5.5), At(40000.5, 25.5)},
          "StretchDIBits 10 5 15010 25 10 6 0 0 10 6 0x00cc0020"},
-        {2, {At(-20000.5, -30000.5), At(20.5, 25.5)},
+        {2,
+         {At(-20000.5, -30000.5), At(20.5, 25.5)},
          "StretchDIBits -15000 -15000 0 0 10 6 0 0 10 6 0x00cc0020"},
     };
     for (const Case& c : cases) {
@@ -320,8 +321,8 @@ TEST_F(PictureTest, ChoosingGivesTheSizeOrSaysTheFileIsNoBitmap)
 
     // A core-header file gives its width and height apart.
     const std::string core = (dir / "core.bmp").string();
-    std::vector<std::uint8_t> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       12, 0, 0, 0, 7, 0, 3, 0, 1, 0, 24, 0};
+    std::vector<std::uint8_t> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,
+                                       0,   12,  0, 0, 0, 7, 0, 3, 0, 1, 0, 24, 0};
     bytes.resize(bytes.size() + 3 * 24, 0); // rows of 21 bytes padded to 24
     ASSERT_TRUE(WriteFileAtomically(core, bytes));
     dialogs.answer = core;
