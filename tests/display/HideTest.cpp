@@ -433,6 +433,8 @@ TEST(Hide, TwoDSaveWritesTheVisiblePiecesAsLinesWithYUp)
         EXPECT_EQ(bytes.size(), expected.size() + (4 + 8 + 16) + 3 * (4 + 16));
     }
     app.SaveHiddenLine2D = 1;
+    ActiveViewScope scope;
+    scope.frame.m_abort = 1; // left from an earlier Cancel: the save is still whole
     const std::optional<std::vector<std::uint8_t>> file = WriteBinaryDrawing(s.doc, true);
     app.SaveHiddenLine2D = hidden;
     app.SaveDoublePrecision = doubles;
