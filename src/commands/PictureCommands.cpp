@@ -31,7 +31,13 @@ void DrawTextsAndDimensions(CTarvDoc& doc, CTarvView& view, DeviceContext& dc)
         return;
     const std::uint16_t running = doc.GetRunningCommand();
     doc.SetRunningCommand(filter);
+    // The view's off-screen bitmap takes them too, so that uncovering keeps them.
+    const std::int16_t into = doc.drawIntoBitmaps;
+    doc.drawIntoBitmaps = view.BeginBitmapMirror() ? 1 : 0;
     doc.DrawEntities(dc, view, nullptr);
+    if (doc.drawIntoBitmaps)
+        view.EndBitmapMirror();
+    doc.drawIntoBitmaps = into;
     doc.SetRunningCommand(running);
 }
 
