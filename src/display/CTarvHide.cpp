@@ -428,8 +428,9 @@ int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a, co
     if (s1 == -s2 && s1 != 0) {
         const PointRecord behind = s1 == 1 ? p2 : p1;
         double x = 0, y = 0, z = 0;
-        std::vector<PointRecord> copy(ring, ring + n + 1);
-        const int hit = IntersectSegmentPolygonXYZ(copy.data(), n, p1, p2, &x, &y, &z, 1, 1);
+        // The intersection may rotate the points it is given: it works on a copy.
+        m_ring.assign(ring, ring + n + 1);
+        const int hit = IntersectSegmentPolygonXYZ(m_ring.data(), n, p1, p2, &x, &y, &z, 1, 1);
         if (hit >= 1) {
             append(x, y);
             t1 = PointRecord{x, y, z, 1.0};

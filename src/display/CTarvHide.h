@@ -91,6 +91,7 @@ private:
     std::vector<Face> m_faces;
     std::vector<PointRecord> m_facePoints;
     std::vector<PointRecord> m_rebuilt;
+    std::vector<PointRecord> m_ring;
     std::vector<PointRecord> m_crossings;
     std::vector<PointRecord> m_pieces;
 };
