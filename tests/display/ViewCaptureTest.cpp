@@ -419,4 +419,23 @@ TEST(CaptureEightBits, APaletteScreenIsWrittenWithEightBitsAndItsPalette)
     fs::remove(path);
 }
 
+TEST_F(PictureTest, ThePictureGoesIntoTheViewsBitmapWhenEntitiesDo)
+{
+    view.bitmapDisplay = 1;
+    auto* offscreen = static_cast<RecordingDC*>(
+        view.AttachOffscreenBitmap(std::make_unique<RecordingDC>(40, 30)));
+    for (int into : {0, 1}) {
+        doc.drawIntoBitmaps = std::int16_t(into);
+        offscreen->ClearLog();
+        RecordingDC dc(40, 30);
+        PointRecord points[6] = {At(30.5, 2.5), At(4.5, 12.5)};
+        std::string path = bitmap;
+        int mode = 2;
+        ASSERT_EQ(DrawBitmapFile(&dc, view, path, points, mode, true, false, &doc), 1);
+        EXPECT_EQ(StretchOf(dc), "StretchDIBits 4 2 30 12 10 6 0 0 10 6 0x00cc0020");
+        EXPECT_EQ(StretchOf(*offscreen), into ? StretchOf(dc) : "");
+    }
+    doc.drawIntoBitmaps = 0;
+}
+
 } // namespace
