@@ -5,6 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/CTarvCmdExec.h"
@@ -109,6 +110,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }

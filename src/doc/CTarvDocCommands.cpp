@@ -50,9 +50,10 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// Both tables of the document: this file's and the selection and edit commands'.
+// The document's tables: this file's, the selection and edit commands' and the shading ones.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap()};
+                                                          GetEditCommandMap(),
+                                                          GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {

@@ -6,3 +6,5 @@
 class CTarvDoc;
 
 const MessageMapEntry<CTarvDoc>* GetEditCommandMap();
+// The shading commands' rows.
+const MessageMapEntry<CTarvDoc>* GetShadeCommandMap();
