@@ -41,6 +41,8 @@ struct ShadeNoiseTables {
     std::array<float, 1024> b{};
 };
 void InitShadeNoiseTables(ShadeRandom& random, ShadeNoiseTables& tables);
+// The width of the wood texture's rings at a texture scale: trunc(60 s), at least 5.
+int WoodRingWidth(double scale);
 
 // The integer lattice cell and the place inside it of the point being textured.
 struct LatticeCell {
@@ -201,6 +203,7 @@ private:
     void MeshCell(std::int32_t row, int k, PointRecord* out, int& n) const;
     const PointRecord* FacePoints(std::int32_t e) const;
     bool GrowSpans();
+    void EnsureBuffers();
     bool InsertSpanAt(int j, double x0, double z0, double x1, double z1, std::int32_t face,
                       std::int32_t row, int cell);
     void RemoveSpanAt(int j);

@@ -60,8 +60,9 @@ int CTarvShade::PrepareLights()
         const double* L = light.direction;
         double hx, hy, hz, length;
         Delta3D(0.0, 0.0, 0.0, L[0] / 2, L[1] / 2, (L[2] - 1.0) / 2, &hx, &hy, &hz, &length);
-        if (length == 0.0) {
-            // Shining exactly from behind the faces: it can light nothing the eye sees.
+        if (length < 1e-6) {
+            // Shining from behind the faces (to the float angles' precision): it can light
+            // nothing the eye sees.
             records[k].on = 0;
             continue;
         }

@@ -119,6 +119,7 @@ void CTarvShade::SetBounds(int left, int right, int top, int bottom)
     m_right = right;
     m_top = top;
     m_bottom = bottom;
+    EnsureBuffers();
 }
 
 // ---- the faces in view space ----
@@ -362,6 +363,9 @@ void CTarvShade::ReleasePassState()
     m_spanFaces.clear();
     m_errors.clear();
     m_hasErrorRows = false;
+    m_spanCapacity = 0;
+    m_crossingCapacity = 0;
+    m_spanCount = 0;
 }
 
 int CTarvShade::Render(DeviceContext* dc, CTarvView* view, const double* window)

@@ -19,6 +19,25 @@ double DepthAt(double x0, double z0, double x1, double z1, double x)
 
 } // namespace
 
+void CTarvShade::EnsureBuffers()
+{
+    // A worker used outside Render (single rows, tests) gets its arrays here.
+    if (m_spanCapacity == 0) {
+        m_spanCapacity = 400;
+        for (std::vector<double>* v :
+             {&m_spanStart, &m_spanEnd, &m_spanStartDepth, &m_spanEndDepth})
+            v->assign(400, 0.0);
+        m_spanCells.assign(400, 0);
+        m_spanRows.assign(400, 0);
+        m_spanFaces.assign(400, 0);
+    }
+    if (m_crossingCapacity == 0) {
+        m_crossingCapacity = 80;
+        m_crossPos.assign(80, 0.0);
+        m_crossDepth.assign(80, 0.0);
+    }
+}
+
 bool CTarvShade::GrowSpans()
 {
     const std::size_t n = std::size_t(m_spanCapacity + 100);
@@ -260,21 +279,7 @@ void CTarvShade::AddPolygonColumnSpans(std::int32_t face, std::int32_t row, int 
 void CTarvShade::CollectSpans(int axis, double at)
 {
     m_spanCount = 0;
-    if (m_spanCapacity == 0) {
-        // A worker used outside Render (tests, single rows) gets its arrays here.
-        m_spanCapacity = 400;
-        for (std::vector<double>* v :
-             {&m_spanStart, &m_spanEnd, &m_spanStartDepth, &m_spanEndDepth})
-            v->assign(400, 0.0);
-        m_spanCells.assign(400, 0);
-        m_spanRows.assign(400, 0);
-        m_spanFaces.assign(400, 0);
-    }
-    if (m_crossingCapacity == 0) {
-        m_crossingCapacity = 80;
-        m_crossPos.assign(80, 0.0);
-        m_crossDepth.assign(80, 0.0);
-    }
+    EnsureBuffers();
     auto range = [&](std::int32_t e, double& lo, double& hi) {
         if (axis == 0)
             GetFaceYRange(e, lo, hi);

@@ -52,6 +52,14 @@ void LatticeNoise(const LatticeCell& lattice, int depth, int corners, double out
              f * (f - 1) * (f - 1) * a[s] + f * f * (f - 1) * b[s];
 }
 
+int WoodRingWidth(double scale)
+{
+    const double w = 60 * scale;
+    if (!(w >= 5.0))
+        return 5;
+    return w < 1e6 ? int(w) : 1000000;
+}
+
 int CTarvShade::ApplyTexture(double q[3], double scale, int pattern)
 {
     for (int i = 0; i < 3; ++i) {
@@ -118,9 +126,7 @@ void CTarvShade::WoodRingOffset(const double p[3], double scale, double& offset)
     const double r = std::sqrt(q.x * q.x + q.y * q.y);
     const double theta = (q.x == 0.0 && q.y == 0.0) ? 0.0 : std::atan2(q.x, q.y);
     const double rr = r + 2 * scale * std::sin(20 * theta + q.z / 150);
-    int w = std::isfinite(60 * scale) && 60 * scale < 1e9 ? int(60 * scale) : 5;
-    if (w < 5)
-        w = 5;
+    const int w = WoodRingWidth(scale);
     const double v = rr + 0.5;
     if (!std::isfinite(v) || std::fabs(v) > 9.0e18) {
         offset = 0.0;
