@@ -24,6 +24,7 @@ public:
     {
     }
     bool HasPalette() const override { return m_palette; }
+    bool IsPrinter() const override { return printer; }
     int GetColorCount() const override { return int(m_colors.size()); }
     int GetBitsPerPixel() const override { return m_palette ? 8 : 4; }
     void SelectPalette(const std::vector<ColorRef>& palette) override
@@ -54,6 +55,8 @@ public:
     {
         return RasterDC::SetPixel(x, y, GetNearestColor(color));
     }
+
+    bool printer = false;
 
 private:
     std::vector<ColorRef> m_colors;
