@@ -215,6 +215,9 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
     m_points.clear();
     m_marks.assign(m_faces.size(), 0);
     m_projected = true;
+    // A fresh copy of the faces: nothing cached from an earlier one may answer for it.
+    m_cacheCount = 0;
+    m_nextCacheSlot = 0;
     std::vector<PointRecord> world;
     EntityRecord record;
 
