@@ -191,6 +191,7 @@ private:
         std::uint16_t type = 0;
         std::int32_t first = -1; // into m_points
         int count = 0;
+        std::int32_t cellFirst = -1; // a mesh row's cells in m_cellRanges
         std::int32_t groupStart = -1;
         std::uint16_t groupCount = 0;
         ColorRef shadeColor = 0;
@@ -271,6 +272,14 @@ private:
     ShadeRandom m_random;
     std::vector<FaceWork> m_faces;
     std::vector<PointRecord> m_points;
+    // Per mesh cell: the smallest and largest y and x of its corners, and its plane normal
+    // once quick shading has asked for it (normal[0] > 1: not yet).
+    struct CellRange {
+        double yMin, yMax, xMin, xMax;
+        double normal[3];
+    };
+    std::vector<CellRange> m_cellRanges;
+    void BuildCellRanges();
     std::vector<std::uint8_t> m_marks;
     double m_faceNormal[3] = {0.0, 0.0, -1.0}; // of the face GetFaceNormals last took
     bool m_projected = false;

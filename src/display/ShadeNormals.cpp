@@ -437,10 +437,23 @@ int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3]
     const FaceWork& f = m_faces[std::size_t(face)];
     const std::int32_t row = f.type == 32 ? m_spanRows[std::size_t(span)] : 0;
     const int cell = f.type == 32 ? m_spanCells[std::size_t(span)] : 0;
+    // A mesh cell's plane normal never changes during a pass: once known it is kept beside
+    // the ring, which a row of many cells would otherwise cycle through in vain.
+    CellRange* memo = nullptr;
+    if (f.type == 32 && row > 0 && std::size_t(row) < m_faces.size() &&
+        m_faces[std::size_t(row)].cellFirst >= 0 && cell + 1 < m_faces[std::size_t(row)].count)
+        memo = &m_cellRanges[std::size_t(m_faces[std::size_t(row)].cellFirst + cell)];
+    if (memo && memo->normal[0] <= 1.0) {
+        std::copy_n(memo->normal, 3, normal);
+        color = GetFaceColor(face);
+        return 1;
+    }
     for (int slot = m_cacheCount - 1; slot >= 0; --slot) {
         const CacheSlot& c = m_cache[std::size_t(slot)];
         if (c.face == face && c.row == row && c.cell == cell) {
             std::copy_n(c.normals, 3, normal);
+            if (memo)
+                std::copy_n(normal, 3, memo->normal);
             color = GetFaceColor(face);
             return 1;
         }
@@ -449,6 +462,8 @@ int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3]
     const int n = FacePolygon(face, row, cell, polygon);
     if (!UnitNormal(polygon, n, normal))
         return 0;
+    if (memo)
+        std::copy_n(normal, 3, memo->normal);
     CacheSlot& c = m_cache[std::size_t(m_nextCacheSlot)];
     c.face = face;
     c.row = row;

@@ -288,8 +288,10 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
             }
             if (!ok)
                 continue;
-            for (int r = 1; r <= rows; ++r)
+            for (int r = 1; r <= rows; ++r) {
                 m_faces[std::size_t(e + r)].part = 1;
+                m_faces[std::size_t(e + r)].type = 33;
+            }
             m_faces[std::size_t(e)].part = 1;
             SetFaceYRange(e, mlo, mhi);
             SetFaceXRange(e, mxlo, mxhi);
@@ -306,6 +308,32 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
         if (right)
             *right = std::max(*right, xhi);
     }
+    BuildCellRanges();
+}
+
+void CTarvShade::BuildCellRanges()
+{
+    m_cellRanges.clear();
+    for (std::size_t e = 0; e + 1 < m_faces.size(); ++e) {
+        FaceWork& a = m_faces[e];
+        const FaceWork& b = m_faces[e + 1];
+        if (!a.part || a.type != 33 || !b.part || b.type != 33 || a.first < 0 || b.first < 0)
+            continue;
+        a.cellFirst = std::int32_t(m_cellRanges.size());
+        for (int k = 0; k + 1 < a.count; ++k) {
+            CellRange c{1e300, -1e300, 1e300, -1e300, {2.0, 0.0, 0.0}};
+            if (k + 1 < b.count)
+                for (const PointRecord* p :
+                     {&m_points[std::size_t(a.first + k)], &m_points[std::size_t(a.first + k + 1)],
+                      &m_points[std::size_t(b.first + k)], &m_points[std::size_t(b.first + k + 1)]}) {
+                    c.yMin = std::min(c.yMin, p->y);
+                    c.yMax = std::max(c.yMax, p->y);
+                    c.xMin = std::min(c.xMin, p->x);
+                    c.xMax = std::max(c.xMax, p->x);
+                }
+            m_cellRanges.push_back(c);
+        }
+    }
 }
 
 void CTarvShade::RestoreFacesFromView(CTarvView& view)
@@ -318,6 +346,7 @@ void CTarvShade::RestoreFacesFromView(CTarvView& view)
         f.count = 0;
     }
     m_points.clear();
+    m_cellRanges.clear();
     m_projected = false;
 }
 

@@ -114,7 +114,21 @@ void CTarvShade::InsertSpanPiece(double x0, double z0, double x1, double z1, std
     const double lx0 = x0, lz0 = z0, lx1 = x1, lz1 = z1;
     auto newDepth = [&](double x) { return DepthAt(lx0, lz0, lx1, lz1, x); };
     bool cutTried = !allowCut;
+    // Spans wholly left of the new one are passed over by the walk: start after them. The
+    // list is sorted and without overlaps, so starts and ends both rise.
     int j = 0;
+    {
+        int lo = 0, hi = m_spanCount;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const std::size_t k = std::size_t(mid);
+            if (m_spanEnd[k] > x0 || m_spanStart[k] >= x1)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        j = lo;
+    }
     while (true) {
         if (j >= m_spanCount) {
             InsertSpanAt(m_spanCount, x0, z0, x1, z1, face, row, cell);
@@ -316,7 +330,16 @@ void CTarvShade::CollectSpans(int axis, double at)
                 continue;
             const std::int32_t row = e + r;
             const int columns = m_faces[std::size_t(row)].count;
+            const std::int32_t cells = m_faces[std::size_t(row)].cellFirst;
             for (int k = 0; k + 1 < columns; ++k) {
+                // A cell's corners meet the row exactly when their range holds it.
+                if (cells >= 0) {
+                    const CellRange& c = m_cellRanges[std::size_t(cells + k)];
+                    const double lo = axis == 0 ? c.yMin : c.xMin;
+                    const double hi = axis == 0 ? c.yMax : c.xMax;
+                    if (!(lo <= at && at <= hi))
+                        continue;
+                }
                 int n = 0;
                 MeshCell(row, k, polygon, n);
                 if (n < 4)
