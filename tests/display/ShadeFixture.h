@@ -49,6 +49,7 @@ public:
     }
     void FillRect(const DCRect& rect, const DCBrush& brush) override
     {
+        written.push_back(brush.color);
         RasterDC::FillRect(rect, DCBrush{brush.hollow, GetNearestColor(brush.color)});
     }
     ColorRef SetPixel(int x, int y, ColorRef color) override
@@ -57,6 +58,7 @@ public:
     }
 
     bool printer = false;
+    std::vector<ColorRef> written; // the brush colours as the fills asked for them
 
 private:
     std::vector<ColorRef> m_colors;

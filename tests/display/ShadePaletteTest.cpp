@@ -2,6 +2,7 @@
 // noise dithering on small tables.
 #include "ShadeFixture.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -163,6 +164,60 @@ TEST_F(ShadePaletteTest, NoiseDitheringSteps)
                                              r.jitter, r.mode, 1500, 7);
         EXPECT_EQ(c, 0x02000000u | MakeRgb(r.result, r.result, r.result))
             << r.mode << " " << r.value << " " << r.a << " " << r.b;
+    }
+}
+
+TEST_F(ShadePaletteTest, EveryModeEndToEndOnTestSurfaces)
+{
+    struct Row {
+        const char* name;
+        bool palette;
+        int uniform, faces, viewWidth, step; // step 0: error diffusion to the device's colours
+    } rows[] = {
+        {"256 colours, uniform palette: -2", true, 1, 1, 96, 0},
+        {"16 colours, uniform palette: -3", false, 1, 1, 96, 255},
+        {"256 colours, 3 face colours: 2", true, 0, 3, 96, 2},
+        {"256 colours, 6 face colours: 4", true, 0, 6, 96, 4},
+        {"256 colours, 9 face colours: 8", true, 0, 9, 96, 8},
+        {"256 colours, uniform, 2001 wide: 16", true, 1, 1, 2001, 16},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc.SetEntityCount(0);
+        doc.SetPointCount(0);
+        doc.uniformPalette = std::int16_t(r.uniform);
+        doc.BuildPalette(nullptr, 0);
+        view.OnSize(r.viewWidth, 24);
+        view.windowCenterX = 20;
+        view.windowCenterY = 12;
+        view.BuildViewMatrix();
+        for (int i = 0; i < r.faces; ++i)
+            AddPlane({SP(-20 + 4 * i, -10), SP(-17 + 4 * i, -10), SP(-17 + 4 * i, 10),
+                      SP(-20 + 4 * i, 10)},
+                     MakeRgb(40 + 20 * i, 200 - 15 * i, 90));
+        LimitedColorDC dc(r.viewWidth, 24, r.palette ? doc.GetPalette() : SixteenColors(),
+                          r.palette);
+        ASSERT_EQ(Render(10013, &dc), 1);
+        ASSERT_GT(dc.written.size(), 2u);
+        const std::vector<ColorRef> shown = dc.written;
+        std::set<ColorRef> distinct;
+        for (std::size_t i = 1; i < shown.size(); ++i) { // fill 0 is the background
+            const ColorRef c = shown[i];
+            EXPECT_EQ(c >> 24, 0x02u) << std::hex << c;
+            distinct.insert(c);
+            for (int v : {GetRValue(c), GetGValue(c), GetBValue(c)}) {
+                if (r.step == 255) {
+                    EXPECT_TRUE(v == 0 || v == 255) << v;
+                } else if (r.step > 0) {
+                    EXPECT_EQ(v % r.step, 0) << v;
+                }
+            }
+            if (r.step == 0) {
+                EXPECT_EQ(dc.GetNearestColor(c), c & 0xFFFFFF) << std::hex << c;
+            }
+        }
+        // Flat faces of constant brightness still get different device colours pixel by pixel.
+        EXPECT_GT(distinct.size(), 2u);
     }
 }
 
