@@ -110,6 +110,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Connect:
+        return &RunConnectCommand;
     case W::Shading:
         return &RunShadingCommand;
     default:

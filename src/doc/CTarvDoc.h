@@ -502,6 +502,9 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
+    void OnExtrudeVary();                 // 10152: only with a selection, scales reset
+    void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
     // Shading commands (their map is CTarvDocShadeCommands.cpp's).
     void OnShade();          // 10013
     void OnQShade();         // 10014

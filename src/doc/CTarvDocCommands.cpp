@@ -10,6 +10,8 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocMeshCommands.h"
+#include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -50,9 +52,10 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// The document's tables: this file's, the selection and edit commands' and the shading ones.
+// The document's tables: this file's, the selection and edit, mesh and shading commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
                                                           GetEditCommandMap(),
+                                                          GetMeshCommandMap(),
                                                           GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)

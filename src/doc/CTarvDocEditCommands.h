@@ -6,5 +6,3 @@
 class CTarvDoc;
 
 const MessageMapEntry<CTarvDoc>* GetEditCommandMap();
-// The shading commands' rows.
-const MessageMapEntry<CTarvDoc>* GetShadeCommandMap();
