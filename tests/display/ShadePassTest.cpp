@@ -349,6 +349,36 @@ TEST_F(ShadePassTest, PictureStaysUntilTheViewIsRegenerated)
     EXPECT_EQ(Pixel(48, 36), kWhitePixel);
 }
 
+TEST_F(ShadePassTest, MaterialPreviewShadesItsSampleIntoBothPictures)
+{
+    const std::int32_t sample = AddSquare(-10, -10, 10, 10, 0x020000FF);
+    const std::int32_t other = AddSquare(20, -10, 40, 10, 0x0200FF00);
+    doc.SetEntityFlags(sample, 0xFE);
+    RasterDC control(width, height);
+    view.preview = 1;
+    view.previewTarget = &control;
+    view.previewRect = DCRect{0, 0, width, height};
+    GetTarvApp().PreviewDC = std::make_unique<RasterDC>(width, height);
+    scope.frame.m_previewDrawing = 1;
+    CancellingPump pump(scope.frame, 1000000);
+    EXPECT_EQ(Render(10013), 1);
+    EXPECT_EQ(pump.pumps, 0); // no messages are let through in preview mode
+    const auto pixel = [&](const DeviceContext& dc, int x, int y) {
+        return dc.GetSurface()->pixels[std::size_t(y * width + x)];
+    };
+    EXPECT_EQ(pixel(control, 1, 1), kWhitePixel);        // outside the shrunk control
+    EXPECT_EQ(pixel(control, 5, 5), 0xC0C0C0u);          // the control's face colour
+    EXPECT_NE(pixel(control, 48, 36), 0xC0C0C0u);        // the sample
+    EXPECT_EQ(pixel(control, 78, 36), 0xC0C0C0u);        // not a sample: takes no part
+    EXPECT_EQ(pixel(*GetTarvApp().PreviewDC, 48, 36), pixel(control, 48, 36));
+    EXPECT_TRUE(AllBackground()); // the view's own window is left alone
+    scope.frame.m_previewDrawing = 0;
+    GetTarvApp().PreviewDC.reset();
+    view.preview = 0;
+    view.previewTarget = nullptr;
+    (void)other;
+}
+
 TEST_F(ShadePassTest, GoldenSmoothChromeSphereMarbleAndWood)
 {
     width = 160;
