@@ -178,7 +178,7 @@ public:
     void SetBounds(int left, int right, int top, int bottom);
     void SetShadowDivisor(int divisor) { m_shadowDivisor = std::int16_t(divisor); }
     void SetSmoothingAngle(double angle) { m_smoothingAngle = angle; }
-    // Takes the drawing's faces into view space for the given view (a pass's steps 5 and 7).
+    // The face takes part in this pass (visible, in preview a sample, and projectable).
     bool TakesPart(std::int32_t e) const;
     // The view-space polygon of a plane (its points) or of a mesh cell; count 0 for none.
     int FacePolygon(std::int32_t face, std::int32_t row, int cell, PointRecord* out) const;
@@ -216,7 +216,7 @@ private:
     bool PumpAndCheckCancel(CTarvView& view, bool pump);
     void FillRun(DeviceContext& dc, int x0, int x1, int row, ColorRef color, bool fine);
     void SetOutlinePixel(DeviceContext& dc, int x, int y, ColorRef color);
-    void FaceChannelsOfMaterial(std::int32_t face, std::uint8_t bytes[11]) const;
+    void MaterialBytes(std::int32_t face, std::uint8_t bytes[11]) const;
     bool IsBorderCell(std::int32_t header, std::int32_t row, int cell) const;
     void ScanNeighbours(std::int32_t b, std::int32_t row, int cell, const PointRecord* polygon,
                         int n, const double faceNormal[3], std::int32_t start, int hits,

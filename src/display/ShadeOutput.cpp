@@ -55,7 +55,7 @@ bool ClipSpan(double& x0, double& x1, int left, int right, bool& stop, int& B, i
 
 } // namespace
 
-void CTarvShade::FaceChannelsOfMaterial(std::int32_t face, std::uint8_t bytes[11]) const
+void CTarvShade::MaterialBytes(std::int32_t face, std::uint8_t bytes[11]) const
 {
     MaterialRecord material;
     m_document->GetMaterial(m_document->GetEntityMaterial(face), material);
@@ -72,7 +72,7 @@ void CTarvShade::ShadeRowQuick(DeviceContext& dc, CTarvView& view, double y)
         double x0 = m_spanStart[std::size_t(i)], x1 = m_spanEnd[std::size_t(i)];
         const std::int32_t face = m_spanFaces[std::size_t(i)];
         std::uint8_t bytes[11];
-        FaceChannelsOfMaterial(face, bytes);
+        MaterialBytes(face, bytes);
         bool stop = false;
         int B = 0, A = 0;
         if (!ClipSpan(x0, x1, m_left, m_right, stop, B, A)) {
@@ -105,7 +105,7 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
         double x0 = sx0, x1 = sx1;
         const std::int32_t face = m_spanFaces[std::size_t(i)];
         std::uint8_t bytes[11];
-        FaceChannelsOfMaterial(face, bytes);
+        MaterialBytes(face, bytes);
         int pattern = bytes[5];
         const double rawScale = bytes[4] / 100.0;
         if (rawScale == 0.0)

@@ -41,6 +41,24 @@ TEST_F(ShadeCommandsTest, SectionFromTwoPoints)
     EXPECT_NE(Pixel(10, 10), 0x00FF00u);
 }
 
+TEST_F(ShadeCommandsTest, OnlyTextsAndDimensionsGoOverThePicture)
+{
+    AddPlane({SP(-40, -30), SP(40, -30), SP(40, 30), SP(-40, 30)}, 0x0200FF00);
+    const PointRecord line[2] = {SP(-30, 0), SP(30, 0)};
+    doc.AddEntityWithPoints(1, line, 2, {});
+    doc.SetEntityColor(1, 0x02000000);
+    for (int texts : {0, 1}) {
+        GetTarvApp().ShadeShowTexts = std::int16_t(texts);
+        doc.SetRunningCommand(10014);
+        doc.shadingQuality = 0;
+        EXPECT_EQ(RunShadingCommand(doc, 10014, 0, nullptr, 0), 1);
+        EXPECT_EQ(doc.GetRunningCommand(), 10014); // put back after the texts
+        EXPECT_NE(Pixel(48, 36), 0u);             // the line is not drawn over the picture
+        EXPECT_EQ(Pixel(48, 36), Pixel(48, 30));
+    }
+    GetTarvApp().ShadeShowTexts = 1;
+}
+
 TEST_F(ShadeCommandsTest, HandlersAndUpdateRules)
 {
     for (std::uint16_t id : {10013, 10014, 10296, 10297, 10299, 10105})

@@ -221,14 +221,15 @@ TEST_F(ShadePassTest, FacesThatCannotBeProjectedTakeNoPart)
     }
 }
 
-TEST_F(ShadePassTest, PlaneOfTwoHundredFiftyPointsShadesSmoothly)
+TEST_F(ShadePassTest, PlaneOfTwoHundredFiftyFivePointsShadesSmoothly)
 {
     std::vector<PointRecord> circle;
-    for (int i = 0; i < 250; ++i)
-        circle.push_back(
-            SP(30 * std::cos(i * 2 * 3.1415926535898 / 250), 30 * std::sin(i * 2 * 3.1415926535898 / 250)));
+    // 254 points and the closing one: the most a plane holds, beyond any 202-point block.
+    for (int i = 0; i < 254; ++i)
+        circle.push_back(SP(30 * std::cos(i * 2 * 3.1415926535898 / 254),
+                            30 * std::sin(i * 2 * 3.1415926535898 / 254)));
     AddPlane(circle, 0x020000FF, "General", 1);
-    EXPECT_EQ(doc.GetEntityPointCount(0), 251);
+    ASSERT_EQ(doc.GetEntityPointCount(0), 255);
     EXPECT_EQ(Render(10013), 1);
     EXPECT_NE(Pixel(48, 36), kWhitePixel);
 }
