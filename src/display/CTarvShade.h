@@ -214,6 +214,8 @@ private:
                          const PointRecord* points, int count);
     void CollectSpans(int axis, double at);
     bool PumpAndCheckCancel(CTarvView& view, bool pump);
+    // Lets waiting events through; false when they took the pass's surfaces away.
+    bool PumpEvents(CTarvView& view);
     void FillRun(DeviceContext& dc, int x0, int x1, int row, ColorRef color, bool fine);
     void SetOutlinePixel(DeviceContext& dc, int x, int y, ColorRef color);
     void MaterialBytes(std::int32_t face, std::uint8_t bytes[11]) const;
@@ -267,6 +269,7 @@ private:
     bool m_onPrinter = false;
     bool m_preview = false;
     DeviceContext* m_memory = nullptr;  // the view's off-screen bitmap, null when none
+    DeviceContext* m_screenTarget = nullptr; // the view's window surface when the pass took it
     DeviceContext* m_mirror = nullptr;  // the material preview's picture, null when none
     std::array<ShadeLight, 8> m_lights{};
     ShadeRandom m_random;

@@ -9,7 +9,6 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "geometry/Polygon.h"
-#include "platform/EventPump.h"
 
 namespace {
 
@@ -127,8 +126,8 @@ int CTarvShade::BuildSmoothingGroups(DeviceContext& dc)
         return false;
     };
     for (std::int32_t i = 0; i < count; ++i) {
-        if (pump)
-            GetEventPump().PumpPendingEvents();
+        if (pump && m_view && !PumpEvents(*m_view))
+            return 0;
         if (m_frame && m_frame->m_abort)
             return 0;
         if (m_frame) {

@@ -352,13 +352,22 @@ void CTarvShade::RestoreFacesFromView(CTarvView& view)
 
 // ---- the passes ----
 
+bool CTarvShade::PumpEvents(CTarvView& view)
+{
+    if (ViewWindow* window = view.GetWindow())
+        window->ScreenChanged();
+    GetEventPump().PumpPendingEvents();
+    // A window resized meanwhile has a new surface: the old one is gone, the pass stops and
+    // the paint that follows draws the window afresh. A rebuilt bitmap is not written.
+    if (m_memory && view.GetOffscreenBitmap() != m_memory)
+        m_memory = nullptr;
+    return !(m_screenTarget && view.GetScreenDC() != m_screenTarget);
+}
+
 bool CTarvShade::PumpAndCheckCancel(CTarvView& view, bool pump)
 {
-    if (pump) {
-        if (ViewWindow* window = view.GetWindow())
-            window->ScreenChanged();
-        GetEventPump().PumpPendingEvents();
-    }
+    if (pump && !PumpEvents(view))
+        return true;
     return m_frame && m_frame->m_abort != 0;
 }
 
@@ -428,8 +437,12 @@ int CTarvShade::Render(DeviceContext* dc, CTarvView* view, const double* window)
     }
     m_view = view;
     m_preview = view->preview != 0;
-    if (!dc)
+    m_screenTarget = nullptr;
+    if (!dc) {
         dc = m_preview ? view->previewTarget : view->GetScreenDC();
+        if (!m_preview)
+            m_screenTarget = dc;
+    }
     if (!dc) {
         ReleasePassState();
         return 0;
@@ -508,6 +521,7 @@ int CTarvShade::Render(DeviceContext* dc, CTarvView* view, const double* window)
         m_frame->EnableToolboxes(1);
     if (m_memory)
         view->EndBitmapMirror();
+    m_screenTarget = nullptr;
     if (ViewWindow* w = view->GetWindow(); w && !m_preview)
         w->ScreenChanged();
     m_memory = nullptr;

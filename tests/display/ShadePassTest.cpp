@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -40,6 +41,31 @@ public:
 private:
     CMainFrame& m_frame;
     int m_after;
+    EventPump* m_previous;
+};
+
+// Runs an action at one of the pumps, as a window event arriving mid-pass would.
+class ActingPump : public EventPump {
+public:
+    ActingPump(int at, std::function<void()> action) : m_at(at), m_action(std::move(action))
+    {
+        m_previous = &GetEventPump();
+        SetEventPump(this);
+    }
+    ~ActingPump() override { SetEventPump(m_previous); }
+    void PumpPendingEvents() override
+    {
+        if (++pumps == m_at)
+            m_action();
+    }
+    bool IsLeftClickWaiting() override { return false; }
+    bool IsAbortRequested() override { return false; }
+    void ClearAbort() override {}
+    int pumps = 0;
+
+private:
+    int m_at;
+    std::function<void()> m_action;
     EventPump* m_previous;
 };
 
@@ -172,6 +198,22 @@ TEST_F(ShadePassTest, CancelStopsThePass)
     const std::vector<PointRecord> after = AllPoints();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(std::memcmp(after.data(), before.data(), after.size() * sizeof(PointRecord)), 0);
+}
+
+TEST_F(ShadePassTest, WindowResizedMidPassStopsIt)
+{
+    view.bitmapDisplay = 1;
+    AddSquare(-30, -30, 30, 30, 0x020000FF);
+    AddPlane({SP(-20, -20), SP(20, -20), SP(20, 20), SP(-20, 20)}, 0x0200FF00, "General", 1);
+    for (std::uint16_t command : {10013, 10014}) {
+        for (int at : {1, 5}) {
+            ActingPump pump(at, [&] { view.OnSize(width + 10 * at, height); });
+            // Fine shading pumps in its smoothing groups first: stopped there, it returns 0.
+            EXPECT_EQ(Render(command), command == 10013 && at == 1 ? 0 : 1) << command;
+            EXPECT_EQ(pump.pumps, at) << command; // nothing after the surface went
+            view.OnSize(width, height);
+        }
+    }
 }
 
 TEST_F(ShadePassTest, PointsStayBitIdentical)
