@@ -67,9 +67,18 @@ void Run(benchmark::State& state, std::uint16_t command, bool smooth)
         benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_QuickShading(benchmark::State& state) { Run(state, 10014, false); }
-void BM_FineShadingSmoothed(benchmark::State& state) { Run(state, 10013, true); }
-void BM_HiddenSurface(benchmark::State& state) { Run(state, 10020, false); }
+void BM_QuickShading(benchmark::State& state)
+{
+    Run(state, 10014, false);
+}
+void BM_FineShadingSmoothed(benchmark::State& state)
+{
+    Run(state, 10013, true);
+}
+void BM_HiddenSurface(benchmark::State& state)
+{
+    Run(state, 10020, false);
+}
 
 BENCHMARK(BM_QuickShading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FineShadingSmoothed)->Unit(benchmark::kMillisecond);

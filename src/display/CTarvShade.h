@@ -268,9 +268,9 @@ private:
     std::int16_t m_printingOutput = 0;
     bool m_onPrinter = false;
     bool m_preview = false;
-    DeviceContext* m_memory = nullptr;  // the view's off-screen bitmap, null when none
+    DeviceContext* m_memory = nullptr;       // the view's off-screen bitmap, null when none
     DeviceContext* m_screenTarget = nullptr; // the view's window surface when the pass took it
-    DeviceContext* m_mirror = nullptr;  // the material preview's picture, null when none
+    DeviceContext* m_mirror = nullptr;       // the material preview's picture, null when none
     std::array<ShadeLight, 8> m_lights{};
     ShadeRandom m_random;
     std::vector<FaceWork> m_faces;

@@ -47,8 +47,7 @@ int CTarvShade::RenderHiddenSurface(DeviceContext& dc, CTarvView& view, const do
     ProjectFacesToView(view, top, bottom, &left, &right);
     // No face at all leaves the start values: nothing to draw, and nothing to truncate.
     const bool anyFace = top <= bottom && left <= right;
-    if (anyFace && top < window[3] && bottom > window[1] && left < window[2] &&
-        right > window[0]) {
+    if (anyFace && top < window[3] && bottom > window[1] && left < window[2] && right > window[0]) {
         const int firstRow = ToPixel(std::max(window[1], top));
         const int lastRow = ToPixel(std::min(window[3], bottom));
         const int firstColumn = ToPixel(std::max(window[0], left));

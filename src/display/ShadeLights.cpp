@@ -125,7 +125,9 @@ int CTarvShade::PrepareFaceColors()
         if (f < 1.0)
             f = 1.0;
         // A minimum brightness above 100 from a file would carry into the next channel.
-        auto channel = [f](double v) { return ColorRef(std::clamp(f * v / 100.0 * 255.0, 0.0, 255.0)); };
+        auto channel = [f](double v) {
+            return ColorRef(std::clamp(f * v / 100.0 * 255.0, 0.0, 255.0));
+        };
         const ColorRef shade = 0x02000000 | channel(r) | (channel(g) << 8) | (channel(b) << 16);
         SetFaceColor(e, shade);
         SetFacePaletteColor(e, shade);
@@ -170,8 +172,8 @@ double CTarvShade::AverageLightTerm(double nx, double ny, double nz) const
     return weight != 0.0 ? sum / weight : 0.0;
 }
 
-int CTarvShade::AddHighlight(double n, double ks, double threshold, double nx, double ny,
-                             double nz, double& brightness) const
+int CTarvShade::AddHighlight(double n, double ks, double threshold, double nx, double ny, double nz,
+                             double& brightness) const
 {
     const double v[3] = {nx, ny, nz};
     double weight = 0.0, sum = 0.0;

@@ -71,8 +71,7 @@ int CTarvShade::PolygonTouchesBox(const PointRecord* polygon, int count) const
 }
 
 int CTarvShade::FindSharedVertex(const PointRecord* polygon, int count,
-                                 const PointRecord* reference, int referenceCount,
-                                 int first) const
+                                 const PointRecord* reference, int referenceCount, int first) const
 {
     for (int i = std::max(first, 0); i < referenceCount; ++i)
         for (int p = 0; p < count - 1; ++p)
@@ -362,7 +361,8 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
         c.color = color;
         c.count = G;
         std::copy(acc.begin(), acc.end(), c.normals);
-        m_nextCacheSlot = std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
+        m_nextCacheSlot =
+            std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
         if (m_cacheCount < 80)
             ++m_cacheCount;
     }
@@ -381,8 +381,8 @@ void CTarvShade::InterpolateSpanNormals(std::int32_t face, int span, double left
     }
     auto normalOf = [&](int v) { return N.data() + std::size_t(v < G ? v : 0) * 3; };
     PointRecord polygon[kPolygonRoom];
-    const int n = FacePolygon(face, m_spanRows[std::size_t(span)], m_spanCells[std::size_t(span)],
-                              polygon);
+    const int n =
+        FacePolygon(face, m_spanRows[std::size_t(span)], m_spanCells[std::size_t(span)], polygon);
     const bool swap = n > 1 && polygon[1].x < polygon[0].x;
     std::copy_n(normalOf(swap ? 1 : 0), 3, left);
     std::copy_n(normalOf(swap ? 0 : 1), 3, right);
@@ -430,8 +430,7 @@ void CTarvShade::InterpolateSpanNormals(std::int32_t face, int span, double left
     }
 }
 
-int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3],
-                                   ColorRef& color)
+int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3], ColorRef& color)
 {
     const FaceWork& f = m_faces[std::size_t(face)];
     const std::int32_t row = f.type == 32 ? m_spanRows[std::size_t(span)] : 0;

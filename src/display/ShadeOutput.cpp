@@ -85,7 +85,8 @@ void CTarvShade::ShadeRowQuick(DeviceContext& dc, CTarvView& view, double y)
         ColorRef shade;
         if (!GetFaceNormalQuick(i, face, normal, shade))
             continue;
-        const double M = kd == 0.0 ? ka : ka + kd * AverageLightTerm(normal[0], normal[1], normal[2]);
+        const double M =
+            kd == 0.0 ? ka : ka + kd * AverageLightTerm(normal[0], normal[1], normal[2]);
         const int level = ShadowLevel(M);
         ColorRef color = ShadePixelColor(dc, shade, bytes[10], level, 0, 0, B, J);
         if (plainBrush)
@@ -216,16 +217,15 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
                         double Q[3] = {2 * P[0] / lp, 2 * P[1] / lp, P[2] / lp};
                         const int f = ApplyTexture(Q, scale, pattern);
                         if (pattern == 1) {
-                            offset = f ? std::min(0.0, 0.2 * (AverageLightTerm(Q[0], Q[1], Q[2]) -
-                                                              0.8))
-                                       : 0.0;
+                            offset =
+                                f ? std::min(0.0, 0.2 * (AverageLightTerm(Q[0], Q[1], Q[2]) - 0.8))
+                                  : 0.0;
                         } else {
                             if (f) {
                                 double bent[3] = {100 * N[0] + Q[0], 100 * N[1] + Q[1],
                                                   100 * N[2] + Q[2]};
-                                const double lb =
-                                    std::sqrt(bent[0] * bent[0] + bent[1] * bent[1] +
-                                              bent[2] * bent[2]);
+                                const double lb = std::sqrt(bent[0] * bent[0] + bent[1] * bent[1] +
+                                                            bent[2] * bent[2]);
                                 if (lb != 0.0 && std::isfinite(lb))
                                     for (int c = 0; c < 3; ++c)
                                         N[c] = bent[c] / lb;

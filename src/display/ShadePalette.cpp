@@ -148,14 +148,14 @@ void CTarvShade::StartErrorRow(int y)
     const std::size_t row = std::size_t(m_errorWidth) * 3;
     m_currentError = ((y - m_top) & 1) ? 1 : 0;
     const std::size_t next = std::size_t(1 - m_currentError) * row;
-    std::fill(m_errors.begin() + std::ptrdiff_t(next), m_errors.begin() + std::ptrdiff_t(next + row),
-              std::int16_t(0));
+    std::fill(m_errors.begin() + std::ptrdiff_t(next),
+              m_errors.begin() + std::ptrdiff_t(next + row), std::int16_t(0));
     if (y == m_top)
         std::fill(m_errors.begin(), m_errors.end(), std::int16_t(0));
 }
 
-ColorRef CTarvShade::ShadePixelColor(DeviceContext& dc, ColorRef color, int shadowDepth,
-                                     int level, int jitter, int mode, int x, int y)
+ColorRef CTarvShade::ShadePixelColor(DeviceContext& dc, ColorRef color, int shadowDepth, int level,
+                                     int jitter, int mode, int x, int y)
 {
     const ShadeChannels d = DarkenColor(color, shadowDepth, level);
     int v[3] = {d.r, d.g, d.b};
@@ -208,15 +208,13 @@ ColorRef CTarvShade::ShadePixelColor(DeviceContext& dc, ColorRef color, int shad
             int value = v[c];
             if (value < 256 - s) {
                 const int q = value % s;
-                const float a =
-                    m_noise.a[std::size_t(Wrap1024(m_noise.index[std::size_t((c + px) % 1024)] +
-                                                   4LL * py + px))];
+                const float a = m_noise.a[std::size_t(
+                    Wrap1024(m_noise.index[std::size_t((c + px) % 1024)] + 4LL * py + px))];
                 const int t = int(a * float(s + 1));
                 if (t <= q)
                     value += s;
-                const float b =
-                    m_noise.b[std::size_t(Wrap1024(m_noise.index[std::size_t((c + py) % 1024)] +
-                                                   4LL * px + py))];
+                const float b = m_noise.b[std::size_t(
+                    Wrap1024(m_noise.index[std::size_t((c + py) % 1024)] + 4LL * px + py))];
                 const int j = int(double(b) * 2 * jitter + 0.5) - jitter;
                 if (value + j * s >= 0 && value + j * s <= 255)
                     value += j * s;

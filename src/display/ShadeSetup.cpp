@@ -109,8 +109,8 @@ void CTarvShade::SetFaceYRange(std::int32_t e, double lo, double hi)
 CTarvShade::Span CTarvShade::GetSpan(int i) const
 {
     const std::size_t k = std::size_t(i);
-    return {m_spanStart[k], m_spanEnd[k], m_spanStartDepth[k], m_spanEndDepth[k], m_spanFaces[k],
-            m_spanRows[k], m_spanCells[k]};
+    return {m_spanStart[k], m_spanEnd[k],  m_spanStartDepth[k], m_spanEndDepth[k],
+            m_spanFaces[k], m_spanRows[k], m_spanCells[k]};
 }
 
 void CTarvShade::SetBounds(int left, int right, int top, int bottom)
@@ -153,10 +153,9 @@ void CTarvShade::MeshCell(std::int32_t row, int k, PointRecord* out, int& n) con
     const FaceWork& b = m_faces[std::size_t(row) + 1];
     if (a.first < 0 || b.first < 0 || k + 1 >= a.count || k + 1 >= b.count)
         return;
-    const PointRecord corners[4] = {m_points[std::size_t(a.first + k)],
-                                    m_points[std::size_t(a.first + k + 1)],
-                                    m_points[std::size_t(b.first + k + 1)],
-                                    m_points[std::size_t(b.first + k)]};
+    const PointRecord corners[4] = {
+        m_points[std::size_t(a.first + k)], m_points[std::size_t(a.first + k + 1)],
+        m_points[std::size_t(b.first + k + 1)], m_points[std::size_t(b.first + k)]};
     for (const PointRecord& c : corners) {
         if (n > 0 && c.x == out[n - 1].x && c.y == out[n - 1].y && c.z == out[n - 1].z)
             continue;
@@ -179,8 +178,7 @@ int CTarvShade::FacePolygon(std::int32_t face, std::int32_t row, int cell, Point
     return n;
 }
 
-bool CTarvShade::ProjectOne(const CTarvView& view, const PointRecord& world,
-                            PointRecord& out) const
+bool CTarvShade::ProjectOne(const CTarvView& view, const PointRecord& world, PointRecord& out) const
 {
     if (view.projection == 0) {
         // A point on the eye plane has no picture: the face it belongs to takes no part.
@@ -325,7 +323,8 @@ void CTarvShade::BuildCellRanges()
             if (k + 1 < b.count)
                 for (const PointRecord* p :
                      {&m_points[std::size_t(a.first + k)], &m_points[std::size_t(a.first + k + 1)],
-                      &m_points[std::size_t(b.first + k)], &m_points[std::size_t(b.first + k + 1)]}) {
+                      &m_points[std::size_t(b.first + k)],
+                      &m_points[std::size_t(b.first + k + 1)]}) {
                     c.yMin = std::min(c.yMin, p->y);
                     c.yMax = std::max(c.yMax, p->y);
                     c.xMin = std::min(c.xMin, p->x);
@@ -377,9 +376,8 @@ void CTarvShade::FillRun(DeviceContext& dc, int x0, int x1, int row, ColorRef co
     const DCBrush brush{false, color};
     dc.FillRect(r, brush);
     if (m_memory)
-        m_memory->FillRect(DCRect{r.left - m_offX, r.top - m_offY, r.right - m_offX,
-                                  r.bottom - m_offY},
-                           brush);
+        m_memory->FillRect(
+            DCRect{r.left - m_offX, r.top - m_offY, r.right - m_offX, r.bottom - m_offY}, brush);
     if (fine && m_mirror)
         m_mirror->FillRect(r, brush);
 }

@@ -50,8 +50,8 @@ bool CTarvShade::GrowSpans()
     return true;
 }
 
-bool CTarvShade::InsertSpanAt(int j, double x0, double z0, double x1, double z1,
-                              std::int32_t face, std::int32_t row, int cell)
+bool CTarvShade::InsertSpanAt(int j, double x0, double z0, double x1, double z1, std::int32_t face,
+                              std::int32_t row, int cell)
 {
     if (m_spanCount >= m_spanCapacity - 1 && !GrowSpans())
         return false;
@@ -224,8 +224,8 @@ void CTarvShade::InsertSpanPiece(double x0, double z0, double x1, double z1, std
     }
 }
 
-void CTarvShade::AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell,
-                                 double at, const PointRecord* points, int count)
+void CTarvShade::AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
+                                 const PointRecord* points, int count)
 {
     // axis 0: a row (vertices by y, crossings in x); 1: a column, the roles exchanged.
     auto along = [axis](const PointRecord& p) { return axis == 0 ? p.x : p.y; };

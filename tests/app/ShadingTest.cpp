@@ -35,8 +35,8 @@ protected:
         // A plane over the middle of the view, seen from the view's own camera.
         const int w = canvas->width(), h = canvas->height();
         PointRecord corners[4];
-        const DCPoint pixels[4] = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {3 * w / 4, 3 * h / 4},
-                                   {w / 4, 3 * h / 4}};
+        const DCPoint pixels[4] = {
+            {w / 4, h / 4}, {3 * w / 4, h / 4}, {3 * w / 4, 3 * h / 4}, {w / 4, 3 * h / 4}};
         for (int i = 0; i < 4; ++i)
             widget->View().ClientToWorld(pixels[i], corners[i]);
         ASSERT_EQ(doc->AddEntityWithPoints(31, corners, 4, {}), 1);

@@ -53,7 +53,7 @@ TEST_F(ShadeCommandsTest, OnlyTextsAndDimensionsGoOverThePicture)
         doc.shadingQuality = 0;
         EXPECT_EQ(RunShadingCommand(doc, 10014, 0, nullptr, 0), 1);
         EXPECT_EQ(doc.GetRunningCommand(), 10014); // put back after the texts
-        EXPECT_NE(Pixel(48, 36), 0u);             // the line is not drawn over the picture
+        EXPECT_NE(Pixel(48, 36), 0u);              // the line is not drawn over the picture
         EXPECT_EQ(Pixel(48, 36), Pixel(48, 30));
     }
     GetTarvApp().ShadeShowTexts = 1;

@@ -13,7 +13,10 @@
 #include "platform/RasterDC.h"
 #include "support/ActiveViewScope.h"
 
-inline PointRecord SP(double x, double y, double z = 0.0) { return {x, y, z, 1.0}; }
+inline PointRecord SP(double x, double y, double z = 0.0)
+{
+    return {x, y, z, 1.0};
+}
 
 // A memory surface that shows only the colours it has: a palette of its own (palette device),
 // or a fixed set without one; every write lands on the nearest of them.

@@ -34,16 +34,15 @@ TEST_F(ShadeLightsTest, PrepareLightsForcesLightZeroAndDropsLightsFromBehind)
     const ShadeLight& l = shade.GetLight(2);
     EXPECT_NEAR(l.direction[0], std::sin(0.5) * std::cos(0.25), 1e-7);
     EXPECT_NEAR(l.direction[1], -std::sin(0.25), 1e-7);
-    const double len =
-        std::sqrt(l.highlight[0] * l.highlight[0] + l.highlight[1] * l.highlight[1] +
-                  l.highlight[2] * l.highlight[2]);
+    const double len = std::sqrt(l.highlight[0] * l.highlight[0] + l.highlight[1] * l.highlight[1] +
+                                 l.highlight[2] * l.highlight[2]);
     EXPECT_NEAR(len, 1.0, 1e-12);
 }
 
 TEST_F(ShadeLightsTest, LightTermsAndHighlights)
 {
     CTarvShade shade(&doc);
-    ASSERT_EQ(shade.PrepareLights(), 1); // light 0 straight from the eye
+    ASSERT_EQ(shade.PrepareLights(), 1);                      // light 0 straight from the eye
     EXPECT_DOUBLE_EQ(shade.LightTerm(0, 1.0, 0.0, 0.0), 0.0); // perpendicular to the eye
     EXPECT_DOUBLE_EQ(shade.LightTerm(0, 0.0, 0.0, -1.0), 1.0);
     EXPECT_DOUBLE_EQ(shade.LightTerm(0, 0.0, 0.0, 1.0), 1.0); // lit from both sides
@@ -76,8 +75,8 @@ TEST(ShadeShadowTest, ShadowLevelPins)
     struct Row {
         double m;
         int level;
-    } rows[] = {{0.0, 255}, {-1.0, 255}, {0.2, 193}, {0.5, 127}, {1.4974, 0}, {3.0, 0},
-                {std::nan(""), 255}};
+    } rows[] = {{0.0, 255},  {-1.0, 255}, {0.2, 193},         {0.5, 127},
+                {1.4974, 0}, {3.0, 0},    {std::nan(""), 255}};
     for (const Row& r : rows)
         EXPECT_EQ(ShadowLevel(r.m), r.level) << r.m;
 }
@@ -148,13 +147,19 @@ TEST(ShadeNoiseTest, LatticeNoiseCornersAndContinuity)
         std::int32_t x, y, z;
         double v[4];
     } rows[] = {
-        {0, 0, 0, {-0.2817909838631749, -0.2817909838631749, -0.2817909838631749,
-                   -0.2817909838631749}},
-        {1, 2, 3, {-0.7440137220546603, -0.8412958206608891, 0.34466946963220835,
-                   -0.8992333123460412}},
+        {0,
+         0,
+         0,
+         {-0.2817909838631749, -0.2817909838631749, -0.2817909838631749, -0.2817909838631749}},
+        {1,
+         2,
+         3,
+         {-0.7440137220546603, -0.8412958206608891, 0.34466946963220835, -0.8992333123460412}},
         // Large lattice sums wrap in 32 bits instead of overflowing.
-        {-5, 7, 100000, {-0.8430790556594729, 0.6244860058650374, -0.8349841153249145,
-                         0.6739582503214478}},
+        {-5,
+         7,
+         100000,
+         {-0.8430790556594729, 0.6244860058650374, -0.8349841153249145, 0.6739582503214478}},
     };
     for (const Row& r : rows) {
         LatticeCell cell;

@@ -38,8 +38,8 @@ TEST_F(ShadeNormalsTest, NeighboursBelowTheSmoothingAngleAreAveraged)
         doc.SetEntityCount(0);
         doc.SetPointCount(0);
         const double c = 20.0 * std::cos(r.hinge * kDegree), s = 20.0 * std::sin(r.hinge * kDegree);
-        const std::int32_t a = AddPlane({SP(0, 0), SP(20, 0), SP(20, 20), SP(0, 20)}, 0x02808080,
-                                        "General", 1, 5);
+        const std::int32_t a =
+            AddPlane({SP(0, 0), SP(20, 0), SP(20, 20), SP(0, 20)}, 0x02808080, "General", 1, 5);
         AddPlane({SP(20, 0), SP(20 + c, 0, -s), SP(20 + c, 20, -s), SP(20, 20)}, 0x02808080,
                  "General", 1, 5);
         Prepare();
@@ -56,8 +56,8 @@ TEST_F(ShadeNormalsTest, NeighboursBelowTheSmoothingAngleAreAveraged)
 
 TEST_F(ShadeNormalsTest, SmoothedPlaneWithoutSolidIsFlat)
 {
-    const std::int32_t a = AddPlane({SP(0, 0), SP(20, 0), SP(20, 20), SP(0, 20)}, 0x02808080,
-                                    "General", 1, 0);
+    const std::int32_t a =
+        AddPlane({SP(0, 0), SP(20, 0), SP(20, 20), SP(0, 20)}, 0x02808080, "General", 1, 0);
     AddPlane({SP(20, 0), SP(38, 0, -7), SP(38, 20, -7), SP(20, 20)}, 0x02808080, "General", 1, 0);
     Prepare();
     ColorRef color = 0;

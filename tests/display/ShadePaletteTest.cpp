@@ -102,7 +102,8 @@ TEST_F(ShadePaletteTest, WeightTables)
     LimitedColorDC sixteen(8, 8, SixteenColors(), false);
     ASSERT_EQ(Mode(sixteen, 3), -3);
     const auto& w = shade.GetWeightTables();
-    const int pins[][5] = {{255, 111, 47, 79, 15}, {16, 7, 3, 5, 1}, {15, 6, 2, 4, 0}, {0, 0, 0, 0, 0}};
+    const int pins[][5] = {
+        {255, 111, 47, 79, 15}, {16, 7, 3, 5, 1}, {15, 6, 2, 4, 0}, {0, 0, 0, 0, 0}};
     for (const auto& pin : pins)
         for (int t = 0; t < 4; ++t)
             EXPECT_EQ(w[std::size_t(t)][std::size_t(pin[0])], pin[t + 1]) << pin[0] << " " << t;
@@ -129,8 +130,8 @@ TEST_F(ShadePaletteTest, ErrorDiffusionToTheCornerColours)
             std::string line;
             for (int x = 0; x < 4; ++x) {
                 const int v = r.values[x];
-                const ColorRef c = shade.ShadePixelColor(sixteen, MakeRgb(v, v, v), 0, 0, 1, -3,
-                                                         x, y);
+                const ColorRef c =
+                    shade.ShadePixelColor(sixteen, MakeRgb(v, v, v), 0, 0, 1, -3, x, y);
                 EXPECT_EQ(c >> 24, 0x02u);
                 line += (c & 0xFFFFFF) == 0xFFFFFF ? 'W' : ((c & 0xFFFFFF) == 0 ? 'K' : '?');
             }
@@ -160,8 +161,8 @@ TEST_F(ShadePaletteTest, NoiseDitheringSteps)
         s.NoiseTables().a.fill(r.a);
         s.NoiseTables().b.fill(r.b);
         s.NoiseTables().index.fill(0);
-        const ColorRef c = s.ShadePixelColor(dc, MakeRgb(r.value, r.value, r.value), 0, 0,
-                                             r.jitter, r.mode, 1500, 7);
+        const ColorRef c = s.ShadePixelColor(dc, MakeRgb(r.value, r.value, r.value), 0, 0, r.jitter,
+                                             r.mode, 1500, 7);
         EXPECT_EQ(c, 0x02000000u | MakeRgb(r.result, r.result, r.result))
             << r.mode << " " << r.value << " " << r.a << " " << r.b;
     }

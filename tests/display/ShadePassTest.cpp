@@ -409,10 +409,10 @@ TEST_F(ShadePassTest, MaterialPreviewShadesItsSampleIntoBothPictures)
     const auto pixel = [&](const DeviceContext& dc, int x, int y) {
         return dc.GetSurface()->pixels[std::size_t(y * width + x)];
     };
-    EXPECT_EQ(pixel(control, 1, 1), kWhitePixel);        // outside the shrunk control
-    EXPECT_EQ(pixel(control, 5, 5), 0xC0C0C0u);          // the control's face colour
-    EXPECT_NE(pixel(control, 48, 36), 0xC0C0C0u);        // the sample
-    EXPECT_EQ(pixel(control, 78, 36), 0xC0C0C0u);        // not a sample: takes no part
+    EXPECT_EQ(pixel(control, 1, 1), kWhitePixel); // outside the shrunk control
+    EXPECT_EQ(pixel(control, 5, 5), 0xC0C0C0u);   // the control's face colour
+    EXPECT_NE(pixel(control, 48, 36), 0xC0C0C0u); // the sample
+    EXPECT_EQ(pixel(control, 78, 36), 0xC0C0C0u); // not a sample: takes no part
     EXPECT_EQ(pixel(*GetTarvApp().PreviewDC, 48, 36), pixel(control, 48, 36));
     EXPECT_TRUE(AllBackground()); // the view's own window is left alone
     scope.frame.m_previewDrawing = 0;

@@ -10,7 +10,10 @@
 
 namespace {
 
-PointRecord V(double x, double y, double depth = 0.0) { return {x, y, depth, 1.0}; }
+PointRecord V(double x, double y, double depth = 0.0)
+{
+    return {x, y, depth, 1.0};
+}
 
 // "face:start-end" per span, ends rounded to whole pixels.
 std::string Spans(const CTarvShade& shade)
@@ -35,17 +38,29 @@ TEST(ShadeSpanTest, CrossingsOfOnePolygon)
         const char* spans;
     } rows[] = {
         {"vertex on the row, edges to both sides: one crossing",
-         {V(10, 0), V(20, 10), V(10, 20), V(10, 0)}, 10, "1:10-20"},
-        {"vertex on the row, both edges below it: none", {V(10, 10), V(20, 20), V(0, 20), V(10, 10)},
-         10, ""},
+         {V(10, 0), V(20, 10), V(10, 20), V(10, 0)},
+         10,
+         "1:10-20"},
+        {"vertex on the row, both edges below it: none",
+         {V(10, 10), V(20, 20), V(0, 20), V(10, 10)},
+         10,
+         ""},
         {"vertex on the row, both edges above it: two at the vertex",
-         {V(10, 10), V(20, 0), V(0, 0), V(10, 10)}, 10, "1:10-10"},
+         {V(10, 10), V(20, 0), V(0, 0), V(10, 10)},
+         10,
+         "1:10-10"},
         {"horizontal edge on the row: no crossing of its own",
-         {V(0, 0), V(30, 0), V(30, 10), V(0, 10), V(0, 0)}, 10, "1:0-30"},
-        {"concave outline: two spans", {V(0, 0), V(40, 0), V(40, 20), V(30, 20), V(30, 5),
-                                        V(10, 5), V(10, 20), V(0, 20), V(0, 0)},
-         10, "1:0-10 1:30-40"},
-        {"wholly left of the window: skipped", {V(-50, 0), V(-20, 0), V(-20, 20), V(-50, 0)}, 10,
+         {V(0, 0), V(30, 0), V(30, 10), V(0, 10), V(0, 0)},
+         10,
+         "1:0-30"},
+        {"concave outline: two spans",
+         {V(0, 0), V(40, 0), V(40, 20), V(30, 20), V(30, 5), V(10, 5), V(10, 20), V(0, 20),
+          V(0, 0)},
+         10,
+         "1:0-10 1:30-40"},
+        {"wholly left of the window: skipped",
+         {V(-50, 0), V(-20, 0), V(-20, 20), V(-50, 0)},
+         10,
          ""},
     };
     for (const Row& r : rows) {
@@ -68,20 +83,27 @@ TEST(ShadeSpanTest, VisiblePartsOfOverlappingSpans)
         std::vector<Piece> pieces;
         const char* spans;
     } rows[] = {
-        {"coplanar: the earlier keeps the overlap", {{0, 5, 20, 5, 1}, {10, 5, 30, 5, 2}},
+        {"coplanar: the earlier keeps the overlap",
+         {{0, 5, 20, 5, 1}, {10, 5, 30, 5, 2}},
          "1:0-20 2:20-30"},
         {"depths crossing in the overlap: cut at the crossing",
-         {{0, 0, 40, 40, 1}, {0, 40, 40, 0, 2}}, "1:0-20 2:20-40"},
-        {"inside a farther span: split in three", {{0, 50, 100, 50, 1}, {40, 10, 60, 10, 2}},
+         {{0, 0, 40, 40, 1}, {0, 40, 40, 0, 2}},
+         "1:0-20 2:20-40"},
+        {"inside a farther span: split in three",
+         {{0, 50, 100, 50, 1}, {40, 10, 60, 10, 2}},
          "1:0-40 2:40-60 1:60-100"},
         {"inside a nearer span: hidden", {{0, 10, 100, 10, 1}, {40, 50, 60, 50, 2}}, "1:0-100"},
-        {"covering a farther span: replaces it", {{20, 50, 30, 50, 1}, {0, 10, 60, 10, 2}},
+        {"covering a farther span: replaces it",
+         {{20, 50, 30, 50, 1}, {0, 10, 60, 10, 2}},
          "2:0-60"},
-        {"reaching past a nearer span on both sides", {{20, 10, 30, 10, 1}, {0, 50, 60, 50, 2}},
+        {"reaching past a nearer span on both sides",
+         {{20, 10, 30, 10, 1}, {0, 50, 60, 50, 2}},
          "2:0-20 1:20-30 2:30-60"},
-        {"nearer over a farther one's left part", {{10, 50, 40, 50, 1}, {0, 10, 20, 10, 2}},
+        {"nearer over a farther one's left part",
+         {{10, 50, 40, 50, 1}, {0, 10, 20, 10, 2}},
          "2:0-20 1:20-40"},
-        {"sorted by start", {{50, 5, 60, 5, 1}, {0, 5, 10, 5, 2}, {20, 5, 30, 5, 3}},
+        {"sorted by start",
+         {{50, 5, 60, 5, 1}, {0, 5, 10, 5, 2}, {20, 5, 30, 5, 3}},
          "2:0-10 3:20-30 1:50-60"},
     };
     for (const Row& r : rows) {
