@@ -208,8 +208,8 @@ private:
     bool InsertSpanAt(int j, double x0, double z0, double x1, double z1, std::int32_t face,
                       std::int32_t row, int cell);
     void RemoveSpanAt(int j);
-    void InsertSpanPiece(double x0, double z0, double x1, double z1, std::int32_t face,
-                         std::int32_t row, int cell, bool allowCut, double* aside);
+    void InsertOneSpan(double x0, double z0, double x1, double z1, std::int32_t face,
+                       std::int32_t row, int cell, bool allowCut, double* aside);
     void AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
                          const PointRecord* points, int count);
     void CollectSpans(int axis, double at);

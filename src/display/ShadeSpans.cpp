@@ -101,16 +101,16 @@ void CTarvShade::InsertSpan(double& x0, double& z0, double& x1, double& z1, std:
     aside[1] = 0.0;
     aside[2] = -1.0;
     aside[3] = 0.0;
-    InsertSpanPiece(x0, z0, x1, z1, face, row, cell, true, aside);
+    InsertOneSpan(x0, z0, x1, z1, face, row, cell, true, aside);
     hasAside = aside[0] <= aside[2];
     if (hasAside)
-        InsertSpanPiece(aside[0], aside[1], aside[2], aside[3], face, row, cell, false, nullptr);
+        InsertOneSpan(aside[0], aside[1], aside[2], aside[3], face, row, cell, false, nullptr);
 }
 
-void CTarvShade::InsertSpanPiece(double x0, double z0, double x1, double z1, std::int32_t face,
-                                 std::int32_t row, int cell, bool allowCut, double* aside)
+void CTarvShade::InsertOneSpan(double x0, double z0, double x1, double z1, std::int32_t face,
+                               std::int32_t row, int cell, bool allowCut, double* aside)
 {
-    // The new span's own depth line: pieces cut from it keep it.
+    // The new span's own depth line: what is cut from it keeps it.
     const double lx0 = x0, lz0 = z0, lx1 = x1, lz1 = z1;
     auto newDepth = [&](double x) { return DepthAt(lx0, lz0, lx1, lz1, x); };
     bool cutTried = !allowCut;

@@ -74,13 +74,13 @@ TEST(ShadeSpanTest, CrossingsOfOnePolygon)
 
 TEST(ShadeSpanTest, VisiblePartsOfOverlappingSpans)
 {
-    struct Piece {
+    struct Entry {
         double x0, z0, x1, z1;
         std::int32_t face;
     };
     struct Row {
         const char* name;
-        std::vector<Piece> pieces;
+        std::vector<Entry> entries;
         const char* spans;
     } rows[] = {
         {"coplanar: the earlier keeps the overlap",
@@ -110,7 +110,7 @@ TEST(ShadeSpanTest, VisiblePartsOfOverlappingSpans)
         CTarvShade shade;
         shade.SetBounds(0, 100, 0, 100);
         shade.CollectRowSpans(-1000.0);
-        for (Piece p : r.pieces)
+        for (Entry p : r.entries)
             shade.InsertSpan(p.x0, p.z0, p.x1, p.z1, p.face, 0, 0);
         EXPECT_EQ(Spans(shade), r.spans) << r.name;
         for (int i = 1; i < shade.GetSpanCount(); ++i)
@@ -118,7 +118,7 @@ TEST(ShadeSpanTest, VisiblePartsOfOverlappingSpans)
     }
 }
 
-TEST(ShadeSpanTest, MoreThanFourHundredPiecesGrowTheArrays)
+TEST(ShadeSpanTest, MoreThanFourHundredSpansGrowTheArrays)
 {
     CTarvShade shade;
     shade.SetBounds(0, 5000, 0, 100);
