@@ -319,3 +319,38 @@ TEST(TwoDSave, MaterialsBeyondOneRecordAreToldFirst)
 }
 
 } // namespace
+
+TEST(TwoDSave, DimensionsAreWrittenAsStrokesThatLeaveNoTrace)
+{
+    AppSettingsGuard guard;
+    PinnedTextFont font;
+    DocWithView d;
+    AddDimensions(d.doc);
+    const PointRecord box[4] = {Pt(0, 40), Pt(60, 40), Pt(0, 60), Pt(60, 60)};
+    AddEntity(d.doc, 3, {box, box + 4}, "TEXT");
+    const std::int32_t entities = d.doc.GetEntityCount();
+    const std::int32_t points = d.doc.GetPointCount();
+    const int group = d.doc.NewGroupId();
+    std::int32_t freeString = 0;
+    d.doc.FindFreeStringId(freeString);
+    // Nothing to ask about: dimensions have their strokes now.
+    EXPECT_FALSE(CountBinaryDrawingLosses(d.doc, true).Any());
+
+    const std::vector<ReadEntity> got = ReadBack(WriteDoc(d.doc, true));
+    ASSERT_GT(got.size(), 6u);
+    std::vector<int> groups;
+    for (const ReadEntity& e : got) {
+        EXPECT_EQ(e.record.type, 1);
+        EXPECT_NE(e.record.group, 0);
+        if (std::find(groups.begin(), groups.end(), e.record.group) == groups.end())
+            groups.push_back(e.record.group);
+    }
+    EXPECT_EQ(groups.size(), 3u); // each dimension and the text a group of its own
+
+    EXPECT_EQ(d.doc.GetEntityCount(), entities);
+    EXPECT_EQ(d.doc.GetPointCount(), points);
+    EXPECT_EQ(d.doc.NewGroupId(), group);
+    std::int32_t afterString = 0;
+    d.doc.FindFreeStringId(afterString);
+    EXPECT_EQ(afterString, freeString);
+}
