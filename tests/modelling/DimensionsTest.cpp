@@ -13,7 +13,10 @@
 #include "files/LegacyDimensions.h"
 #include "modelling/CTarvCmdSave.h"
 #include "modelling/DimensionTestSupport.h"
+#include "modelling/DimensionTexts.h"
 #include "modelling/Dimensions.h"
+#include "platform/CommandRouting.h"
+#include "platform/RecordingDC.h"
 
 namespace {
 
@@ -322,6 +325,80 @@ TEST_F(DimensionsTest, BuildersOfTextsAndArrows)
     EXPECT_NEAR(Distance(p[10], p[11]), 32.0, 1e-9);
     EXPECT_EQ(GetEntityRecord(e).lineWidth, 1.0f);
     EXPECT_EQ(GetEntityRecord(e).attribute2, 1.0f);
+}
+
+TEST_F(DimensionsTest, StoredStyleReadsOnlyThePointsTheEntityHas)
+{
+    std::vector<PointRecord> full = {P(0, 0),   P(100, 0),  P(0, 10),   P(0, 50),
+                                     P(100, 12), P(100, 50), P(30, 40), P(0, 40),
+                                     P(70, 40), P(100, 40), P(50, 30), P(50, 50)};
+    struct Row {
+        const char* what;
+        int count;
+        double height;    // the text height read
+        double overshoot; // the overshoot factor read
+    } rows[] = {
+        {"twelve points", 12, 20.0, 12.0 / 20.0},
+        {"three points from a file", 3, 16.0, 0.5},
+        {"a text frame of no length", 12, 0.0, 0.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Fresh();
+        std::vector<PointRecord> points(full.begin(), full.begin() + row.count);
+        if (row.height == 0.0)
+            points[11] = points[10];
+        EntityRecord record;
+        record.type = 75;
+        ASSERT_EQ(doc.AddEntityRecord(record, DefaultLinearDimensionText(), points.data(),
+                                      row.count, 0),
+                  1);
+        doc.GetEntity(0, record);
+        CTvText text(&doc, &views[0], DefaultLinearDimensionText(), &record);
+        LoadDimensionStyle(nullptr, 75, row.count, record.firstPoint, 2.0, text);
+        EXPECT_NEAR(text.Dimension().textHeight, row.height, 1e-9);
+        EXPECT_NEAR(text.Dimension().arrowSize, 2.0 * row.height, 1e-9);
+        EXPECT_NEAR(text.Dimension().overShootFactor, row.overshoot, 1e-9);
+    }
+}
+
+TEST_F(DimensionsTest, PreviewDrawsAndAddsNothing)
+{
+    for (int type : {75, 74}) {
+        SCOPED_TRACE(type);
+        RecordingDC dc;
+        CTvText text(&doc, &views[0], "", nullptr);
+        PointRecord points[3] = {P(0, 0), P(100, 0), P(30, 60)};
+        int count = 3;
+        DrawDimension(&dc, type, points, count, 0, 4, text);
+        EXPECT_FALSE(dc.GetLog().empty());
+        EXPECT_EQ(doc.GetEntityCount(), 0);
+        EXPECT_EQ(points[1].x, 100.0); // the caller's points stay
+    }
+}
+
+TEST_F(DimensionsTest, DocumentMapStartsTheCommands)
+{
+    for (uint16_t id : {10017, 10110, 10114, 10120, 10121, 10318, 10337}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(doc.OnCmdMsg(id, 0));
+        EXPECT_EQ(doc.GetRunningCommand(), id);
+        EndCommand(0, EndDropLevel, 0, doc);
+    }
+    CCmdUI ui;
+    ui.id = 10371;
+    ASSERT_TRUE(doc.OnUpdateCmdMsg(ui));
+    EXPECT_FALSE(ui.enabled);
+    ui.id = 10337;
+    ASSERT_TRUE(doc.OnUpdateCmdMsg(ui));
+    EXPECT_FALSE(ui.enabled);
+    Line(P(0, 0), P(1, 1));
+    ui.enabled = false;
+    ASSERT_TRUE(doc.OnUpdateCmdMsg(ui));
+    EXPECT_TRUE(ui.enabled);
+    // Delete Last runs at once.
+    ASSERT_TRUE(doc.OnCmdMsg(10371, 0));
+    EXPECT_EQ(doc.GetEntityCount(), 0);
 }
 
 } // namespace
