@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "display/Conics.h"
 #include "display/CTvText.h"
+#include "display/Conics.h"
 #include "display/Polyline3D.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -277,8 +277,7 @@ int DrawAngularDimension(DeviceContext* dc, const PointRecord* points, int count
     double w = (format == 3 ? 1.6 : format == 4 ? 1.7 : 1.4) * th;
     if (f.precision > 2)
         w += 0.05 * th * f.precision;
-    PointRecord box[5] = {p[7], Add(p[7], PointRecord{vy / v * w, -vx / v * w, 0.0, 0.0}),
-                          p[8]};
+    PointRecord box[5] = {p[7], Add(p[7], PointRecord{vy / v * w, -vx / v * w, 0.0, 0.0}), p[8]};
     RotatePointsFromPlane(box, 3, rotation, 1, 0.0);
     text.SetText(valueText);
     return ValueText(dc, text, box, pen) ? 1 : 0;
@@ -314,7 +313,7 @@ int BuildOrDrawAngularDimension(DeviceContext* dc, PointRecord* points, int& cou
         if (count < kAngularDimensionPoints || !PlaneOfPoints(points, 3, &rotation, 1))
             return kDimensionIncomplete; // nothing to draw, nothing added
         return DrawAngularDimension(dc, points, count, pen, text) ? kDimensionDone
-                                                                   : kDimensionRefused;
+                                                                  : kDimensionRefused;
     }
     return kDimensionDone;
 }

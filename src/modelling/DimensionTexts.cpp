@@ -135,9 +135,9 @@ void LoadDimensionStyle(DeviceContext* dc, int type, int count, int first, doubl
         d.textHeight = Distance(a, b);
     d.arrowSize = d.textHeight * heightFactor;
     auto small = [&](std::size_t at, std::int16_t fallback) {
-        return at < code.size() ? std::int16_t(int(static_cast<unsigned char>(code[at])) -
-                                               kCodeOffset)
-                                : fallback;
+        return at < code.size()
+                   ? std::int16_t(int(static_cast<unsigned char>(code[at])) - kCodeOffset)
+                   : fallback;
     };
     d.precision = small(0, d.precision);
     d.arrowhead = small(1, d.arrowhead);
@@ -278,8 +278,8 @@ void FormatLinearDimensionValue(const CTvText& text, std::string& out, int forma
             out += FormatC(" %1d/%1d", numerator, shown);
         }
     } else {
-        double width = *value < 1.0 ? precision + 2.0
-                                    : std::floor(std::log10(*value)) + precision + 2.0;
+        double width =
+            *value < 1.0 ? precision + 2.0 : std::floor(std::log10(*value)) + precision + 2.0;
         if (precision <= 0)
             width -= 1.0;
         const int w = std::isfinite(width) ? int(std::clamp(width, 0.0, double(kMaxWidth))) : 0;

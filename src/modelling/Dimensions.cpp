@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/Arrows.h"
-#include "display/Conics.h"
 #include "display/CTvText.h"
+#include "display/Conics.h"
 #include "display/Polyline3D.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -128,9 +128,8 @@ int DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count, 
     LoadDimensionStyle(dc, type, count, hasRecord ? record.firstPoint : -1, heightFactor, text);
     text.SetHeight(text.Dimension().textHeight);
     const int noRecord = hasRecord ? 0 : 1;
-    const int result = type == 74
-                           ? BuildOrDrawAngularDimension(dc, work, n, pen, noRecord, text)
-                           : BuildOrDrawLinearDimension(dc, work, n, pen, noRecord, text);
+    const int result = type == 74 ? BuildOrDrawAngularDimension(dc, work, n, pen, noRecord, text)
+                                  : BuildOrDrawLinearDimension(dc, work, n, pen, noRecord, text);
     if (ownPen)
         dc->SelectPen(previousPen);
     if (windowDC && text.GetDrawFlag() && view->GetWindow())

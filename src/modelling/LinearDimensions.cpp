@@ -43,9 +43,8 @@ void PreviewLine(DeviceContext* dc, CTvText& text, PointRecord a, PointRecord b)
 
 // Steps 5 to 11 of both layouts: arrows, text frame, depth, preview and reversal. p holds
 // P0 to P5; start and end are the dimension line's ends.
-int FinishLinearLayout(DeviceContext* dc, PointRecord* p, int& count, int noRecord,
-                       CTvText& text, const PointRecord& start, const PointRecord& end, double W,
-                       double z)
+int FinishLinearLayout(DeviceContext* dc, PointRecord* p, int& count, int noRecord, CTvText& text,
+                       const PointRecord& start, const PointRecord& end, double W, double z)
 {
     const DimensionFields& f = text.Dimension();
     const double th = f.textHeight;
@@ -79,8 +78,7 @@ int FinishLinearLayout(DeviceContext* dc, PointRecord* p, int& count, int noReco
     p[10] = Add(m, Scale(n, th / 2.0));
     p[11] = Sub(m, Scale(n, th / 2.0));
     if (f.textPosition == 3 || f.textPosition == 4) {
-        const PointRecord shift =
-            f.textPosition == 3 ? Sub(p[11], p[10]) : Sub(p[10], p[11]);
+        const PointRecord shift = f.textPosition == 3 ? Sub(p[11], p[10]) : Sub(p[10], p[11]);
         p[10] = Add(p[10], shift);
         p[11] = Add(p[11], shift);
     }
@@ -113,8 +111,7 @@ int FinishLinearLayout(DeviceContext* dc, PointRecord* p, int& count, int noReco
 
 } // namespace
 
-int LayOutAxisDimension(DeviceContext* dc, PointRecord* p, int& count, int noRecord,
-                        CTvText& text)
+int LayOutAxisDimension(DeviceContext* dc, PointRecord* p, int& count, int noRecord, CTvText& text)
 {
     const DimensionFields& f = text.Dimension();
     const double th = f.textHeight;
@@ -241,7 +238,7 @@ int CompleteLinearDimension(DeviceContext* dc, PointRecord* points, int& count, 
         // z (the line itself when upright faces x), and the dimension line lies on the line.
         const PointRecord d = Sub(E1, E0);
         PointRecord side = std::fabs(d.x) + std::fabs(d.y) > 0.0 ? PointRecord{-d.y, d.x, 0, 0}
-                                                                   : PointRecord{1, 0, 0, 0};
+                                                                 : PointRecord{1, 0, 0, 0};
         PointRecord plane[3] = {E0, E1, Add(E0, side)};
         if (!PlaneOfPoints(plane, 3, &f.rotation, 1))
             return 0;
@@ -324,8 +321,8 @@ int DrawLinearDimension(DeviceContext* dc, const PointRecord* p, int count, Colo
     if (!(upLength > 0.0))
         return 1;
     PointRecord towardEnd = Sub(p[9], p[10]);
-    const double along = (towardEnd.x * up.x + towardEnd.y * up.y + towardEnd.z * up.z) /
-                         (upLength * upLength);
+    const double along =
+        (towardEnd.x * up.x + towardEnd.y * up.y + towardEnd.z * up.z) / (upLength * upLength);
     towardEnd = Sub(towardEnd, Scale(up, along));
     double e = Length(towardEnd);
     if (!(e > 0.0)) {
@@ -369,7 +366,7 @@ int BuildOrDrawLinearDimension(DeviceContext* dc, PointRecord* points, int& coun
             Same(points[7], points[9]))
             return kDimensionIncomplete; // nothing to draw, nothing added
         return DrawLinearDimension(dc, points, count, pen, text) ? kDimensionDone
-                                                                  : kDimensionRefused;
+                                                                 : kDimensionRefused;
     }
     return kDimensionDone;
 }

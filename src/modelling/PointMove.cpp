@@ -146,9 +146,8 @@ int MoveTextPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view, std::int32_
     return 1;
 }
 
-int MoveLinearDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view,
-                             std::int32_t entity, PointRecord* buffer, const PointRecord& to,
-                             int preview)
+int MoveLinearDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view, std::int32_t entity,
+                             PointRecord* buffer, const PointRecord& to, int preview)
 {
     std::vector<PointRecord> p;
     if (!ReadEntity(doc, entity, p) || p.size() < 12)
@@ -263,8 +262,8 @@ int MoveAngularDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view,
             return 0; // an arm put on its vertex
         const std::size_t arm[3] = {std::size_t(j), j == 1 ? 3u : 5u, j == 1 ? 4u : 6u};
         for (std::size_t i : arm) {
-            const double r = std::sqrt((q[i].x - v.x) * (q[i].x - v.x) +
-                                       (q[i].y - v.y) * (q[i].y - v.y));
+            const double r =
+                std::sqrt((q[i].x - v.x) * (q[i].x - v.x) + (q[i].y - v.y) * (q[i].y - v.y));
             q[i].x = v.x + tx / tl * r;
             q[i].y = v.y + ty / tl * r;
         }
@@ -274,8 +273,8 @@ int MoveAngularDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view,
         double b = (t1 + t2) / 2.0;
         if (t2 < t1)
             b -= kPi;
-        const double M = std::sqrt((q[1].x - v.x) * (q[1].x - v.x) +
-                                   (q[1].y - v.y) * (q[1].y - v.y));
+        const double M =
+            std::sqrt((q[1].x - v.x) * (q[1].x - v.x) + (q[1].y - v.y) * (q[1].y - v.y));
         if (!(M > 0.0))
             return 0;
         const double th = GetTarvApp().Text2DSize;

@@ -21,9 +21,8 @@ inline constexpr double kPointMatchTolerance = 0.5;
 // would not be finite). In preview mode the moved shape is drawn and nothing is written.
 int MoveTextPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view, std::int32_t entity,
                   PointRecord* buffer, const PointRecord& to, int preview);
-int MoveLinearDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view,
-                             std::int32_t entity, PointRecord* buffer, const PointRecord& to,
-                             int preview);
+int MoveLinearDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view, std::int32_t entity,
+                             PointRecord* buffer, const PointRecord& to, int preview);
 int MoveAngularDimensionPoint(DeviceContext* dc, CTarvDoc& doc, CTarvView* view,
                               std::int32_t entity, PointRecord* buffer, const PointRecord& to,
                               int preview);

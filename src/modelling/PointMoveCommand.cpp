@@ -68,8 +68,7 @@ int CTarvCmdExec::OnPointMove(const PointRecord* points, int count)
                         ? n
                         : -1;
         } else if (record.type == 74 && n >= 9) {
-            moved = MoveAngularDimensionPoint(nullptr, m_doc, view, e, buffer.data(), points[1],
-                                              0)
+            moved = MoveAngularDimensionPoint(nullptr, m_doc, view, e, buffer.data(), points[1], 0)
                         ? n
                         : -1;
         }

@@ -232,7 +232,8 @@ int CTarvCmdExec::OnSameAs(const PointRecord* points, int count, uint16_t id)
         GetToolWindowPort().SelectMaterialInBox(m_doc, int(material) - 1);
     } else if (id == 6152) {
         char text[256] = {};
-        if (m_doc.GetEntityStringId(entity) != 0 && EntityTypeHasText(m_doc.GetEntityType(entity))) {
+        if (m_doc.GetEntityStringId(entity) != 0 &&
+            EntityTypeHasText(m_doc.GetEntityType(entity))) {
             m_doc.GetEntityText(entity, text);
             text[255] = '\0';
             if (std::strchr(text, 20))

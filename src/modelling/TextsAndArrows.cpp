@@ -31,8 +31,7 @@ int CTarvCmdSave::BuildText(int attribute, std::string text, int count, PointRec
 {
     const CTarvApp& app = GetTarvApp();
     const int n0 = attribute ? 1 : count;
-    const EntityRecord record =
-        TextTemplate(attribute ? 15 : 3, n0, app.Text2DJustification);
+    const EntityRecord record = TextTemplate(attribute ? 15 : 3, n0, app.Text2DJustification);
     CTvText layout(m_document, m_view, text, &record);
     int n = std::clamp(count, 0, 4);
     layout.DrawText(nullptr, points, n, CTvText::kCreate, attribute ? 1 : app.TextDeviceMode);
@@ -52,8 +51,8 @@ int CTarvCmdSave::BuildDimension(uint16_t id, PointRecord* points, int count)
     {
         CTvText text(m_document, m_view, std::string_view(), &record);
         int n = count;
-        result = DrawDimension(nullptr, type, points, n, CTvText::kCreate,
-                               app.DimensionOrientation, text, &group);
+        result = DrawDimension(nullptr, type, points, n, CTvText::kCreate, app.DimensionOrientation,
+                               text, &group);
     }
     app.Text2DSize = keptSize;
     if (result == kDimensionDone)
@@ -84,6 +83,6 @@ int CTarvCmdSave::BuildArrow(uint16_t id, const PointRecord* points, int count)
     tip.x += app.Text2DSize * app.ArrowSize;
     arrow.push_back(tip);
     const EntityRecord record = TextTemplate(24, count, app.DimensionArrowhead);
-    return m_document->AddEntityRecord(record, std::string_view(), arrow.data(),
-                                       int(arrow.size()), 0);
+    return m_document->AddEntityRecord(record, std::string_view(), arrow.data(), int(arrow.size()),
+                                       0);
 }

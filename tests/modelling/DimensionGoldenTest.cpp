@@ -14,14 +14,17 @@
 
 namespace {
 
-PointRecord P(double x, double y) { return {x, y, 0.0, 1.0}; }
+PointRecord P(double x, double y)
+{
+    return {x, y, 0.0, 1.0};
+}
 
 class DimensionGoldenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GetFontService().RegisterFontFile(
-            "Arial", std::string(TARV_TEST_DATA) + "/fonts/LiberationSans-Regular.ttf");
+        GetFontService().RegisterFontFile("Arial", std::string(TARV_TEST_DATA) +
+                                                       "/fonts/LiberationSans-Regular.ttf");
         m_face = app.TextFont().faceName;
         app.TextFont().faceName = "Arial";
         m_orientation = app.DimensionOrientation;
@@ -55,8 +58,7 @@ protected:
     {
         std::vector<PointRecord> room(kBuilderPointRoom);
         std::copy(points.begin(), points.end(), room.begin());
-        ASSERT_EQ(CTarvCmdSave(doc, &view).BuildDimension(id, room.data(), int(points.size())),
-                  1);
+        ASSERT_EQ(CTarvCmdSave(doc, &view).BuildDimension(id, room.data(), int(points.size())), 1);
     }
     DCBitmap Render()
     {
@@ -75,13 +77,13 @@ protected:
 
 TEST_F(DimensionGoldenTest, LinearDimensions)
 {
-    Build(10120, {P(-100, -60), P(60, -60), P(0, -30)});  // aligned, text on the line
-    Build(10120, {P(-100, 70), P(-30, 20), P(-80, 0)});   // aligned, slanted
+    Build(10120, {P(-100, -60), P(60, -60), P(0, -30)}); // aligned, text on the line
+    Build(10120, {P(-100, 70), P(-30, 20), P(-80, 0)});  // aligned, slanted
     app.DimensionOrientation = 2;
-    Build(10120, {P(80, -70), P(40, 60), P(100, 0)});     // vertical
+    Build(10120, {P(80, -70), P(40, 60), P(100, 0)}); // vertical
     app.DimensionOrientation = 1;
     app.DimensionTextPosition = 1;
-    Build(10120, {P(0, 40), P(20, 70), P(10, 60)});       // short, text outside
+    Build(10120, {P(0, 40), P(20, 70), P(10, 60)}); // short, text outside
     EXPECT_EQ(doc.GetEntityCount(), 4);
     EXPECT_TRUE(MatchesGolden(Render(), "modelling/dimension-linear.png"));
 }

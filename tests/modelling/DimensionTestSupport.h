@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         EditTest::SetUp();
-        GetFontService().RegisterFontFile(
-            "Arial", std::string(TARV_TEST_DATA) + "/fonts/LiberationSans-Regular.ttf");
+        GetFontService().RegisterFontFile("Arial", std::string(TARV_TEST_DATA) +
+                                                       "/fonts/LiberationSans-Regular.ttf");
         m_font = app.TextFont();
         app.TextFont().faceName = "Arial";
         m_kept = app;
@@ -86,8 +86,8 @@ protected:
 private:
     struct Kept {
         std::int16_t DimensionOrientation, DimensionType, DimensionTextReversed,
-            DimensionTextPosition, DimensionArrowhead, Text2DType, TextDeviceMode,
-            AnglesClockwise, PickInViewPlane;
+            DimensionTextPosition, DimensionArrowhead, Text2DType, TextDeviceMode, AnglesClockwise,
+            PickInViewPlane;
         double DimensionSize, DimensionGap, DimensionOverShoot, Text2DSize, ArrowSize;
         float CurrentSecondAttribute;
         ColorRef CurrentColor;

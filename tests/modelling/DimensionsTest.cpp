@@ -28,8 +28,8 @@ protected:
         const int32_t before = doc.GetEntityCount();
         std::vector<PointRecord> room(kBuilderPointRoom);
         std::copy(entered.begin(), entered.end(), room.begin());
-        const int r = CTarvCmdSave(doc, &views[0]).BuildDimension(id, room.data(),
-                                                                  int(entered.size()));
+        const int r =
+            CTarvCmdSave(doc, &views[0]).BuildDimension(id, room.data(), int(entered.size()));
         if (result)
             *result = r;
         return doc.GetEntityCount() > before ? doc.GetEntityCount() - 1 : -1;
@@ -64,20 +64,56 @@ TEST_F(DimensionsTest, LinearByOrientationAndPoints)
         bool built;
         PointRecord p0{}, p1{}, tip1{}, tip2{};
     } rows[] = {
-        {"aligned, three points", 4, {P(0, 0), P(100, 0), P(50, 30)}, true, P(0, 0), P(100, 0),
-         P(0, 30), P(100, 30)},
-        {"aligned, third equals second", 4, {P(0, 0), P(100, 0), P(100, 0)}, true, P(0, 0),
-         P(100, 0), P(0, 0), P(100, 0)},
-        {"aligned, two points", 4, {P(0, 0), P(60, 80)}, true, P(0, 0), P(60, 80), P(0, 0),
+        {"aligned, three points",
+         4,
+         {P(0, 0), P(100, 0), P(50, 30)},
+         true,
+         P(0, 0),
+         P(100, 0),
+         P(0, 30),
+         P(100, 30)},
+        {"aligned, third equals second",
+         4,
+         {P(0, 0), P(100, 0), P(100, 0)},
+         true,
+         P(0, 0),
+         P(100, 0),
+         P(0, 0),
+         P(100, 0)},
+        {"aligned, two points",
+         4,
+         {P(0, 0), P(60, 80)},
+         true,
+         P(0, 0),
+         P(60, 80),
+         P(0, 0),
          P(60, 80)},
-        {"horizontal, two points", 1, {P(0, 0), P(100, 50)}, true, P(0, 0), P(100, 0),
-         P(50, 75), P(150, 75)},
+        {"horizontal, two points",
+         1,
+         {P(0, 0), P(100, 50)},
+         true,
+         P(0, 0),
+         P(100, 0),
+         P(50, 75),
+         P(150, 75)},
         {"horizontal, two points of equal y", 1, {P(0, 0), P(100, 0)}, false},
         {"horizontal, x extent below 0.1", 1, {P(0, 0), P(0.05, 100), P(20, 50)}, false},
-        {"vertical, three points", 2, {P(0, 0), P(30, 100), P(60, 50)}, true, P(0, 0),
-         P(0, 100), P(60, -50), P(60, 50)},
-        {"depth, two points", 3, {P(0, 0, 0), P(0, 0, 100)}, true, P(0, 0, 0), P(0, 0, 100),
-         P(1, 0, 1), P(1, 0, 101)},
+        {"vertical, three points",
+         2,
+         {P(0, 0), P(30, 100), P(60, 50)},
+         true,
+         P(0, 0),
+         P(0, 100),
+         P(60, -50),
+         P(60, 50)},
+        {"depth, two points",
+         3,
+         {P(0, 0, 0), P(0, 0, 100)},
+         true,
+         P(0, 0, 0),
+         P(0, 0, 100),
+         P(1, 0, 1),
+         P(1, 0, 101)},
         {"points closer than 0.1", 4, {P(0, 0), P(0.05, 0.05), P(10, 10)}, false},
         {"under 1e-20 apart", 4, {P(0, 0), P(1e-21, 0), P(5, 5)}, false},
     };
@@ -200,7 +236,9 @@ TEST_F(DimensionsTest, AngularFromThreeOrFourPoints)
         {"vertex on an arm point", {P(0, 0), P(0, 0), P(0, 80)}, false, 0.0},
         {"arm points coincide", {P(0, 0), P(50, 50), P(50, 50)}, false, 0.0},
         {"arms 0.005 degrees apart",
-         {P(0, 0), P(100, 0), P(100 * std::cos(tiny), 100 * std::sin(tiny))}, false, 0.0},
+         {P(0, 0), P(100, 0), P(100 * std::cos(tiny), 100 * std::sin(tiny))},
+         false,
+         0.0},
         {"fourth point on the vertex", {P(0, 0), P(100, 0), P(0, 80), P(0, 0)}, false, 0.0},
         {"straight arms", {P(0, 0), P(100, 0), P(-100, 0)}, false, 0.0},
     };
@@ -329,9 +367,9 @@ TEST_F(DimensionsTest, BuildersOfTextsAndArrows)
 
 TEST_F(DimensionsTest, StoredStyleReadsOnlyThePointsTheEntityHas)
 {
-    std::vector<PointRecord> full = {P(0, 0),   P(100, 0),  P(0, 10),   P(0, 50),
+    std::vector<PointRecord> full = {P(0, 0),    P(100, 0),  P(0, 10),  P(0, 50),
                                      P(100, 12), P(100, 50), P(30, 40), P(0, 40),
-                                     P(70, 40), P(100, 40), P(50, 30), P(50, 50)};
+                                     P(70, 40),  P(100, 40), P(50, 30), P(50, 50)};
     struct Row {
         const char* what;
         int count;
@@ -350,9 +388,9 @@ TEST_F(DimensionsTest, StoredStyleReadsOnlyThePointsTheEntityHas)
             points[11] = points[10];
         EntityRecord record;
         record.type = 75;
-        ASSERT_EQ(doc.AddEntityRecord(record, DefaultLinearDimensionText(), points.data(),
-                                      row.count, 0),
-                  1);
+        ASSERT_EQ(
+            doc.AddEntityRecord(record, DefaultLinearDimensionText(), points.data(), row.count, 0),
+            1);
         doc.GetEntity(0, record);
         CTvText text(&doc, &views[0], DefaultLinearDimensionText(), &record);
         LoadDimensionStyle(nullptr, 75, row.count, record.firstPoint, 2.0, text);

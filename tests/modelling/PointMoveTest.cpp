@@ -16,16 +16,18 @@ protected:
     // A horizontal linear dimension of 100 with its line 30 above the measured points.
     int32_t Linear()
     {
-        return AddWithText(75, {P(0, 0), P(100, 0), P(0, 16), P(0, 38), P(100, 16), P(100, 38),
-                                P(30, 30), P(0, 30), P(70, 30), P(100, 30), P(50, 22), P(50, 38)},
+        return AddWithText(75,
+                           {P(0, 0), P(100, 0), P(0, 16), P(0, 38), P(100, 16), P(100, 38),
+                            P(30, 30), P(0, 30), P(70, 30), P(100, 30), P(50, 22), P(50, 38)},
                            "dim");
     }
     // A right angle at the origin: arms along x and y, radius 60, text frame on the bisector.
     int32_t Angular()
     {
         const double c = std::cos(45 * kDegree);
-        return AddWithText(74, {P(0, 0), P(60, 0), P(0, 60), P(100, 0), P(68, 0), P(0, 100),
-                                P(0, 68), P(50 * c, 50 * c), P(66 * c, 66 * c)},
+        return AddWithText(74,
+                           {P(0, 0), P(60, 0), P(0, 60), P(100, 0), P(68, 0), P(0, 100), P(0, 68),
+                            P(50 * c, 50 * c), P(66 * c, 66 * c)},
                            "dim");
     }
     int32_t AddWithText(uint16_t type, std::vector<PointRecord> points, const std::string& text)
@@ -42,11 +44,10 @@ protected:
         std::vector<PointRecord> buffer(kMoverBufferRoom);
         buffer[0] = from;
         const int moved =
-            type == 3    ? MoveTextPoint(nullptr, doc, &views[0], e, buffer.data(), to, 0)
-            : type == 75 ? MoveLinearDimensionPoint(nullptr, doc, &views[0], e, buffer.data(), to,
-                                                    0)
-                         : MoveAngularDimensionPoint(nullptr, doc, &views[0], e, buffer.data(),
-                                                     to, 0);
+            type == 3 ? MoveTextPoint(nullptr, doc, &views[0], e, buffer.data(), to, 0)
+            : type == 75
+                ? MoveLinearDimensionPoint(nullptr, doc, &views[0], e, buffer.data(), to, 0)
+                : MoveAngularDimensionPoint(nullptr, doc, &views[0], e, buffer.data(), to, 0);
         if (!moved)
             return {};
         buffer.resize(std::size_t(type == 3 ? 4 : doc.GetEntityPointCount(e)));
@@ -65,8 +66,11 @@ TEST(PointMatch, LastPointWithinHalfAUnitCounts)
     struct Row {
         PointRecord picked;
         int index;
-    } rows[] = {{{10.2, 0.1, 0, 1}, 2}, {{0.5, -0.5, 0.5, 1}, 0}, {{19.6, 0, 0, 1}, 3},
-                {{50, 50, 0, 1}, 0},    {{10, 0, 0.6, 1}, 0}};
+    } rows[] = {{{10.2, 0.1, 0, 1}, 2},
+                {{0.5, -0.5, 0.5, 1}, 0},
+                {{19.6, 0, 0, 1}, 3},
+                {{50, 50, 0, 1}, 0},
+                {{10, 0, 0.6, 1}, 0}};
     for (const Row& row : rows)
         EXPECT_EQ(MatchPoint(points, 4, row.picked), row.index);
 }
@@ -111,9 +115,9 @@ TEST_F(PointMoveTest, LinearDimensionMover)
 TEST_F(PointMoveTest, LinearMoverRefusals)
 {
     // A zero-length second extension line gives the dimension line no direction.
-    const int32_t flat = AddWithText(75, {P(0, 0), P(100, 0), P(0, 0), P(0, 0), P(100, 0),
-                                          P(100, 0), P(30, 0), P(0, 0), P(70, 0), P(100, 0),
-                                          P(50, -8), P(50, 8)},
+    const int32_t flat = AddWithText(75,
+                                     {P(0, 0), P(100, 0), P(0, 0), P(0, 0), P(100, 0), P(100, 0),
+                                      P(30, 0), P(0, 0), P(70, 0), P(100, 0), P(50, -8), P(50, 8)},
                                      "dim");
     EXPECT_TRUE(Move(75, flat, P(30, 0.2), P(30, 40)).empty());
     // A short dimension read from a file is no twelve-point shape.
@@ -162,7 +166,9 @@ TEST_F(PointMoveTest, TextMover)
     EXPECT_TRUE(Move(3, e, P(100, 0), P(0, 0)).empty()); // no width left
     // A text with its measured size moves whole.
     const int32_t device = AddWithText(3, {P(0, 0), P(100, 0), P(0, 20), P(100, 20)},
-                                       std::string("ABC\x14" "4003400Arial\x14" "16"));
+                                       std::string("ABC\x14"
+                                                   "4003400Arial\x14"
+                                                   "16"));
     q = Move(3, device, P(100, 0), P(110, 5));
     ASSERT_EQ(q.size(), 4u);
     ExpectAt(q[0], 10, 5);

@@ -79,8 +79,8 @@ TEST_F(SmallEditsTest, UnitPlayedEnteredAndRefused)
         std::vector<PointRecord> points;
         bool ok;
         double entered;
-        double shown;     // -1: no dialog
-        double scale;     // the drawing unit scale afterwards
+        double shown; // -1: no dialog
+        double scale; // the drawing unit scale afterwards
         const char* parameter;
         bool redrawn;
     } rows[] = {
@@ -88,10 +88,24 @@ TEST_F(SmallEditsTest, UnitPlayedEnteredAndRefused)
         {"played 0", "0", {}, true, 0, -1, 1.0, "0", false},
         {"played no number", "abc", {}, true, 0, -1, 1.0, "abc", false},
         {"played two numbers", "1 2", {}, true, 0, -1, 1.0, "1 2", false},
-        {"entered 4 for 10", nullptr, {P(0, 0), P(10, 0)}, true, 4, 10, 2.5, "<Qscale 2.5000",
+        {"entered 4 for 10",
+         nullptr,
+         {P(0, 0), P(10, 0)},
+         true,
+         4,
+         10,
+         2.5,
+         "<Qscale 2.5000",
          true},
-        {"entered unchanged", nullptr, {P(0, 0), P(10, 0)}, true, 10, 10, 1.0,
-         "<Qscale 1.0000", false},
+        {"entered unchanged",
+         nullptr,
+         {P(0, 0), P(10, 0)},
+         true,
+         10,
+         10,
+         1.0,
+         "<Qscale 1.0000",
+         false},
         {"cancelled", nullptr, {P(0, 0), P(10, 0)}, false, 4, 10, 1.0, "", false},
         {"entered 0", nullptr, {P(0, 0), P(10, 0)}, true, 0, 10, 1.0, "", false},
         {"entered negative", nullptr, {P(0, 0), P(10, 0)}, true, -5, 10, 1.0, "", false},
@@ -182,14 +196,34 @@ TEST_F(SmallEditsTest, LineDistance)
         double scale;
         const char* shown; // null: nothing shown
     } rows[] = {
-        {"crossing", {P(-20, 0), P(20, 0)}, {P(0, -20), P(0, 20)}, P(10, 0), P(0, 10), 1.0,
+        {"crossing",
+         {P(-20, 0), P(20, 0)},
+         {P(0, -20), P(0, 20)},
+         P(10, 0),
+         P(0, 10),
+         1.0,
          "0.000"},
-        {"parallel, not clamped", {P(0, 0), P(20, 0)}, {P(30, 5), P(50, 5)}, P(10, 0),
-         P(40, 5), 1.0, "5.000"},
-        {"skew, foot beyond the first line's end", {P(0, 0, 0), P(10, 0, 0)},
-         {P(30, -10, 5), P(30, 10, 5)}, P(5, 0), P(30, 5, 5), 1.0, "20.616"},
-        {"in drawing units", {P(-20, 0), P(20, 0)}, {P(-20, 25), P(20, 25)}, P(0, 0),
-         P(0, 25), 10.0, "2.500"},
+        {"parallel, not clamped",
+         {P(0, 0), P(20, 0)},
+         {P(30, 5), P(50, 5)},
+         P(10, 0),
+         P(40, 5),
+         1.0,
+         "5.000"},
+        {"skew, foot beyond the first line's end",
+         {P(0, 0, 0), P(10, 0, 0)},
+         {P(30, -10, 5), P(30, 10, 5)},
+         P(5, 0),
+         P(30, 5, 5),
+         1.0,
+         "20.616"},
+        {"in drawing units",
+         {P(-20, 0), P(20, 0)},
+         {P(-20, 25), P(20, 25)},
+         P(0, 0),
+         P(0, 25),
+         10.0,
+         "2.500"},
         {"no line to pick", {}, {}, P(0, 0), P(55, -50), 1.0, nullptr},
     };
     for (const Row& row : rows) {
