@@ -52,6 +52,7 @@ bool Part(DeviceContext* dc, CTvText& text, int type, const PointRecord* points,
     if (!PlainParts(text) || !doc)
         return true;
     EntityRecord part = text.Record();
+    part.state = 0; // a marked dimension's parts are plain entities, not a selection
     part.type = static_cast<uint16_t>(type);
     part.arrowStyle = static_cast<int8_t>(type == 24 ? arrowStyle : 0);
     part.stringId = 0;
@@ -94,6 +95,8 @@ int DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count, 
     text.PrepareForDimension();
     text.Dimension().orientation = static_cast<std::uint8_t>(orientation);
     EntityRecord& record = text.Record();
+    if (app.DimensionType && text.GetAddFlag())
+        record.state = 0; // the value text comes from this record: no mark on the parts
     if (app.DimensionType && text.GetAddFlag() && record.group == 0 && doc) {
         // All parts of one dimension form one group.
         const int group = doc->NewGroupId();

@@ -186,8 +186,11 @@ TEST_F(DimensionsTest, AStoredThreePointDimensionIsDrawnAndKept)
     record.type = 75;
     record.color = 0x02000000;
     ASSERT_EQ(doc.AddEntityRecord(record, DefaultLinearDimensionText(), three, 3, 0), 1);
+    Mark(0);
     const StoreMark mark = MarkStore(doc);
     ExpandDimension(doc, &views[0], 0);
+    for (int32_t e = 1; e < doc.GetEntityCount(); ++e)
+        EXPECT_EQ(doc.GetEntityFlags(e) & 1, 0); // the parts of a marked dimension are no mark
     std::map<int, int> parts = PartTypes(1);
     EXPECT_EQ(parts[1], 2);  // the extension lines
     EXPECT_EQ(parts[24], 2); // the arrows
