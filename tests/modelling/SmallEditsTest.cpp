@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "commands/CommandEngine.h"
+#include "display/FontSuffix.h"
 #include "doc/CMainFrame.h"
 #include "modelling/DimensionTestSupport.h"
+#include "modelling/PointMove.h"
 #include "platform/CommandDialogPort.h"
+#include "platform/RecordingDC.h"
 #include "support/RecordingToolWindows.h"
 
 namespace {
@@ -269,6 +272,37 @@ TEST_F(SmallEditsTest, SameColorMaterialAndFont)
     app.CurrentColor = 0x02000000;
     EXPECT_EQ(Run(10338, {P(10, 0)}), 0);
     EXPECT_EQ(app.CurrentColor, 0x02000000u);
+}
+
+TEST_F(SmallEditsTest, FontOfAPickedText)
+{
+    const PointRecord box[4] = {P(0, 0), P(60, 0), P(0, 20), P(60, 20)};
+    EntityRecord record;
+    record.type = 3;
+    const std::string text = "abc" + FormatFontSuffix(700, 1, 0, 34, "Courier");
+    ASSERT_EQ(doc.AddEntityRecord(record, text, box, 4, 0), 1);
+    EXPECT_EQ(Run(6152, {P(30, 0)}), 1);
+    EXPECT_EQ(app.TextFont().faceName, "Courier");
+    EXPECT_EQ(app.TextFont().weight, 700);
+    // A text without a font description changes nothing.
+    Fresh();
+    ASSERT_EQ(doc.AddEntityRecord(record, "plain", box, 4, 0), 1);
+    EXPECT_EQ(Run(6152, {P(30, 0)}), 1);
+    EXPECT_EQ(app.TextFont().faceName, "Courier");
+}
+
+TEST_F(SmallEditsTest, MoverPreviewsDrawAndWriteNothing)
+{
+    EntityRecord record;
+    record.type = 3;
+    const PointRecord box[4] = {P(0, 0), P(60, 0), P(0, 20), P(60, 20)};
+    ASSERT_EQ(doc.AddEntityRecord(record, "abc", box, 4, 0), 1);
+    RecordingDC dc;
+    PointRecord buffer[kMoverBufferRoom] = {P(60, 0)};
+    EXPECT_EQ(MoveTextPoint(&dc, doc, &views[0], 0, buffer, P(80, 0), 1), 1);
+    EXPECT_FALSE(dc.GetLog().empty());
+    EXPECT_EQ(buffer[1].x, 0.0); // the buffer holds only the picked point
+    ExpectNear(Points(0)[1], 60, 0, 0);
 }
 
 } // namespace
