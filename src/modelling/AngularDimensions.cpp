@@ -210,7 +210,7 @@ int CompleteAngularDimension(DeviceContext* dc, PointRecord* points, int& count,
 int DrawAngularDimension(DeviceContext* dc, const PointRecord* points, int count, ColorRef pen,
                          CTvText& text)
 {
-    if (count < kAngularDimensionPoints)
+    if (count < kAngularDimensionPoints || !AllFinite(points, kAngularDimensionPoints))
         return 0;
     PlaneRotation rotation;
     if (!PlaneOfPoints(points, 3, &rotation, 1))
@@ -310,7 +310,8 @@ int BuildOrDrawAngularDimension(DeviceContext* dc, PointRecord* points, int& cou
     }
     if (text.GetDrawFlag() || (app.DimensionType && text.GetAddFlag())) {
         PlaneRotation rotation;
-        if (count < kAngularDimensionPoints || !PlaneOfPoints(points, 3, &rotation, 1))
+        if (count < kAngularDimensionPoints || !AllFinite(points, kAngularDimensionPoints) ||
+            !PlaneOfPoints(points, 3, &rotation, 1))
             return kDimensionIncomplete; // nothing to draw, nothing added
         return DrawAngularDimension(dc, points, count, pen, text) ? kDimensionDone
                                                                   : kDimensionRefused;

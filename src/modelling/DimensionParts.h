@@ -37,6 +37,14 @@ inline bool Finite(const PointRecord& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+inline bool AllFinite(const PointRecord* points, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!Finite(points[i]))
+            return false;
+    return true;
+}
+
 // Whether the call adds the dimension's parts as plain entities.
 bool PlainParts(const CTvText& text);
 // Draws a polyline (world points) when the text object draws; adds it as a type-1 entity in

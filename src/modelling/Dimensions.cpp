@@ -29,7 +29,7 @@ void DrawOnly(DeviceContext* dc, CTvText& text, int type, const PointRecord* poi
               int arrowStyle)
 {
     CTarvView* view = text.GetView();
-    if (!text.GetDrawFlag() || !dc || !view)
+    if (!text.GetDrawFlag() || !dc || !view || !AllFinite(points, count))
         return;
     switch (type) {
     case 16:
@@ -47,6 +47,8 @@ void DrawOnly(DeviceContext* dc, CTvText& text, int type, const PointRecord* poi
 bool Part(DeviceContext* dc, CTvText& text, int type, const PointRecord* points, int count,
           int arrowStyle)
 {
+    if (!AllFinite(points, count))
+        return true; // a part out of all range is left out, not stored
     DrawOnly(dc, text, type, points, count, arrowStyle);
     CTarvDoc* doc = text.GetDocument();
     if (!PlainParts(text) || !doc)
@@ -67,6 +69,8 @@ bool Part(DeviceContext* dc, CTvText& text, int type, const PointRecord* points,
 
 bool ValueText(DeviceContext* dc, CTvText& text, PointRecord* box, ColorRef pen)
 {
+    if (!AllFinite(box, 3))
+        return true;
     const int kept = text.GetAddFlag();
     if (!PlainParts(text))
         text.SetAddFlag(0);

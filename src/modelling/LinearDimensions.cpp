@@ -275,8 +275,9 @@ int CompleteLinearDimension(DeviceContext* dc, PointRecord* points, int& count, 
 int DrawLinearDimension(DeviceContext* dc, const PointRecord* p, int count, ColorRef pen,
                         CTvText& text)
 {
-    if (count < kLinearDimensionPoints || Same(p[1], p[2]) || Same(p[7], p[9]))
-        return 0;
+    if (count < kLinearDimensionPoints || Same(p[1], p[2]) || Same(p[7], p[9]) ||
+        !AllFinite(p, kLinearDimensionPoints))
+        return 0; // stored points without a shape (or without a number) draw nothing
     const DimensionFields& f = text.Dimension();
     const double th = f.textHeight;
     if (!Same(p[2], p[3])) {
@@ -363,7 +364,7 @@ int BuildOrDrawLinearDimension(DeviceContext* dc, PointRecord* points, int& coun
     }
     if (text.GetDrawFlag() || (app.DimensionType && text.GetAddFlag())) {
         if (count < kLinearDimensionPoints || Same(points[1], points[2]) ||
-            Same(points[7], points[9]))
+            Same(points[7], points[9]) || !AllFinite(points, kLinearDimensionPoints))
             return kDimensionIncomplete; // nothing to draw, nothing added
         return DrawLinearDimension(dc, points, count, pen, text) ? kDimensionDone
                                                                  : kDimensionRefused;

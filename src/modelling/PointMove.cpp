@@ -45,14 +45,6 @@ bool Unit(const PointRecord& v, PointRecord& out)
     return true;
 }
 
-bool AllFinite(const PointRecord* points, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (!Finite(points[i]))
-            return false;
-    return true;
-}
-
 // The entity's own points (the list sized to them) and its text.
 bool ReadEntity(const CTarvDoc& doc, std::int32_t entity, std::vector<PointRecord>& points,
                 std::string* text = nullptr)
