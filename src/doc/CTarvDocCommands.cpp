@@ -52,11 +52,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// The document's tables: this file's, the selection and edit, mesh and shading commands'.
-const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap(),
-                                                          GetMeshCommandMap(),
-                                                          GetShadeCommandMap()};
+// The document's tables: this file's and the selection and edit, mesh, drawing and shading
+// commands'.
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
+    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
+    GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
