@@ -6,6 +6,7 @@
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
 #include "commands/PictureCommands.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/CTarvCmdExec.h"
@@ -112,10 +113,10 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
-    case W::Shading: // Hide, HideSec and SaveBMP; the other shading rows have no worker yet
-        return &RunPictureCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }

@@ -1,8 +1,11 @@
 // The executor's work of Hide, HideSec and SaveBMP, and the point builder of LoadBMP.
 #include "commands/PictureCommands.h"
 
+#include <algorithm>
+
 #include "commands/CommandEngine.h"
 #include "display/CTarvHide.h"
+#include "display/CTarvShade.h"
 #include "display/ViewCapture.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -45,10 +48,20 @@ void DrawTextsAndDimensions(CTarvDoc& doc, CTarvView& view, DeviceContext& dc)
 
 void PaintHiddenSurfacePicture(CTarvDoc& doc, CTarvView& view, const PointRecord* points, int count)
 {
-    // Until the hidden-surface renderer draws the faces' visible outlines, the view is
-    // regenerated as the picture the pass draws over.
-    (void)doc, (void)points, (void)count;
-    view.RegenerateWholeView();
+    // The running command (Hide or HideSec) makes the renderer draw the faces' visible
+    // outlines; a section's two points give the window, else the whole view.
+    CTarvShade shade(&doc);
+    if (count < 2 || !points) {
+        shade.Render(nullptr, nullptr, nullptr);
+        return;
+    }
+    double a[3];
+    double b[3];
+    view.WorldToView(points[0], a);
+    view.WorldToView(points[1], b);
+    const double window[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
+                              std::max(a[1], b[1])};
+    shade.Render(nullptr, &view, window);
 }
 
 int RunHiddenLineCommand(CTarvDoc& doc, std::uint16_t id, const PointRecord* points, int count)

@@ -12,6 +12,7 @@
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvDocPictureCommands.h"
+#include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -52,11 +53,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// The document's tables: this file's and those of edits, pictures and sweeps and meshes.
-const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap(),
-                                                          GetPictureCommandMap(),
-                                                          GetMeshCommandMap()};
+// The document's tables: this file's and the selection and edit, mesh, drawing, shading and
+// picture commands'.
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
+    kDocumentCommands,    GetEditCommandMap(),  GetMeshCommandMap(), GetDrawingCommandMap(),
+    GetShadeCommandMap(), GetPictureCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
