@@ -400,12 +400,13 @@ int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a, co
     if (!found || std::fabs(nz) < kNormalThreshold)
         return 0;
     const double d = nx * face[0].x + ny * face[0].y + nz * face[0].z;
-    auto side = [&](const PointRecord& p) {
-        const double margin = (d - ny * p.y - nx * p.x) / nz - p.z;
-        return margin > kDepthBand ? 1 : margin < -kDepthBand ? -1 : 0;
-    };
-    const int s1 = side(p1);
-    const int s2 = side(p2);
+    // The plane's depth at the point's x and y less the point's own depth.
+    auto margin = [&](const PointRecord& p) { return (d - ny * p.y - nx * p.x) / nz - p.z; };
+    auto side = [&](double m) { return m > kDepthBand ? 1 : m < -kDepthBand ? -1 : 0; };
+    const double m1 = margin(p1);
+    const double m2 = margin(p2);
+    const int s1 = side(m1);
+    const int s2 = side(m2);
     if (s1 != -1 && s2 != -1)
         return 0;
 
@@ -448,9 +449,15 @@ int CTarvHide::TestFace(const PointRecord* face, int n, const PointRecord& a, co
             t2 = behind;
             if (inside(probe.x, probe.y) == 1)
                 append(x, y);
+        } else {
+            // The segment passes the face's plane beside the face (or a warped mesh cell
+            // reports no crossing): only the stretch behind the plane can be covered, so the
+            // test runs from where the segment meets the plane to the end behind it.
+            const double t = m1 / (m1 - m2);
+            t1 = PointRecord{p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y),
+                             p1.z + t * (p2.z - p1.z), 1.0};
+            t2 = behind;
         }
-        // No crossing found although the ends lie on both sides (a warped mesh cell): the
-        // whole segment is tested, as when both ends lie behind.
     }
 
     for (int i = 2; i <= n; ++i) {

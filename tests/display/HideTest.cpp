@@ -204,6 +204,28 @@ TEST(Hide, SmallDrawingsAreCutWhereAFaceCoversThem)
          },
          true,
          {}},
+        // A face turned away from the screen: the line crosses the face's plane beside the
+        // face, in front of it where the face is seen behind the line.
+        {"a line passing the plane beside the face in front of it is whole",
+         [](ViewSpace& s) {
+             s.Add(31,
+                   {ViewSpace::W(148.727, 196.599, -0.575), ViewSpace::W(148.469, 127.196, -33.431),
+                    ViewSpace::W(176.166, 89.908, 19.877), ViewSpace::W(176.284, 158.935, 52.203),
+                    ViewSpace::W(148.727, 196.599, -0.575)});
+             s.Line(66.49, 157.68, -10.8729, 293.23, 199.23, -69.6777);
+         },
+         true,
+         {"66 157 293 199"}},
+        {"a line passing the plane beside the face behind it is cut",
+         [](ViewSpace& s) {
+             s.Add(31,
+                   {ViewSpace::W(148.727, 196.599, -0.575), ViewSpace::W(148.469, 127.196, -33.431),
+                    ViewSpace::W(176.166, 89.908, 19.877), ViewSpace::W(176.284, 158.935, 52.203),
+                    ViewSpace::W(148.727, 196.599, -0.575)});
+             s.Line(66.49, 157.68, -238, 293.23, 199.23, 569);
+         },
+         true,
+         {"66 157 148 172", "164 175 293 199"}},
         {"a vertical line behind a square",
          [](ViewSpace& s) {
              s.Square(10, 10, 30, 30, 0);
@@ -216,7 +238,7 @@ TEST(Hide, SmallDrawingsAreCutWhereAFaceCoversThem)
         SCOPED_TRACE(c.name);
         ViewSpace s;
         c.build(s);
-        RecordingDC dc(100, 100);
+        RecordingDC dc(400, 300);
         CTarvHide hide(s.doc);
         hide.SetSkipSurfaceEdges(c.skipSurfaceEdges);
         EXPECT_EQ(hide.Run(&dc, s.view, nullptr), 1);
