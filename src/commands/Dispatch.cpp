@@ -5,8 +5,10 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/ShadingCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -109,6 +111,11 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Zoom:
+    case W::Camera:
+        return &RunZoomCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }

@@ -64,6 +64,7 @@ public:
     int16_t bitmapDisplay = 0; // keeps its picture in the off-screen bitmap
     DCRect printPanel;         // printer pixels being printed (tiled printing)
     int16_t preview = 0;
+    int16_t drawingHeld = 0;   // a view being set up draws nothing until its camera is set
 
     // ---- camera operations ----
     // Gives the camera of a new view; unitsFactor is the document's units factor.
