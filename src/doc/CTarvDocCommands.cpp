@@ -11,6 +11,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -73,6 +74,11 @@ bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
                     (this->*(e->onCommandId))(id);
                 return true;
             }
+    const DocCommandRow* row = FindDocCommandRow(id);
+    if (row && row->kind != DocHandlerKind::UpdateOnly) {
+        RunDocCommandRow(*this, *row, id);
+        return true;
+    }
     return false;
 }
 
@@ -84,6 +90,10 @@ bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
                 (this->*(e->onUpdate))(ui);
                 return true;
             }
+    if (const DocCommandRow* row = FindDocCommandRow(ui.id)) {
+        UpdateDocCommandRow(*this, *row, ui);
+        return true;
+    }
     return false;
 }
 
@@ -92,7 +102,8 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
         if (MapHasCommand(map, id))
             return true;
-    return false;
+    const DocCommandRow* row = FindDocCommandRow(id);
+    return row && row->kind != DocHandlerKind::UpdateOnly;
 }
 
 void CTarvDoc::OnSelectMode()
