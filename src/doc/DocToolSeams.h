@@ -1,4 +1,4 @@
-// The info boxes, the material and layer boxes as the document's commands read and fill them;
+// The info boxes, the view tool box, the material and layer boxes as the document's commands read and fill them;
 // a narrow seam until the tool boxes' own part brings them. The defaults show nothing.
 #pragma once
 
@@ -19,6 +19,14 @@ public:
     virtual std::string GetSelectedMaterialText() { return {}; }
     virtual int GetSelectedLayerIndex() { return -1; }
     virtual void FocusMainFrame() {}
+    // The view tool box's first visible form: its projection list's selection (-1 none) and
+    // the texts of its Y angle, X angle, Z angle and distance fields (empty: not shown).
+    virtual int GetProjectionSelection() { return -1; }
+    virtual std::string GetViewFieldText(int field) { (void)field; return {}; }
+    // The multiple-selection info box's scale field (6450, 6451, 6452).
+    virtual std::string GetScaleFieldText(int control) { (void)control; return {}; }
+    // The control of the scale field whose change is being handled.
+    virtual int GetChangedScaleControl() { return 0; }
 };
 
 DocToolSeams& GetDocToolSeams();
