@@ -178,7 +178,7 @@ void CTarvZoom::ZoomAtPoint(CTarvView* view, uint16_t id, const PointRecord* poi
             pass = count > 0;
         }
         if (pass) {
-            // The entities take the zoom; with an entered point they take the shift too.
+            // The entities take the zoom about the origin.
             std::vector<PointRecord> list(255 + 2);
             const int32_t n = m_doc.GetEntityCount();
             for (int32_t e = 0; e < n; ++e) {
@@ -187,15 +187,22 @@ void CTarvZoom::ZoomAtPoint(CTarvView* view, uint16_t id, const PointRecord* poi
                 const int k = std::min(m_doc.GetEntityPointCount(e), 255) + 2;
                 const int got = m_doc.GetEntityPoints(e, 0, k, list.data());
                 for (int i = 0; i < got; ++i) {
-                    list[size_t(i)].x = (list[size_t(i)].x + d[0]) * v;
-                    list[size_t(i)].y = (list[size_t(i)].y + d[1]) * v;
-                    list[size_t(i)].z = (list[size_t(i)].z + d[2]) * v;
+                    list[size_t(i)].x *= v;
+                    list[size_t(i)].y *= v;
+                    list[size_t(i)].z *= v;
                 }
                 if (got > 0)
                     m_doc.PutPoints(m_doc.GetEntityFirstPoint(e), got, list.data());
             }
             if (n > 0)
                 m_doc.SetModifiedFlag(true);
+        }
+        // With an entered point the picture ends as Zoom would show it: the point (zoomed
+        // with the entities) at the window centre, at scale 1.0.
+        if (count > 0 && points) {
+            view->target.x *= v;
+            view->target.y *= v;
+            view->target.z *= v;
         }
         view->scale = 1.0;
         break;

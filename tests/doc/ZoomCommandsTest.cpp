@@ -210,11 +210,27 @@ TEST(ZoomTest, ZoomStaticScalesEntitiesSkipsHeadersAndMarksTheDrawingModified)
     doc.GetEntityPoint(1, 0, h);
     EXPECT_DOUBLE_EQ(h.x, h0.x);
 
+    // With an entered point the drawing ends as Zoom would show it: the point, zoomed with the
+    // entities, at the window centre, scale 1.0.
+    CTarvView& flat = drawing.View(1);
+    flat.scale = 1.0;
+    flat.BuildViewMatrix();
+    GetTarvApp().ZoomSize = 2.0;
+    const PointRecord at{3, 6, 9, 1};
+    CTarvZoom(doc).ZoomAtPoint(&flat, 10329, &at, 1);
+    EXPECT_EQ(flat.scale, 1.0);
+    doc.GetEntityPoints(0, 0, 1, run);
+    EXPECT_DOUBLE_EQ(run[0].x, 6.0);
+    double shown[3];
+    flat.WorldToView(PointRecord{6, 12, 18, 1}, shown);
+    EXPECT_NEAR(shown[0], flat.GetClientSize().cx / 2.0, 0.5);
+    EXPECT_NEAR(shown[1], flat.GetClientSize().cy / 2.0, 0.5);
+
     // A factor product of 0 fits and changes no entity.
     GetTarvApp().ZoomSize = 0.0;
     CTarvZoom(doc).ZoomAtPoint(&view, 10329, nullptr, 0);
     doc.GetEntityPoints(0, 0, 1, run);
-    EXPECT_DOUBLE_EQ(run[0].x, 3.0);
+    EXPECT_DOUBLE_EQ(run[0].x, 6.0);
 }
 
 TEST(CameraStepTest, AnglesDistancesAndTargetStepAsTheTableSays)
