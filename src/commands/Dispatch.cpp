@@ -119,6 +119,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunZoomCommand;
     case W::Shading:
         return &RunShadingCommand;
+    case W::Connect:
+        return &RunConnectCommand;
     default:
         return nullptr;
     }

@@ -55,14 +55,6 @@ void OnMarkedSmooth(CTarvDoc& doc, uint16_t id)
     EndCommand(id, EndExecute, 0, doc);
 }
 
-void OnExtrudeVary(CTarvDoc& doc, uint16_t id)
-{
-    if (!doc.HasMarkedEntities())
-        return;
-    GetTarvApp().ResetExtrudeVaryTable(1.0f);
-    StartWith(doc, id, 8);
-}
-
 void OnShadeCommand(CTarvDoc& doc, uint16_t id)
 {
     doc.shadingQuality = (id == 10013 || id == 10297) ? 1 : 0;

@@ -42,11 +42,9 @@ const std::vector<DocExpect>& DocExpectations()
         {Range(10307, 10313), K::Start, 8, P::None, U::None},
         {Range(10324, 10327), K::Start, 8, P::None, U::None},
         {{10103, 10104, 10108, 10109, 10303}, K::Start, 8, P::None, U::EnableSolidIds},
-        {{10155, 10156, 10178, 10195, 10196, 10198, 10199, 10200, 10201, 10203, 10204, 10205},
+        {{10155, 10156, 10178, 10195, 10196, 10198, 10203, 10204},
          K::Start, 8, P::None, U::EnableEntity},
         {{10337}, K::Start, 8, P::None, U::EnablePoint},
-        {{10134, 10135, 10136, 10151, 10159, 10160, 10161}, K::Start, 8, P::Marked,
-         U::EnableMarked},
         {{10317}, K::Start, 8, P::Entity, U::None},
         {{10000, 10066, 10126, 10316, 10320, 10331, 10332, 10335, 10336, 10340, 10344, 10348,
           10354, 10355, 10359},
@@ -63,7 +61,6 @@ const std::vector<DocExpect>& DocExpectations()
         {{10224}, K::StartEnd, 0x40, P::None, U::EnableWorkplane},
         {{10153}, K::StartEnd, 0x40, P::TwoPoints, U::None},
         {{10341, 10342, 10382}, K::DragPreview, 8, P::Marked, U::EnableMarked},
-        {{10152}, K::Own, 8, P::None, U::EnableMarked},
         {{10015}, K::Own, 8, P::None, U::CheckSmoothing},
         {{10225, 10226}, K::Own, 8, P::None, U::EnableMarked},
         {{10012, 10227, 10228, 10353}, K::Own, 0x40, P::None, U::None},
@@ -112,8 +109,9 @@ TEST(CommandTablesTest, EveryDocumentRowHasItsKindFlagsPreconditionAndUpdate)
         for (uint32_t id = row.first; id <= row.last; ++id)
             EXPECT_TRUE(table.insert(uint16_t(id)).second) << "twice: " << id;
     EXPECT_EQ(table, expected);
-    // Rows of the texts, dimensions and snaps come with their own handlers.
-    for (uint16_t id : {10110, 10113, 10120, 10121, 10137, 10318, 10338, 10339, 10071, 10222})
+    // Rows of the texts, dimensions, snaps, sweeps and copies come with their own handlers.
+    for (uint16_t id : {10110, 10113, 10120, 10121, 10137, 10318, 10338, 10339, 10071, 10222,
+                        10134, 10151, 10152, 10159, 10199, 10205})
         EXPECT_EQ(FindDocCommandRow(id), nullptr) << id;
 }
 
