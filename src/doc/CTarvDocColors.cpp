@@ -20,16 +20,14 @@ constexpr uint16_t kMeshHeader = 32;
 
 // The values of 10230 to 10293 (palette-relative, 0x02bbggrr).
 constexpr uint32_t kColourValues[64] = {
-    0x02FFFFFF, 0x02FFDBDB, 0x02AAB6B6, 0x02AA9292, 0x02556D6D, 0x02554949, 0x02002424,
-    0x02000000, 0x02FF00FF, 0x02FF24DB, 0x02FF00DB, 0x02FF00B6, 0x02AA00B6, 0x02AA0092,
-    0x02AA006D, 0x0255006D, 0x02FF0000, 0x02FF0000, 0x02AA0000, 0x02AA0000, 0x02AA0000,
-    0x02550000, 0x02550000, 0x02550000, 0x02FFFF00, 0x02FFFF24, 0x02FFDB00, 0x02AAB600,
-    0x02AA9200, 0x02AA9224, 0x02556D24, 0x02554900, 0x0200FF00, 0x0200DB00, 0x0200B600,
-    0x0200AA00, 0x02009200, 0x02006D00, 0x02004900, 0x02002400, 0x0200FFFF, 0x0200FFDB,
-    0x0200DBDB, 0x0200DBB6, 0x0200B6B6, 0x02009292, 0x02006D6D, 0x02004949, 0x020000FF,
-    0x020000DB, 0x020000B6, 0x020000AA, 0x02000092, 0x0200006D, 0x02000049, 0x02000024,
-    0x020082FF, 0x028200F0, 0x02C800C8, 0x02FF0082, 0x02FF8200, 0x02B9C800, 0x0282FF00,
-    0x0200FFB9,
+    0x02FFFFFF, 0x02FFDBDB, 0x02AAB6B6, 0x02AA9292, 0x02556D6D, 0x02554949, 0x02002424, 0x02000000,
+    0x02FF00FF, 0x02FF24DB, 0x02FF00DB, 0x02FF00B6, 0x02AA00B6, 0x02AA0092, 0x02AA006D, 0x0255006D,
+    0x02FF0000, 0x02FF0000, 0x02AA0000, 0x02AA0000, 0x02AA0000, 0x02550000, 0x02550000, 0x02550000,
+    0x02FFFF00, 0x02FFFF24, 0x02FFDB00, 0x02AAB600, 0x02AA9200, 0x02AA9224, 0x02556D24, 0x02554900,
+    0x0200FF00, 0x0200DB00, 0x0200B600, 0x0200AA00, 0x02009200, 0x02006D00, 0x02004900, 0x02002400,
+    0x0200FFFF, 0x0200FFDB, 0x0200DBDB, 0x0200DBB6, 0x0200B6B6, 0x02009292, 0x02006D6D, 0x02004949,
+    0x020000FF, 0x020000DB, 0x020000B6, 0x020000AA, 0x02000092, 0x0200006D, 0x02000049, 0x02000024,
+    0x020082FF, 0x028200F0, 0x02C800C8, 0x02FF0082, 0x02FF8200, 0x02B9C800, 0x0282FF00, 0x0200FFB9,
 };
 
 void GiveMaterial(CTarvDoc& doc, int32_t entity, uint16_t material, uint32_t color)
@@ -268,11 +266,10 @@ void OnTextFont(CTarvDoc& doc, uint16_t id)
         return;
     std::string body = mark == std::string::npos ? text : text.substr(0, mark);
     // Character set 0 and pitch 0 where the text had no description yet.
-    std::string suffix = FormatFontSuffix(std::max(0, std::min(font.weight, 999)),
-                                          font.italic ? 1 : 0,
-                                          fields.hasCharSet ? fields.charSet : 0,
-                                          fields.hasPitchAndFamily ? fields.pitchAndFamily : 0,
-                                          font.faceName);
+    std::string suffix =
+        FormatFontSuffix(std::max(0, std::min(font.weight, 999)), font.italic ? 1 : 0,
+                         fields.hasCharSet ? fields.charSet : 0,
+                         fields.hasPitchAndFamily ? fields.pitchAndFamily : 0, font.faceName);
     if (mark != std::string::npos && id == 6488) {
         const size_t second = text.find(kFontSuffixMark, mark + 1);
         if (second != std::string::npos)

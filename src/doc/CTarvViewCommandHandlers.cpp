@@ -396,8 +396,9 @@ void CTarvView::ScaleMarked(int axis, double factor)
         run.assign(size_t(k), PointRecord());
         const int got = doc->GetEntityPoints(e, 0, k, run.data());
         for (int i = 0; i < got; ++i) {
-            double& v = axis == 0 ? run[size_t(i)].x : axis == 1 ? run[size_t(i)].y
-                                                                 : run[size_t(i)].z;
+            double& v = axis == 0   ? run[size_t(i)].x
+                        : axis == 1 ? run[size_t(i)].y
+                                    : run[size_t(i)].z;
             v = c + (v - c) * factor;
         }
         if (got > 0) {

@@ -80,7 +80,8 @@ void CTarvZoom::FitToWindow(CTarvView* view, int16_t regenerate)
     }
     if (regenerate) {
         m_doc.directDrawing = 1;
-        if (view->scrollBarsShown && view->GetWindow() && view->scrollTotal.cx + view->scrollTotal.cy)
+        if (view->scrollBarsShown && view->GetWindow() &&
+            view->scrollTotal.cx + view->scrollTotal.cy)
             view->GetWindow()->ScrollTo(DCPoint{0, 0});
         view->RegenerateView();
         m_doc.directDrawing = 0;
@@ -249,15 +250,15 @@ void CTarvZoom::StepAngle(double& angle, bool upward)
     }
 }
 
-#define TARV_ANGLE_STEP(name, field, upward)                                                    \
-    void CTarvZoom::name()                                                                       \
-    {                                                                                            \
-        if (CTarvView* view = ActiveView()) {                                                    \
-            StepAngle(view->field, upward);                                                      \
-            view->UpdateViewCombo();                                                             \
-            view->BuildViewMatrix();                                                             \
-            view->RegenerateView();                                                              \
-        }                                                                                        \
+#define TARV_ANGLE_STEP(name, field, upward)                                                       \
+    void CTarvZoom::name()                                                                         \
+    {                                                                                              \
+        if (CTarvView* view = ActiveView()) {                                                      \
+            StepAngle(view->field, upward);                                                        \
+            view->UpdateViewCombo();                                                               \
+            view->BuildViewMatrix();                                                               \
+            view->RegenerateView();                                                                \
+        }                                                                                          \
     }
 TARV_ANGLE_STEP(MoveCameraLeft, azimuth, true)
 TARV_ANGLE_STEP(MoveCameraRight, azimuth, false)
@@ -295,14 +296,14 @@ void CTarvZoom::DecreaseViewDistance()
     view->RegenerateView();
 }
 
-#define TARV_TURN(name, kind)                                                                    \
-    void CTarvZoom::name()                                                                       \
-    {                                                                                            \
-        if (CTarvView* view = ActiveView()) {                                                    \
-            view->TurnCamera(kind);                                                              \
-            view->BuildViewMatrix();                                                             \
-            view->RegenerateView();                                                              \
-        }                                                                                        \
+#define TARV_TURN(name, kind)                                                                      \
+    void CTarvZoom::name()                                                                         \
+    {                                                                                              \
+        if (CTarvView* view = ActiveView()) {                                                      \
+            view->TurnCamera(kind);                                                                \
+            view->BuildViewMatrix();                                                               \
+            view->RegenerateView();                                                                \
+        }                                                                                          \
     }
 TARV_TURN(TurnCameraLeft, 4)
 TARV_TURN(TurnCameraRight, 3)

@@ -241,8 +241,8 @@ int CTarvZoom::ViewFile(bool save)
     CTarvApp& app = GetTarvApp();
     FileDialogRequest request;
     request.title = save ? "Save View File" : "Open View File";
-    request.filters = {{"View (*.B3D)", "*.B3D"}, {"ASCII (*.A3D)", "*.A3D"},
-                       {"All Files (*.*)", "*.*"}};
+    request.filters = {
+        {"View (*.B3D)", "*.B3D"}, {"ASCII (*.A3D)", "*.A3D"}, {"All Files (*.*)", "*.*"}};
     request.defaultExtension = "B3D";
     request.initialDirectory = app.ViewDir;
     request.mustExist = !save;
@@ -383,32 +383,79 @@ int RunZoomCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
     case 10353:
         zoom.ArrangeViews();
         return 1;
-    case 10044: zoom.MoveCameraLeft(); return 1;
-    case 10045: zoom.MoveCameraRight(); return 1;
-    case 10046: zoom.MoveCameraUp(); return 1;
-    case 10047: zoom.MoveCameraDown(); return 1;
-    case 10084: zoom.RollCameraRight(); return 1;
-    case 10085: zoom.RollCameraLeft(); return 1;
-    case 10048: zoom.IncreaseViewDistance(); return 1;
-    case 10049: zoom.DecreaseViewDistance(); return 1;
-    case 10052: zoom.TurnCameraLeft(); return 1;
-    case 10053: zoom.TurnCameraRight(); return 1;
-    case 10082: zoom.TurnCameraUp(); return 1;
-    case 10083: zoom.TurnCameraDown(); return 1;
-    case 10089: zoom.MoveCameraForward(); return 1;
-    case 10090: zoom.MoveCameraBackward(); return 1;
-    case 10087: zoom.MoveTargetAway(); return 1;
-    case 10088: zoom.MoveTargetCloser(); return 1;
-    case 10051: zoom.OnViewParameters(); return 1;
-    case 10335: return zoom.OpenViewFile();
-    case 10336: return zoom.SaveViewFile();
-    case 10223: return zoom.SetWorkplane(points, count);
-    case 10224: zoom.ResetWorkplane(); return 1;
-    case 10213: zoom.OnSnapSize(); return 1;
-    case 10210: zoom.ToggleCrosshair(); return 1;
-    case 10000: zoom.OnLights(); return 1;
-    case 10298: return zoom.OnHiddenLineOptions();
-    case 10299: return zoom.OnShadingOptions();
+    case 10044:
+        zoom.MoveCameraLeft();
+        return 1;
+    case 10045:
+        zoom.MoveCameraRight();
+        return 1;
+    case 10046:
+        zoom.MoveCameraUp();
+        return 1;
+    case 10047:
+        zoom.MoveCameraDown();
+        return 1;
+    case 10084:
+        zoom.RollCameraRight();
+        return 1;
+    case 10085:
+        zoom.RollCameraLeft();
+        return 1;
+    case 10048:
+        zoom.IncreaseViewDistance();
+        return 1;
+    case 10049:
+        zoom.DecreaseViewDistance();
+        return 1;
+    case 10052:
+        zoom.TurnCameraLeft();
+        return 1;
+    case 10053:
+        zoom.TurnCameraRight();
+        return 1;
+    case 10082:
+        zoom.TurnCameraUp();
+        return 1;
+    case 10083:
+        zoom.TurnCameraDown();
+        return 1;
+    case 10089:
+        zoom.MoveCameraForward();
+        return 1;
+    case 10090:
+        zoom.MoveCameraBackward();
+        return 1;
+    case 10087:
+        zoom.MoveTargetAway();
+        return 1;
+    case 10088:
+        zoom.MoveTargetCloser();
+        return 1;
+    case 10051:
+        zoom.OnViewParameters();
+        return 1;
+    case 10335:
+        return zoom.OpenViewFile();
+    case 10336:
+        return zoom.SaveViewFile();
+    case 10223:
+        return zoom.SetWorkplane(points, count);
+    case 10224:
+        zoom.ResetWorkplane();
+        return 1;
+    case 10213:
+        zoom.OnSnapSize();
+        return 1;
+    case 10210:
+        zoom.ToggleCrosshair();
+        return 1;
+    case 10000:
+        zoom.OnLights();
+        return 1;
+    case 10298:
+        return zoom.OnHiddenLineOptions();
+    case 10299:
+        return zoom.OnShadingOptions();
     default:
         return 0;
     }

@@ -62,11 +62,11 @@ void UpdateDocCommandRow(CTarvDoc& doc, const DocCommandRow& row, CCmdUI& ui);
 bool DocPreconditionHolds(const CTarvDoc& doc, DocPrecondition precondition);
 
 // ---- bodies of their own (CTarvDocColors.cpp, CTarvDocOtherCommands.cpp, CTarvDocPaste.cpp)
-void OnColourCommand(CTarvDoc& doc, uint16_t id); // 10230 to 10293
-uint32_t GetColourCommandValue(uint16_t id);      // 0 outside 10230 to 10293
-void OnEditColors(CTarvDoc& doc, uint16_t id);    // 10023
-void OnAssignColor(CTarvDoc& doc, uint16_t id);   // 6147
-void OnAssignMaterial(CTarvDoc& doc, uint16_t id); // 6151
+void OnColourCommand(CTarvDoc& doc, uint16_t id);       // 10230 to 10293
+uint32_t GetColourCommandValue(uint16_t id);            // 0 outside 10230 to 10293
+void OnEditColors(CTarvDoc& doc, uint16_t id);          // 10023
+void OnAssignColor(CTarvDoc& doc, uint16_t id);         // 6147
+void OnAssignMaterial(CTarvDoc& doc, uint16_t id);      // 6151
 void OnMaterialBoxSelected(CTarvDoc& doc, uint16_t id); // 6353
 void OnLayerBoxSelected(CTarvDoc& doc, uint16_t id);    // 6008
 void OnInfoboxPointStep(CTarvDoc& doc, uint16_t id);    // 6455, 6456

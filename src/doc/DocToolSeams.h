@@ -1,5 +1,6 @@
-// The info boxes, the view tool box, the material and layer boxes as the document's commands read and fill them;
-// a narrow seam until the tool boxes' own part brings them. The defaults show nothing.
+// The info boxes, the view tool box, the material and layer boxes as the document's commands read
+// and fill them; a narrow seam until the tool boxes' own part brings them. The defaults show
+// nothing.
 #pragma once
 
 #include <string>
@@ -22,9 +23,17 @@ public:
     // The view tool box's first visible form: its projection list's selection (-1 none) and
     // the texts of its Y angle, X angle, Z angle and distance fields (empty: not shown).
     virtual int GetProjectionSelection() { return -1; }
-    virtual std::string GetViewFieldText(int field) { (void)field; return {}; }
+    virtual std::string GetViewFieldText(int field)
+    {
+        (void)field;
+        return {};
+    }
     // The multiple-selection info box's scale field (6450, 6451, 6452).
-    virtual std::string GetScaleFieldText(int control) { (void)control; return {}; }
+    virtual std::string GetScaleFieldText(int control)
+    {
+        (void)control;
+        return {};
+    }
     // The control of the scale field whose change is being handled.
     virtual int GetChangedScaleControl() { return 0; }
 };

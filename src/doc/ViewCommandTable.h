@@ -8,14 +8,14 @@ class CTarvView;
 struct CCmdUI;
 
 enum class ViewHandlerKind : uint8_t {
-    CameraStub,  // nests the view command (start flags 0x40) and runs it at once
+    CameraStub, // nests the view command (start flags 0x40) and runs it at once
     DepthKey,
     InsertClick,
     TypedPoint,
-    RealTime,    // starts 10301 nested; the mouse does the rest
+    RealTime, // starts 10301 nested; the mouse does the rest
     WindowNew,
-    Projection,  // the projection list's selection is complete
-    ViewValues,  // the view tool box's values changed
+    Projection, // the projection list's selection is complete
+    ViewValues, // the view tool box's values changed
     CursorStep,
     FocusPane,
     ScaleMarked, // the multiple-selection info box's scale field changed

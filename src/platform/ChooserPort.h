@@ -15,9 +15,17 @@ class ChooserPort {
 public:
     virtual ~ChooserPort() = default;
     // rgb: the colour shown first (0x00bbggrr), the chosen one on OK.
-    virtual bool ChooseColor(ColorRef& rgb) { (void)rgb; return false; }
+    virtual bool ChooseColor(ColorRef& rgb)
+    {
+        (void)rgb;
+        return false;
+    }
     // Screen fonts with effects; false on Cancel.
-    virtual bool ChooseFont(FontChoice& font) { (void)font; return false; }
+    virtual bool ChooseFont(FontChoice& font)
+    {
+        (void)font;
+        return false;
+    }
 };
 
 inline ChooserPort*& ChooserPortSlot()

@@ -96,7 +96,8 @@ TEST_F(ClipboardAndKeysTest, ClipboardFormatsTravelUnderTheirMimeTypes)
     ASSERT_TRUE(clipboard.SetText("90\xB0 Ma\xDF"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("90° Maß"));
     QGuiApplication::clipboard()->setText(QString::fromUtf8("Grüße"));
-    EXPECT_EQ(clipboard.GetText().value_or(""), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(clipboard.GetText().value_or(""), "Gr\xFC\xDF"
+                                                "e");
 
     MetafilePicture picture;
     picture.mappingMode = 8;

@@ -38,17 +38,26 @@ const std::vector<DocExpect>& DocExpectations()
 {
     static const std::vector<DocExpect> rows = {
         {{10017, 10197, 10202, 10223, 10302, 10305, 10314, 10323, 10328, 10370, 10373},
-         K::Start, 8, P::None, U::None},
+         K::Start,
+         8,
+         P::None,
+         U::None},
         {Range(10307, 10313), K::Start, 8, P::None, U::None},
         {Range(10324, 10327), K::Start, 8, P::None, U::None},
         {{10103, 10104, 10108, 10109, 10303}, K::Start, 8, P::None, U::EnableSolidIds},
         {{10155, 10156, 10178, 10195, 10196, 10198, 10203, 10204},
-         K::Start, 8, P::None, U::EnableEntity},
+         K::Start,
+         8,
+         P::None,
+         U::EnableEntity},
         {{10337}, K::Start, 8, P::None, U::EnablePoint},
         {{10317}, K::Start, 8, P::Entity, U::None},
-        {{10000, 10066, 10126, 10316, 10320, 10331, 10332, 10335, 10336, 10340, 10344, 10348,
-          10354, 10355, 10359},
-         K::StartEnd, 8, P::None, U::None},
+        {{10000, 10066, 10126, 10316, 10320, 10331, 10332, 10335, 10336, 10340, 10344, 10348, 10354,
+          10355, 10359},
+         K::StartEnd,
+         8,
+         P::None,
+         U::None},
         {{10123, 10124, 10362}, K::StartEnd, 8, P::None, U::EnableNoRecording},
         {{10363}, K::StartEnd, 8, P::None, U::EnableRecordingPaused},
         {{10371}, K::StartEnd, 8, P::None, U::EnableEntity},
@@ -73,14 +82,20 @@ const std::vector<DocExpect>& DocExpectations()
         {Range(10001, 10010), K::Own, 8, P::None, U::None},
         {{10125}, K::Own, 0, P::None, U::EnableRunner},
         {{10016, 10208}, K::Own, 0, P::None, U::EnableEntity},
-        {{10361, 10300, 10343, 10023, 6147, 6151, 6353, 6008, 6455, 6456, 6486, 6488, 6502, 6045,
-          6048, 6054, 6150, 6346, 10042, 10206, 10209, 10365, 10366, 10367, 10368},
-         K::Own, 0, P::None, U::None},
+        {{10361, 10300, 10343, 10023, 6147, 6151,  6353,  6008,  6455,  6456,  6486,  6488, 6502,
+          6045,  6048,  6054,  6150,  6346, 10042, 10206, 10209, 10365, 10366, 10367, 10368},
+         K::Own,
+         0,
+         P::None,
+         U::None},
         {Range(10230, 10293), K::Own, 0, P::None, U::None},
         {{57637}, K::Own, 0, P::None, U::EnablePaste},
-        {{10111, 10166, 10167, 10169, 10171, 10188, 10189, 10190, 10191, 10192, 10193, 10194,
-          57634, 57635},
-         K::UpdateOnly, 0, P::None, U::EnableMarked},
+        {{10111, 10166, 10167, 10169, 10171, 10188, 10189, 10190, 10191, 10192, 10193, 10194, 57634,
+          57635},
+         K::UpdateOnly,
+         0,
+         P::None,
+         U::EnableMarked},
         {{10133, 10018, 10019, 57603, 57610}, K::UpdateOnly, 0, P::None, U::EnableEntity},
         {{10212}, K::UpdateOnly, 0, P::None, U::CheckCursorGrid},
         {{57643}, K::UpdateOnly, 0, P::None, U::EnableUndo},
@@ -110,8 +125,8 @@ TEST(CommandTablesTest, EveryDocumentRowHasItsKindFlagsPreconditionAndUpdate)
             EXPECT_TRUE(table.insert(uint16_t(id)).second) << "twice: " << id;
     EXPECT_EQ(table, expected);
     // Rows of the texts, dimensions, snaps, sweeps and copies come with their own handlers.
-    for (uint16_t id : {10110, 10113, 10120, 10121, 10137, 10318, 10338, 10339, 10071, 10222,
-                        10134, 10151, 10152, 10159, 10199, 10205})
+    for (uint16_t id : {10110, 10113, 10120, 10121, 10137, 10318, 10338, 10339, 10071, 10222, 10134,
+                        10151, 10152, 10159, 10199, 10205})
         EXPECT_EQ(FindDocCommandRow(id), nullptr) << id;
 }
 
@@ -124,9 +139,10 @@ TEST(CommandTablesTest, EveryViewRowHasItsKind)
         uint16_t flags;
     };
     const ViewExpect rows[] = {
-        {{10044, 10045, 10046, 10047, 10048, 10049, 10051, 10052, 10053, 10082, 10083, 10084,
-          10085, 10087, 10088, 10089, 10090},
-         V::CameraStub, 0x40},
+        {{10044, 10045, 10046, 10047, 10048, 10049, 10051, 10052, 10053, 10082, 10083, 10084, 10085,
+          10087, 10088, 10089, 10090},
+         V::CameraStub,
+         0x40},
         {{10054, 10055, 10180, 10181}, V::DepthKey, 0},
         {{10060, 10182, 10183, 10184}, V::InsertClick, 0},
         {{10128, 10129, 10130, 10131, 10132}, V::TypedPoint, 0x40},
@@ -165,7 +181,7 @@ TEST(CommandTablesTest, GreyedCommandsAreDisabledAndDoNothing)
         10066, 10126, 10320, 10331, 10332, 10340, 10354, 10355, 10359, 10001, 10010, 10123,
         10124, 10125, 10361, 10362, 10363, 10365, 10368, 10370, 10373, 10208, 10209, 10316,
         10317, 10343, 10344, 10348, 10103, 10104, 10108, 10109, 10303, 10305, 10307, 10313,
-        10324, 10327, 10000, 10051, 10300, 6150, 6346, 6045, 6048, 6054};
+        10324, 10327, 10000, 10051, 10300, 6150,  6346,  6045,  6048,  6054};
     for (uint16_t id : greyed) {
         ASSERT_NE(FindGreyedCommand(id), nullptr) << id;
         const CCmdUI ui = QueryDocumentCommand(&drawing.View(0), id);
@@ -193,7 +209,7 @@ TEST(CommandTablesTest, UpdateRulesFollowTheDrawing)
         bool enabledWithEntity;
     };
     const Case cases[] = {
-        {10038, false, true}, {10063, false, true}, {10134, false, false},
+        {10038, false, true}, {10063, false, true},  {10134, false, false},
         {10337, false, true}, {10224, false, false}, {10230, true, true},
     };
     for (const Case& c : cases)

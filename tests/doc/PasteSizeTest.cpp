@@ -16,15 +16,15 @@ TEST(PasteSizeTest, MetafilePicturesSizeWithoutDividingByZero)
         double width, height;
     };
     const Case cases[] = {
-        {7, 0, 0, screen, 300, 300},             // isotropic without extents
+        {7, 0, 0, screen, 300, 300}, // isotropic without extents
         {8, 0, 500, screen, 300, 300},
-        {8, 5000, 2500, screen, 200, 100},       // 50 x 25 mm
-        {8, -2, -1, screen, 4800, 2400},         // aspect ratio only: kept 2 : 1
-        {8, -2, 1, screen, 300, 300},            // negative x with y not negative
+        {8, 5000, 2500, screen, 200, 100}, // 50 x 25 mm
+        {8, -2, -1, screen, 4800, 2400},   // aspect ratio only: kept 2 : 1
+        {8, -2, 1, screen, 300, 300},      // negative x with y not negative
         {8, -2, 0, screen, 300, 300},
         {8, 5000, 2500, PasteDevice{1000, 0, 800, 0}, 300, 300}, // no physical size
         {8, -2, -1, PasteDevice{1000, 0, 800, 200}, 300, 300},
-        {1, 200, 100, screen, 200, 100},         // MM_TEXT: pixels as they are
+        {1, 200, 100, screen, 200, 100}, // MM_TEXT: pixels as they are
     };
     for (const Case& c : cases) {
         MetafilePicture picture;

@@ -81,8 +81,8 @@ TEST(ViewHandlersTest, DepthKeysStepAlongTheDominantAxisOrThePlane)
         double dz; // in cursor steps: large L, small S
         bool fine;
     };
-    const Case cases[] = {{10180, 1, false}, {10181, -1, false}, {10054, 1, true},
-                          {10055, -1, true}};
+    const Case cases[] = {
+        {10180, 1, false}, {10181, -1, false}, {10054, 1, true}, {10055, -1, true}};
     for (const Case& c : cases) {
         view.dominantAxis = 2;
         view.cursorPoint = P(1, 2, 3);
