@@ -269,3 +269,37 @@ TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
     doc.GetEntityPoints(0, 0, 2, run);
     EXPECT_DOUBLE_EQ(run[1].x, 30.0);
 }
+
+TEST(ViewHandlersTest, CameraStubsAndZoomCommandsRunTheirViewCommandNested)
+{
+    WholeDrawing drawing;
+    CTarvDoc& doc = *drawing.doc;
+    const PointRecord line[2] = {P(0, 0, 0), P(100, 50, 0)};
+    doc.AddEntityWithPoints(1, line, 2, std::string());
+    CTarvView& view = *ActiveViewOf(doc);
+    ASSERT_TRUE(doc.OnCmdMsg(kCmdLine, 0));
+    const int levels = doc.GetCommandStack().count;
+    struct Case {
+        uint16_t id;
+        double CTarvView::*field;
+        double change;
+    };
+    const Case cases[] = {{10044, &CTarvView::azimuth, 0.17453292519943334},
+                          {10047, &CTarvView::elevation, -0.17453292519943334},
+                          {10084, &CTarvView::roll, 0.17453292519943334}};
+    for (const Case& c : cases) {
+        const double before = view.*c.field;
+        ASSERT_TRUE(view.OnCmdMsg(c.id, 1));
+        EXPECT_NEAR(view.*c.field - before, c.change, 1e-12) << c.id;
+        EXPECT_EQ(doc.GetRunningCommand(), kCmdLine) << c.id;
+        EXPECT_EQ(doc.GetCommandStack().count, levels) << c.id;
+    }
+    // FitToWindow and ZoomPrevious from the document's table.
+    view.scale = 0.01;
+    view.BuildViewMatrix();
+    ASSERT_TRUE(doc.OnCmdMsg(10063, 0));
+    EXPECT_GT(view.scale, 0.01);
+    ASSERT_TRUE(doc.OnCmdMsg(10081, 0));
+    EXPECT_DOUBLE_EQ(view.scale, 0.01);
+    EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+}
