@@ -17,6 +17,7 @@
 #include "geometry/PlaneRotation.h"
 #include "geometry/Polygon.h"
 #include "platform/CommandDialogPort.h"
+#include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
@@ -207,6 +208,9 @@ void CTarvZoom::ArrangeViews()
         {left, top + 2 * h / 3, left + w / 3, top + 2 * h / 3 + h / 3},
     };
     firstFrame->GetWindow()->MoveWindow(places[0]);
+    // A desktop may size the view after the move: its new surface must be there before the
+    // drawing, which pumps events itself and would otherwise see the surface replaced.
+    GetEventPump().PumpPendingEvents();
     SetArrangedCamera(m_doc, *first, 0);
     first->BuildViewMatrix();
     FitToWindow(first, 1);
@@ -224,6 +228,7 @@ void CTarvZoom::ArrangeViews()
         frame->GetWindow()->MoveWindow(places[k]);
         frame->InitialUpdate(true);
         frame->OnCommand(10321, 0);
+        GetEventPump().PumpPendingEvents();
         SetArrangedCamera(m_doc, view, k);
         view.BuildViewMatrix();
         view.drawingHeld = 0;

@@ -161,3 +161,13 @@ TEST_F(ClipboardAndKeysTest, KeysOnTheViewWidgetReachTheViewsCommands)
     Key(Qt::Key_Up, Qt::AltModifier);
     EXPECT_NEAR(view.cursorPoint.z, app.LargeCursorStep, 1e-6);
 }
+
+TEST_F(ClipboardAndKeysTest, ArrangingTheWindowsKeepsFourFramesOfTheDrawing)
+{
+    const PointRecord a[2] = {P(0, 0, 0), P(10, 5, 0)};
+    ASSERT_EQ(doc->AddEntityWithPoints(1, a, 2, std::string()), 1);
+    program.Window()->DispatchCommand(10353, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetViews().size(), 4u);
+    EXPECT_EQ(doc->GetEntityCount(), 1);
+}
