@@ -356,8 +356,8 @@ void CTarvView::OnCursorStep()
 
 void CTarvView::OnFocusPane()
 {
-    // The pane window takes the focus through the tool windows; without one the view has it.
-    if (!m_document || !m_document->commandPane)
+    // Without a pane window the view keeps the focus.
+    if (!m_document || !m_document->commandPane || !GetDocToolSeams().FocusCommandPane())
         GetPointerPort().SetFocusToView(this);
 }
 

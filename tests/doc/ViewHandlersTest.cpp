@@ -8,6 +8,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/DocToolSeams.h"
 #include "platform/CommandDialogPort.h"
+#include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"
 
 namespace {
@@ -302,4 +303,21 @@ TEST(ViewHandlersTest, CameraStubsAndZoomCommandsRunTheirViewCommandNested)
     ASSERT_TRUE(doc.OnCmdMsg(10081, 0));
     EXPECT_DOUBLE_EQ(view.scale, 0.01);
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+}
+
+TEST(ViewHandlersTest, NewWindowAddsAFrameOrSaysTheCommandFailed)
+{
+    WholeDrawing drawing;
+    CTarvDoc& doc = *drawing.doc;
+    const size_t frames = drawing.docTemplate.GetFrames(doc).size();
+    doc.bitmapState = 0;
+    ASSERT_TRUE(drawing.View(0).OnCmdMsg(57648, 0));
+    EXPECT_EQ(drawing.docTemplate.GetFrames(doc).size(), frames + 1);
+    EXPECT_EQ(doc.bitmapState, 1);
+
+    FakeMessageSink messages;
+    drawing.docTemplate.lastActivated = nullptr; // no active frame
+    drawing.View(0).OnCmdMsg(57648, 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Befehl fehlgeschlagen."});
+    EXPECT_EQ(drawing.docTemplate.GetFrames(doc).size(), frames + 1);
 }
