@@ -53,9 +53,8 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 };
 
 // Both tables of the document: this file's and the selection and edit commands'.
-const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap(),
-                                                          GetMeshCommandMap()};
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
+    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
