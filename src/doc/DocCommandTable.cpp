@@ -51,13 +51,13 @@ constexpr DocCommandRow Update(uint16_t first, uint16_t last, U update)
     return Row(first, last, K::UpdateOnly, 0, P::None, update);
 }
 
-// The texts, dimensions, units, measurements and same-as commands bring their rows with
-// their own handlers.
+// The texts, dimensions, units, measurements, same-as commands, the arrow, PointMove, the
+// last-entity delete, the picture handles, the extrusion scales and the mesh commands have
+// their rows in the document's other maps.
 // Rows of the commands the older tables of the document already handle come first there;
 // their update rules are kept here as UpdateOnly rows.
 const DocCommandRow kRows[] = {
     // Point and selection commands.
-    Start(10017),
     Start(10103, U::EnableSolidIds),
     Start(10104, U::EnableSolidIds),
     Start(10108, U::EnableSolidIds),
@@ -81,7 +81,6 @@ const DocCommandRow kRows[] = {
     Start(10323),
     Row(10324, 10327, K::Start, 8),
     Start(10328),
-    Start(10337, U::EnablePoint),
     Start(10370),
     Start(10373),
     // Only with entities (the sweeps, extrusions, copies and curve picks are the mesh map's).
@@ -106,7 +105,6 @@ const DocCommandRow kRows[] = {
     Run(10359),
     Run(10362, P::None, U::EnableNoRecording),
     Run(10363, P::None, U::EnableRecordingPaused),
-    Run(10371, P::None, U::EnableEntity),
     Row(10298, 10299, K::StartEndFollow, 8),
     Own(10015, 10015, &OnToggleSmooth, U::CheckSmoothing, 8),
     Own(10225, 10226, &OnMarkedSmooth, U::EnableMarked, 8),
@@ -118,7 +116,6 @@ const DocCommandRow kRows[] = {
     Nested(10086),
     Nested(10229, U::EnableEntity),
     Nested(10329),
-    Nested(6152),
     NestedRun(10040),
     Own(10012, 10012, &OnWireframe, U::None, 0x40),
     NestedRun(10063, U::EnableEntity),
@@ -128,7 +125,6 @@ const DocCommandRow kRows[] = {
     NestedRun(10213),
     NestedRun(10224, U::EnableWorkplane),
     NestedRun(10350),
-    Row(10153, 10153, K::StartEnd, 0x40, P::TwoPoints),
     // Shading and hidden lines.
     Own(10013, 10014, &OnShadeCommand, U::EnableEntity, 0x408),
     Own(10296, 10297, &OnShadeCommand, U::None, 0x408),
@@ -150,7 +146,6 @@ const DocCommandRow kRows[] = {
     Own(10343, 10343, nullptr),
     // Drag previews.
     Row(10341, 10342, K::DragPreview, 8, P::Marked, U::EnableMarked),
-    Row(10382, 10382, K::DragPreview, 8, P::Marked, U::EnableMarked),
     // Colours, layers, materials.
     Own(10230, 10293, &OnColourCommand),
     Own(10023, 10023, &OnEditColors),
