@@ -5,7 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
-#include "commands/ShadingCommands.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
@@ -117,10 +117,10 @@ CommandWorker BuiltInWorker(W kind)
     case W::Zoom:
     case W::Camera:
         return &RunZoomCommand;
-    case W::Shading:
-        return &RunShadingCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }

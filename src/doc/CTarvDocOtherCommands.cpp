@@ -1,4 +1,4 @@
-// The document's toggles and commands with bodies of their own: smoothing, shading starts,
+// The document's toggles and commands with bodies of their own: smoothing, hidden-line starts,
 // the 2-D and constant cursor modes, the grids, the window layout, program buttons, the
 // drawing information and discarding typed coordinates.
 #include <cstdio>
@@ -55,14 +55,6 @@ void OnMarkedSmooth(CTarvDoc& doc, uint16_t id)
     EndCommand(id, EndExecute, 0, doc);
 }
 
-void OnShadeCommand(CTarvDoc& doc, uint16_t id)
-{
-    doc.shadingQuality = (id == 10013 || id == 10297) ? 1 : 0;
-    StartWith(doc, id, 0x408);
-    if (id == 10013 || id == 10014)
-        EndCommand(id, EndExecute, 0, doc);
-}
-
 void OnHideCommand(CTarvDoc& doc, uint16_t id)
 {
     if (doc.GetEntityCount() > 1) {
@@ -72,14 +64,6 @@ void OnHideCommand(CTarvDoc& doc, uint16_t id)
         return;
     }
     StartAndRun(doc, 10040, 0x40); // one entity hides nothing: a plain regeneration
-}
-
-void OnUniformPalette(CTarvDoc& doc, uint16_t id)
-{
-    doc.uniformPalette = doc.uniformPalette ? 0 : 1;
-    if (doc.uniformPalette)
-        doc.BuildPalette(nullptr, 0);
-    StartAndRun(doc, id, 0x40);
 }
 
 void OnDimensionMode(CTarvDoc& doc, uint16_t id)

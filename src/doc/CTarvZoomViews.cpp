@@ -457,10 +457,6 @@ int RunZoomCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
     case 10000:
         zoom.OnLights();
         return 1;
-    case 10298:
-        return zoom.OnHiddenLineOptions();
-    case 10299:
-        return zoom.OnShadingOptions();
     default:
         return 0;
     }

@@ -105,7 +105,7 @@ const DocCommandRow kRows[] = {
     Run(10359),
     Run(10362, P::None, U::EnableNoRecording),
     Run(10363, P::None, U::EnableRecordingPaused),
-    Row(10298, 10299, K::StartEndFollow, 8),
+    Row(10298, 10298, K::StartEndFollow, 8),
     Own(10015, 10015, &OnToggleSmooth, U::CheckSmoothing, 8),
     Own(10225, 10226, &OnMarkedSmooth, U::EnableMarked, 8),
     // Nested commands.
@@ -125,13 +125,10 @@ const DocCommandRow kRows[] = {
     NestedRun(10213),
     NestedRun(10224, U::EnableWorkplane),
     NestedRun(10350),
-    // Shading and hidden lines.
-    Own(10013, 10014, &OnShadeCommand, U::EnableEntity, 0x408),
-    Own(10296, 10297, &OnShadeCommand, U::None, 0x408),
+    // Hidden lines (the shading commands are the shading map's).
     Own(10020, 10020, &OnHideCommand, U::EnableEntity, 0x408),
     Own(10295, 10295, &OnHideCommand, U::None, 0x408),
     // Toggles with bodies of their own.
-    Own(10105, 10105, &OnUniformPalette, U::CheckUniformPalette, 0x40),
     Own(10227, 10228, &OnDimensionMode, U::None, 0x40),
     Own(10349, 10349, &OnConstantCursor, U::CheckConstantCursor, 0x40),
     Own(10122, 10122, &OnShowAttributes, U::CheckShowAttributes),

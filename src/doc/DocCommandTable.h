@@ -77,9 +77,7 @@ void OnDiscardTyped(CTarvDoc& doc, uint16_t id);        // 10206
 void OnWireframe(CTarvDoc& doc, uint16_t id);           // 10012
 void OnToggleSmooth(CTarvDoc& doc, uint16_t id);        // 10015
 void OnMarkedSmooth(CTarvDoc& doc, uint16_t id);        // 10225, 10226
-void OnShadeCommand(CTarvDoc& doc, uint16_t id);        // 10013, 10014, 10296, 10297
 void OnHideCommand(CTarvDoc& doc, uint16_t id);         // 10020, 10295
-void OnUniformPalette(CTarvDoc& doc, uint16_t id);      // 10105
 void OnDimensionMode(CTarvDoc& doc, uint16_t id);       // 10227, 10228
 void OnConstantCursor(CTarvDoc& doc, uint16_t id);      // 10349
 void OnShowAttributes(CTarvDoc& doc, uint16_t id);      // 10122

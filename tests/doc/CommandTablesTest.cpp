@@ -59,7 +59,7 @@ const std::vector<DocExpect>& DocExpectations()
          U::None},
         {{10123, 10124, 10362}, K::StartEnd, 8, P::None, U::EnableNoRecording},
         {{10363}, K::StartEnd, 8, P::None, U::EnableRecordingPaused},
-        {{10298, 10299}, K::StartEndFollow, 8, P::None, U::None},
+        {{10298}, K::StartEndFollow, 8, P::None, U::None},
         {{10038, 10039, 10041, 10080, 10229}, K::Start, 0x40, P::None, U::EnableEntity},
         {{10086, 10329}, K::Start, 0x40, P::None, U::None},
         {{10040, 10106, 10213, 10350}, K::StartEnd, 0x40, P::None, U::None},
@@ -70,10 +70,9 @@ const std::vector<DocExpect>& DocExpectations()
         {{10015}, K::Own, 8, P::None, U::CheckSmoothing},
         {{10225, 10226}, K::Own, 8, P::None, U::EnableMarked},
         {{10012, 10227, 10228, 10353}, K::Own, 0x40, P::None, U::None},
-        {{10105}, K::Own, 0x40, P::None, U::CheckUniformPalette},
         {{10349}, K::Own, 0x40, P::None, U::CheckConstantCursor},
-        {{10013, 10014, 10020}, K::Own, 0x408, P::None, U::EnableEntity},
-        {{10296, 10297, 10295}, K::Own, 0x408, P::None, U::None},
+        {{10020}, K::Own, 0x408, P::None, U::EnableEntity},
+        {{10295}, K::Own, 0x408, P::None, U::None},
         {{10122}, K::Own, 0, P::None, U::CheckShowAttributes},
         {{10333}, K::Own, 0, P::None, U::CheckScreenGrid},
         {Range(10001, 10010), K::Own, 8, P::None, U::None},
@@ -174,11 +173,10 @@ TEST(CommandTablesTest, GreyedCommandsAreDisabledAndDoNothing)
     const PointRecord line[2] = {{0, 0, 0, 1}, {10, 0, 0, 1}};
     doc.AddEntityWithPoints(1, line, 2, std::string());
     const std::vector<uint16_t> greyed = {
-        10013, 10014, 10105, 10296, 10297, 10299, 10020, 10295, 10298, 10016, 57607, 57608,
-        10066, 10126, 10320, 10331, 10332, 10340, 10354, 10355, 10359, 10001, 10010, 10123,
-        10124, 10125, 10361, 10362, 10363, 10365, 10368, 10370, 10373, 10208, 10209, 10316,
-        10317, 10343, 10344, 10348, 10103, 10104, 10108, 10109, 10303, 10305, 10307, 10313,
-        10324, 10327, 10000, 10051, 10300, 6150,  6346,  6045,  6048,  6054};
+        10020, 10295, 10298, 10016, 57607, 57608, 10066, 10126, 10320, 10331, 10332, 10340, 10354,
+        10355, 10359, 10001, 10010, 10123, 10124, 10125, 10361, 10362, 10363, 10365, 10368, 10370,
+        10373, 10208, 10209, 10316, 10317, 10343, 10344, 10348, 10103, 10104, 10108, 10109, 10303,
+        10305, 10307, 10313, 10324, 10327, 10000, 10051, 10300, 6150,  6346,  6045,  6048,  6054};
     for (uint16_t id : greyed) {
         ASSERT_NE(FindGreyedCommand(id), nullptr) << id;
         const CCmdUI ui = QueryDocumentCommand(&drawing.View(0), id);
@@ -191,7 +189,7 @@ TEST(CommandTablesTest, GreyedCommandsAreDisabledAndDoNothing)
         EXPECT_EQ(doc.GetCommandStack().count, levels) << id;
     }
     // An area switched off greys every command of the area; the rest stays available.
-    for (uint16_t id : {10063, 10210, 10230, 10042, 57637, 10038})
+    for (uint16_t id : {10063, 10210, 10230, 10042, 57637, 10038, 10013, 10299, 10105})
         EXPECT_EQ(FindGreyedCommand(id), nullptr) << id;
 }
 

@@ -6,6 +6,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Dispatch.h"
+#include "display/ShadeCommands.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvZoom.h"
@@ -428,7 +429,7 @@ TEST(OtherViewCommandsTest, WorkplaneSnapSizeCrosshairAndOptionDialogs)
     for (const ShadeCase& c : {ShadeCase{1, 1, 10296}, ShadeCase{0, 0, 10013},
                                ShadeCase{1, 0, 10014}, ShadeCase{0, 1, 10297}}) {
         dialogs.shading = {c.coarse, c.section, 1, 1};
-        EXPECT_EQ(RunZoomCommand(doc, 10299, 0, nullptr, 0), 1);
+        EXPECT_EQ(RunShadingCommand(doc, 10299, 0, nullptr, 0), 1);
         EXPECT_EQ(GetTarvApp().PendingCommand, c.followUp);
     }
     dialogs.hidden = {1, 1, 1};
