@@ -8,7 +8,9 @@
 #include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -101,6 +103,8 @@ PointBuilder BuiltInBuilder(K kind)
 {
     if (kind == K::PlacePictureEntity)
         return &BuildPictureEntity;
+    if (kind == K::Paste)
+        return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
 }
 
@@ -113,6 +117,9 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Zoom:
+    case W::Camera:
+        return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
     case W::Shading:

@@ -541,10 +541,10 @@ TEST(Hide, HideRunsThePassUnderTheCancelDialogAndOneEntityRegenerates)
     CancelDialogs dialogs;
 
     s.Line(0, 20, 10, 40, 20, 10);
-    s.doc.OnHide();
+    s.doc.OnCmdMsg(10020, 0);
     EXPECT_EQ(dialogs.begun, 0); // one entity: regenerated
     s.Square(10, 10, 30, 30, 0);
-    s.doc.OnHide();
+    s.doc.OnCmdMsg(10020, 0);
     EXPECT_EQ(dialogs.begun, 1);
     EXPECT_EQ(dialogs.ended, 1);
     EXPECT_NE(s.doc.GetRunningCommand(), 10020);
@@ -554,7 +554,7 @@ TEST(Hide, HideRunsThePassUnderTheCancelDialogAndOneEntityRegenerates)
     EXPECT_NE(screen.pixels[20 * 60 + 5] & 0xFFFFFF, 0xFFFFFFu);
 
     // HideSec waits for the corners of its section.
-    s.doc.OnHideSec();
+    s.doc.OnCmdMsg(10295, 0);
     EXPECT_EQ(s.doc.GetRunningCommand(), 10295);
     EXPECT_EQ(dialogs.begun, 1);
 }

@@ -347,13 +347,13 @@ TEST_F(PictureTest, LoadBmpOfANonBitmapSaysSoAndStartsNothing)
     const std::string text = (dir / "notes.bmp").string();
     ASSERT_TRUE(WriteFileAtomically(text, std::string("no bitmap at all")));
     dialogs.answer = text;
-    doc.OnLoadBmp();
+    doc.OnCmdMsg(kCmdLoadBmp, 0);
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_NE(sink.Texts()[0].find("notes.bmp"), std::string::npos);
     EXPECT_NE(doc.GetRunningCommand(), kCmdLoadBmp);
 
     dialogs.answer = bitmap;
-    doc.OnLoadBmp();
+    doc.OnCmdMsg(kCmdLoadBmp, 0);
     EXPECT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLoadBmp);
     EXPECT_EQ(view.pictureSize, (DCSize{10, 6}));

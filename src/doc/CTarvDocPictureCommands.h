@@ -1,8 +1,0 @@
-// The document's message map of the hidden-line and bitmap file commands.
-#pragma once
-
-#include "platform/CommandRouting.h"
-
-class CTarvDoc;
-
-const MessageMapEntry<CTarvDoc>* GetPictureCommandMap();
