@@ -16,6 +16,7 @@
 #include "store/StoreTypes.h"
 #include "store/StringTable.h"
 #include "store/UndoSet.h"
+#include "doc/KeyframeRecord.h"
 #include "doc/NamedViews.h"
 #include "doc/PlacementRecords.h"
 #include "platform/DeviceContext.h"
@@ -551,6 +552,13 @@ public:
     // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
     std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+    // The key-frame block while an animation command runs (empty otherwise), its record
+    // count (record 0 included), the frame and steps the pane shows, and the render mode.
+    std::vector<KeyframeRecord> keyframes;
+    int16_t keyframeCount = 0;
+    int16_t currentKeyframe = 0;
+    int16_t currentSteps = 0;
+    int16_t animationMode = 0; // 0 wire frame, 1 shading, 2 hidden line
 
 public:
     // ---- colour, layer and material controls; information and paste ----

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "commands/PointInput.h"
+#include "display/Keyframes.h"
 #include "platform/PointerPort.h"
 
 #include <cmath>
@@ -131,20 +132,24 @@ TEST_F(ViewInputTest, RealTimeViewPutsThePointerBackInTheMiddleAtTheSides)
 
 TEST_F(ViewInputTest, KeyFrameClicksEndOrPreviewByThePaneAction)
 {
-    struct Hooks : RecordingHooks {
-        void PreviewAnimation(CTarvDoc&) override { ++previews; }
-        int previews = 0;
-    } previewHooks;
-    SetEngineHooks(&previewHooks);
+    // Two key frames, the pane standing on the first: the preview flies to the second and
+    // ends on the first again.
     Start(10317, StartCompletesRunning);
+    BeginKeyframes(doc);
+    v().elevation = 0.25;
+    SetKeyframe(1, doc.keyframeCount, doc);
+    v().elevation = 0.75;
+    SetKeyframe(2, doc.keyframeCount, doc);
+    doc.currentKeyframe = 1;
+    v().elevation = 0.5;
     doc.keyframeAction = 3;
     ClickAt({50, 50});
-    EXPECT_EQ(previewHooks.previews, 1);
+    EXPECT_DOUBLE_EQ(v().elevation, 0.25);
     EXPECT_EQ(doc.GetRunningCommand(), 10317);
     doc.keyframeAction = 1;
     ClickAt({50, 50});
     EXPECT_EQ(doc.GetRunningCommand(), 0);
-    SetEngineHooks(&hooks);
+    EndKeyframes(doc);
 }
 
 TEST_F(ViewInputTest, CoordinateReadoutsAreRelativeToTheOriginInDrawingUnits)
