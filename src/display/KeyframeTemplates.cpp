@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands/CommandEngine.h"
 #include "display/Keyframes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -318,4 +319,10 @@ int EditAnimationFile(CTarvDoc& doc)
         view->RegenerateView();
     }
     return 1;
+}
+
+void OnEditAnimation(CTarvDoc& doc, std::uint16_t id)
+{
+    if (doc.GetEntityCount() > 0 && EditAnimationFile(doc))
+        StartCommand(doc, MakeStartWord(8, id), GetTarvApp());
 }

@@ -56,6 +56,9 @@ int SaveKeyframeTemplate(CTarvDoc& doc);
 int ReadKeyframeTemplate(std::FILE* file, CTarvDoc& doc);
 // The start of command 10343; 1 when a template was read.
 int EditAnimationFile(CTarvDoc& doc);
+// The document's handler of 10343: starts it when the drawing holds an entity and a template
+// was read.
+void OnEditAnimation(CTarvDoc& doc, std::uint16_t id);
 // The template save dialog; nonzero when confirmed (sets the follow-up flag by its check box).
 int PromptSaveTemplateName(std::string& path, unsigned flags, std::int16_t& mode, CTarvDoc& doc);
 // The template open dialog; nonzero when confirmed.

@@ -249,4 +249,24 @@ TEST_F(TemplateTest, EditReadsATemplateOverTheViewsCamera)
     EXPECT_EQ(view.elevation, elevation);
 }
 
+TEST_F(TemplateTest, EditStartsOnlyOverAnEntityAndATemplateRead)
+{
+    const std::string path = PathOf("edit.sv3");
+    WriteText(path, kGolden);
+    dialogs.paths = {path};
+    OnEditAnimation(doc, 10343); // an empty drawing: no dialog
+    EXPECT_TRUE(dialogs.requests.empty());
+    const PointRecord line[2] = {{0, 0, 0, 1}, {10, 0, 0, 1}};
+    doc.AddEntityWithPoints(1, line, 2, {});
+    dialogs.paths = {""};
+    OnEditAnimation(doc, 10343); // cancelled
+    EXPECT_NE(doc.GetRunningCommand(), 10343);
+    EXPECT_TRUE(doc.keyframes.empty());
+    dialogs.paths = {path};
+    OnEditAnimation(doc, 10343);
+    EXPECT_EQ(doc.GetRunningCommand(), 10343);
+    EXPECT_EQ(doc.keyframeCount, 3);
+    EndKeyframes(doc);
+}
+
 } // namespace
