@@ -33,6 +33,7 @@
 #include "doc/DocTemplate.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommandPoster.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtPointerPort.h"
@@ -147,6 +148,7 @@ TarvApplication::TarvApplication()
     SetChooserPort(m_choosers.get());
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
+    SetClockPort(&m_clock);
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
@@ -178,6 +180,7 @@ TarvApplication::~TarvApplication()
     SetPointerPort(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
+    SetClockPort(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
     SetChooserPort(nullptr);
