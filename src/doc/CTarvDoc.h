@@ -529,6 +529,9 @@ public:
     PointRecord gridCenter{0.0, 0.0, 0.0, 1.0};       // command 10334
     int16_t dragMode = 0;       // the picture handle being dragged (10382): 0-3 corners, 4-7 edges
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+    int16_t animationSteps = 0;   // key-frame pane: frames between two key frames
+    int16_t animationCurrent = 1; // the current key frame
+    int16_t animationCount = 1;   // key frames, frame 0 included
 
 public:
     // ---- binary drawing files ----
