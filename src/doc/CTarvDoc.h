@@ -476,6 +476,9 @@ public:
     void OnPolyEdge();   // 10077 PolyEdge
     void OnPolyCenter(); // 10078 PolyCenter
     void OnWall();       // 10079 Wall
+    void OnSaveCurView(); // 10197 SaveCurView
+    void OnDragCopy();    // 10341 DragCopy
+    void OnDragMove();    // 10342 DragMove
     void OnArc2();       // 10219 Arc2
     void OnArc4();       // 10220 Arc4
     void OnEnterKey(); // 10073 Enter

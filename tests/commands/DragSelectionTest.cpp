@@ -133,3 +133,19 @@ TEST_F(DragTest, EarlierPictureAndLowerHandleWinAndTheReferencePointComesFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DragTest, DocumentStartsDragsOnlyWithMarkedEntities)
+{
+    ASSERT_TRUE(doc.OnCmdMsg(10342, CMDSRC_MENU));
+    EXPECT_EQ(doc.GetRunningCommand(), 10342);
+    EndCommand(0, EndDropLevel, 0, doc);
+    doc.UnmarkEntities(1);
+    ASSERT_TRUE(doc.OnCmdMsg(10341, CMDSRC_MENU));
+    EXPECT_NE(doc.GetRunningCommand(), 10341);
+    ASSERT_TRUE(doc.OnCmdMsg(10197, CMDSRC_MENU));
+    EXPECT_EQ(doc.GetRunningCommand(), 10197);
+}
+
+} // namespace
