@@ -2,6 +2,7 @@
 #include "commands/CommandDialogs.h"
 
 #include "commands/CommandEngine.h"
+#include "commands/TextPanes.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -247,6 +248,8 @@ const char* CSaveViewDlg::OwnerDrawPicture(int id, int) const
 
 CCommandPane* CreateCommandDialogPane(CTarvDoc& doc, std::uint16_t id, int templateId)
 {
+    if (CCommandPane* text = CreateTextPane(doc, id, templateId))
+        return text;
     CCommandPane* pane = nullptr;
     if (templateId == 4035)
         pane = new CAbortDlg;

@@ -187,6 +187,28 @@ void CDataExchange::ListIndex(int id, std::int16_t& value)
     control.listIndex = value >= 0 && value < int(control.items.size()) ? value : -1;
 }
 
+void CDataExchange::ListText(int id, std::string& value)
+{
+    if (Failed())
+        return;
+    m_lastControl = id;
+    ControlState& control = m_controls[id];
+    const int n = int(control.items.size());
+    if (m_bSaveAndValidate) {
+        value = control.listIndex >= 0 && control.listIndex < n
+                    ? control.items[std::size_t(control.listIndex)]
+                    : control.text;
+        return;
+    }
+    control.text = value;
+    control.listIndex = -1;
+    for (int i = 0; i < n; ++i)
+        if (control.items[std::size_t(i)] == value) {
+            control.listIndex = i;
+            break;
+        }
+}
+
 void CDataExchange::MinMax(int value, int low, int high)
 {
     if (Failed() || !m_bSaveAndValidate)

@@ -32,6 +32,8 @@ public:
     void Radio(int firstId, int count, std::int16_t& value);
     void Radio(const int* ids, int count, std::int16_t& value);
     void ListIndex(int id, std::int16_t& value);
+    // A drop-down list's selected text: loading selects the item equal to the text.
+    void ListText(int id, std::string& value);
 
     // Range and length tests of the control exchanged last (saving only).
     void MinMax(int value, int low, int high);

@@ -514,6 +514,7 @@ public:
 
     // The command engine's words kept with the drawing.
     class CCommandPane* commandPane = nullptr; // the running command's pane, null when none
+    class CTextFormatDlg* textFormatDialog = nullptr; // a dimension command's "Textformat"
     class VelmacroRunner* attachedRunner = nullptr; // the program runner playing into it
     int16_t syntheticMoveBusy = 0;  // the program is moving the pointer: mouse moves wait
     CTarvView* mouseView = nullptr; // the view of the last real mouse move (3-D cursor)

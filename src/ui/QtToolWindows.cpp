@@ -15,7 +15,8 @@ PaneWindow* QtToolWindows::CreatePaneWindow(PaneWindowOwner& owner, const Dialog
     if (!main)
         return nullptr;
     auto* pane = new PaneWidget(main, owner, tmpl);
-    PlaceOverToolbar(main, pane);
+    if (!tmpl.title || !*tmpl.title)
+        PlaceOverToolbar(main, pane);
     return pane;
 }
 

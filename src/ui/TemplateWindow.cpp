@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -305,8 +306,20 @@ PaneWidget::PaneWidget(QWidget* mainWindow, PaneWindowOwner& owner, const Dialog
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     setObjectName(QStringLiteral("pane-%1").arg(tmpl.id));
+    if (tmpl.title && *tmpl.title) {
+        setWindowFlags(Qt::Tool);
+        setWindowTitle(FromCp(tmpl.title));
+    }
     m_controls = new TemplateControls(this, owner, tmpl);
     hide();
+}
+
+void PaneWidget::closeEvent(QCloseEvent* event)
+{
+    // The system menu's close: the model decides (the format dialog stores and hides).
+    event->ignore();
+    if (PaneWindowOwner* owner = m_controls->Owner())
+        owner->OnClose();
 }
 
 bool PaneWidget::HasFocus() const

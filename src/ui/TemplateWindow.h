@@ -21,6 +21,7 @@ public:
     // The owner is gone: no further calls reach it.
     void Detach() { m_owner = nullptr; }
     QWidget* Control(int id) const { return m_widgets.value(id, nullptr); }
+    PaneWindowOwner* Owner() const { return m_owner; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,7 +35,8 @@ private:
     bool m_writing = false;
 };
 
-// A frameless child of the main window (panes, the Cancel and save-view dialogs).
+// A frameless child of the main window (panes, the Cancel and save-view dialogs), or, for a
+// template with a caption, a modeless tool window over it ("Textformat").
 class PaneWidget : public QWidget, public PaneWindow {
     Q_OBJECT
 public:
@@ -47,6 +49,9 @@ public:
     void Show(bool show) override { setVisible(show); }
     void Destroy() override;
     TemplateControls* Controls() const { return m_controls; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     TemplateControls* m_controls;
