@@ -350,6 +350,12 @@ bool ModalTemplateDialog::HasFocus() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
+void ModalTemplateDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_controls->Focus(m_focus);
+}
+
 void ModalTemplateDialog::reject()
 {
     // The window's close button: Cancel as the model does it.

@@ -64,7 +64,11 @@ public:
     ModalTemplateDialog(QWidget* parent, PaneWindowOwner& owner, const DialogTemplate& tmpl);
     void ReadControls(ControlSet& controls) override { m_controls->Read(controls); }
     void WriteControls(const ControlSet& controls) override { m_controls->Write(controls); }
-    void FocusControl(int id) override { m_controls->Focus(id); }
+    void FocusControl(int id) override
+    {
+        m_focus = id;
+        m_controls->Focus(id);
+    }
     bool HasFocus() const override;
     bool IsVisible() const override { return isVisible(); }
     void Show(bool show) override { setVisible(show); }
@@ -74,10 +78,12 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     PaneWindowOwner& m_owner;
     TemplateControls* m_controls;
+    int m_focus = 0; // the control the model gave the focus before the dialog showed
 };
 
 // The font of the templates ("MS Sans Serif" 8 points, as the font service maps it).
