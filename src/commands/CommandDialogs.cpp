@@ -77,14 +77,8 @@ void CNumberReadDlg::OnOK()
 {
     if (m_window)
         m_window->ReadControls(m_controls);
-    // Until the number fields read expressions, a plain number in range is read; anything
-    // else leaves the value as it was.
-    ControlState& edit = m_controls[m_edit];
-    if (const std::optional<double> read = ParseDoubleC(edit.text);
-        read && *read >= m_low && *read <= m_high) {
-        value = *read;
-        edit.text = FormatC("%.8f", value);
-    }
+    // An unreadable text leaves the value as it was; the dialog closes all the same.
+    ReadNumberField(m_controls[m_edit].text, m_low, m_high, 8, value);
     RefreshWindow();
     EndDialog(1);
 }

@@ -336,6 +336,11 @@ void CTablePane::LoadFromSettings(CTarvApp& app)
 
 void CTablePane::DoDataExchange(CDataExchange& dx)
 {
+    if (dx.Saving() && m_row.templateId == 4006) {
+        // An expression typed as the zoom factor is read as its value first.
+        double read = 0.0;
+        ReadNumberField(m_controls[6064].text, -1.0, 1.0e9, 3, read);
+    }
     for (std::size_t i = 0; i < m_row.fields.size(); ++i) {
         const PaneField& field = m_row.fields[i];
         Value& value = m_values[i];
