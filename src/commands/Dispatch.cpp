@@ -109,6 +109,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Connect:
+        return &RunConnectCommand;
     default:
         return nullptr;
     }

@@ -505,6 +505,9 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
+    void OnExtrudeVary();                 // 10152: only with a selection, scales reset
+    void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.

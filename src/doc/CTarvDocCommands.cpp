@@ -11,6 +11,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -56,7 +57,8 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 
 // Both tables of the document: this file's and the selection and edit commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap()};
+                                                          GetEditCommandMap(),
+                                                          GetMeshCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
