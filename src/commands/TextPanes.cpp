@@ -174,6 +174,9 @@ void CTextFormatDlg::Show()
         if (const DialogTemplate* tmpl = FindDialogTemplate(4081))
             m_window = GetToolWindowPort().CreatePaneWindow(*this, *tmpl);
         OnInitDialog();
+        // It opens on the pane's "Text" button.
+        if (m_window && m_pane && m_pane->Window())
+            m_window->MoveOntoControl(*m_pane->Window(), 6525);
     } else {
         // A hidden dialog is shown again with the command's values.
         OnInitDialog();

@@ -32,6 +32,9 @@ public:
     virtual bool HasFocus() const = 0;     // the focus lies in the window
     virtual bool IsVisible() const = 0;
     virtual void Show(bool show) = 0;
+    // Moves the window, without resizing it, onto the top-left corner of a control of another
+    // window, on top of the window order.
+    virtual void MoveOntoControl(PaneWindow& other, int controlId) { (void)other, (void)controlId; }
     // Ends a modal run with its result (IDOK, IDCANCEL); modeless windows ignore it.
     virtual void EndModal(int result) { (void)result; }
     // Destroys the window; the object is gone after the call.

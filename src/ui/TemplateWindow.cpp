@@ -328,6 +328,17 @@ bool PaneWidget::HasFocus() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
+void PaneWidget::MoveOntoControl(PaneWindow& other, int controlId)
+{
+    auto* pane = dynamic_cast<PaneWidget*>(&other);
+    QWidget* control = pane ? pane->Controls()->Control(controlId) : nullptr;
+    if (!control)
+        return;
+    const QPoint corner = control->mapToGlobal(QPoint(0, 0));
+    move(parentWidget() && !isWindow() ? parentWidget()->mapFromGlobal(corner) : corner);
+    raise();
+}
+
 void PaneWidget::Destroy()
 {
     m_controls->Detach();

@@ -47,6 +47,7 @@ public:
     bool HasFocus() const override;
     bool IsVisible() const override { return isVisible(); }
     void Show(bool show) override { setVisible(show); }
+    void MoveOntoControl(PaneWindow& other, int controlId) override;
     void Destroy() override;
     TemplateControls* Controls() const { return m_controls; }
 

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "ProgramDriving.h"
+#include "commands/CommandEngine.h"
 #include "commands/CommandPane.h"
+#include "commands/TextPanes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -110,6 +113,46 @@ TEST_F(CommandPaneWindowTest, EscapeInThePaneTakesAPointBack)
     EXPECT_EQ(doc->GetPointsEntered(), 0);
     EXPECT_EQ(doc->GetRunningCommand(), 10030);
     EXPECT_NE(Pane(), nullptr);
+}
+
+TEST_F(CommandPaneWindowTest, TypingInTheTextPaneTakesTheTextAtEveryKey)
+{
+    GetTarvApp().Text2DText.clear();
+    StartCommand(*doc, MakeStartWord(StartCompletesRunning, 10110), GetTarvApp());
+    QApplication::processEvents();
+    ASSERT_NE(Pane(), nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(Pane()->Controls()->Control(6114));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "Ab");
+    EXPECT_EQ(GetTarvApp().Text2DText, "Ab");
+    QTest::keyClick(edit, 'c');
+    EXPECT_EQ(GetTarvApp().Text2DText, "Abc");
+    EndCommand(0, EndDropLevel, 0, *doc);
+    GetTarvApp().Text2DText.clear();
+}
+
+TEST_F(CommandPaneWindowTest, FormatDialogOpensOnTheTextButtonAndGoesWithTheCommand)
+{
+    StartCommand(*doc, MakeStartWord(StartCompletesRunning, 10120), GetTarvApp());
+    QApplication::processEvents();
+    ASSERT_NE(Pane(), nullptr);
+    auto* text = qobject_cast<QPushButton*>(Pane()->Controls()->Control(6525));
+    ASSERT_NE(text, nullptr);
+    text->click();
+    QApplication::processEvents();
+    ASSERT_NE(doc->textFormatDialog, nullptr);
+    auto* format = dynamic_cast<PaneWidget*>(doc->textFormatDialog->Window());
+    ASSERT_NE(format, nullptr);
+    EXPECT_TRUE(format->isVisible());
+    EXPECT_EQ(format->windowTitle(), QStringLiteral("Textformat"));
+    EXPECT_EQ(format->pos(), text->mapToGlobal(QPoint(0, 0)));
+    format->close(); // stores and hides
+    QApplication::processEvents();
+    EXPECT_FALSE(format->isVisible());
+    ASSERT_NE(doc->textFormatDialog, nullptr);
+    EndCommand(0, EndDropLevel, 0, *doc);
+    EXPECT_EQ(doc->textFormatDialog, nullptr);
 }
 
 } // namespace
