@@ -57,8 +57,8 @@ void DrawTextPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, in
     dc.Polyline(outline, 5);
 }
 
-void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id,
-                          PointRecord* points, int count)
+void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, PointRecord* points,
+                          int count)
 {
     const bool linear = id == 10120;
     if (!linear && count < 3)

@@ -17,7 +17,7 @@ void DrawJoinPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, Point
 void DrawTextPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count,
                      bool threeD);
 // Dimension (10120) and DimAngle (10121, three points or more) with an empty text.
-void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id,
-                          PointRecord* points, int count);
+void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, PointRecord* points,
+                          int count);
 // Real-time view positioning (10301): the box of the first two points and the screen grid.
 void DrawViewPositionPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);

@@ -28,8 +28,7 @@ bool ReadNumberField(std::string& text, double low, double high, int decimals, d
     return true;
 }
 
-std::string FillPlaceholders(std::string text, const std::string& first,
-                             const std::string& second)
+std::string FillPlaceholders(std::string text, const std::string& first, const std::string& second)
 {
     for (std::size_t at = 0; (at = text.find('%', at)) != std::string::npos;) {
         if (at + 1 < text.size() && (text[at + 1] == '1' || text[at + 1] == '2')) {
@@ -190,8 +189,8 @@ void CDataExchange::ListIndex(int id, std::int16_t& value)
     ControlState& control = m_controls[id];
     if (m_bSaveAndValidate) {
         const int n = int(control.items.size());
-        value = std::int16_t(control.listIndex >= 0 && control.listIndex < n ? control.listIndex
-                                                                             : -1);
+        value =
+            std::int16_t(control.listIndex >= 0 && control.listIndex < n ? control.listIndex : -1);
         return;
     }
     control.listIndex = value >= 0 && value < int(control.items.size()) ? value : -1;

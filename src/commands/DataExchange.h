@@ -60,5 +60,4 @@ std::string FormatExchangeFloat(float value);
 std::string FormatExchangeDouble(double value);
 
 // A message text with %1 and %2 filled in.
-std::string FillPlaceholders(std::string text, const std::string& first,
-                             const std::string& second);
+std::string FillPlaceholders(std::string text, const std::string& first, const std::string& second);

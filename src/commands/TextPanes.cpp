@@ -50,9 +50,7 @@ const char* const kArrowPictures[] = {"arrowhead0", "arrowhead1", "arrowhead2", 
 
 // ---- text pane ----
 
-CTextPane::CTextPane(CTarvDoc& doc, std::uint16_t id) : CCommandPane(4030), m_doc(doc), m_id(id)
-{
-}
+CTextPane::CTextPane(CTarvDoc& doc, std::uint16_t id) : CCommandPane(4030), m_doc(doc), m_id(id) {}
 
 void CTextPane::LoadFromSettings(CTarvApp& app)
 {
@@ -196,8 +194,11 @@ bool CTextFormatDlg::OnInitDialog()
     if (m_id == 10120)
         formats.items = {"1.500", "1.1/2", "1'6.75\"", "1'6-3/4\""};
     else
-        formats.items = {"45.0\xB0", "50.0g", "0.393rad", "45\xB0" "0'0\"",
-                         "N 45\xB0" "0'0\" E"};
+        formats.items = {"45.0\xB0", "50.0g", "0.393rad",
+                         "45\xB0"
+                         "0'0\"",
+                         "N 45\xB0"
+                         "0'0\" E"};
     UpdateData(false);
     return true;
 }
@@ -267,8 +268,8 @@ void CTextFormatDlg::OnControlNotify(int id, ControlNotify code)
 
 const char* CTextFormatDlg::OwnerDrawPicture(int id, int itemData) const
 {
-    static const char* const kPositions[] = {"position0", "position1", "position2",
-                                             "position3", "position4"};
+    static const char* const kPositions[] = {"position0", "position1", "position2", "position3",
+                                             "position4"};
     if (id == 6518)
         return itemData >= 0 && itemData < 5 ? kPositions[itemData] : kPositions[0];
     return nullptr;

@@ -52,8 +52,7 @@ PointRecord Along(const PointRecord& from, const PointRecord& unit, double lengt
 
 // The eight handles of a picture in view coordinates: its screen rectangle built from its
 // first point with the width |P0P1| and the height |P1P2| as it is drawn.
-void PictureHandles(const CTarvDoc& doc, const CTarvView& view, int32_t picture,
-                    PointRecord out[8])
+void PictureHandles(const CTarvDoc& doc, const CTarvView& view, int32_t picture, PointRecord out[8])
 {
     PointRecord p[4];
     for (int k = 0; k < 4; ++k)
@@ -99,8 +98,7 @@ int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags)
     // The reference point comes first: a press near it and a handle moves or copies.
     if (Distance2D(pressed, reference) <= 5.0) {
         doc.FillPlacementFrame();
-        GetCommandPoster().PostCommand((keyFlags & MK_CONTROL) ? kCmdDragCopy : kCmdDragMove,
-                                       0);
+        GetCommandPoster().PostCommand((keyFlags & MK_CONTROL) ? kCmdDragCopy : kCmdDragMove, 0);
         return 1;
     }
     for (int32_t i = 0; i < doc.GetEntityCount(); ++i) {

@@ -35,7 +35,7 @@ enum class ControlKind : unsigned char {
     Label,
     Edit,
     Check,
-    Radio,      // the first of a group carries the group flag
+    Radio, // the first of a group carries the group flag
     DropList,
     ListBox,
     Button,     // push button; id 1 is OK, 2 Cancel

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -29,14 +29,19 @@ static void InitPanePictures()
 
 namespace {
 
-QString FromCp(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-std::string ToCp(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+QString FromCp(const std::string& text)
+{
+    return QString::fromStdString(Cp1252ToUtf8(text));
+}
+std::string ToCp(const QString& text)
+{
+    return Utf8ToCp1252(text.toStdString());
+}
 
 QIcon PictureIcon(const char* name)
 {
     InitPanePictures();
-    return name ? QIcon(QStringLiteral(":/panes/%1.png").arg(QString::fromLatin1(name)))
-                : QIcon();
+    return name ? QIcon(QStringLiteral(":/panes/%1.png").arg(QString::fromLatin1(name))) : QIcon();
 }
 
 bool TakesFocus(const QWidget* w)
@@ -145,9 +150,9 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
                     button->setText(QString());
                 }
                 if (button->text().isEmpty() && icon.isNull())
-                    button->setText(c.id == 1 ? QStringLiteral("OK")
-                                              : c.id == 2 ? QStringLiteral("Abbrechen")
-                                                          : QStringLiteral("\u25B6"));
+                    button->setText(c.id == 1   ? QStringLiteral("OK")
+                                    : c.id == 2 ? QStringLiteral("Abbrechen")
+                                                : QStringLiteral("\u25B6"));
             }
             connect(button, &QPushButton::clicked, this, [this, id = c.id] {
                 if (!m_owner)
@@ -222,8 +227,8 @@ void TemplateControls::Write(const ControlSet& controls)
                 combo->clear();
                 for (std::size_t i = 0; i < state.items.size(); ++i) {
                     if (combo->iconSize().width() == 60) {
-                        const char* picture = m_owner ? m_owner->OwnerDrawPicture(id, int(i))
-                                                      : nullptr;
+                        const char* picture =
+                            m_owner ? m_owner->OwnerDrawPicture(id, int(i)) : nullptr;
                         combo->addItem(PictureIcon(picture), QString());
                     } else {
                         combo->addItem(FromCp(state.items[i]));

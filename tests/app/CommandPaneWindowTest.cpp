@@ -35,8 +35,7 @@ protected:
 
     PaneWidget* Pane() const
     {
-        return doc->commandPane ? dynamic_cast<PaneWidget*>(doc->commandPane->Window())
-                                : nullptr;
+        return doc->commandPane ? dynamic_cast<PaneWidget*>(doc->commandPane->Window()) : nullptr;
     }
 
     TarvApplication program;

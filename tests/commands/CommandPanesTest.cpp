@@ -45,12 +45,24 @@ protected:
 using Snapshot = std::vector<double>;
 Snapshot Snap(const CTarvApp& a)
 {
-    return {a.WallThick,        double(a.PolyEdgeNSide), a.ZoomSize,
-            double(a.SelectMirrorAxis), double(a.Join2DRange), double(a.RotateAngle),
-            a.HammerRadius,     double(a.Repeat3NCopy[2]), double(a.SelectCircOffset),
-            a.ArcAngle,         a.Arc2Radius,             double(a.SphereLatitude),
-            double(a.SelectScaleScale[1]), a.FilletEdgeRadius[1], double(a.ConnectNSurf),
-            double(a.CircleAsFace), double(a.Trim1Type),   double(a.DimensionArrowhead)};
+    return {a.WallThick,
+            double(a.PolyEdgeNSide),
+            a.ZoomSize,
+            double(a.SelectMirrorAxis),
+            double(a.Join2DRange),
+            double(a.RotateAngle),
+            a.HammerRadius,
+            double(a.Repeat3NCopy[2]),
+            double(a.SelectCircOffset),
+            a.ArcAngle,
+            a.Arc2Radius,
+            double(a.SphereLatitude),
+            double(a.SelectScaleScale[1]),
+            a.FilletEdgeRadius[1],
+            double(a.ConnectNSurf),
+            double(a.CircleAsFace),
+            double(a.Trim1Type),
+            double(a.DimensionArrowhead)};
 }
 
 // Every command with a table pane makes its pane, which shows the settings and stores them
@@ -79,8 +91,8 @@ struct TypedCase {
     uint16_t id;
     int control;
     const char* typed;
-    int stored;               // 1 accepted, 0 refused
-    const char* message;      // the refusal's text
+    int stored;                                 // 1 accepted, 0 refused
+    const char* message;                        // the refusal's text
     std::function<bool(const CTarvApp&)> check; // what the settings hold afterwards
 };
 
@@ -89,8 +101,7 @@ TEST_F(PaneTest, TypedValuesAreCheckedOnStoringOnly)
     const TypedCase cases[] = {
         {"two sides", 10077, 6082, "2", 0, "Geben Sie eine Integerzahl zwischen 3 und 100 ein.",
          [](const CTarvApp& a) { return a.PolyEdgeNSide == 6; }},
-        {"101 sides", 10077, 6082, "101", 0,
-         "Geben Sie eine Integerzahl zwischen 3 und 100 ein.",
+        {"101 sides", 10077, 6082, "101", 0, "Geben Sie eine Integerzahl zwischen 3 und 100 ein.",
          [](const CTarvApp& a) { return a.PolyEdgeNSide == 6; }},
         {"three sides", 10077, 6082, "3", 1, nullptr,
          [](const CTarvApp& a) { return a.PolyEdgeNSide == 3; }},
@@ -155,8 +166,7 @@ struct RuleCase {
 TEST_F(PaneTest, SpecialLoadingAndStoringRules)
 {
     const RuleCase cases[] = {
-        {"circle with no choice clears both forms", 10030,
-         [](CTarvApp& a) { a.CircleAsFace = 1; },
+        {"circle with no choice clears both forms", 10030, [](CTarvApp& a) { a.CircleAsFace = 1; },
          [](CTablePane& p) {
              EXPECT_EQ(p.Controls()[6077].check, 1);
              p.Controls()[6077].check = 0;
@@ -205,8 +215,7 @@ TEST_F(PaneTest, SpecialLoadingAndStoringRules)
          [](CTarvApp& a) { a.HammerType = 5; },
          [](CTablePane& p) { EXPECT_EQ(p.Controls()[6201].check, 1); },
          [](const CTarvApp& a) { return a.HammerType == 1; }},
-        {"zoom starts with the permanent flag cleared", 10229,
-         [](CTarvApp& a) { a.ZoomType = 1; },
+        {"zoom starts with the permanent flag cleared", 10229, [](CTarvApp& a) { a.ZoomType = 1; },
          [](CTablePane& p) { EXPECT_EQ(p.Controls()[6409].check, 0); },
          [](const CTarvApp& a) { return a.ZoomType == 0; }},
         {"zoom static shows the stored flag", 10329, [](CTarvApp& a) { a.ZoomType = 1; },
@@ -216,7 +225,8 @@ TEST_F(PaneTest, SpecialLoadingAndStoringRules)
          [](CTarvApp& a) { a.PolyCenterOrientation = 2; },
          [](CTablePane& p) { EXPECT_EQ(p.Controls()[6368].listIndex, 2); },
          [](const CTarvApp& a) { return a.PolyCenterOrientation == 2; }},
-        {"extrusion scale sets every factor", 10151, [](CTarvApp& a) { a.ResetExtrudeVaryTable(1.0f); },
+        {"extrusion scale sets every factor", 10151,
+         [](CTarvApp& a) { a.ResetExtrudeVaryTable(1.0f); },
          [](CTablePane& p) {
              EXPECT_EQ(p.Controls()[6158].text, "1");
              p.Controls()[6158].text = "2.5";

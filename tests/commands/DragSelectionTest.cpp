@@ -22,8 +22,7 @@ protected:
     // A picture of width 40 and height 30 (as drawn: |P1P2|) at (x, y).
     int32_t AddPicture(double x, double y)
     {
-        const PointRecord corners[4] = {P(x, y), P(x + 40, y), P(x + 40, y + 30),
-                                        P(x, y + 30)};
+        const PointRecord corners[4] = {P(x, y), P(x + 40, y), P(x + 40, y + 30), P(x, y + 30)};
         doc.AddEntityWithPoints(90, corners, 4, {});
         const int32_t index = doc.GetEntityCount() - 1;
         Mark(index);

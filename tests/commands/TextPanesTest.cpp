@@ -48,7 +48,12 @@ TEST_F(TextPaneTest, FormatDialogListsTheFormatsOfItsCommand)
     };
     const Case cases[] = {
         {10120, {"1.500", "1.1/2", "1'6.75\"", "1'6-3/4\""}},
-        {10121, {"45.0\xB0", "50.0g", "0.393rad", "45\xB0" "0'0\"", "N 45\xB0" "0'0\" E"}},
+        {10121,
+         {"45.0\xB0", "50.0g", "0.393rad",
+          "45\xB0"
+          "0'0\"",
+          "N 45\xB0"
+          "0'0\" E"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
