@@ -79,6 +79,22 @@ TEST_F(CommandPaneWindowTest, TypedCharactersReachTheFieldAndStartNoCommand)
     EXPECT_EQ(doc->commandPane->Window(), Pane());
 }
 
+// Tab is an accelerator of the drawing; in a pane it moves between the controls.
+TEST_F(CommandPaneWindowTest, KeysInAPaneAreTheControlsNotTheAccelerators)
+{
+    StartCommand(*doc, MakeStartWord(StartCompletesRunning, 10195), GetTarvApp()); // Join
+    QApplication::processEvents();
+    ASSERT_NE(Pane(), nullptr);
+    QWidget* first = Pane()->Controls()->Control(6187);
+    QWidget* second = Pane()->Controls()->Control(6188);
+    ASSERT_NE(first, nullptr);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(second->hasFocus());
+    EndCommand(0, EndDropLevel, 0, *doc);
+}
+
 TEST_F(CommandPaneWindowTest, EnterKeepsThePaneAndFocusesTheView)
 {
     program.Window()->DispatchCommand(10079, 0);
