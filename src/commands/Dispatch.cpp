@@ -5,6 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/CTarvCmdExec.h"
@@ -111,6 +112,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunEditCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }
