@@ -326,8 +326,10 @@ DCRect TarvApplication::GetFreeClientRect()
 
 void TarvApplication::BeginCancelDialog(CTarvDoc& doc)
 {
-    (void)doc;
     if (!m_window)
+        return;
+    // A shading or hidden-line run shows its Cancel dialog as its command's pane already.
+    if (dynamic_cast<CAbortDlg*>(doc.commandPane))
         return;
     // Over the tool bar like a pane; its button sets the abort word the read looks at.
     m_cancelDialog = std::make_unique<CAbortDlg>();
