@@ -82,9 +82,15 @@ void BM_PreviewLinearDimension(benchmark::State& state)
 void BM_PreviewPointMove(benchmark::State& state)
 {
     Drawing drawing;
-    const PointRecord text[3] = {P(-300, 0), P(300, 0), P(-300, 60)};
-    drawing.doc.AddEntityWithPoints(3, text, 3, {});
-    RunPreview(state, drawing, 10337, {P(-300, 0)}, P(-200, 100));
+    // A linear dimension of 500 with its line 150 above the measured points; its text end
+    // is dragged.
+    const PointRecord d[12] = {P(0, 0),     P(500, 0),   P(0, 80),    P(0, 190),
+                               P(500, 80),  P(500, 190), P(150, 150), P(0, 150),
+                               P(350, 150), P(500, 150), P(250, 110), P(250, 190)};
+    EntityRecord record;
+    record.type = 75;
+    drawing.doc.AddEntityRecord(record, "500", d, 12, 0);
+    RunPreview(state, drawing, 10337, {P(0, 150)}, P(60, 250));
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "commands/BuilderPreviews.h"
 #include "commands/Feedback.h"
 #include "commands/SelectionPreviews.h"
+#include "commands/Snaps.h"
 #include "display/CTvText.h"
 #include "display/Polyline3D.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/Dimensions.h"
+#include "modelling/PointMove.h"
 #include "platform/DeviceContext.h"
 
 void DrawJoinPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, PointRecord* points,
@@ -67,6 +69,46 @@ void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, 
     int n = count;
     DrawDimension(&dc, linear ? 75 : 74, points, n, 0,
                   linear ? GetTarvApp().DimensionOrientation : 4, text);
+}
+
+void DrawPointMovePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count)
+{
+    CTarvDoc* doc = view.GetDocument();
+    if (!doc || count < 2)
+        return;
+    // Every type, no tolerance, nothing excluded: a nearer line draws nothing.
+    PointRecord search[3] = {points[0], points[0], points[0]};
+    int32_t entity = -1;
+    int16_t segment = 0, endCode = 0;
+    if (!PickNearestSegment(&view, *doc, search, entity, segment, endCode, 0, 0.0, nullptr, -1) ||
+        entity < 0 || entity >= doc->GetEntityCount())
+        return;
+    std::array<PointRecord, kMoverBufferRoom> buffer{};
+    buffer[0] = search[0];
+    const PointRecord& to = points[count - 1];
+    switch (doc->GetEntityType(entity)) {
+    case 3:
+        MoveTextPoint(&dc, *doc, &view, entity, buffer.data(), to, 1);
+        break;
+    case 75:
+        MoveLinearDimensionPoint(&dc, *doc, &view, entity, buffer.data(), to, 1);
+        break;
+    case 74:
+        MoveAngularDimensionPoint(&dc, *doc, &view, entity, buffer.data(), to, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawPictureHandlePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count)
+{
+    CTarvDoc* doc = view.GetDocument();
+    if (!doc || count < 1)
+        return;
+    std::array<PointRecord, kMoverBufferRoom> buffer{};
+    buffer[0] = points[count - 1];
+    MoveRectangleHandle(&dc, *doc, view, buffer.data(), 1);
 }
 
 void DrawViewPositionPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count)

@@ -19,5 +19,9 @@ void DrawTextPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, in
 // Dimension (10120) and DimAngle (10121, three points or more) with an empty text.
 void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, PointRecord* points,
                           int count);
+// PointMove (10337): the text or dimension nearest the first point, moved to the cursor.
+void DrawPointMovePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);
+// A picture handle dragged to the cursor (10382).
+void DrawPictureHandlePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);
 // Real-time view positioning (10301): the box of the first two points and the screen grid.
 void DrawViewPositionPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);

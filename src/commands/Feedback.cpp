@@ -468,6 +468,12 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
     case 10301: // view position
         DrawViewPositionPreview(dc, view, points.data(), c);
         break;
+    case 10337: // PointMove
+        DrawPointMovePreview(dc, view, points.data(), c);
+        break;
+    case 10382: // picture handle
+        DrawPictureHandlePreview(dc, view, points.data(), c);
+        break;
     default:
         break; // the other previews come with their commands
     }

@@ -16,8 +16,6 @@ constexpr uint16_t kCmdDragCopy = 10341;
 constexpr uint16_t kCmdDragMove = 10342;
 constexpr uint16_t kCmdPictureHandle = 10382;
 
-PictureHandleHit g_lastHit;
-
 double Distance2D(const double a[3], const double b[3])
 {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
@@ -81,11 +79,6 @@ void PictureHandles(const CTarvDoc& doc, const CTarvView& view, int32_t picture,
 
 } // namespace
 
-const PictureHandleHit& GetLastPictureHandleHit()
-{
-    return g_lastHit;
-}
-
 int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags)
 {
     const ReferencePoints& refs = doc.GetReferencePoints();
@@ -105,15 +98,15 @@ int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags)
         if (doc.GetEntityFlags(i) != 1 || doc.GetEntityType(i) != kTypePicture ||
             doc.GetEntityPointCount(i) < 4)
             continue;
-        PictureHandleHit hit;
-        PictureHandles(doc, *view, i, hit.positions);
+        PointRecord handles[8];
+        PictureHandles(doc, *view, i, handles);
         for (int16_t h = 0; h < 8; ++h) {
-            const double at[3] = {hit.positions[h].x, hit.positions[h].y, 0.0};
+            const double at[3] = {handles[h].x, handles[h].y, 0.0};
             if (Distance2D(pressed, at) < 4.0) {
-                hit.picture = i;
-                hit.handle = h;
-                g_lastHit = hit;
+                doc.SetEditedRectangle(i);
                 doc.dragMode = h;
+                for (int k = 0; k < 8; ++k)
+                    doc.pictureHandles[std::size_t(k)] = {handles[k].x, handles[k].y, handles[k].z};
                 GetCommandPoster().PostCommand(kCmdPictureHandle, 0);
                 return 1;
             }

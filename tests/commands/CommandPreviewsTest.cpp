@@ -8,6 +8,7 @@
 #include "commands/CommandPoints.h"
 #include "commands/SelectionPreviews.h"
 #include "commands/TextPanes.h"
+#include "modelling/Selection.h"
 #include "platform/RecordingDC.h"
 
 namespace {
@@ -62,7 +63,17 @@ TEST_F(CommandPreviewTest, EachPreviewDrawnTwiceLeavesTheViewsUnchanged)
         {"text", 10110, {}, P(-40, 0), 1, "Abc"},
         {"attribute", 10114, {}, P(-40, 0), 1, "Abc"},
         {"3-D text", 10113, {}, P(-40, 0), 1, "Abc"},
+        {"linear dimension", 10120, {P(-40, -20), P(40, -20)}, P(0, 10), 1, ""},
+        {"angular dimension", 10121, {P(0, 0), P(40, 0)}, P(0, 40), 1, ""},
+        {"point move of a dimension", 10337, {P(0, 30)}, P(13, 50), 1, ""},
     };
+    // The dimension PointMove finds: 100 long, its line 30 above the measured points.
+    const PointRecord dimension[12] = {P(0, 0),    P(100, 0),  P(0, 16),  P(0, 38),
+                                       P(100, 16), P(100, 38), P(30, 30), P(0, 30),
+                                       P(70, 30),  P(100, 30), P(50, 22), P(50, 38)};
+    EntityRecord record;
+    record.type = 75;
+    ASSERT_EQ(doc.AddEntityRecord(record, "dim", dimension, 12, 0), 1);
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.name);
         GetTarvApp().Join2DRange = int16_t(c.join2DRange);
@@ -110,6 +121,36 @@ TEST_F(CommandPreviewTest, EmptyTextAndDimAngleWithTwoPointsDrawNothing)
     const PointRecord cursor{20, 0, 0, 1};
     DrawCommandPreview(preview, views[0], 10121, &cursor, 0);
     EXPECT_TRUE(preview.GetLog().empty());
+}
+
+TEST_F(CommandPreviewTest, PointMoveDrawsNothingWhenALineIsNearest)
+{
+    const PointRecord line[2] = {{-50, 0, 0, 1}, {50, 0, 0, 1}};
+    doc.AddEntityWithPoints(1, line, 2, {});
+    Level(10337, {PointRecord{0, 1, 0, 1}});
+    RecordingDC preview(kWidth, kHeight);
+    const PointRecord cursor{20, 20, 0, 1};
+    DrawCommandPreview(preview, views[0], 10337, &cursor, 0);
+    EXPECT_TRUE(preview.GetLog().empty());
+}
+
+// The handle a press hit drags the picture's rectangle with the cursor.
+TEST_F(CommandPreviewTest, PictureHandlePreviewFollowsTheHitHandle)
+{
+    const PointRecord corners[4] = {{20, 20, 0, 1}, {60, 20, 0, 1}, {60, 50, 0, 1}, {20, 50, 0, 1}};
+    doc.AddEntityWithPoints(90, corners, 4, {});
+    doc.SetEntityFlags(0, 1);
+    doc.UpdateMarkedList(0, 1);
+    const PointRecord reference{-100, -100, 0, 1};
+    doc.SetReferencePoints(&reference, 1);
+    ASSERT_EQ(StartDragAtPoint(doc, corners[2], 0), 1);
+    Level(10382, {});
+    const auto before = Pixels(0);
+    const PointRecord cursor{70, 55, 0, 1};
+    DrawRubberBand(10382, cursor, -1, views[0]);
+    EXPECT_NE(Pixels(0), before);
+    DrawRubberBand(10382, cursor, -1, views[0]);
+    EXPECT_EQ(Pixels(0), before);
 }
 
 // Each keystroke in the text pane erases the preview, takes the new text and draws it again.

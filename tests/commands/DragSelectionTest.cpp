@@ -96,20 +96,18 @@ TEST_F(DragTest, PictureHandlesHitWhereTheyAreDrawn)
         if (c.handle < 0)
             continue;
         EXPECT_EQ(Posted(), std::vector<uint16_t>{10382});
-        const PictureHandleHit& hit = GetLastPictureHandleHit();
-        EXPECT_EQ(hit.picture, picture);
-        EXPECT_EQ(hit.handle, c.handle);
+        EXPECT_EQ(doc.GetEditedRectangle(), picture);
         EXPECT_EQ(doc.dragMode, c.handle);
     }
     // Handle order: corners 0 to 3 counter-clockwise on the screen, then the edge middles.
-    const PictureHandleHit& hit = GetLastPictureHandleHit();
+    const auto& handles = doc.pictureHandles;
     double p0[3], p2[3];
     views[0].WorldToView(P(20, 20), p0);
     views[0].WorldToView(P(60, 50), p2);
-    EXPECT_NEAR(hit.positions[0].x, p0[0], 1e-9);
-    EXPECT_NEAR(hit.positions[2].x, p2[0], 1e-9);
-    EXPECT_NEAR(hit.positions[2].y, p2[1], 1e-9);
-    EXPECT_NEAR(hit.positions[4].x, (p0[0] + p2[0]) / 2.0, 1e-9);
+    EXPECT_NEAR(handles[0][0], p0[0], 1e-9);
+    EXPECT_NEAR(handles[2][0], p2[0], 1e-9);
+    EXPECT_NEAR(handles[2][1], p2[1], 1e-9);
+    EXPECT_NEAR(handles[4][0], (p0[0] + p2[0]) / 2.0, 1e-9);
 }
 
 TEST_F(DragTest, EarlierPictureAndLowerHandleWinAndTheReferencePointComesFirst)
@@ -118,13 +116,13 @@ TEST_F(DragTest, EarlierPictureAndLowerHandleWinAndTheReferencePointComesFirst)
     const int32_t first = AddPicture(20, 20);
     AddPicture(21, 20);
     EXPECT_EQ(StartDragAtPoint(doc, P(21, 20), 0), 1);
-    EXPECT_EQ(GetLastPictureHandleHit().picture, first);
+    EXPECT_EQ(doc.GetEditedRectangle(), first);
     // A picture too small for its handles to part: the lower number wins.
     const PointRecord tiny[4] = {P(200, 200), P(202, 200), P(202, 202), P(200, 202)};
     doc.AddEntityWithPoints(90, tiny, 4, {});
     Mark(doc.GetEntityCount() - 1);
     EXPECT_EQ(StartDragAtPoint(doc, P(201, 200), 0), 1);
-    EXPECT_EQ(GetLastPictureHandleHit().handle, 0);
+    EXPECT_EQ(doc.dragMode, 0);
     SetReference(P(20, 20));
     poster.Clear();
     EXPECT_EQ(StartDragAtPoint(doc, P(20, 20), 0), 1);
