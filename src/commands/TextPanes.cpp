@@ -36,6 +36,18 @@ std::vector<std::string> TrueTypeFaces()
     return faces;
 }
 
+// The face as the list names it: a face the fonts lack shows as its metric twin.
+std::string ListedFace(const std::string& face, const std::vector<std::string>& items)
+{
+    if (std::find(items.begin(), items.end(), face) != items.end())
+        return face;
+    FontFamilyInfo family;
+    if (GetFontService().FindFontFamily(face, family) &&
+        std::find(items.begin(), items.end(), family.faceName) != items.end())
+        return family.faceName;
+    return face;
+}
+
 // Hidden lists hold items for every value their settings take, so an index survives.
 void FillIndexItems(ControlState& list, int count)
 {
@@ -70,6 +82,7 @@ void CTextPane::LoadFromSettings(CTarvApp& app)
 bool CTextPane::OnInitDialog()
 {
     m_controls[6115].items = TrueTypeFaces();
+    face = ListedFace(face, m_controls[6115].items);
     FillIndexItems(m_controls[6117], 9);
     FillIndexItems(m_controls[6121], 4);
     m_controls[6122].enabled = is3D != 0;
@@ -101,15 +114,16 @@ void CTextPane::OnControlNotify(int id, ControlNotify code)
     }
     if (id != 6114 || code != ControlNotify::Changed)
         return;
-    // The preview follows the text as it is typed.
+    // The preview follows the text as it is typed, with the threshold the mouse moves use,
+    // so that the next move erases what is drawn here.
     UpdateData(true);
     CTarvView* view = ActiveViewOf(m_doc);
     const uint16_t running = m_doc.GetRunningCommand();
     if (view)
-        DrawRubberBand(running, view->cursorPoint, -1, *view);
+        DrawRubberBand(running, view->cursorPoint, 0, *view);
     GetTarvApp().SetCurrentText(text);
     if (view)
-        DrawRubberBand(running, view->cursorPoint, -1, *view);
+        DrawRubberBand(running, view->cursorPoint, 0, *view);
 }
 
 void CTextPane::OnOK()
@@ -187,6 +201,7 @@ void CTextFormatDlg::Show()
 bool CTextFormatDlg::OnInitDialog()
 {
     m_controls[6115].items = TrueTypeFaces();
+    face = ListedFace(face, m_controls[6115].items);
     FillIndexItems(m_controls[6518], 5);
     // The precision list is hidden but filled: an index exchanged through it survives.
     FillIndexItems(m_controls[6526], 10);

@@ -160,9 +160,10 @@ TEST_F(CommandPreviewTest, TypingInTheTextPaneMovesTheRubberBand)
     Start(10110, StartCompletesRunning);
     auto* pane = dynamic_cast<CTextPane*>(doc.commandPane);
     ASSERT_NE(pane, nullptr);
-    views[0].cursorPoint = PointRecord{-40, 0, 0, 1};
+    doc.AddLevelPointEx(PointRecord{-40, 0, 0, 1}, 0);
+    views[0].cursorPoint = PointRecord{40, 0, 0, 1};
     const auto clean = Pixels(0);
-    DrawRubberBand(10110, views[0].cursorPoint, -1, views[0]);
+    DrawRubberBand(10110, views[0].cursorPoint, 0, views[0]);
     const auto withA = Pixels(0);
     ASSERT_NE(withA, clean);
     pane->Controls()[6114].text = "AWWW";
@@ -171,7 +172,8 @@ TEST_F(CommandPreviewTest, TypingInTheTextPaneMovesTheRubberBand)
     const auto withMore = Pixels(0);
     EXPECT_NE(withMore, withA);
     EXPECT_NE(withMore, clean);
-    DrawRubberBand(10110, views[0].cursorPoint, -1, views[0]);
+    // The next mouse move takes off what the keystroke drew.
+    DrawRubberBand(10110, views[0].cursorPoint, 0, views[0]);
     EXPECT_EQ(Pixels(0), clean);
 }
 
