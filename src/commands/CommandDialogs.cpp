@@ -282,3 +282,106 @@ void ModelDialogPort::ShowLineDistance(const std::string& distanceText)
     dialog.distance = distanceText;
     dialog.DoModal();
 }
+
+bool ModelDialogPort::RunShadingOptions(ShadingOptionValues& values)
+{
+    CShadingOptionsDlg dialog;
+    dialog.quality = values.coarse;
+    dialog.range = values.sectionOnly;
+    dialog.texts = values.showTexts;
+    dialog.dimensions = values.showDimensions;
+    if (dialog.DoModal() != 1)
+        return false;
+    values = {dialog.quality, dialog.range, dialog.texts, dialog.dimensions};
+    return true;
+}
+
+bool ModelDialogPort::RunHiddenLineOptions(HiddenLineOptionValues& values)
+{
+    CHiddenLineOptionsDlg dialog;
+    dialog.range = values.sectionOnly;
+    dialog.texts = values.showTexts;
+    dialog.dimensions = values.showDimensions;
+    if (dialog.DoModal() != 1)
+        return false;
+    values = {dialog.range, dialog.texts, dialog.dimensions};
+    return true;
+}
+
+bool ModelDialogPort::RunSnapSize(double& size)
+{
+    CSnapSizeDlg dialog;
+    dialog.value = size;
+    if (dialog.DoModal() != 1)
+        return false;
+    size = dialog.value;
+    return true;
+}
+
+namespace {
+
+template <typename Dialog> bool RunTypedPoint(TypedPointValues& values)
+{
+    Dialog dialog;
+    dialog.x = values.value[0];
+    dialog.y = values.value[1];
+    dialog.z = values.value[2];
+    dialog.cursorOnly = values.onlyMove ? 1 : 0;
+    if (dialog.DoModal() != 1)
+        return false;
+    values.value[0] = dialog.x;
+    values.value[1] = dialog.y;
+    values.value[2] = dialog.z;
+    values.onlyMove = dialog.cursorOnly != 0;
+    return true;
+}
+
+} // namespace
+
+bool ModelDialogPort::RunPointAbsolute(TypedPointValues& values)
+{
+    return RunTypedPoint<CPointAbsoluteDlg>(values);
+}
+
+bool ModelDialogPort::RunPointRelative(TypedPointValues& values)
+{
+    return RunTypedPoint<CPointRelativeDlg>(values);
+}
+
+bool ModelDialogPort::RunPointPolar(PolarPointValues& values)
+{
+    CPointPolarDlg dialog;
+    dialog.distance = values.distance;
+    dialog.angle = values.angle;
+    dialog.plane = std::int16_t(values.plane);
+    dialog.cursorOnly = values.onlyMove ? 1 : 0;
+    if (dialog.DoModal() != 1)
+        return false;
+    values.distance = dialog.distance;
+    values.angle = dialog.angle;
+    values.plane = dialog.plane;
+    values.onlyMove = dialog.cursorOnly != 0;
+    return true;
+}
+
+bool ModelDialogPort::RunCursorStep(double& largeStep, double& smallStep)
+{
+    CCursorStepDlg dialog;
+    dialog.largeStep = largeStep;
+    dialog.smallStep = smallStep;
+    if (dialog.DoModal() != 1)
+        return false;
+    largeStep = dialog.largeStep;
+    smallStep = dialog.smallStep;
+    return true;
+}
+
+bool ModelDialogPort::RunTextContent(std::string& text)
+{
+    CTextContentDlg dialog;
+    dialog.text = text;
+    if (dialog.DoModal() != 1)
+        return false;
+    text = dialog.text;
+    return true;
+}

@@ -188,4 +188,12 @@ public:
     bool RunDrawingUnits(double& distance) override;
     bool RunExtrusionScales(float* factors, int count) override;
     void ShowLineDistance(const std::string& distanceText) override;
+    bool RunShadingOptions(ShadingOptionValues& values) override;
+    bool RunHiddenLineOptions(HiddenLineOptionValues& values) override;
+    bool RunSnapSize(double& size) override;
+    bool RunPointAbsolute(TypedPointValues& values) override;
+    bool RunPointRelative(TypedPointValues& values) override;
+    bool RunPointPolar(PolarPointValues& values) override;
+    bool RunCursorStep(double& largeStep, double& smallStep) override;
+    bool RunTextContent(std::string& text) override;
 };

@@ -560,6 +560,17 @@ public:
     int16_t animationCount = 1;   // key frames, frame 0 included
 
 public:
+    // ---- colour, layer and material controls; information and paste ----
+    void RepaintColorButton();
+    void RefreshMaterialBox();
+    void FillMaterialList();
+    void ShowCurrentLayer();
+    void OnDrawingInfo(); // 10042
+    // Places the clipboard's entities at the entered points (the Paste command's point).
+    void PasteClipboardData(const PointRecord* points, int count);
+    int16_t recordingPaused = 0;
+
+public:
     // ---- binary drawing files ----
     int16_t systemByte26 = 0;                 // record 1305 of a binary drawing
     std::array<uint8_t, 128> savedViewBlock{}; // record 1345 as read; first word 1 when present

@@ -214,6 +214,66 @@ TEST_F(DialogTest, OptionAreaAndTextDialogs)
               std::vector<std::string>{"Geben Sie nicht mehr als 82 Zeichen ein."});
 }
 
+// The port's view-command dialogs carry their values in and out of the models.
+TEST_F(DialogTest, PortDialogsCarryTheirValues)
+{
+    PolarPointValues polar;
+    polar.plane = 6138;
+    polar.distance = 5.0f;
+    dialogs.user = [](CCommandDialog& d) {
+        EXPECT_EQ(d.Controls()[6138].check, 1);
+        EXPECT_EQ(d.Controls()[6134].text, "5");
+        d.Controls()[6138].check = 0;
+        d.Controls()[6136].check = 1;
+        d.Controls()[6130].check = 1;
+        d.OnOK();
+    };
+    ASSERT_TRUE(GetCommandDialogPort().RunPointPolar(polar));
+    EXPECT_EQ(polar.plane, 6136);
+    EXPECT_TRUE(polar.onlyMove);
+
+    ShadingOptionValues shading{1, 0, 1, 0};
+    dialogs.user = [](CCommandDialog& d) {
+        EXPECT_EQ(d.Controls()[6205].check, 1);
+        EXPECT_EQ(d.Controls()[6206].check, 1);
+        EXPECT_EQ(d.Controls()[6209].check, 0);
+        d.Controls()[6207].check = 1;
+        d.Controls()[6206].check = 0;
+        d.OnOK();
+    };
+    ASSERT_TRUE(GetCommandDialogPort().RunShadingOptions(shading));
+    EXPECT_EQ(shading.coarse, 1);
+    EXPECT_EQ(shading.sectionOnly, 1);
+
+    double large = 10.0, small = 1.0;
+    dialogs.user = [](CCommandDialog& d) {
+        EXPECT_EQ(d.Controls()[6157].text, "10");
+        d.Controls()[6156].text = "0.25";
+        d.OnOK();
+    };
+    ASSERT_TRUE(GetCommandDialogPort().RunCursorStep(large, small));
+    EXPECT_EQ(large, 10.0);
+    EXPECT_EQ(small, 0.25);
+
+    double grid = 4.0;
+    dialogs.user = [](CCommandDialog& d) {
+        EXPECT_EQ(d.Controls()[6199].text, "4.0000");
+        d.Controls()[6199].text = "-200000"; // below the grid's range: kept
+        d.OnOK();
+    };
+    ASSERT_TRUE(GetCommandDialogPort().RunSnapSize(grid));
+    EXPECT_EQ(grid, 4.0);
+
+    std::string text = "alt";
+    dialogs.user = [](CCommandDialog& d) {
+        EXPECT_EQ(d.Controls()[6486].text, "alt");
+        d.Controls()[6486].text = "neu";
+        d.OnCancel();
+    };
+    EXPECT_FALSE(GetCommandDialogPort().RunTextContent(text));
+    EXPECT_EQ(text, "alt");
+}
+
 TEST_F(DialogTest, WithoutADesktopEveryDialogIsCancelled)
 {
     SetCommandDialogPort(nullptr);
