@@ -71,6 +71,26 @@ void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, 
                   linear ? GetTarvApp().DimensionOrientation : 4, text);
 }
 
+void DrawLoadBitmapPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count)
+{
+    if (count >= 2) {
+        DrawScreenRectanglePreview(dc, view, points, count);
+        return;
+    }
+    if (count < 1)
+        return;
+    PointRecord p = points[0];
+    double q[3];
+    view.ProjectPoint(p, q);
+    const int x = int(q[0]), y = int(q[1]);
+    const int w = view.pictureSize.cx, h = view.pictureSize.cy;
+    dc.MoveTo(x, y);
+    dc.LineTo(x + w, y);
+    dc.LineTo(x + w, y - h);
+    dc.LineTo(x, y - h);
+    dc.LineTo(x, y);
+}
+
 void DrawPointMovePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count)
 {
     CTarvDoc* doc = view.GetDocument();

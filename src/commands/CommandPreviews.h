@@ -19,6 +19,9 @@ void DrawTextPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, in
 // Dimension (10120) and DimAngle (10121, three points or more) with an empty text.
 void DrawDimensionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id, PointRecord* points,
                           int count);
+// LoadBMP (10209): with the cursor point alone the chosen bitmap's rectangle hangs from it;
+// with two points the screen rectangle.
+void DrawLoadBitmapPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);
 // PointMove (10337): the text or dimension nearest the first point, moved to the cursor.
 void DrawPointMovePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);
 // A picture handle dragged to the cursor (10382).

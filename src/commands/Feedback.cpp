@@ -452,9 +452,8 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
     case 10297: // ShadeSec
         DrawScreenRectanglePreview(dc, view, points.data(), c);
         break;
-    case 10209: // LoadBMP: the rectangle once it has two points
-        if (c >= 2)
-            DrawScreenRectanglePreview(dc, view, points.data(), c);
+    case 10209: // LoadBMP
+        DrawLoadBitmapPreview(dc, view, points.data(), c);
         break;
     case 10110: // Text2D
     case 10114: // Attribute

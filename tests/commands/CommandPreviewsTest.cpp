@@ -46,6 +46,7 @@ TEST_F(CommandPreviewTest, EachPreviewDrawnTwiceLeavesTheViewsUnchanged)
     doc.placementFrame.size = P(20, 10, 5);
     doc.placementFrame.count = 1;
     doc.placementFrame.points[0] = P(0, 0);
+    views[0].pictureSize = DCSize{40, 30};
     const PreviewCase cases[] = {
         {"join as a box", 10195, {P(-30, -20, 0)}, P(30, 25, 10), 0, ""},
         {"join as a rectangle", 10195, {P(-30, -20)}, P(30, 25), 1, ""},
@@ -56,6 +57,7 @@ TEST_F(CommandPreviewTest, EachPreviewDrawnTwiceLeavesTheViewsUnchanged)
         {"hidden-line section", 10295, {P(-30, -20)}, P(30, 25), 1, ""},
         {"shaded section", 10297, {P(-30, -20)}, P(30, 25), 1, ""},
         {"load bitmap", 10209, {P(-30, -20)}, P(30, 25), 1, ""},
+        {"bitmap at the cursor", 10209, {}, P(-30, -20), 1, ""},
         {"drag move", 10342, {}, P(10, 10), 1, ""},
         {"drag copy with a target", 10341, {P(0, 0)}, P(20, 10), 1, ""},
         {"merge", 10043, {}, P(-20, 10), 1, ""},
