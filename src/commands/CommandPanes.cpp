@@ -366,35 +366,6 @@ const FieldBinding* CTablePane::BindingFor(const PaneField& field) const
     return nullptr;
 }
 
-double CTablePane::FieldValue(int control) const
-{
-    for (std::size_t i = 0; i < m_row.fields.size(); ++i) {
-        if (m_row.fields[i].control != control)
-            continue;
-        switch (m_row.fields[i].type) {
-        case T::I16:
-            return m_values[i].i;
-        case T::F32:
-            return m_values[i].f;
-        case T::F64:
-        case T::F64FloatRange:
-            return m_values[i].d;
-        }
-    }
-    return 0.0;
-}
-
-void CTablePane::SetFieldValue(int control, double value)
-{
-    for (std::size_t i = 0; i < m_row.fields.size(); ++i) {
-        if (m_row.fields[i].control != control)
-            continue;
-        m_values[i].i = std::int16_t(value);
-        m_values[i].f = float(value);
-        m_values[i].d = value;
-    }
-}
-
 void CTablePane::LoadFromSettings(CTarvApp& app)
 {
     const bool marked = m_doc.HasMarkedEntities() != 0;

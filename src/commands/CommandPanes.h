@@ -92,9 +92,6 @@ public:
 
     const PaneClassRow& Row() const { return m_row; }
     std::uint16_t CommandId() const { return m_id; }
-    // The field bound to a control (tests and the hooks read them).
-    double FieldValue(int control) const;
-    void SetFieldValue(int control, double value);
 
     // Key-frame pane: current frame, count, end state.
     std::int16_t keyCurrent = 0, keyCount = 0, keyEndState = 0;
