@@ -177,6 +177,35 @@ TEST_F(TextPaneTest, TextPaneLoadsStoresAndKeepsTheAttributeAngle)
     EXPECT_EQ(messages.Texts().size(), 1u);
 }
 
+TEST_F(TextPaneTest, ReverseTextTogglesAtOnceAndTheArrowPaneChecksEveryChange)
+{
+    CTarvApp& app = GetTarvApp();
+    CDimensionPane* pane = StartDimension(10121);
+    ASSERT_NE(pane, nullptr);
+    pane->OpenFormatDialog();
+    const int16_t before = app.DimensionTextReversed;
+    doc.textFormatDialog->OnControlNotify(6513, ControlNotify::Clicked);
+    EXPECT_EQ(app.DimensionTextReversed, before ? 0 : 1);
+    doc.textFormatDialog->OnControlNotify(6513, ControlNotify::Clicked);
+    EXPECT_EQ(app.DimensionTextReversed, before);
+    EndCommand(0, EndDropLevel, 0, doc);
+
+    Start(10017, StartCompletesRunning); // Arrow
+    ASSERT_NE(doc.commandPane, nullptr);
+    doc.commandPane->Controls()[6116].text = "20000";
+    doc.commandPane->OnControlNotify(6116, ControlNotify::Changed);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Geben Sie eine Zahl zwischen 0 und 10000 ein."});
+    doc.commandPane->Controls()[6154].listIndex = 2;
+    doc.commandPane->OnControlNotify(6154, ControlNotify::SelChange);
+    doc.commandPane->Controls()[6116].text = "3";
+    EXPECT_EQ(Store(), 1);
+    EXPECT_EQ(app.DimensionArrowhead, 2);
+    EXPECT_EQ(app.ArrowSize, 3.0);
+    app.DimensionArrowhead = 1;
+    app.ArrowSize = 1.0;
+}
+
 TEST_F(TextPaneTest, EnterInTheTextPaneActsAsInTheView)
 {
     Start(10110, StartCompletesRunning);
