@@ -7,6 +7,7 @@
 #include "commands/EngineHooks.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "exchange/ImportCommands.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -111,6 +112,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunEditCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Files:
+        return &RunFilesCommand;
     default:
         return nullptr;
     }

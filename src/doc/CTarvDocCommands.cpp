@@ -48,6 +48,7 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnUpdateCommand<CTarvDoc>(kCmdRedo, &CTarvDoc::OnUpdateEditRedo),
     OnCommand<CTarvDoc>(kCmdSnapGrid, &CTarvDoc::OnSnapGrid),
     OnUpdateCommand<CTarvDoc>(kCmdSnapGrid, &CTarvDoc::OnUpdateSnapGrid),
+    OnCommand<CTarvDoc>(10332, &CTarvDoc::OnDxfIn),
     MessageMapEnd<CTarvDoc>(),
 };
 
