@@ -68,7 +68,7 @@ protected:
             ImportedEntity e;
             EntityRecord record;
             char text[256] = {};
-            int length = 0;
+            int length = 255;
             doc.GetEntityWithPoints(i, record, e.points, text, &length);
             e.type = record.type;
             e.layer = record.layer;
