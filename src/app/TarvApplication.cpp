@@ -40,6 +40,7 @@
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
+#include "ui/ImportProgressWidget.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
     SetEmbeddingHost(&m_container);
@@ -171,6 +173,7 @@ TarvApplication::~TarvApplication()
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
+    SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);

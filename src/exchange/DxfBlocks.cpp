@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxNesting = 30;
 // Entities visited by all expansions of one import: beyond it a file that inserts blocks
 // into themselves or in endless arrays is stopped.
-constexpr int64_t kExpansionBudget = int64_t(kEntityPageSize) * kMaxEntityPages * 8;
+constexpr int64_t kExpansionBudget = int64_t(kEntityPageSize) * kMaxEntityPages * 2;
 
 struct ExpansionState {
     int64_t visited = 0;
@@ -231,7 +231,7 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
     EntityRecord record;
     std::vector<PointRecord> mp;
     char nameBuffer[256] = {};
-    int nameLength = 0;
+    int nameLength = 255;
     w.document->GetEntityWithPoints(marker, record, mp, nameBuffer, &nameLength);
     if (mp.size() < 4)
         return 1;
@@ -307,7 +307,7 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
                 EntityRecord er;
                 std::vector<PointRecord> pts;
                 char text[256] = {};
-                int textLength = 0;
+                int textLength = 255;
                 w.document->GetEntityWithPoints(e, er, pts, text, &textLength);
                 if (er.type == kImpInsertMarker) {
                     w.currentLayer = insertLayer;

@@ -130,4 +130,5 @@ void PressImportCancel(CTarvDoc& doc)
 void CTarvDoc::OnDxfIn()
 {
     StartCommand(*this, MakeStartWord(StartCompletesRunning, 10332), GetTarvApp());
+    EndCommand(10332, EndExecute, 0, *this);
 }

@@ -294,7 +294,7 @@ TEST_F(DxfImportTest, FileFrame)
     // The binary sentinel is refused with a message.
     doc.ResetDrawing();
     messages.Clear();
-    std::string binary = "AutoCAD Binary DXF\r\n\x1a";
+    std::string binary = "........Binary DXF\r\n\x1a";
     binary.push_back('\0');
     binary += "rest";
     EXPECT_EQ(Import(binary), 0);
