@@ -83,9 +83,47 @@ void StopDamaged(CTvImport& w)
     w.inputPos = w.input.size();
 }
 
+// Plain decimals ([-]digits[.digits], at most 15 significant digits) are exact as an integer
+// over a power of ten, so one division rounds them correctly; the rest go to from_chars.
+bool ParseSimpleDecimal(std::string_view text, double& out)
+{
+    static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, any = true)
+        if (mantissa != 0 || text[i] != '0') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+        }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
+            if (mantissa != 0 || text[i] != '0')
+                ++digits;
+            if (digits > 15 || ++fraction > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+        }
+    }
+    if (!any || i != text.size())
+        return false;
+    const double v = double(mantissa) / kTens[fraction];
+    out = negative ? -v : v;
+    return true;
+}
+
 bool ParseNumber(std::string_view text, double& out)
 {
     text = Trimmed(text);
+    if (ParseSimpleDecimal(text, out))
+        return true;
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -113,6 +151,20 @@ bool ParseNumber(std::string_view text, double& out)
 
 bool ParseCode(std::string_view text, int& code)
 {
+    // Most code lines are one to four digits, often right-aligned in three columns.
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && text.size() - i <= 4) {
+        int v = 0;
+        size_t j = i;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
+            v = v * 10 + (text[j] - '0');
+        if (j == text.size() && j > i) {
+            code = v;
+            return true;
+        }
+    }
     text = Trimmed(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -158,16 +210,17 @@ CTvImport::~CTvImport()
 int CTvImport::AddImportedEntity(uint16_t type, const PointRecord* points, int count,
                                  std::string text)
 {
-    if (!document->AddEntityWithPoints(type, points, count, std::move(text)))
+    // Added on the reader's layer, so that the layer is marked as used.
+    const uint8_t drawingLayer = document->GetCurrentLayer();
+    document->SetCurrentLayer(currentLayer);
+    const int added = document->AddEntityWithPoints(type, points, count, std::move(text));
+    document->SetCurrentLayer(drawingLayer);
+    if (!added)
         return 0;
     const int32_t entity = document->GetEntityCount() - 1;
-    EntityRecord record;
-    document->GetEntity(entity, record);
-    record.color = currentColor;
-    record.layer = currentLayer;
+    document->SetEntityColor(entity, currentColor);
     if (inBlock != 0 || type == kImpInsertMarker)
-        record.state = 8;
-    document->PutEntity(entity, record);
+        document->SetEntityFlags(entity, 8);
     if (type != kImpInsertMarker && inBlock == 0) {
         ++entitiesCreated;
         ++displayCounter;
@@ -238,9 +291,7 @@ int AddDxfEntity(CTvImport& w, uint16_t type, const PointRecord* points, int cou
     // File coordinates become drawing units, z turned to the drawing's hand.
     const double u = w.unitFactor;
     const double uz = u * w.zSign;
-    PointRecord converted[256];
-    if (count > 256)
-        return 0;
+    PointRecord* converted = w.pointList.data();
     for (int i = 0; i < count; ++i)
         converted[i] = PointRecord{points[i].x * u, points[i].y * u, points[i].z * uz, 1.0};
     return w.AddImportedEntity(type, count > 0 ? converted : nullptr, count, std::move(text));
