@@ -5,8 +5,11 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
 #include "exchange/ImportCommands.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
@@ -98,6 +101,8 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::Paste)
+        return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
 }
 
@@ -110,8 +115,13 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Zoom:
+    case W::Camera:
+        return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     case W::Files:
         return &RunFilesCommand;
     default:

@@ -11,7 +11,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
+#include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -48,14 +50,14 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnUpdateCommand<CTarvDoc>(kCmdRedo, &CTarvDoc::OnUpdateEditRedo),
     OnCommand<CTarvDoc>(kCmdSnapGrid, &CTarvDoc::OnSnapGrid),
     OnUpdateCommand<CTarvDoc>(kCmdSnapGrid, &CTarvDoc::OnUpdateSnapGrid),
-    OnCommand<CTarvDoc>(10332, &CTarvDoc::OnDxfIn),
     MessageMapEnd<CTarvDoc>(),
 };
 
-// Both tables of the document: this file's and the selection and edit commands'.
-const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap(),
-                                                          GetMeshCommandMap()};
+// The document's tables: this file's and the selection and edit, mesh, drawing and shading
+// commands'.
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
+    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
+    GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
@@ -76,6 +78,11 @@ bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
                     (this->*(e->onCommandId))(id);
                 return true;
             }
+    const DocCommandRow* row = FindDocCommandRow(id);
+    if (row && row->kind != DocHandlerKind::UpdateOnly) {
+        RunDocCommandRow(*this, *row, id);
+        return true;
+    }
     return false;
 }
 
@@ -87,6 +94,10 @@ bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
                 (this->*(e->onUpdate))(ui);
                 return true;
             }
+    if (const DocCommandRow* row = FindDocCommandRow(ui.id)) {
+        UpdateDocCommandRow(*this, *row, ui);
+        return true;
+    }
     return false;
 }
 
@@ -95,7 +106,8 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
         if (MapHasCommand(map, id))
             return true;
-    return false;
+    const DocCommandRow* row = FindDocCommandRow(id);
+    return row && row->kind != DocHandlerKind::UpdateOnly;
 }
 
 void CTarvDoc::OnSelectMode()

@@ -4,8 +4,10 @@
 
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
 #include "exchange/CTvImport.h"
 #include "geometry/Kernel.h"
+#include "modelling/CTarvCmdSave.h"
 #include "modelling/CircleCompletion.h"
 
 namespace {
@@ -410,7 +412,7 @@ int ReadDxfText(CTvImport& w)
 int ReadDxfAttribute(CTvImport& w)
 {
     PointRecord at{0.0, 0.0, 0.0, 1.0};
-    double height = GetTarvApp().Text2DSize / w.unitFactor;
+    double height = w.unitFactor != 0.0 ? GetTarvApp().Text2DSize / w.unitFactor : 0.0;
     std::string text;
     ReadDxfGroup(w);
     while (w.groupCode > 0) {
@@ -429,24 +431,23 @@ int ReadDxfAttribute(CTvImport& w)
         return 0;
     if (text.empty())
         return 1;
-    // The attribute takes the text settings, its height in drawing units.
+    // The attribute takes the text settings, its height in drawing units, and is built the
+    // way the Attribute command builds it.
     GetTarvApp().Text2DSize = height * w.unitFactor;
-    double xs[4], ys[4];
-    int n = 0;
-    TextExtentFromGlyphs(xs, ys, height, text, n, w);
-    const PointRecord box[4] = {{at.x, at.y, at.z, 1.0},
-                                {at.x + xs[1], at.y, at.z, 1.0},
-                                {at.x, at.y + height, at.z, 1.0},
-                                {at.x + xs[1], at.y + height, at.z, 1.0}};
-    GetTarvApp().AppendFontSuffix(text);
+    PointRecord points[5] = {};
+    points[0] = PointRecord{at.x * w.unitFactor, at.y * w.unitFactor,
+                            at.z * w.unitFactor * w.zSign, 1.0};
+    const int32_t before = w.document->GetEntityCount();
+    // Laid out in the active view, else in one of the drawing's own.
+    CTarvView* view = CTarvDoc::GetActiveView();
+    if ((!view || view->GetDocument() != w.document) && !w.document->GetViews().empty())
+        view = w.document->GetViews().front();
+    CTarvCmdSave(*w.document, view).BuildText(1, text, 1, points);
+    if (w.document->GetEntityCount() == before)
+        return w.document->GetStoreErrorFlags() != 0 ? 0 : 1;
     // Attributes are neither counted nor temporary, also inside a block definition.
-    const int16_t inBlock = w.inBlock;
-    const int32_t created = w.entitiesCreated;
-    const int32_t shown = w.displayCounter;
-    w.inBlock = 0;
-    const int ok = AddDxfEntity(w, kImpAttribute, box, 4, text);
-    w.inBlock = inBlock;
-    w.entitiesCreated = created;
-    w.displayCounter = shown;
-    return ok;
+    const int32_t added = w.document->GetEntityCount() - 1;
+    w.document->SetEntityColor(added, w.currentColor);
+    w.document->SetEntityLayer(added, w.currentLayer);
+    return 1;
 }

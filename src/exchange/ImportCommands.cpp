@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string>
 
-#include "commands/CommandEngine.h"
 #include "commands/Dispatch.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvZoom.h"
 #include "exchange/CTvImport.h"
 #include "exchange/DxfMessages.h"
 #include "exchange/ImportCommands.h"
@@ -55,7 +55,9 @@ constexpr FilesRow kFilesRows[] = {
 
 void RedrawAfterImport(CTarvDoc& doc)
 {
-    doc.RedrawAllViews();
+    CTarvZoom zoom(doc);
+    zoom.UpdateAllViews();
+    zoom.FitAllViews();
 }
 
 bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::string& directory,
@@ -125,10 +127,4 @@ void PressImportCancel(CTarvDoc& doc)
 {
     if (doc.importProgress)
         doc.importProgress->OnCancel();
-}
-
-void CTarvDoc::OnDxfIn()
-{
-    StartCommand(*this, MakeStartWord(StartCompletesRunning, 10332), GetTarvApp());
-    EndCommand(10332, EndExecute, 0, *this);
 }

@@ -72,6 +72,28 @@ TEST(DxfCommand, MenuCommandAsksForTheFileAndImportsIt)
     EXPECT_EQ(drawing.doc->importProgress, nullptr);
 }
 
+TEST(DxfCommand, AttributeIsBuiltLikeTheAttributeCommand)
+{
+    WholeDrawing drawing;
+    ASSERT_NE(drawing.doc, nullptr);
+    const double height = GetTarvApp().Text2DSize;
+    const double unit = drawing.doc->GetUnitsFactor();
+    const int32_t before = drawing.doc->GetEntityCount();
+    {
+        CTvImport worker(drawing.doc);
+        EXPECT_EQ(worker.ImportDxfBytes("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nATTRIB\n"
+                                        "1\nW\n10\n1\n40\n3.5\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n",
+                                        "attrib.dxf"),
+                  1);
+    }
+    // Inside a block definition it stays: neither temporary nor counted.
+    ASSERT_EQ(drawing.doc->GetEntityCount(), before + 1);
+    EXPECT_EQ(drawing.doc->GetEntityType(before), 15);
+    EXPECT_EQ(drawing.doc->GetEntityFlags(before), 0);
+    EXPECT_DOUBLE_EQ(GetTarvApp().Text2DSize, 3.5 * unit);
+    GetTarvApp().Text2DSize = height;
+}
+
 TEST(DxfCommand, CancelledDialogKeepsTheDrawingAndTakesTheDirectory)
 {
     WholeDrawing drawing;

@@ -257,13 +257,6 @@ TEST_F(DxfImportTest, Texts)
                     2.0, 1e-9);
         EXPECT_EQ(e[0].text.substr(0, 2), "AB");
     }
-    // An attribute sets the text height and is neither temporary nor counted.
-    doc.ResetDrawing();
-    doc.SetUnitsFactor(1.0);
-    EXPECT_EQ(Import(EntitiesDxf({{0, "ATTRIB"}, {1, "V"}, {10, "1"}, {40, "3.5"}})), 1);
-    ASSERT_EQ(Entities().size(), 1u);
-    EXPECT_EQ(Entities()[0].type, 15);
-    EXPECT_DOUBLE_EQ(GetTarvApp().Text2DSize, 3.5);
 }
 
 TEST_F(DxfImportTest, FileFrame)
