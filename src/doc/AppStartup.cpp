@@ -475,9 +475,10 @@ struct Route {
 
 bool RouteDocumentCommand(CTarvView* view, std::uint16_t id, int source)
 {
-    // While an import reads into the drawing no command reaches it; closing presses Cancel.
+    // While an import reads into the drawing no command reaches it; Close, Exit and Escape
+    // press its Cancel.
     if (view && view->GetDocument() && view->GetDocument()->importProgress) {
-        if (id == 57602 || id == 57665)
+        if (id == 57602 || id == 57665 || id == 10070)
             PressImportCancel(*view->GetDocument());
         return true;
     }

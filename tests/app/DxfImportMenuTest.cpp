@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -136,6 +138,38 @@ TEST(DxfImportMenuTest, CancelInTheProgressWindowStopsALargeFile)
     EXPECT_TRUE(clicked);
     EXPECT_LT(doc->GetEntityCount(), before + 200000);
     EXPECT_EQ(doc->importProgress, nullptr);
+    program.Finish();
+}
+
+TEST(DxfImportMenuTest, ClosingTheFrameWhileReadingCancelsAndKeepsTheWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    Settle();
+    OneFileDialog dialogs(LinesFile(dir, 200000));
+    QAction* item = FindMenuCommand(program, 10332);
+    ASSERT_NE(item, nullptr);
+    const int frames = int(program.Window()->MdiArea()->subWindowList().size());
+    CTarvDoc* doc = GetDocTemplate()->GetDocuments().front().get();
+    const int32_t before = doc->GetEntityCount();
+    bool closed = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (doc->importProgress && !closed) {
+            program.Window()->MdiArea()->subWindowList().front()->close();
+            closed = true;
+            timer.stop();
+        }
+    });
+    timer.start();
+    item->trigger();
+    Settle();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(doc->GetEntityCount(), before + 200000);
+    EXPECT_EQ(int(program.Window()->MdiArea()->subWindowList().size()), frames);
     program.Finish();
 }
 
