@@ -65,23 +65,23 @@ public:
     int16_t inBlock = 0;
     uint8_t currentLayer = 1;
     std::string entityText;
-    std::vector<PointRecord> pointList; // 1000 records
+    std::vector<PointRecord> pointList;        // 1000 records
     std::array<std::vector<double>, 6> coords; // x, y, z and a second set, 301 each
     int32_t displayCounter = 0;
 
     // ---- DXF reader state ----
     std::string_view input;
     size_t inputPos = 0;
-    int32_t lineNumber = 0;     // the last line read (1-based)
-    int32_t damagedLine = 0;    // nonzero: the file went wrong at that line
+    int32_t lineNumber = 0;  // the last line read (1-based)
+    int32_t damagedLine = 0; // nonzero: the file went wrong at that line
     bool cancelled = false;
-    bool utf8 = false;          // texts are UTF-8 (from AC1021 on, or a byte-order mark)
+    bool utf8 = false; // texts are UTF-8 (from AC1021 on, or a byte-order mark)
     int16_t zSign = 1;
     double startWidth = 0.0;
     double endWidth = 0.0;
     int16_t layerCount = 1;
     int16_t groupCode = 0;
-    bool numberValid = false;   // the last group's value parsed as a number
+    bool numberValid = false; // the last group's value parsed as a number
     int32_t firstEntityAfterBlocks = -1;
     int16_t polylineFlags = 0;
     double extrusion[3] = {0.0, 0.0, 1.0};
@@ -92,11 +92,10 @@ public:
     std::string valueText;
     std::array<uint32_t, 256> layerColors{};
     std::vector<DxfBlock> blocks;
-    std::vector<int32_t> blockOrder;      // block numbers by sorted name
-    std::vector<int32_t> insertMarkers;   // markers read outside block definitions
+    std::vector<int32_t> blockOrder;        // block numbers by sorted name
+    std::vector<int32_t> insertMarkers;     // markers read outside block definitions
     std::map<std::string, int32_t> skipped; // entities not converted, by name
     int nestingDepth = 0;
-    bool zGiven = false;
 };
 
 // The DXF reader's steps (DxfReader.cpp, DxfEntities.cpp, DxfPolylines.cpp, DxfBlocks.cpp,

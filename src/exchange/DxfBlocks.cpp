@@ -122,8 +122,11 @@ int FindDxfBlock(CTvImport& w, const std::string& name)
 int ReadDxfInsert(CTvImport& w)
 {
     std::string name;
-    PointRecord p[5] = {{0.0, 0.0, 0.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, {0.0, 0.0, 0.0, 1.0},
-                        {0.0, 1.0, 1.0, 1.0}, {0.0, 0.0, 1.0, 1.0}};
+    PointRecord p[5] = {{0.0, 0.0, 0.0, 1.0},
+                        {1.0, 1.0, 1.0, 1.0},
+                        {0.0, 0.0, 0.0, 1.0},
+                        {0.0, 1.0, 1.0, 1.0},
+                        {0.0, 0.0, 1.0, 1.0}};
     bool zGiven = false, extruded = false;
     double ext[3] = {0.0, 0.0, 1.0};
     ReadDxfGroup(w);
@@ -145,17 +148,40 @@ int ReadDxfInsert(CTvImport& w)
             if (!DxfNumber(w, v))
                 return 0;
             switch (code) {
-            case 10: p[0].x = v; break;
-            case 20: p[0].y = v; break;
-            case 30: p[0].z = v; zGiven = true; break;
-            case 38: w.elevation = v; break;
-            case 41: p[1].x = v; break;
-            case 42: p[1].y = v; break;
-            case 43: p[1].z = v; break;
-            case 44: p[2].y = v; break;
-            case 45: p[2].z = v; break;
-            case 50: p[2].x = std::fmod(v, 360.0) * 3.1415926535898 / 180.0; break;
-            case 62: SetDxfColor(w, v); break;
+            case 10:
+                p[0].x = v;
+                break;
+            case 20:
+                p[0].y = v;
+                break;
+            case 30:
+                p[0].z = v;
+                zGiven = true;
+                break;
+            case 38:
+                w.elevation = v;
+                break;
+            case 41:
+                p[1].x = v;
+                break;
+            case 42:
+                p[1].y = v;
+                break;
+            case 43:
+                p[1].z = v;
+                break;
+            case 44:
+                p[2].y = v;
+                break;
+            case 45:
+                p[2].z = v;
+                break;
+            case 50:
+                p[2].x = std::fmod(v, 360.0) * 3.1415926535898 / 180.0;
+                break;
+            case 62:
+                SetDxfColor(w, v);
+                break;
             default:
                 ext[(code - 210) / 10] = v;
                 extruded = extruded || code == 210;
@@ -342,8 +368,7 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
                 if (!copy.empty() && copy.find('\x14') == std::string::npos)
                     GetTarvApp().AppendFontSuffix(copy);
                 if (!w.AddImportedEntity(type, pts.empty() ? nullptr : pts.data(),
-                                         type == kImpMeshHeader ? er.pointCount
-                                                                : int(pts.size()),
+                                         type == kImpMeshHeader ? er.pointCount : int(pts.size()),
                                          copy))
                     result = 0;
                 else if (w.displayCounter > 10) {

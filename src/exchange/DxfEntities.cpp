@@ -198,16 +198,37 @@ int ReadDxfCircle(CTvImport& w)
             if (!DxfNumber(w, v))
                 return 0;
             switch (code) {
-            case 10: centre[0] = v; break;
-            case 20: centre[1] = v; break;
-            case 30: centre[2] = v; zGiven = true; break;
-            case 38: w.elevation = v; break;
-            case 39: w.thickness = v; break;
-            case 40: radius = v; break;
-            case 50: start = Radians(v); break;
-            case 51: end = Radians(v); break;
-            case 62: SetDxfColor(w, v); break;
-            default: w.extrusion[(code - 210) / 10] = v; break;
+            case 10:
+                centre[0] = v;
+                break;
+            case 20:
+                centre[1] = v;
+                break;
+            case 30:
+                centre[2] = v;
+                zGiven = true;
+                break;
+            case 38:
+                w.elevation = v;
+                break;
+            case 39:
+                w.thickness = v;
+                break;
+            case 40:
+                radius = v;
+                break;
+            case 50:
+                start = Radians(v);
+                break;
+            case 51:
+                end = Radians(v);
+                break;
+            case 62:
+                SetDxfColor(w, v);
+                break;
+            default:
+                w.extrusion[(code - 210) / 10] = v;
+                break;
             }
         }
         ReadDxfGroup(w);
@@ -293,10 +314,20 @@ void ConvertDxfControlCodes(CTvImport&, std::string& text)
         }
         char out = c;
         switch (c) {
-        case 'p': case 'P': out = char(0xB1); break;
-        case 'c': case 'C': out = char(0xD8); break;
-        case 'd': case 'D': out = char(0xB0); break;
-        default: break;
+        case 'p':
+        case 'P':
+            out = char(0xB1);
+            break;
+        case 'c':
+        case 'C':
+            out = char(0xD8);
+            break;
+        case 'd':
+        case 'D':
+            out = char(0xB0);
+            break;
+        default:
+            break;
         }
         text.replace(pos, 3, 1, out);
     }
@@ -330,17 +361,42 @@ int ReadDxfText(CTvImport& w)
             if (!DxfNumber(w, v))
                 return 0;
             switch (code) {
-            case 10: p0.x = v; points = points < 1 ? 1 : points; break;
-            case 20: p0.y = v; break;
-            case 30: p0.z = v; zGiven = true; break;
-            case 11: p1.x = v; points = 2; break;
-            case 21: p1.y = v; break;
-            case 31: p1.z = v; break;
-            case 40: height = v; break;
-            case 41: widthFactor = v; break;
-            case 50: rotation = Radians(v); break;
-            case 62: SetDxfColor(w, v); break;
-            default: w.extrusion[(code - 210) / 10] = v; break;
+            case 10:
+                p0.x = v;
+                points = points < 1 ? 1 : points;
+                break;
+            case 20:
+                p0.y = v;
+                break;
+            case 30:
+                p0.z = v;
+                zGiven = true;
+                break;
+            case 11:
+                p1.x = v;
+                points = 2;
+                break;
+            case 21:
+                p1.y = v;
+                break;
+            case 31:
+                p1.z = v;
+                break;
+            case 40:
+                height = v;
+                break;
+            case 41:
+                widthFactor = v;
+                break;
+            case 50:
+                rotation = Radians(v);
+                break;
+            case 62:
+                SetDxfColor(w, v);
+                break;
+            default:
+                w.extrusion[(code - 210) / 10] = v;
+                break;
             }
         }
         ReadDxfGroup(w);
@@ -367,8 +423,12 @@ int ReadDxfText(CTvImport& w)
         return xs[1] * widthFactor;
     };
     switch (justify) {
-    case 1: width = coincide ? measured() : 2.0 * w2; break;
-    case 2: width = coincide ? measured() : w2; break;
+    case 1:
+        width = coincide ? measured() : 2.0 * w2;
+        break;
+    case 2:
+        width = coincide ? measured() : w2;
+        break;
     case 3:
     case 5: {
         double d3 = 0.0;
@@ -378,11 +438,14 @@ int ReadDxfText(CTvImport& w)
         break;
     }
     case 4:
-        width = coincide ? measured()
-                         : 2.0 * ((p1.x - p0.x) * std::cos(rotation) +
-                                  (p1.y - p0.y) * std::sin(rotation));
+        width =
+            coincide
+                ? measured()
+                : 2.0 * ((p1.x - p0.x) * std::cos(rotation) + (p1.y - p0.y) * std::sin(rotation));
         break;
-    default: width = measured(); break;
+    default:
+        width = measured();
+        break;
     }
     PointRecord origin = p0;
     if (justify == 1)
@@ -435,8 +498,8 @@ int ReadDxfAttribute(CTvImport& w)
     // way the Attribute command builds it.
     GetTarvApp().Text2DSize = height * w.unitFactor;
     PointRecord points[5] = {};
-    points[0] = PointRecord{at.x * w.unitFactor, at.y * w.unitFactor,
-                            at.z * w.unitFactor * w.zSign, 1.0};
+    points[0] =
+        PointRecord{at.x * w.unitFactor, at.y * w.unitFactor, at.z * w.unitFactor * w.zSign, 1.0};
     const int32_t before = w.document->GetEntityCount();
     // Laid out in the active view, else in one of the drawing's own.
     CTarvView* view = CTarvDoc::GetActiveView();

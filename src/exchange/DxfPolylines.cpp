@@ -55,19 +55,36 @@ int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
             if (!DxfNumber(w, x))
                 return 0;
             switch (code) {
-            case 10: v.p.x = x; v.hasX = true; break;
-            case 20: v.p.y = x; break;
-            case 30: v.p.z = x; v.zGiven = true; break;
-            case 38: w.elevation = x; break;
-            case 39: w.thickness = x; break;
+            case 10:
+                v.p.x = x;
+                v.hasX = true;
+                break;
+            case 20:
+                v.p.y = x;
+                break;
+            case 30:
+                v.p.z = x;
+                v.zGiven = true;
+                break;
+            case 38:
+                w.elevation = x;
+                break;
+            case 39:
+                w.thickness = x;
+                break;
             case 42:
                 if (std::fabs(x) > 1e-5) {
                     v.bulge = x;
                     v.bulged = true;
                 }
                 break;
-            case 62: SetDxfColor(w, x); headerColor = w.currentColor; break;
-            default: w.extrusion[(code - 210) / 10] = x; break;
+            case 62:
+                SetDxfColor(w, x);
+                headerColor = w.currentColor;
+                break;
+            default:
+                w.extrusion[(code - 210) / 10] = x;
+                break;
             }
         }
         ReadDxfGroup(w);
@@ -122,13 +139,29 @@ int ReadDxfPolyline(CTvImport& w)
             if (!DxfNumber(w, v))
                 return 0;
             switch (code) {
-            case 10: case 20: case 30: w.polylinePoint[(code - 10) / 10] = v; break;
-            case 38: w.elevation = v; break;
-            case 39: w.thickness = v; break;
-            case 40: w.startWidth = v; break;
-            case 41: w.endWidth = v; break;
-            case 62: SetDxfColor(w, v); break;
-            default: w.extrusion[(code - 210) / 10] = v; break;
+            case 10:
+            case 20:
+            case 30:
+                w.polylinePoint[(code - 10) / 10] = v;
+                break;
+            case 38:
+                w.elevation = v;
+                break;
+            case 39:
+                w.thickness = v;
+                break;
+            case 40:
+                w.startWidth = v;
+                break;
+            case 41:
+                w.endWidth = v;
+                break;
+            case 62:
+                SetDxfColor(w, v);
+                break;
+            default:
+                w.extrusion[(code - 210) / 10] = v;
+                break;
             }
         }
         ReadDxfGroup(w);
@@ -405,7 +438,8 @@ int ReadDxfPolyfaceMesh(CTvImport& w)
             face[k] = vertices[size_t(number - 1)];
         }
         if (!valid) {
-            ++w.skipped["VERTEX (Fl\xE4" "che)"];
+            ++w.skipped["VERTEX (Fl\xE4"
+                        "che)"];
             continue;
         }
         if (!AddDxfEntity(w, kImpPlane, face, corners))

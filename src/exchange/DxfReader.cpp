@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -87,8 +85,8 @@ void StopDamaged(CTvImport& w)
 // over a power of ten, so one division rounds them correctly; the rest go to from_chars.
 bool ParseSimpleDecimal(std::string_view text, double& out)
 {
-    static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static const double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (negative)
@@ -306,8 +304,8 @@ void ReadDxfGroup(CTvImport& w)
             return;
         }
         int code = 0;
-        if (Trimmed(line).empty() && w.input.substr(w.inputPos).find_first_not_of(" \t\r\n") ==
-                                         std::string_view::npos) {
+        if (Trimmed(line).empty() &&
+            w.input.substr(w.inputPos).find_first_not_of(" \t\r\n") == std::string_view::npos) {
             // Blank lines after the last group end the input.
             w.groupCode = -1;
             return;
@@ -394,12 +392,36 @@ uint32_t HsvToColorValue(double hue, double saturation, double value, CTvImport&
         const double q = value * (1.0 - saturation * f);
         const double t = value * (1.0 - saturation * (1.0 - f));
         switch (int(i)) {
-        case 0: r = value; g = t; b = p; break;
-        case 1: r = q; g = value; b = p; break;
-        case 2: r = p; g = value; b = t; break;
-        case 3: r = p; g = q; b = value; break;
-        case 4: r = t; g = p; b = value; break;
-        default: r = value; g = p; b = q; break;
+        case 0:
+            r = value;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = value;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = value;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = value;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = value;
+            break;
+        default:
+            r = value;
+            g = p;
+            b = q;
+            break;
         }
     }
     auto channel = [](double c) {
@@ -658,8 +680,7 @@ void Purge(CTvImport& w)
 bool IsBinaryDxf(std::string_view bytes)
 {
     static const char kTail[] = "Binary DXF\r\n\x1a";
-    return bytes.size() >= 22 && std::memcmp(bytes.data() + 8, kTail, 13) == 0 &&
-           bytes[21] == '\0';
+    return bytes.size() >= 22 && std::memcmp(bytes.data() + 8, kTail, 13) == 0 && bytes[21] == '\0';
 }
 
 void ShowSkippedEntities(const CTvImport& w)
@@ -727,8 +748,7 @@ int CTvImport::ImportDxfBytes(std::string_view bytes, const std::string& path)
         progress->Destroy();
     if (!ok) {
         if (damagedLine != 0) {
-            GetMessageSink().ShowMessage(kDxfMessageTitle,
-                                         DxfMessage(kDxfDamagedText, damagedLine),
+            GetMessageSink().ShowMessage(kDxfMessageTitle, DxfMessage(kDxfDamagedText, damagedLine),
                                          MB_OK | MB_ICONEXCLAMATION);
         } else if (errors != 0) {
             ReportStoreErrors(errors);

@@ -27,8 +27,8 @@ std::vector<PointRecord> ReadPoints(CTvImport& w, int32_t entity)
 }
 
 // The four side lists of a base line and a top line, then the six parts of a slab.
-int AddSlab(CTvImport& w, const std::vector<PointRecord>& base,
-            const std::vector<PointRecord>& top, double ws, double we)
+int AddSlab(CTvImport& w, const std::vector<PointRecord>& base, const std::vector<PointRecord>& top,
+            double ws, double we)
 {
     const int n = int(base.size());
     if (n < 2 || int(top.size()) != n || n > kSideRoom)
@@ -126,11 +126,10 @@ int OffsetDxfPolylineSides(CTvImport& w, const PointRecord* c, PointRecord* left
     double h = ws / 2.0;
     for (int i = 0; i + 1 < n; ++i) {
         // A line of length 0 grows by nothing.
-        const double inc = total > 0.0 ? lengths[size_t(i)] / total * (we / 2.0 - ws / 2.0)
-                                       : 0.0;
+        const double inc = total > 0.0 ? lengths[size_t(i)] / total * (we / 2.0 - ws / 2.0) : 0.0;
         PointRecord a = c[i], b = c[i + 1];
-        const PointRecord third{b.x + 100.0 * ext[0], b.y + 100.0 * ext[1],
-                                b.z + 100.0 * ext[2], 1.0};
+        const PointRecord third{b.x + 100.0 * ext[0], b.y + 100.0 * ext[1], b.z + 100.0 * ext[2],
+                                1.0};
         const PointRecord plane[3] = {Scaled(a, 100.0), Scaled(b, 100.0), Scaled(third, 100.0)};
         PlaneRotation rot;
         PointRecord side[4] = {a, b, a, b};
@@ -189,9 +188,8 @@ void JoinDxfOffsetSegments(CTvImport&, const PointRecord& a0, const PointRecord&
     PointRecord p[4] = {a0, a1, b0, b1};
     RotatePointsToPlane(p, 4, rot, 1, 0.0);
     double x = 0.0, y = 0.0;
-    const int hit =
-        IntersectSegments2D(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, &x,
-                            &y, 1);
+    const int hit = IntersectSegments2D(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x,
+                                        p[3].y, &x, &y, 1);
     PointRecord joint = p[1];
     if (hit >= 0) {
         joint.x = x;

@@ -1,5 +1,4 @@
 // The Files worker's table of import commands, and the DXF import's file choice.
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>

@@ -5,7 +5,6 @@
 
 #include "platform/DeviceContext.h"
 
-
 namespace {
 
 ImportProgressWindowFactory& Factory()

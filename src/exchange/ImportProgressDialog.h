@@ -9,7 +9,7 @@
 // The window the shell shows for it (a modeless dialog with fields 6441 to 6446 and Cancel).
 class ImportProgressWindow : public ProgressFieldHost {
 public:
-    virtual void SetCaption(const std::string& text) = 0;    // Windows-1252
+    virtual void SetCaption(const std::string& text) = 0; // Windows-1252
     virtual void SetFieldText(int fieldId, const std::string& text) = 0;
     virtual void ShowField(int fieldId, bool show) = 0;
     virtual void Close() = 0;

@@ -4,9 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,8 +80,9 @@ std::string LinesFile(const QTemporaryDir& dir, int count)
     std::ofstream out(path, std::ios::binary);
     out << "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
     for (int i = 0; i < count; ++i)
-        out << "0\r\nLINE\r\n8\r\nL\r\n10\r\n" << i << "\r\n20\r\n0\r\n11\r\n" << i
-            << "\r\n21\r\n1\r\n";
+        out << "0\r\nLINE\r\n8\r\nL\r\n10\r\n"
+            << i << "\r\n20\r\n0\r\n11\r\n"
+            << i << "\r\n21\r\n1\r\n";
     out << "0\r\nENDSEC\r\n0\r\nEOF\r\n";
     return path;
 }

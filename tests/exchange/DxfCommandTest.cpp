@@ -67,8 +67,7 @@ TEST(DxfCommand, MenuCommandAsksForTheFileAndImportsIt)
     ASSERT_EQ(dialogs.asked.filters.size(), 2u);
     EXPECT_EQ(dialogs.asked.filters[0].patterns, "*.dxf");
     EXPECT_EQ(drawing.doc->GetEntityCount(), before + 2);
-    EXPECT_EQ(GetTarvApp().DXFDir,
-              std::filesystem::path(dialogs.path).parent_path().string());
+    EXPECT_EQ(GetTarvApp().DXFDir, std::filesystem::path(dialogs.path).parent_path().string());
     EXPECT_EQ(drawing.doc->importProgress, nullptr);
 }
 

@@ -31,13 +31,28 @@ TEST_F(DxfImportTest, CornerEntities)
          {1},
          {{0, 0, 4, 1}, {5, 0, 4, 1}}},
         {"SOLID corners around the outline",
-         {{0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
-          {13, "1"}, {23, "1"}},
+         {{0, "SOLID"},
+          {10, "0"},
+          {20, "0"},
+          {11, "1"},
+          {21, "0"},
+          {12, "0"},
+          {22, "1"},
+          {13, "1"},
+          {23, "1"}},
          {31},
          {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}}},
         {"SOLID with thickness is a prism",
-         {{0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
-          {13, "1"}, {23, "1"}, {39, "2"}},
+         {{0, "SOLID"},
+          {10, "0"},
+          {20, "0"},
+          {11, "1"},
+          {21, "0"},
+          {12, "0"},
+          {22, "1"},
+          {13, "1"},
+          {23, "1"},
+          {39, "2"}},
          {31, 32, 33, 33, 31},
          {}},
         {"SOLID of three corners keeps its order",
@@ -45,21 +60,47 @@ TEST_F(DxfImportTest, CornerEntities)
          {31},
          {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}}},
         {"SOLID under a mirrored extrusion is mirrored in x",
-         {{0, "SOLID"}, {10, "1"}, {20, "0"}, {11, "2"}, {21, "0"}, {12, "1"}, {22, "1"},
-          {210, "0"}, {220, "0"}, {230, "-1"}},
+         {{0, "SOLID"},
+          {10, "1"},
+          {20, "0"},
+          {11, "2"},
+          {21, "0"},
+          {12, "1"},
+          {22, "1"},
+          {210, "0"},
+          {220, "0"},
+          {230, "-1"}},
          {31},
          {{-1, 0, 0, 1}, {-2, 0, 0, 1}, {-1, 1, 0, 1}, {-1, 0, 0, 1}}},
         {"3DFACE of four corners",
-         {{0, "3DFACE"}, {10, "0"}, {20, "0"}, {30, "1"}, {11, "1"}, {21, "0"}, {31, "1"},
-          {12, "1"}, {22, "1"}, {32, "1"}, {13, "1"}, {23, "1"}, {33, "1"}},
+         {{0, "3DFACE"},
+          {10, "0"},
+          {20, "0"},
+          {30, "1"},
+          {11, "1"},
+          {21, "0"},
+          {31, "1"},
+          {12, "1"},
+          {22, "1"},
+          {32, "1"},
+          {13, "1"},
+          {23, "1"},
+          {33, "1"}},
          {31},
          {{0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}}},
         {"3DFACE without corners adds nothing", {{0, "3DFACE"}, {8, "A"}}, {}, {}},
         {"SHAPE adds nothing", {{0, "SHAPE"}, {2, "S"}, {10, "1"}}, {}, {}},
         {"stray VERTEX adds nothing", {{0, "VERTEX"}, {10, "1"}}, {}, {}},
         {"lower-case names and unknown groups",
-         {{0, "line"}, {5, "2F"}, {100, "AcDbLine"}, {73, "1"}, {420, "255"}, {10, "0"},
-          {20, "0"}, {11, "1"}, {21, "1"}},
+         {{0, "line"},
+          {5, "2F"},
+          {100, "AcDbLine"},
+          {73, "1"},
+          {420, "255"},
+          {10, "0"},
+          {20, "0"},
+          {11, "1"},
+          {21, "1"}},
          {1},
          {{0, 0, 0, 1}, {1, 1, 0, 1}}},
     };
@@ -92,21 +133,33 @@ TEST_F(DxfImportTest, CirclesAndArcs)
         {"tiny circle dropped", {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "0.00005"}}, {}, 0},
         {"circle", {{0, "CIRCLE"}, {10, "1"}, {20, "2"}, {40, "3"}}, {16}, 4},
         {"circle with thickness stays a circle",
-         {{0, "CIRCLE"}, {10, "1"}, {20, "2"}, {40, "3"}, {39, "10"}}, {16}, 4},
+         {{0, "CIRCLE"}, {10, "1"}, {20, "2"}, {40, "3"}, {39, "10"}},
+         {16},
+         4},
         {"arc", {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}}, {16}, 4},
         {"mirrored extrusion tessellates",
          {{0, "CIRCLE"}, {10, "1"}, {20, "0"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}},
-         {31}, 26},
+         {31},
+         26},
         {"sideways extrusion with thickness",
-         {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1"}, {39, "10"}, {210, "0"}, {220, "1"},
+         {{0, "CIRCLE"},
+          {10, "0"},
+          {20, "0"},
+          {40, "1"},
+          {39, "10"},
+          {210, "0"},
+          {220, "1"},
           {230, "0"}},
-         {31, 32, 33, 33, 31}, 26},
+         {31, 32, 33, 33, 31},
+         26},
         {"extrusion (0, 0, 5) is the default",
-         {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1"}, {230, "5"}}, {16}, 4},
+         {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1"}, {230, "5"}},
+         {16},
+         4},
         {"huge angles stay one turn",
-         {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e30"}, {51, "-1e30"},
-          {230, "-1"}},
-         {31}, 0},
+         {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e30"}, {51, "-1e30"}, {230, "-1"}},
+         {31},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,13 +211,15 @@ TEST_F(DxfImportTest, LayersAndColours)
     // Layer names cut to nine characters, AME_FRZ on 255, the table's colour used.
     doc.ResetDrawing();
     doc.SetUnitsFactor(1.0);
-    const std::string file = Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-                                  {0, "LAYER"}, {2, "WALLS-EXTERIOR"}, {62, "1"},
-                                  {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"},
-                                  {2, "ENTITIES"}, {0, "LINE"}, {8, "WALLS-EXTE"}, {10, "0"},
-                                  {11, "1"}, {0, "LINE"}, {8, "AME_FRZ"}, {10, "0"},
-                                  {11, "1"}, {0, "LINE"}, {62, "3"}, {8, "other"}, {10, "0"},
-                                  {11, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string file = Dxf({{0, "SECTION"},    {2, "TABLES"},   {0, "TABLE"},
+                                  {2, "LAYER"},      {0, "LAYER"},    {2, "WALLS-EXTERIOR"},
+                                  {62, "1"},         {0, "ENDTAB"},   {0, "ENDSEC"},
+                                  {0, "SECTION"},    {2, "ENTITIES"}, {0, "LINE"},
+                                  {8, "WALLS-EXTE"}, {10, "0"},       {11, "1"},
+                                  {0, "LINE"},       {8, "AME_FRZ"},  {10, "0"},
+                                  {11, "1"},         {0, "LINE"},     {62, "3"},
+                                  {8, "other"},      {10, "0"},       {11, "1"},
+                                  {0, "ENDSEC"},     {0, "EOF"}});
     EXPECT_EQ(Import(file), 1);
     const std::vector<ImportedEntity> e = Entities();
     ASSERT_EQ(e.size(), 3u);
@@ -199,10 +254,20 @@ TEST_F(DxfImportTest, LayersAndColours)
 TEST_F(DxfImportTest, ControlCodes)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"45%%d", "45\xB0"},     {"%%c50", "\xD8" "50"}, {"%%p0.1", "\xB1" "0.1"},
-        {"%%065", "A"},          {"%%%", "%"},           {"%%u", "u"},
-        {"%%1", "%%1"},          {"%%000", "%%000"},     {"a%%999b", "a%%999b"},
-        {"%%", "%%"},            {"x%%", "x%%"},         {"%%%%%", "%"},
+        {"45%%d", "45\xB0"},
+        {"%%c50", "\xD8"
+                  "50"},
+        {"%%p0.1", "\xB1"
+                   "0.1"},
+        {"%%065", "A"},
+        {"%%%", "%"},
+        {"%%u", "u"},
+        {"%%1", "%%1"},
+        {"%%000", "%%000"},
+        {"a%%999b", "a%%999b"},
+        {"%%", "%%"},
+        {"x%%", "x%%"},
+        {"%%%%%", "%"},
         {"%%0651", "A1"},
     };
     CTvImport w(nullptr);
@@ -219,20 +284,28 @@ TEST_F(DxfImportTest, Texts)
     struct Case {
         const char* name;
         G groups;
-        double width;    // from point 0 to point 1, negative when mirrored
-        bool measured;   // width from the glyphs (only its sign and size above 0 checked)
+        double width;  // from point 0 to point 1, negative when mirrored
+        bool measured; // width from the glyphs (only its sign and size above 0 checked)
     };
     const std::vector<Case> cases = {
-        {"centred", {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "1"}, {11, "10"}, {21, "0"}},
-         20.0, false},
-        {"right", {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "2"}, {11, "10"}, {21, "0"}}, 10.0,
+        {"centred",
+         {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "1"}, {11, "10"}, {21, "0"}},
+         20.0,
          false},
-        {"aligned", {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "3"}, {50, "45"}, {11, "0"},
-                     {21, "5"}}, 5.0, false},
+        {"right",
+         {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "2"}, {11, "10"}, {21, "0"}},
+         10.0,
+         false},
+        {"aligned",
+         {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "3"}, {50, "45"}, {11, "0"}, {21, "5"}},
+         5.0,
+         false},
         {"left is measured", {{0, "TEXT"}, {1, "AB"}, {40, "2"}}, 1.0, true},
         {"mirrored", {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {71, "2"}}, -1.0, true},
         {"centred on coinciding points is measured",
-         {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "1"}, {10, "3"}, {11, "3"}}, 1.0, true},
+         {{0, "TEXT"}, {1, "AB"}, {40, "2"}, {72, "1"}, {10, "3"}, {11, "3"}},
+         1.0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,9 +325,9 @@ TEST_F(DxfImportTest, Texts)
         } else {
             EXPECT_NEAR(length, c.width, 1e-9);
         }
-        EXPECT_NEAR(std::hypot(e[0].points[2].x - e[0].points[0].x,
-                               e[0].points[2].y - e[0].points[0].y),
-                    2.0, 1e-9);
+        EXPECT_NEAR(
+            std::hypot(e[0].points[2].x - e[0].points[0].x, e[0].points[2].y - e[0].points[0].y),
+            2.0, 1e-9);
         EXPECT_EQ(e[0].text.substr(0, 2), "AB");
     }
 }
@@ -276,8 +349,14 @@ TEST_F(DxfImportTest, FileFrame)
     // Unconverted entities are counted in one message and do not fail the file.
     doc.ResetDrawing();
     messages.Clear();
-    EXPECT_EQ(Import(EntitiesDxf({{0, "LWPOLYLINE"}, {90, "2"}, {0, "ELLIPSE"}, {0, "MTEXT"},
-                                  {0, "lwpolyline"}, {0, "LINE"}, {10, "0"}, {11, "1"}})),
+    EXPECT_EQ(Import(EntitiesDxf({{0, "LWPOLYLINE"},
+                                  {90, "2"},
+                                  {0, "ELLIPSE"},
+                                  {0, "MTEXT"},
+                                  {0, "lwpolyline"},
+                                  {0, "LINE"},
+                                  {10, "0"},
+                                  {11, "1"}})),
               1);
     EXPECT_EQ(doc.GetEntityCount(), 1);
     ASSERT_EQ(messages.Texts().size(), 1u);
@@ -306,8 +385,8 @@ TEST_F(DxfImportTest, DrawingUnitsAndHand)
 {
     doc.SetUnitsFactor(8.0);
     GetTarvApp().DepthAxisSign = -1;
-    Import(EntitiesDxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {30, "3"}, {11, "4"}, {21, "5"},
-                        {31, "6"}}));
+    Import(EntitiesDxf(
+        {{0, "LINE"}, {10, "1"}, {20, "2"}, {30, "3"}, {11, "4"}, {21, "5"}, {31, "6"}}));
     ASSERT_EQ(Entities().size(), 1u);
     ExpectPoint(Entities()[0].points[0], 8, 16, -24);
     ExpectPoint(Entities()[0].points[1], 32, 40, -48);
@@ -315,10 +394,20 @@ TEST_F(DxfImportTest, DrawingUnitsAndHand)
 
 TEST_F(DxfImportTest, Utf8TextsFromAc1021)
 {
-    const std::string file = Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1021"},
-                                  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"},
-                                  {1, "\xC3\xA4"}, {40, "1"}, {72, "2"}, {11, "1"},
-                                  {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string file = Dxf({{0, "SECTION"},
+                                  {2, "HEADER"},
+                                  {9, "$ACADVER"},
+                                  {1, "AC1021"},
+                                  {0, "ENDSEC"},
+                                  {0, "SECTION"},
+                                  {2, "ENTITIES"},
+                                  {0, "TEXT"},
+                                  {1, "\xC3\xA4"},
+                                  {40, "1"},
+                                  {72, "2"},
+                                  {11, "1"},
+                                  {0, "ENDSEC"},
+                                  {0, "EOF"}});
     EXPECT_EQ(Import(file), 1);
     ASSERT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0].text.substr(0, 1), "\xE4");

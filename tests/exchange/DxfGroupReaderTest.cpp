@@ -41,8 +41,10 @@ TEST(DxfGroupReader, ReadsGroupsWhateverTheirForm)
         {"CR", "0\rLINE\r8\rA\r", {{0, "LINE"}, {8, "A"}}, 0},
         {"no end on the last line", "0\nLINE\n8\nA", {{0, "LINE"}, {8, "A"}}, 0},
         {"blanks around the code", "  0\nLINE\n 8 \nA\n", {{0, "LINE"}, {8, "A"}}, 0},
-        {"comment inside a pair", "0\nSECTION\n999\nnote\n2\nENTITIES\n",
-         {{0, "SECTION"}, {2, "ENTITIES"}}, 0},
+        {"comment inside a pair",
+         "0\nSECTION\n999\nnote\n2\nENTITIES\n",
+         {{0, "SECTION"}, {2, "ENTITIES"}},
+         0},
         {"extended data skipped", "1001\nAPP\n1040\n2.5\n8\nB\n", {{8, "B"}}, 0},
         {"EOF under group 0", "0\nLINE\n0\nEOF\n8\nA\n", {{0, "LINE"}}, 0},
         {"EOF under any code", "0\nLINE\n8\nEOF\n8\nA\n", {{0, "LINE"}}, 0},
@@ -71,10 +73,9 @@ TEST(DxfGroupReader, NumbersAreClampedAndKeptOnlyWhenTheyParse)
     };
     const double limit = double(1.0e30f);
     const std::vector<NumberCase> cases = {
-        {"2.5", true, 2.5},      {" -3 ", true, -3.0},   {"+4", true, 4.0},
-        {"1e40", true, limit},   {"-1e40", true, -limit}, {"1e-400", true, 0.0},
-        {"abc", false, 0.0},     {"1.5x", false, 0.0},    {"nan", false, 0.0},
-        {"", false, 0.0},
+        {"2.5", true, 2.5},      {" -3 ", true, -3.0},  {"+4", true, 4.0},   {"1e40", true, limit},
+        {"-1e40", true, -limit}, {"1e-400", true, 0.0}, {"abc", false, 0.0}, {"1.5x", false, 0.0},
+        {"nan", false, 0.0},     {"", false, 0.0},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.value);

@@ -44,22 +44,29 @@ TEST_F(DxfImportTest, Polylines)
          {1, 16, 1},
          {2, 4, 2}},
         {"closed without bulges",
-         Polyline({{70, "1"}}, {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1)}), {1}, {4}},
+         Polyline({{70, "1"}}, {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1)}),
+         {1},
+         {4}},
         {"closed with a bulge on the last vertex",
          Polyline({{70, "1"}}, {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1, "0.5")}),
          {1, 16},
          {3, 4}},
         {"tiny bulge is straight",
-         Polyline({}, {Vertex(0, 0), Vertex(1, 0, "0.000001"), Vertex(2, 0)}), {1}, {3}},
+         Polyline({}, {Vertex(0, 0), Vertex(1, 0, "0.000001"), Vertex(2, 0)}),
+         {1},
+         {3}},
         {"450 vertices in runs of 200", Polyline({}, many), {1, 1, 1}, {200, 200, 52}},
         {"bulge between coinciding vertices adds nothing",
-         Polyline({}, {Vertex(1, 1, "1"), Vertex(1, 1)}), {}, {}},
+         Polyline({}, {Vertex(1, 1, "1"), Vertex(1, 1)}),
+         {},
+         {}},
         {"spline frame vertex dropped",
-         Polyline({}, {Vertex(0, 0), {{0, "VERTEX"}, {10, "5"}, {20, "5"}, {70, "16"}},
-                       Vertex(1, 0)}),
+         Polyline({},
+                  {Vertex(0, 0), {{0, "VERTEX"}, {10, "5"}, {20, "5"}, {70, "16"}}, Vertex(1, 0)}),
          {1},
          {2}},
-        {"widths make a band", Polyline({{40, "2"}, {41, "2"}}, {Vertex(0, 0), Vertex(10, 0)}),
+        {"widths make a band",
+         Polyline({{40, "2"}, {41, "2"}}, {Vertex(0, 0), Vertex(10, 0)}),
          {31},
          {5}},
         {"widths and thickness make a slab",
@@ -117,8 +124,11 @@ TEST_F(DxfImportTest, Meshes)
     };
     std::vector<G> grid;
     for (int i = 0; i < 12; ++i)
-        grid.push_back({{0, "VERTEX"}, {10, std::to_string(i % 4)}, {20, std::to_string(i / 4)},
-                        {30, "0"}, {70, "64"}});
+        grid.push_back({{0, "VERTEX"},
+                        {10, std::to_string(i % 4)},
+                        {20, std::to_string(i / 4)},
+                        {30, "0"},
+                        {70, "64"}});
     std::vector<G> face;
     for (int i = 0; i < 4; ++i)
         face.push_back({{0, "VERTEX"}, {10, std::to_string(i)}, {20, "0"}, {70, "192"}});
@@ -131,13 +141,19 @@ TEST_F(DxfImportTest, Meshes)
     faces.push_back(faceRecord("0", "2", "3", "4"));
     faces.push_back(faceRecord("1", "2", "9", "0"));
     const std::vector<Case> cases = {
-        {"3 x 4 closed in M", Polyline({{70, "17"}, {71, "3"}, {72, "4"}}, grid),
-         {32, 33, 33, 33, 33}, 4},
+        {"3 x 4 closed in M",
+         Polyline({{70, "17"}, {71, "3"}, {72, "4"}}, grid),
+         {32, 33, 33, 33, 33},
+         4},
         {"M of 0 is skipped", Polyline({{70, "16"}, {71, "0"}, {72, "4"}}, grid), {}, 0},
         {"rows over 255 points are skipped",
-         Polyline({{70, "16"}, {71, "1"}, {72, "300"}}, grid), {}, 0},
-        {"fewer vertices than M x N", Polyline({{70, "16"}, {71, "5"}, {72, "4"}}, grid),
-         {32, 33, 33, 33}, 3},
+         Polyline({{70, "16"}, {71, "1"}, {72, "300"}}, grid),
+         {},
+         0},
+        {"fewer vertices than M x N",
+         Polyline({{70, "16"}, {71, "5"}, {72, "4"}}, grid),
+         {32, 33, 33, 33},
+         3},
         {"polyface faces", Polyline({{70, "64"}, {71, "4"}, {72, "4"}}, faces), {31, 31}, 0},
     };
     for (const Case& c : cases) {
@@ -185,10 +201,10 @@ std::string BlocksAndEntities(const std::vector<G>& blocks, const G& entities,
     return Dxf(all);
 }
 
-const G kLineContent = {{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "0"}, {20, "0"}, {11, "1"},
-                        {21, "0"}};
-const G kArcContent = {{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"},
-                       {51, "90"}};
+const G kLineContent = {{0, "LINE"}, {8, "0"},  {62, "0"}, {10, "0"},
+                        {20, "0"},   {11, "1"}, {21, "0"}};
+const G kArcContent = {{0, "ARC"}, {8, "0"},  {10, "0"}, {20, "0"},
+                       {40, "1"},  {50, "0"}, {51, "90"}};
 
 G Insert(const char* name, const G& extra = {})
 {
@@ -211,17 +227,20 @@ TEST_F(DxfImportTest, BlocksAndInserts)
                            Insert("B", {{70, "3"}, {71, "2"}, {44, "10"}, {45, "5"}})),
          {1, 1, 1, 1, 1, 1}},
         {"stretched arc becomes elliptical",
-         BlocksAndEntities({Block("B", kArcContent)}, Insert("B", {{41, "2"}})), {7}},
+         BlocksAndEntities({Block("B", kArcContent)}, Insert("B", {{41, "2"}})),
+         {7}},
         {"entities before blocks",
-         BlocksAndEntities({Block("B", kLineContent)}, Insert("B"), true), {1}},
+         BlocksAndEntities({Block("B", kLineContent)}, Insert("B"), true),
+         {1}},
         {"no BLOCKS section", EntitiesDxf(Insert("B")), {}},
         {"self-inserting block stops",
-         BlocksAndEntities({Block("S", [] {
-                               G g = kLineContent;
-                               const G i = Insert("S", {{10, "1"}});
-                               g.insert(g.end(), i.begin(), i.end());
-                               return g;
-                           }())},
+         BlocksAndEntities({Block("S",
+                                  [] {
+                                      G g = kLineContent;
+                                      const G i = Insert("S", {{10, "1"}});
+                                      g.insert(g.end(), i.begin(), i.end());
+                                      return g;
+                                  }())},
                            Insert("S")),
          std::vector<uint16_t>(30, 1)},
         {"long block names stay whole",
@@ -229,7 +248,8 @@ TEST_F(DxfImportTest, BlocksAndInserts)
                            Insert("A-very-long-block-name-of-forty-characters")),
          {1}},
         {"block names in lower case differ",
-         BlocksAndEntities({Block("B", kLineContent)}, Insert("b")), {}},
+         BlocksAndEntities({Block("B", kLineContent)}, Insert("b")),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,8 +292,8 @@ TEST_F(DxfImportTest, MirroredInsertTurnedKeepsArcDirection)
         ASSERT_EQ(Entities().size(), 1u);
         const std::vector<PointRecord> p = Entities()[0].points;
         // The arc runs counter-clockwise from point 1 to point 2 seen from +z.
-        const double cross = (p[1].x - p[0].x) * (p[2].y - p[0].y) -
-                             (p[1].y - p[0].y) * (p[2].x - p[0].x);
+        const double cross =
+            (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
         EXPECT_GT(cross, 0.0);
     }
 }
@@ -281,18 +301,19 @@ TEST_F(DxfImportTest, MirroredInsertTurnedKeepsArcDirection)
 TEST_F(DxfImportTest, EveryTruncationLeavesNoTemporaryEntities)
 {
     const std::string golden = BlocksAndEntities(
-        {Block("B", [] {
-            G g = kLineContent;
-            const G p = Polyline({{40, "1"}, {41, "1"}}, {Vertex(0, 0), Vertex(5, 0, "0.5"),
-                                                          Vertex(5, 5)});
-            g.insert(g.end(), p.begin(), p.end());
-            return g;
-        }())},
+        {Block("B",
+               [] {
+                   G g = kLineContent;
+                   const G p = Polyline({{40, "1"}, {41, "1"}},
+                                        {Vertex(0, 0), Vertex(5, 0, "0.5"), Vertex(5, 5)});
+                   g.insert(g.end(), p.begin(), p.end());
+                   return g;
+               }())},
         [] {
             G g = Insert("B");
-            const G c = {{0, "CIRCLE"}, {10, "1"}, {20, "1"}, {40, "2"}, {0, "TEXT"},
-                         {1, "T%%d"}, {40, "1"}, {0, "3DFACE"}, {10, "0"}, {11, "1"},
-                         {12, "1"}, {22, "1"}};
+            const G c = {{0, "CIRCLE"}, {10, "1"},   {20, "1"}, {40, "2"},
+                         {0, "TEXT"},   {1, "T%%d"}, {40, "1"}, {0, "3DFACE"},
+                         {10, "0"},     {11, "1"},   {12, "1"}, {22, "1"}};
             g.insert(g.end(), c.begin(), c.end());
             return g;
         }());

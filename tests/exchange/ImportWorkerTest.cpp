@@ -76,8 +76,11 @@ TEST(ImportProgress, BarPaintsTheDoneShareBlue)
         int16_t base, span;
         int blueUpTo; // pixels of the bar left of it are blue (0x0000FF in the surface's RGB)
     };
-    const std::vector<Case> cases = {{0, 0, 0, 100, 0}, {5, 10, 0, 100, 50}, {10, 10, 0, 100, 100},
-                                     {0, 10, 25, 50, 25}, {20, 10, 0, 100, 100}};
+    const std::vector<Case> cases = {{0, 0, 0, 100, 0},
+                                     {5, 10, 0, 100, 50},
+                                     {10, 10, 0, 100, 100},
+                                     {0, 10, 25, 50, 25},
+                                     {20, 10, 0, 100, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.done);
         SurfaceWindow window;
@@ -109,8 +112,8 @@ TEST_F(DxfImportTest, FullStoreStopsWithItsMessageAndNoStrays)
     // Pages of 4 entities: the store holds 400.
     CTarvDoc small(StorePageSizes{4, 64});
     small.SetUnitsFactor(1.0);
-    G blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {11, "1"},
-                {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}};
+    G blocks = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "B"},       {0, "LINE"},
+                {11, "1"},      {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}};
     for (int i = 0; i < 500; ++i) {
         blocks.push_back({0, "INSERT"});
         blocks.push_back({2, "B"});
@@ -128,9 +131,18 @@ TEST_F(DxfImportTest, FullStoreStopsWithItsMessageAndNoStrays)
 
 TEST_F(DxfImportTest, VertexLayerKeepsTheHeadersColour)
 {
-    EXPECT_EQ(Import(EntitiesDxf({{0, "POLYLINE"}, {8, "P"}, {62, "1"}, {0, "VERTEX"}, {8, "P"},
-                                  {10, "0"}, {20, "0"}, {0, "VERTEX"}, {8, "P"}, {10, "1"},
-                                  {20, "0"}, {0, "SEQEND"}})),
+    EXPECT_EQ(Import(EntitiesDxf({{0, "POLYLINE"},
+                                  {8, "P"},
+                                  {62, "1"},
+                                  {0, "VERTEX"},
+                                  {8, "P"},
+                                  {10, "0"},
+                                  {20, "0"},
+                                  {0, "VERTEX"},
+                                  {8, "P"},
+                                  {10, "1"},
+                                  {20, "0"},
+                                  {0, "SEQEND"}})),
               1);
     ASSERT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0].color, 0x020000FFu);
@@ -138,9 +150,19 @@ TEST_F(DxfImportTest, VertexLayerKeepsTheHeadersColour)
 
 TEST_F(DxfImportTest, ZeroLengthCentreLineWithWidthsStaysFinite)
 {
-    EXPECT_EQ(Import(EntitiesDxf({{0, "POLYLINE"}, {40, "2"}, {41, "1"}, {0, "VERTEX"},
-                                  {10, "1"}, {20, "1"}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
-                                  {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "SEQEND"}})),
+    EXPECT_EQ(Import(EntitiesDxf({{0, "POLYLINE"},
+                                  {40, "2"},
+                                  {41, "1"},
+                                  {0, "VERTEX"},
+                                  {10, "1"},
+                                  {20, "1"},
+                                  {0, "VERTEX"},
+                                  {10, "1"},
+                                  {20, "1"},
+                                  {0, "VERTEX"},
+                                  {10, "1"},
+                                  {20, "1"},
+                                  {0, "SEQEND"}})),
               1);
     for (const ImportedEntity& e : Entities())
         for (const PointRecord& p : e.points)
