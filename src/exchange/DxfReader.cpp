@@ -687,9 +687,18 @@ void ShowSkippedEntities(const CTvImport& w)
 {
     if (w.skipped.empty())
         return;
+    // A damaged file may name thousands of kinds: the box lists the first 20.
     std::string list;
-    for (const auto& [name, count] : w.skipped)
-        list += "\n" + name + ": " + std::to_string(count);
+    int shown = 0;
+    long rest = 0;
+    for (const auto& [name, count] : w.skipped) {
+        if (shown++ < 20)
+            list += "\n" + name + ": " + std::to_string(count);
+        else
+            rest += count;
+    }
+    if (rest > 0)
+        list += "\n... " + std::to_string(rest);
     GetMessageSink().ShowMessage(kDxfMessageTitle, DxfMessage(kDxfSkippedText) + list,
                                  MB_OK | MB_ICONINFORMATION);
 }
