@@ -5,6 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/FilesCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -114,6 +115,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunConnectCommand;
     case W::Shading:
         return &RunShadingCommand;
+    case W::Files:
+        return &RunFilesCommand;
     default:
         return nullptr;
     }
