@@ -26,6 +26,7 @@
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
+#include "ui/CPartsListDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -128,6 +129,13 @@ std::unique_ptr<QTranslator> LoadQtTranslations()
     return translator;
 }
 
+// The parts-list dialog the command shows.
+QtPartsListDialogs& PartsListDialogs()
+{
+    static QtPartsListDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -146,6 +154,7 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetPartsListDialogPort(&PartsListDialogs());
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
     SetEmbeddingHost(&m_container);
@@ -170,6 +179,7 @@ TarvApplication::~TarvApplication()
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
+    SetPartsListDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
