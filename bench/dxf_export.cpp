@@ -80,5 +80,3 @@ void BM_DxfExport(benchmark::State& state)
 BENCHMARK(BM_DxfExport)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
