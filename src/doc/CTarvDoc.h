@@ -522,8 +522,6 @@ public:
     void OnShadingOptions(); // 10299
     void OnUniformPalette(); // 10105
     void OnUpdateUniformPalette(struct CCmdUI& ui);
-    // The exports and the parts list: no points, run at once (CTarvDocExportCommands.cpp).
-    void OnFileWorkerCommand(uint16_t id); // 10126, 10320, 10331
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.
@@ -554,6 +552,17 @@ public:
     // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
     std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+
+public:
+    // ---- colour, layer and material controls; information and paste ----
+    void RepaintColorButton();
+    void RefreshMaterialBox();
+    void FillMaterialList();
+    void ShowCurrentLayer();
+    void OnDrawingInfo(); // 10042
+    // Places the clipboard's entities at the entered points (the Paste command's point).
+    void PasteClipboardData(const PointRecord* points, int count);
+    int16_t recordingPaused = 0;
 
 public:
     // ---- binary drawing files ----

@@ -13,6 +13,7 @@
 #include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -41,9 +42,6 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnCommand<CTarvDoc>(10079, &CTarvDoc::OnWall),
     OnCommand<CTarvDoc>(10219, &CTarvDoc::OnArc2),
     OnCommand<CTarvDoc>(10220, &CTarvDoc::OnArc4),
-    OnCommandRange<CTarvDoc>(10126, 10126, &CTarvDoc::OnFileWorkerCommand),
-    OnCommandRange<CTarvDoc>(10320, 10320, &CTarvDoc::OnFileWorkerCommand),
-    OnCommandRange<CTarvDoc>(10331, 10331, &CTarvDoc::OnFileWorkerCommand),
     OnCommand<CTarvDoc>(kCmdEnter, &CTarvDoc::OnEnterKey),
     OnCommand<CTarvDoc>(kCmdEscape, &CTarvDoc::OnEscape),
     OnCommand<CTarvDoc>(kCmdUndo, &CTarvDoc::OnEditUndo),
@@ -80,6 +78,11 @@ bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
                     (this->*(e->onCommandId))(id);
                 return true;
             }
+    const DocCommandRow* row = FindDocCommandRow(id);
+    if (row && row->kind != DocHandlerKind::UpdateOnly) {
+        RunDocCommandRow(*this, *row, id);
+        return true;
+    }
     return false;
 }
 
@@ -91,6 +94,10 @@ bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
                 (this->*(e->onUpdate))(ui);
                 return true;
             }
+    if (const DocCommandRow* row = FindDocCommandRow(ui.id)) {
+        UpdateDocCommandRow(*this, *row, ui);
+        return true;
+    }
     return false;
 }
 
@@ -99,7 +106,8 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
         if (MapHasCommand(map, id))
             return true;
-    return false;
+    const DocCommandRow* row = FindDocCommandRow(id);
+    return row && row->kind != DocHandlerKind::UpdateOnly;
 }
 
 void CTarvDoc::OnSelectMode()

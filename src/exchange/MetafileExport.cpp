@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvZoom.h"
 #include "doc/CTarvView.h"
 #include "platform/ByteIO.h"
 #include "platform/CNumbers.h"
@@ -73,6 +74,7 @@ int CTvExport::ExportMetafile()
     if (!ChooseExportFile(MetafileExportFormat()))
         return 0;
 
+    CTarvZoom(m_doc).UpdateAllViews();
     const SavedZoom saved{view->scale, view->windowCenterX, view->windowCenterY};
     PointRecord min, max;
     FitViewForMetafile(m_doc, *view, min, max);
