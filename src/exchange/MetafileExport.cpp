@@ -60,6 +60,14 @@ static void FitViewForMetafile(CTarvDoc& doc, CTarvView& view, PointRecord& min,
     view.windowCenterY = 2.0 * c[1] - p[1];
     view.BuildViewMatrix();
     doc.GetViewExtents3D(view, min, max, 0);
+    // A box beyond 16 bits is moved onto the origin, so that no coordinate wraps.
+    auto outside = [](double v) { return !(v >= -32768.0 && v <= 32767.0); };
+    if (outside(min.x) || outside(max.x) || outside(min.y) || outside(max.y)) {
+        view.windowCenterX -= (min.x + max.x) / 2.0;
+        view.windowCenterY -= (min.y + max.y) / 2.0;
+        view.BuildViewMatrix();
+        doc.GetViewExtents3D(view, min, max, 0);
+    }
 }
 
 int CTvExport::ExportMetafile()

@@ -130,6 +130,28 @@ TEST_F(MetafileExportTest, WiderDrawingIsFittedTo32000AndTheViewKept)
     EXPECT_GE(lines, 1);
 }
 
+TEST_F(MetafileExportTest, BoxFarFromTheOriginStaysWithin16Bits)
+{
+    Add(1, {P(0, 0), P(100, 0), P(100, 20)});
+    view.windowCenterX = 60000;
+    view.BuildViewMatrix();
+    const std::string b = Export();
+    EXPECT_EQ(view.windowCenterX, 60000);
+    const int left = Signed(b, 6), right = Signed(b, 10);
+    EXPECT_LT(left, right);
+    EXPECT_GT(right - left, 28000);
+    const std::vector<MetaRecord> records = Records(b);
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[0].params[1], left);
+    EXPECT_EQ(records[1].params[1], right - left);
+    // Every line end lies inside the box.
+    for (const MetaRecord& r : records)
+        if (r.function == 0x0213 || r.function == 0x0214) {
+            EXPECT_GE(r.params[1], left - 1);
+            EXPECT_LE(r.params[1], right + 1);
+        }
+}
+
 TEST_F(MetafileExportTest, DrawingWithoutWidthOrHeightKeepsTheZoom)
 {
     const double scale = view.scale;
