@@ -86,10 +86,19 @@ int CTvExport::ExportMetafile()
     const SavedZoom saved{view->scale, view->windowCenterX, view->windowCenterY};
     PointRecord min, max;
     FitViewForMetafile(m_doc, *view, min, max);
-    const int left = Truncate16(min.x);
-    const int right = Truncate16(max.x);
-    const int top = Truncate16(std::min(min.y, max.y));
-    const int bottom = Truncate16(std::max(min.y, max.y));
+    int left = Truncate16(min.x);
+    int right = Truncate16(max.x);
+    int top = Truncate16(std::min(min.y, max.y));
+    int bottom = Truncate16(std::max(min.y, max.y));
+    // A picture without width or height still needs a box its readers can scale.
+    if (right <= left) {
+        left = std::min(left, 32766);
+        right = left + 1;
+    }
+    if (bottom <= top) {
+        top = std::min(top, 32766);
+        bottom = top + 1;
+    }
 
     const DCSize client = view->GetClientSize();
     MetafileDC dc(std::max(1, client.cx), std::max(1, client.cy));

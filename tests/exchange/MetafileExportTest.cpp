@@ -157,6 +157,8 @@ TEST_F(MetafileExportTest, DrawingWithoutWidthOrHeightKeepsTheZoom)
     const double scale = view.scale;
     const std::string b = Export();
     EXPECT_EQ(view.scale, scale);
+    EXPECT_GT(Signed(b, 10), Signed(b, 6)); // a box of at least one unit
+    EXPECT_GT(Signed(b, 12), Signed(b, 8));
     EXPECT_EQ(Word(b, 20) ^ Word(b, 0) ^ Word(b, 2) ^ Word(b, 6) ^ Word(b, 8) ^ Word(b, 10) ^
                   Word(b, 12) ^ Word(b, 14),
               0);
