@@ -42,6 +42,7 @@
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
+#include "ui/ImportProgressWidget.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ TarvApplication::TarvApplication()
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
     SetPartsListDialogPort(&PartsListDialogs());
+    SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
     SetEmbeddingHost(&m_container);
@@ -186,6 +188,7 @@ TarvApplication::~TarvApplication()
     SetFileDialogs(nullptr);
     SetPartsListDialogPort(nullptr);
     SetPointerPort(nullptr);
+    SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);

@@ -5,13 +5,13 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
-#include "commands/FilesCommands.h"
 #include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
+#include "exchange/ImportCommands.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 

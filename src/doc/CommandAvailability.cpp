@@ -33,7 +33,6 @@ const AvailabilityRow kRows[] = {
     {10126, 10126, A::Exports},
     {10320, 10320, A::Exports},
     {10331, 10331, A::Exports},
-    {10332, 10332, A::ImportExport},
     {10340, 10340, A::ImportExport},
     {10354, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},

@@ -3,8 +3,8 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Dispatch.h"
-#include "commands/FilesCommands.h"
 #include "exchange/CTarvMat.h"
+#include "exchange/ImportCommands.h"
 
 namespace {
 
@@ -14,10 +14,7 @@ TEST(FilesCommandTable, ExportsAndPartsListAreFilesRows)
         const CommandDispatchRow* row = FindCommandDispatchRow(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_EQ(row->kind, CommandWorkerKind::Files) << id;
-        bool listed = false;
-        for (const FilesCommandRow& files : GetFilesCommandTable())
-            listed = listed || (files.id == id && files.worker);
-        EXPECT_TRUE(listed) << id;
+        EXPECT_TRUE(HasFilesCommand(id)) << id;
     }
 }
 
