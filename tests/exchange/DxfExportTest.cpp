@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "exchange/CTvImport.h"
 #include "platform/ByteIO.h"
 
 namespace {
@@ -402,6 +403,50 @@ TEST_F(DxfExportTest, OutsideReaderFindsEntitiesLayersAndColours)
               "POLYLINE 0 7 6\n"
               "TEXT 0 7 Erste\n"
               "POLYLINE 0 7 9\n");
+}
+
+} // namespace
+
+namespace {
+
+// The written file read back by the program's own DXF reader: what each entity becomes, and
+// the first line's point back where it was (same unit, the reader's default z sign).
+TEST_F(DxfExportTest, ReadBackByTheDxfReader)
+{
+    BuildSmallDrawing();
+    dialogs.answer = temp.File("back.dxf");
+    CTvExport exporter(doc);
+    ASSERT_EQ(exporter.ExportDxf(), 1);
+    const std::string bytes = ReadWhole(dialogs.answer);
+
+    CTarvDoc back;
+    back.SetUnitsFactor(2.0);
+    CTvImport importer(&back);
+    ASSERT_EQ(importer.ImportDxfBytes(bytes, dialogs.answer), 1);
+    struct Back {
+        int type, points;
+    } const want[] = {
+        {1, 2},           // one-point line: two equal vertices
+        {31, 5},          // triangle face, closed
+        {31, 5}, {31, 5}, // hexagon: two quadrilaterals
+        {16, 4},          // circle in x-y
+        {31, 8},          // the tilted arc as the reader builds it
+        {32, 2}, {33, 3}, {33, 3}, // 2 x 3 mesh
+        {3, 4},           // first line of the text
+        {1, 9},           // the curve's polyline
+    };
+    ASSERT_EQ(back.GetEntityCount(), int32_t(std::size(want)));
+    for (int32_t i = 0; i < back.GetEntityCount(); ++i) {
+        EXPECT_EQ(back.GetEntityType(i), want[i].type) << i;
+        EXPECT_EQ(back.GetEntityPointCount(i), want[i].points) << i;
+    }
+    EntityRecord record;
+    std::vector<PointRecord> points;
+    back.GetEntityWithPoints(0, record, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].x, 1.0, 1e-9);
+    EXPECT_NEAR(points[0].y, 2.0, 1e-9);
+    EXPECT_NEAR(points[0].z, 3.0, 1e-9);
 }
 
 } // namespace
