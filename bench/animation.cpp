@@ -63,12 +63,12 @@ void BM_PreviewSteps(benchmark::State& state)
     Scene scene(10000);
     const int steps = int(state.range(0));
     BeginKeyframes(scene.doc);
-    SetKeyframe(1, scene.doc.keyframeCount, scene.doc);
+    SetKeyframe(1, scene.doc.animationCount, scene.doc);
     scene.view.elevation += 0.5;
     scene.view.azimuth += 0.3;
-    scene.doc.currentSteps = std::int16_t(steps - 1);
-    SetKeyframe(2, scene.doc.keyframeCount, scene.doc);
-    scene.doc.currentKeyframe = 3;
+    scene.doc.animationSteps = std::int16_t(steps - 1);
+    SetKeyframe(2, scene.doc.animationCount, scene.doc);
+    scene.doc.animationCurrent = 3;
     for (auto _ : state)
         PreviewAnimation(scene.doc);
     state.counters["steps/s"] =

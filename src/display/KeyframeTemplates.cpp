@@ -172,7 +172,7 @@ std::string FormatKeyframeTemplate(const CTarvDoc& doc)
 {
     std::string out = "TV3-V05.00-01/95 - " + LoadResStringOrEmpty(kStrTemplateHeader) + kCrLf;
     out += std::to_string(doc.animationMode) + "  ;0-Wireframe, 1-Shading, 2-Hidden Line" + kCrLf;
-    const int count = std::min<int>(doc.keyframeCount, int(doc.keyframes.size()));
+    const int count = std::min<int>(doc.animationCount, int(doc.keyframes.size()));
     for (int i = 1; i < count; ++i) {
         const KeyframeRecord& r = doc.keyframes[std::size_t(i)];
         if (i > 1) {
@@ -262,8 +262,8 @@ int ReadKeyframeTemplate(std::FILE* file, CTarvDoc& doc)
         f.azimuth = v[1];
         f.roll = v[2];
         if (&f == &r[1]) {
-            doc.currentKeyframe = 1;
-            doc.currentSteps = 0;
+            doc.animationCurrent = 1;
+            doc.animationSteps = 0;
         }
         if (!reader.FindValues(3, v))
             return false;
@@ -290,7 +290,7 @@ int ReadKeyframeTemplate(std::FILE* file, CTarvDoc& doc)
             break;
         }
     }
-    doc.keyframeCount = std::int16_t(k + 1);
+    doc.animationCount = std::int16_t(k + 1);
     return complete ? 1 : 0;
 }
 

@@ -53,7 +53,7 @@ void RecordCamera(const CTarvView& view, KeyframeRecord& r)
 void BeginKeyframes(CTarvDoc& doc)
 {
     doc.keyframes.assign(std::size_t(kKeyframeBlockSize), KeyframeRecord{});
-    doc.keyframeCount = 1;
+    doc.animationCount = 1;
     if (CTarvView* view = CTarvDoc::GetActiveView())
         RecordCamera(*view, doc.keyframes[0]);
 }
@@ -67,7 +67,7 @@ void InsertKeyframe(int index, std::int16_t& count, CTarvDoc& doc)
     for (int k = count - 1; k >= index; --k)
         r[std::size_t(k + 1)] = r[std::size_t(k)];
     RecordCamera(*view, r[std::size_t(index)]);
-    r[std::size_t(index)].steps = doc.currentSteps;
+    r[std::size_t(index)].steps = doc.animationSteps;
     ++count;
 }
 
@@ -88,7 +88,7 @@ void SetKeyframe(int index, std::int16_t& count, CTarvDoc& doc)
         return;
     if (index < count && count <= kKeyframeBlockSize) {
         RecordCamera(*view, doc.keyframes[std::size_t(index)]);
-        doc.keyframes[std::size_t(index)].steps = doc.currentSteps;
+        doc.keyframes[std::size_t(index)].steps = doc.animationSteps;
         return;
     }
     InsertKeyframe(index, count, doc);
@@ -101,7 +101,7 @@ void ApplyKeyframe(std::int16_t* paneSteps, int n, CTarvDoc& doc)
         return;
     const std::vector<KeyframeRecord>& r = doc.keyframes;
     const KeyframeRecord& f = r[std::size_t(n)];
-    (paneSteps ? *paneSteps : doc.currentSteps) = f.steps;
+    (paneSteps ? *paneSteps : doc.animationSteps) = f.steps;
     view->projection = f.projection;
     view->elevation = f.elevation;
     view->azimuth = f.azimuth;
@@ -136,10 +136,10 @@ void PreviewAnimation(CTarvDoc& doc)
 {
     CTarvView* view = CTarvDoc::GetActiveView();
     // Without a key frame there is nothing to fly through.
-    if (!HasBlock(doc) || !view || doc.keyframeCount < 2)
+    if (!HasBlock(doc) || !view || doc.animationCount < 2)
         return;
-    const int count = std::min<int>(doc.keyframeCount, kKeyframeBlockSize);
-    if (doc.currentKeyframe == 2 && count <= 2)
+    const int count = std::min<int>(doc.animationCount, kKeyframeBlockSize);
+    if (doc.animationCurrent == 2 && count <= 2)
         return;
     std::int16_t* pane = nullptr;
     ApplyKeyframe(pane, 1, doc);
@@ -175,7 +175,7 @@ void PreviewAnimation(CTarvDoc& doc)
         z = view->scale;
         t = view->target;
     }
-    const int m = doc.currentKeyframe < count ? doc.currentKeyframe : doc.currentKeyframe - 1;
+    const int m = doc.animationCurrent < count ? doc.animationCurrent : doc.animationCurrent - 1;
     ApplyKeyframe(pane, m, doc);
 }
 
@@ -214,8 +214,8 @@ void BeginAnimationCommand(std::uint16_t id, CTarvDoc& doc)
         return;
     app.AnimationLock = std::int16_t(id);
     if (id == kCmdDefineAnimation) {
-        doc.currentKeyframe = 1;
-        doc.currentSteps = 0;
+        doc.animationCurrent = 1;
+        doc.animationSteps = 0;
         BeginKeyframes(doc);
     }
 }

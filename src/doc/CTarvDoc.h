@@ -422,6 +422,7 @@ public:
     int16_t itemOriginY = 0;
     int16_t directDrawing = 0;        // single entities and marks drawn straight into views
     int16_t drawIntoBitmaps = 0;      // entities also go into the views' off-screen bitmaps
+    int16_t unclippedOutput = 0;      // the metafile export: lines not clipped to the window
     int16_t bitmapState = 1;          // 1: the next paint rebuilds the off-screen bitmap
     int16_t showAttributes = 0;
     int16_t textDrawingOption = 1;
@@ -477,6 +478,9 @@ public:
     void OnPolyEdge();   // 10077 PolyEdge
     void OnPolyCenter(); // 10078 PolyCenter
     void OnWall();       // 10079 Wall
+    void OnSaveCurView(); // 10197 SaveCurView
+    void OnDragCopy();    // 10341 DragCopy
+    void OnDragMove();    // 10342 DragMove
     void OnArc2();       // 10219 Arc2
     void OnArc4();       // 10220 Arc4
     void OnEnterKey(); // 10073 Enter
@@ -531,6 +535,7 @@ public:
 
     // The command engine's words kept with the drawing.
     class CCommandPane* commandPane = nullptr; // the running command's pane, null when none
+    class CTextFormatDlg* textFormatDialog = nullptr; // a dimension command's "Textformat"
     class VelmacroRunner* attachedRunner = nullptr; // the program runner playing into it
     int16_t syntheticMoveBusy = 0;  // the program is moving the pointer: mouse moves wait
     CTarvView* mouseView = nullptr; // the view of the last real mouse move (3-D cursor)
@@ -552,12 +557,12 @@ public:
     // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
     std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
-    // The key-frame block while an animation command runs (empty otherwise), its record
-    // count (record 0 included), the frame and steps the pane shows, and the render mode.
+    int16_t animationSteps = 0;   // key-frame pane: frames between two key frames
+    int16_t animationCurrent = 1; // the current key frame
+    int16_t animationCount = 1;   // key frames, frame 0 included
+    // The key-frame block while an animation command runs (empty otherwise) and the
+    // render mode of its template.
     std::vector<KeyframeRecord> keyframes;
-    int16_t keyframeCount = 0;
-    int16_t currentKeyframe = 0;
-    int16_t currentSteps = 0;
     int16_t animationMode = 0; // 0 wire frame, 1 shading, 2 hidden line
 
 public:
@@ -576,6 +581,9 @@ public:
     int16_t systemByte26 = 0;                 // record 1305 of a binary drawing
     std::array<uint8_t, 128> savedViewBlock{}; // record 1345 as read; first word 1 when present
     int16_t loadingMark = 0;                  // set while a binary read fills the views
+    // The running import's progress dialog, null when none: while it is set no command
+    // reaches the drawing, and closing the drawing presses its Cancel.
+    class ImportProgressDialog* importProgress = nullptr;
 };
 
 // Edit Undo (57643) and Edit Redo (57644) on a document: 1 when done, 0 when refused (nothing

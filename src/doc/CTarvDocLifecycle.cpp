@@ -10,6 +10,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "exchange/ImportCommands.h"
 #include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/MessageSink.h"
@@ -59,6 +60,7 @@ void CTarvDoc::OnCloseDocument()
 {
     // An animation defined in this drawing ends as its Cancel ends it.
     DropAnimationOfClosingDocument(*this);
+    PressImportCancel(*this);
     CMainFrame* frame = GetMainFrame();
     if (frame && frame->GetActiveChildDoc() == this)
         frame->SetActiveChild(nullptr, nullptr);

@@ -13,7 +13,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "commands/CommandPane.h"
 #include "platform/FileDialogs.h"
+#include "platform/PaneWindow.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -83,19 +85,25 @@ protected:
         program.Finish();
         fs::remove_all(dir);
     }
-    // What the key-frame pane does when it is created and when "Ändern" records a frame.
+    // Two key frames recorded with the key-frame pane's "Ändern", no steps between them.
     void Define()
     {
         program.Window()->DispatchCommand(10317, 0);
         Settle();
         ASSERT_EQ(doc->GetRunningCommand(), 10317);
-        BeginAnimationCommand(10317, *doc);
+        ASSERT_NE(doc->commandPane, nullptr);
+        ASSERT_EQ(GetTarvApp().AnimationLock, 10317);
         CTarvView& view = widget->View();
         view.elevation += 0.1;
-        SetKeyframe(1, doc->keyframeCount, *doc);
+        Press(6370);
         view.azimuth += 0.1;
-        doc->currentSteps = 2;
-        SetKeyframe(2, doc->keyframeCount, *doc);
+        Press(6370);
+        ASSERT_EQ(doc->animationCount, 3);
+    }
+    void Press(int control)
+    {
+        doc->commandPane->OnControlNotify(control, ControlNotify::Clicked);
+        Settle();
     }
 
     fs::path dir;
@@ -113,17 +121,18 @@ TEST_F(AnimationProgramTest, OkSavesWithPicturesAndTheListPlays)
     const double elevation = widget->View().elevation - 0.1;
     const std::string sv3 = (dir / "walking.sv3").string();
     answers.paths = {sv3};
-    doc->keyframeAction = 1; // the pane's OK, then its click into the view
-    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    Press(1); // the pane's OK clicks into the view
+    if (doc->GetRunningCommand() == 10317) // the offscreen pointer port may not click
+        MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
     Settle();
     EXPECT_EQ(doc->GetRunningCommand() == 10317, false);
     EXPECT_EQ(GetTarvApp().AnimationLock, 0);
     EXPECT_TRUE(fs::exists(sv3));
     EXPECT_EQ(widget->View().elevation, elevation); // the base camera again
-    // The pictures followed without a dialog: frame 1 and the two steps and frame 2.
+    // The pictures followed without a dialog: frame 1 and frame 2.
     const std::string shw = (dir / "walking.shw").string();
     ASSERT_TRUE(fs::exists(shw));
-    for (int n = 0; n <= 3; ++n)
+    for (int n = 0; n <= 1; ++n)
         EXPECT_TRUE(fs::exists(dir / ("walki00" + std::to_string(n) + ".bmp"))) << n;
     EXPECT_EQ(answers.titles.size(), 1u);
 
@@ -131,7 +140,7 @@ TEST_F(AnimationProgramTest, OkSavesWithPicturesAndTheListPlays)
     const std::int64_t start = clock.WholeSeconds();
     program.Window()->DispatchCommand(10316, 0);
     Settle();
-    EXPECT_EQ(clock.WholeSeconds() - start, 4); // four slides, a second each
+    EXPECT_EQ(clock.WholeSeconds() - start, 2); // two slides, a second each
 }
 
 TEST_F(AnimationProgramTest, ADrawingClosedMidDefinitionFreesTheOthers)

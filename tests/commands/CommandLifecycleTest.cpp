@@ -468,7 +468,7 @@ TEST_F(LifecycleTest, AnimationDroppedByEscapeOrEnterGivesTheViewItsBaseCamera)
         const double elevation = view.elevation;
         BeginAnimationCommand(10317, doc);
         view.elevation = elevation + 1.0;
-        SetKeyframe(1, doc.keyframeCount, doc);
+        SetKeyframe(1, doc.animationCount, doc);
         ApplyKeyframe(nullptr, 1, doc);
         if (escape)
             doc.OnEscape();

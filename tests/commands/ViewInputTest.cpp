@@ -4,6 +4,7 @@
 
 #include "commands/PointInput.h"
 #include "display/Keyframes.h"
+#include "platform/PaneWindow.h"
 #include "platform/PointerPort.h"
 
 #include <cmath>
@@ -132,15 +133,22 @@ TEST_F(ViewInputTest, RealTimeViewPutsThePointerBackInTheMiddleAtTheSides)
 
 TEST_F(ViewInputTest, KeyFrameClicksEndOrPreviewByThePaneAction)
 {
-    // Two key frames, the pane standing on the first: the preview flies to the second and
-    // ends on the first again.
+    // Two key frames recorded with the pane's "Ändern", the pane stepped back to the first:
+    // the preview flies to the second and ends on the first again.
     Start(10317, StartCompletesRunning);
-    BeginKeyframes(doc);
+    ASSERT_NE(doc.commandPane, nullptr);
+    const auto press = [this](int control) {
+        doc.commandPane->OnControlNotify(control, ControlNotify::Clicked);
+    };
     v().elevation = 0.25;
-    SetKeyframe(1, doc.keyframeCount, doc);
+    press(6370);
     v().elevation = 0.75;
-    SetKeyframe(2, doc.keyframeCount, doc);
-    doc.currentKeyframe = 1;
+    press(6370);
+    EXPECT_EQ(doc.animationCount, 3);
+    press(6374); // "<": frame 2
+    EXPECT_DOUBLE_EQ(v().elevation, 0.75);
+    press(6374); // frame 1
+    EXPECT_DOUBLE_EQ(v().elevation, 0.25);
     v().elevation = 0.5;
     doc.keyframeAction = 3;
     ClickAt({50, 50});
@@ -149,7 +157,7 @@ TEST_F(ViewInputTest, KeyFrameClicksEndOrPreviewByThePaneAction)
     doc.keyframeAction = 1;
     ClickAt({50, 50});
     EXPECT_EQ(doc.GetRunningCommand(), 0);
-    EndKeyframes(doc);
+    EXPECT_TRUE(doc.keyframes.empty());
 }
 
 TEST_F(ViewInputTest, CoordinateReadoutsAreRelativeToTheOriginInDrawingUnits)

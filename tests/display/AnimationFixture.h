@@ -123,8 +123,8 @@ protected:
         view.scale = scale;
         view.eyeDistance = distance;
         view.target.x = targetX;
-        doc.currentSteps = steps;
-        SetKeyframe(index, doc.keyframeCount, doc);
+        doc.animationSteps = steps;
+        SetKeyframe(index, doc.animationCount, doc);
     }
 
     CTarvApp& app = GetTarvApp();

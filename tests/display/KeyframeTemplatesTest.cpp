@@ -66,7 +66,7 @@ TEST_F(TemplateTest, TwoFramesAreWrittenAsTheGoldenBytes)
     // Read back: the 32-bit floats nearest the written values; projection 0 (perspective).
     EndKeyframes(doc);
     ASSERT_EQ(Read(kGolden), 1);
-    EXPECT_EQ(doc.keyframeCount, 3);
+    EXPECT_EQ(doc.animationCount, 3);
     EXPECT_EQ(R(1).scale, double(1.235f));
     EXPECT_EQ(R(1).elevation, double(0.785f));
     EXPECT_EQ(R(2).steps, 4);
@@ -114,7 +114,7 @@ TEST_F(TemplateTest, ReadingRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Read(c.text), c.result);
-        EXPECT_EQ(doc.keyframeCount, c.count);
+        EXPECT_EQ(doc.animationCount, c.count);
         if (c.count >= 2) {
             EXPECT_FLOAT_EQ(float(R(1).elevation), 0.1f);
             EXPECT_EQ(R(1).target.z, 6.0);
@@ -122,7 +122,7 @@ TEST_F(TemplateTest, ReadingRules)
         if (c.count >= 3) {
             EXPECT_EQ(R(2).steps, c.steps2);
         }
-        for (int k = 1; k < doc.keyframeCount; ++k)
+        for (int k = 1; k < doc.animationCount; ++k)
             EXPECT_TRUE(std::isfinite(R(k).elevation) && std::isfinite(R(k).eyeDistance));
         EndKeyframes(doc);
     }
@@ -144,7 +144,7 @@ TEST_F(TemplateTest, TwoHundredFiftyFramesStopAtTheBlockAndSaySo)
     for (int k = 2; k <= 250; ++k)
         text += std::to_string(k) + "\r\n1 2\r\n" + std::to_string(k) + " 0 0\r\n0 0 0\r\n";
     EXPECT_EQ(Read(text), 1);
-    EXPECT_EQ(doc.keyframeCount, 200);
+    EXPECT_EQ(doc.animationCount, 200);
     EXPECT_EQ(R(199).steps, 199);
     EXPECT_EQ(messages.Texts().size(), 1u);
     EndKeyframes(doc);
@@ -156,8 +156,8 @@ TEST_F(TemplateTest, EveryTruncationOfTheGoldenFileIsReadSafely)
     for (std::size_t n = 0; n <= golden.size(); ++n) {
         SCOPED_TRACE(n);
         const int result = Read(golden.substr(0, n));
-        EXPECT_GE(doc.keyframeCount, 1);
-        EXPECT_LE(doc.keyframeCount, 3);
+        EXPECT_GE(doc.animationCount, 1);
+        EXPECT_LE(doc.animationCount, 3);
         if (n < kHeader.size()) {
             EXPECT_EQ(result, 0);
         }
@@ -235,8 +235,8 @@ TEST_F(TemplateTest, EditReadsATemplateOverTheViewsCamera)
     const double scale = view.scale;
     dialogs.paths = {path};
     ASSERT_EQ(EditAnimationFile(doc), 1);
-    EXPECT_EQ(doc.keyframeCount, 3);
-    EXPECT_EQ(doc.currentKeyframe, 1);
+    EXPECT_EQ(doc.animationCount, 3);
+    EXPECT_EQ(doc.animationCurrent, 1);
     EXPECT_EQ(view.elevation, double(0.785f));
     EXPECT_EQ(doc.keyframes[0].elevation, elevation);
     EXPECT_EQ(doc.keyframes[0].scale, scale);
@@ -265,7 +265,7 @@ TEST_F(TemplateTest, EditStartsOnlyOverAnEntityAndATemplateRead)
     dialogs.paths = {path};
     OnEditAnimation(doc, 10343);
     EXPECT_EQ(doc.GetRunningCommand(), 10343);
-    EXPECT_EQ(doc.keyframeCount, 3);
+    EXPECT_EQ(doc.animationCount, 3);
     EndKeyframes(doc);
 }
 

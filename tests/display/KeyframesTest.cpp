@@ -6,7 +6,7 @@ namespace {
 std::vector<double> Elevations(const CTarvDoc& doc)
 {
     std::vector<double> out;
-    for (int k = 1; k < doc.keyframeCount; ++k)
+    for (int k = 1; k < doc.animationCount; ++k)
         out.push_back(doc.keyframes[std::size_t(k)].elevation);
     return out;
 }
@@ -35,16 +35,16 @@ TEST_F(AnimationTest, InsertDeleteAndSetAtTheEndsAndInTheMiddle)
     };
     BeginKeyframes(doc);
     ASSERT_EQ(doc.keyframes.size(), 200u);
-    EXPECT_EQ(doc.keyframeCount, 1);
+    EXPECT_EQ(doc.animationCount, 1);
     for (const Step& s : steps) {
         view.elevation = s.marker;
-        doc.currentSteps = std::int16_t(s.index * 10);
+        doc.animationSteps = std::int16_t(s.index * 10);
         if (s.op == Set)
-            SetKeyframe(s.index, doc.keyframeCount, doc);
+            SetKeyframe(s.index, doc.animationCount, doc);
         else if (s.op == Insert)
-            InsertKeyframe(s.index, doc.keyframeCount, doc);
+            InsertKeyframe(s.index, doc.animationCount, doc);
         else
-            DeleteKeyframe(s.index, doc.keyframeCount, doc);
+            DeleteKeyframe(s.index, doc.animationCount, doc);
         EXPECT_EQ(Elevations(doc), s.after) << s.op << " " << s.index;
     }
     // The steps recorded with a frame are the pane's at the time.
@@ -58,13 +58,13 @@ TEST_F(AnimationTest, AFullBlockTakesNoMoreFrames)
     BeginKeyframes(doc);
     for (int k = 1; k < 200; ++k)
         Record(k, k * 0.001);
-    ASSERT_EQ(doc.keyframeCount, 200);
+    ASSERT_EQ(doc.animationCount, 200);
     const std::vector<double> before = Elevations(doc);
     for (int index : {200, 1, 100}) {
         view.elevation = 5.0;
-        InsertKeyframe(index, doc.keyframeCount, doc);
-        SetKeyframe(200, doc.keyframeCount, doc);
-        EXPECT_EQ(doc.keyframeCount, 200);
+        InsertKeyframe(index, doc.animationCount, doc);
+        SetKeyframe(200, doc.animationCount, doc);
+        EXPECT_EQ(doc.animationCount, 200);
         EXPECT_EQ(Elevations(doc), before);
     }
     EndKeyframes(doc);
@@ -105,7 +105,7 @@ TEST_F(AnimationTest, ApplyMovesTheBaseCameraByTheChangeSinceTheFirstFrame)
     }
     // Without a pane the document's steps take the frame's.
     ApplyKeyframe(nullptr, 2, doc);
-    EXPECT_EQ(doc.currentSteps, 9);
+    EXPECT_EQ(doc.animationSteps, 9);
     EndKeyframes(doc);
 }
 
@@ -170,7 +170,7 @@ TEST_F(AnimationTest, PreviewDrawsFrameOneThenEveryStepAndEndsOnThePanesFrame)
         BeginKeyframes(doc);
         Record(1, 0.0);
         Record(2, 1.0, 1.0, 1000.0, 0.0, c.steps);
-        doc.currentKeyframe = 3; // behind the last frame: the preview ends on frame 2
+        doc.animationCurrent = 3; // behind the last frame: the preview ends on frame 2
         window.pictures.clear();
         PreviewAnimation(doc);
         ASSERT_EQ(window.pictures.size(), c.elevations.size());
@@ -186,7 +186,7 @@ TEST_F(AnimationTest, PreviewKeepsTheEyeAtLeastAHundredAway)
     BeginKeyframes(doc);
     Record(1, 0.0, 1.0, 150.0);
     Record(2, 0.5, 1.0, 10.0, 0.0, 3);
-    doc.currentKeyframe = 1;
+    doc.animationCurrent = 1;
     window.pictures.clear();
     PreviewAnimation(doc);
     ASSERT_EQ(window.pictures.size(), 6u);
@@ -205,7 +205,7 @@ TEST_F(AnimationTest, PreviewWithoutKeyFramesDoesNothing)
     window.pictures.clear();
     PreviewAnimation(doc); // no block at all
     BeginKeyframes(doc);
-    doc.currentKeyframe = 1;
+    doc.animationCurrent = 1;
     PreviewAnimation(doc); // a block without frames: record 1 is unused
     EXPECT_TRUE(window.pictures.empty());
     EXPECT_EQ(view.elevation, elevation);
@@ -218,8 +218,8 @@ TEST_F(AnimationTest, ClosingTheDrawingEndsItsAnimationAsCancelDoes)
     const double elevation = view.elevation;
     BeginAnimationCommand(10317, doc);
     EXPECT_EQ(app.AnimationLock, 10317);
-    EXPECT_EQ(doc.keyframeCount, 1);
-    EXPECT_EQ(doc.currentKeyframe, 1);
+    EXPECT_EQ(doc.animationCount, 1);
+    EXPECT_EQ(doc.animationCurrent, 1);
     Record(1, 1.25);
     ApplyKeyframe(nullptr, 1, doc);
     doc.OnCloseDocument();
@@ -228,9 +228,9 @@ TEST_F(AnimationTest, ClosingTheDrawingEndsItsAnimationAsCancelDoes)
     EXPECT_EQ(view.elevation, elevation);
     // A second pane creation while the lock is held keeps the document's words.
     app.AnimationLock = 10317;
-    doc.currentKeyframe = 4;
+    doc.animationCurrent = 4;
     BeginAnimationCommand(10317, doc);
-    EXPECT_EQ(doc.currentKeyframe, 4);
+    EXPECT_EQ(doc.animationCurrent, 4);
     EXPECT_TRUE(doc.keyframes.empty());
 }
 
