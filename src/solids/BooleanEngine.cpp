@@ -1,5 +1,7 @@
 // The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
@@ -24,6 +26,33 @@ bool Keep(int operation, bool ofA, int result)
     return operation == 1 ? result == 0 : result == 1;
 }
 
+// The faces' point-in-polygon rule: inside or on the boundary.
+bool OnOrInOutline(const RayFace& f, double px, double py)
+{
+    const double e = 0.025;
+    const size_t n = f.x.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (std::fabs(px - f.x[i]) < e && std::fabs(py - f.y[i]) < e)
+            return true;
+    int c = 0;
+    for (size_t j = 1; j < n; ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        if (std::fabs(x1 - px) < e && std::fabs(x2 - px) < e) {
+            if ((y1 < py - e && y2 < py - e) || (y1 > py + e && y2 > py + e))
+                continue;
+            return true;
+        }
+        if ((x1 - px > 0) == (x2 - px > 0))
+            continue;
+        const double u = y1 + (px - x1) * (y2 - y1) / (x2 - x1);
+        if (std::fabs(u - py) < e)
+            return true;
+        if (py < u)
+            ++c;
+    }
+    return (c % 2) == 1;
+}
+
 } // namespace
 
 // The point p lies in a face of normal n. Classified against the other solid from a step off
@@ -32,19 +61,40 @@ bool Keep(int operation, bool ofA, int result)
 int CTarvSolid::ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own,
                                          int16_t other, int side, int32_t limit)
 {
+    // Off the other solid's surface the point's own rays decide.
+    BuildRayFaces(other, limit, 0);
+    bool onSurface = false;
+    for (const RayFace& f : rayFaces) {
+        if (p[0] < f.box[0] - 0.05 || p[0] > f.box[3] + 0.05 || p[1] < f.box[1] - 0.05 ||
+            p[1] > f.box[4] + 0.05 || p[2] < f.box[2] - 0.05 || p[2] > f.box[5] + 0.05)
+            continue;
+        double q[3] = {p[0], p[1], p[2]};
+        RotateToPlane(q, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX, f.rotation.sinX);
+        // Only a face parallel to the piece holds it; a piece meeting the surface at an
+        // angle merely lies near it beside the intersection.
+        double fn[3] = {0.0, 0.0, 1.0};
+        RotateFromPlane(fn, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX,
+                        f.rotation.sinX);
+        const double dot = fn[0] * n[0] + fn[1] * n[1] + fn[2] * n[2];
+        if (std::fabs(dot) > 0.9999 && std::fabs(q[2] - f.z0) <= 0.05 &&
+            OnOrInOutline(f, q[0], q[1])) {
+            onSurface = true;
+            break;
+        }
+    }
+    if (!onSurface) {
+        return ParityOfRays(p, other, limit);
+    }
     const double step = 0.1;
     const double plus[3] = {p[0] + step * n[0], p[1] + step * n[1], p[2] + step * n[2]};
     const double minus[3] = {p[0] - step * n[0], p[1] - step * n[1], p[2] - step * n[2]};
-    ClassifyPointByRays(plus, other, side, limit, mode == 2 ? 0 : 0);
-    const int16_t inPlus = state;
-    ClassifyPointByRays(minus, other, side, limit, 0);
-    const int16_t inMinus = state;
+    const int inPlus = ParityOfRays(plus, other, limit);
+    const int inMinus = ParityOfRays(minus, other, limit);
     if (inPlus == kSolidNoResult || inMinus == kSolidNoResult)
         return kSolidNoResult;
     if (inPlus == inMinus)
         return inPlus;
-    ClassifyPointByRays(plus, own, side, limit, 0);
-    const int16_t ownPlus = state;
+    const int ownPlus = ParityOfRays(plus, own, limit);
     if (ownPlus == kSolidNoResult)
         return kSolidNoResult;
     if (ownPlus == inPlus) // both solids on the same side: A's piece inside, B's outside
@@ -67,7 +117,7 @@ int CTarvSolid::ClassifyPiece(int32_t, int16_t own, int16_t other, int side, int
                          rot.cosX, rot.sinX);
     double x = 0, y = 0;
     int found = 0;
-    FindInteriorPoint(x, y, found);
+    FindClearInteriorPoint(x, y, found);
     double p[3] = {x, y, s.z[1]};
     if (found != 1)
         return kSolidNoResult;
@@ -212,6 +262,9 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
             giveUp(int16_t(r));
             return;
         }
+        if (getenv("SOLID_DEBUG"))
+            fprintf(stderr, "split %d solid %d segs %zu -> %d (count %d)\n", e, s,
+                    faceSegments[size_t(e)].size() / 6, r, doc->GetEntityCount());
         if (r == 1)
             divided.push_back(e);
     }
@@ -239,6 +292,8 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
             continue;
         }
         const int r = ofA ? ClassifyEntity(e, a, b, 0, limit) : ClassifyEntity(e, b, a, 1, limit);
+        if (getenv("SOLID_DEBUG"))
+            fprintf(stderr, "class %d type %d solid %d -> %d\n", e, t, s, r);
         if (!Keep(operation, ofA, r))
             removeList.push_back(e);
     }

@@ -112,6 +112,7 @@ public:
     // ---- planar polygon primitives (set 1, pointCount) ----
     void PointInFacePolygon(double px, double py, int& result);
     void FindInteriorPoint(double& x, double& y, int& result);
+    void FindClearInteriorPoint(double& x, double& y, int& result);
     int SegmentFaceIntersection(const double p1[3], const double p2[3], int orient,
                                 bool keepRotated, double out[3]);
     static void AppendPointAtZ(double* x, double* y, double* z, int& count, const double p1[3],
@@ -126,6 +127,7 @@ public:
                              int mode);
     void ClassifyCurrentFace(int16_t other, int side, int32_t limit, int mode);
     void ClassifySolidInSolid(int16_t x, int16_t y, int mode, int32_t limit);
+    int ParityOfRays(const double p[3], int16_t other, int32_t limit);
 
     // ---- intersection ----
     void IntersectSolids(int16_t a, int16_t b, int mode, bool testOnly, int& hit);

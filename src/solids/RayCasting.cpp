@@ -129,7 +129,8 @@ void CTarvSolid::BuildRayFaces(int16_t other, int32_t limit, int rayMode)
     };
     std::vector<PointRecord> pts;
     for (int32_t e = 0; e < end; ++e) {
-        if (SolidOf(e) != other || !Editable(e))
+        // A mesh broken up at a cell is replaced by its pieces: only they count.
+        if (SolidOf(e) != other || !Editable(e) || HasStateBits(e, kRemoveMark))
             continue;
         const uint16_t type = doc->GetEntityType(e);
         if (type == 31) {
@@ -349,4 +350,60 @@ void CTarvSolid::ClassifySolidInSolid(int16_t x, int16_t y, int rayMode, int32_t
         }
     }
     state = kSolidNoResult;
+}
+
+// Inside (1) or outside (0) of a point that lies off the other solid's surface: the parity
+// of exact crossings along a ray; a ray passing within a hair of an edge is cast again in
+// another direction. 27 when no direction was clean.
+int CTarvSolid::ParityOfRays(const double p[3], int16_t other, int32_t limit)
+{
+    BuildRayFaces(other, limit, 0);
+    static const double kDirections[][3] = {
+        {0.5773, 0.5774, 0.5775},  {-0.3124, 0.8507, 0.4227},  {0.7071, -0.1234, -0.6961},
+        {-0.6234, -0.5312, 0.5736}, {0.1111, 0.2222, -0.9687}, {0.9313, 0.3124, 0.1874},
+        {-0.2718, -0.9511, 0.1467}, {0.4472, -0.7745, 0.4472},
+    };
+    for (const auto& d0 : kDirections) {
+        const double len = std::sqrt(d0[0] * d0[0] + d0[1] * d0[1] + d0[2] * d0[2]);
+        const double d[3] = {d0[0] / len, d0[1] / len, d0[2] / len};
+        const double q[3] = {p[0] + 1e8 * d[0], p[1] + 1e8 * d[1], p[2] + 1e8 * d[2]};
+        int count = 0;
+        bool clean = true;
+        for (const RayFace& f : rayFaces) {
+            if (!SegmentMeetsBox(p, q, f.box))
+                continue;
+            double a[3] = {p[0], p[1], p[2]};
+            double dir[3] = {d[0], d[1], d[2]};
+            const PlaneRotation& r = f.rotation;
+            RotateToPlane(a, r.cosY, r.sinY, r.cosX, r.sinX);
+            RotateToPlane(dir, r.cosY, r.sinY, r.cosX, r.sinX);
+            if (std::fabs(dir[2]) < 1e-9)
+                continue;
+            const double t = (f.z0 - a[2]) / dir[2];
+            if (t <= 1e-9)
+                continue;
+            const double x = a[0] + t * dir[0], y = a[1] + t * dir[1];
+            // Inside by crossings, with the distance to the outline for the hair test.
+            int c = 0;
+            double nearest = 1e300;
+            for (size_t j = 1; j < f.x.size(); ++j) {
+                const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+                const double ex = x2 - x1, ey = y2 - y1;
+                const double l2 = ex * ex + ey * ey;
+                double s = l2 > 0 ? ((x - x1) * ex + (y - y1) * ey) / l2 : 0.0;
+                s = std::clamp(s, 0.0, 1.0);
+                nearest = std::min(nearest, std::hypot(x1 + s * ex - x, y1 + s * ey - y));
+                if ((y1 > y) != (y2 > y) && x < x1 + (y - y1) * ex / ey)
+                    ++c;
+            }
+            if (nearest < 1e-6) {
+                clean = false;
+                break;
+            }
+            count += c % 2;
+        }
+        if (clean)
+            return count % 2;
+    }
+    return kSolidNoResult;
 }

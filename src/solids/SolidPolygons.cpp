@@ -1,4 +1,5 @@
 // The 2-D polygon operations on the face held in coordinate set 1.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/Polygon.h"
@@ -210,4 +211,55 @@ void CTarvSolid::InsertSortedCrossing(double* x, double* y, int& count, double p
     x[at] = px;
     y[at] = py;
     ++count;
+}
+
+// For the sorting of pieces: among the interior candidates the one farthest from the outline,
+// so that a thin piece's point does not sit on the other solid's surface beside its edge.
+void CTarvSolid::FindClearInteriorPoint(double& x, double& y, int& result)
+{
+    FindInteriorPoint(x, y, result);
+    if (result != 1)
+        return;
+    CoordSet& s = set[1];
+    const int n = pointCount;
+    auto X = [&](int i) { return s.x[size_t(i)]; };
+    auto Y = [&](int i) { return s.y[size_t(i)]; };
+    auto clearance = [&](double px, double py) {
+        double best = 1e300;
+        for (int i = 1; i < n; ++i) {
+            const double dx = X(i + 1) - X(i), dy = Y(i + 1) - Y(i);
+            const double l2 = dx * dx + dy * dy;
+            double t = l2 > 0 ? ((px - X(i)) * dx + (py - Y(i)) * dy) / l2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(X(i) + t * dx - px, Y(i) + t * dy - py));
+        }
+        return best;
+    };
+    double bestClear = clearance(x, y);
+    auto consider = [&](double cx, double cy) {
+        const double c = clearance(cx, cy);
+        if (c <= bestClear)
+            return;
+        int r = -1;
+        PointInFacePolygon(cx, cy, r);
+        if (r == 1) {
+            bestClear = c;
+            x = cx;
+            y = cy;
+        }
+    };
+    double mx = 0, my = 0;
+    for (int i = 1; i <= n; ++i)
+        mx += X(i), my += Y(i);
+    mx /= n, my /= n;
+    consider(mx, my);
+    for (int i = 2; i <= n - 1; ++i)
+        consider(((X(i - 1) + X(i)) / 2 + X(i + 1)) / 2, ((Y(i - 1) + Y(i)) / 2 + Y(i + 1)) / 2);
+    for (int i = 1; i < n; ++i) {
+        const double ex = (X(i) + X(i + 1)) / 2, ey = (Y(i) + Y(i + 1)) / 2;
+        for (int j = 1; j < n; j += std::max(1, n / 16))
+            consider((ex + X(j)) / 2, (ey + Y(j)) / 2);
+        for (int k = 1; k <= 9; k += 2)
+            consider(mx + k * (X(i) - mx) / 10, my + k * (Y(i) - my) / 10);
+    }
 }
