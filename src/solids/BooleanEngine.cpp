@@ -1,7 +1,5 @@
 // The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
@@ -262,9 +260,6 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
             giveUp(int16_t(r));
             return;
         }
-        if (getenv("SOLID_DEBUG"))
-            fprintf(stderr, "split %d solid %d segs %zu -> %d (count %d)\n", e, s,
-                    faceSegments[size_t(e)].size() / 6, r, doc->GetEntityCount());
         if (r == 1)
             divided.push_back(e);
     }
@@ -292,8 +287,6 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
             continue;
         }
         const int r = ofA ? ClassifyEntity(e, a, b, 0, limit) : ClassifyEntity(e, b, a, 1, limit);
-        if (getenv("SOLID_DEBUG"))
-            fprintf(stderr, "class %d type %d solid %d -> %d\n", e, t, s, r);
         if (!Keep(operation, ofA, r))
             removeList.push_back(e);
     }

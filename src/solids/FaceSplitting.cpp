@@ -189,6 +189,47 @@ int CTarvSolid::SplitFaceBySegments(int32_t face, const std::vector<double>& seg
             continue;
         all.push_back({a[0], a[1], b[0], b[1]});
     }
+    // An end within 0.05 of the outline lies on it: the crossing lists drop points that close
+    // to each other, so a cut may stop just short of the edge it crosses.
+    auto snapToOutline = [&](double& x, double& y) {
+        double best = 0.05, fx = x, fy = y;
+        for (size_t i = 0; i + 1 < px.size(); ++i) {
+            const double dx = px[i + 1] - px[i], dy = py[i + 1] - py[i];
+            const double l2 = dx * dx + dy * dy;
+            double t = l2 > 0 ? ((x - px[i]) * dx + (y - py[i]) * dy) / l2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double qx = px[i] + t * dx, qy = py[i] + t * dy;
+            const double d = std::hypot(qx - x, qy - y);
+            if (d < best) {
+                best = d;
+                fx = qx;
+                fy = qy;
+            }
+        }
+        x = fx;
+        y = fy;
+    };
+    for (size_t i = outlineCount; i < all.size(); ++i) {
+        snapToOutline(all[i].ax, all[i].ay);
+        snapToOutline(all[i].bx, all[i].by);
+    }
+    // Likewise two cut ends within 0.05 of each other are one point (the first one's).
+    auto snapToEnds = [&](size_t i, double& x, double& y) {
+        for (size_t j = outlineCount; j < i; ++j) {
+            if (std::hypot(x - all[j].ax, y - all[j].ay) < 0.05) {
+                x = all[j].ax, y = all[j].ay;
+                return;
+            }
+            if (std::hypot(x - all[j].bx, y - all[j].by) < 0.05) {
+                x = all[j].bx, y = all[j].by;
+                return;
+            }
+        }
+    };
+    for (size_t i = outlineCount; i < all.size(); ++i) {
+        snapToEnds(i, all[i].ax, all[i].ay);
+        snapToEnds(i, all[i].bx, all[i].by);
+    }
     if (all.size() == outlineCount)
         return 0;
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;

@@ -213,17 +213,29 @@ void CTarvSolid::InsertSortedCrossing(double* x, double* y, int& count, double p
     ++count;
 }
 
-// For the sorting of pieces: among the interior candidates the one farthest from the outline,
+// For the sorting of pieces: among interior candidates the one farthest from the outline,
 // so that a thin piece's point does not sit on the other solid's surface beside its edge.
+// Pieces too thin for the boundary tolerance still get a point strictly inside.
 void CTarvSolid::FindClearInteriorPoint(double& x, double& y, int& result)
 {
-    FindInteriorPoint(x, y, result);
-    if (result != 1)
-        return;
+    int r0 = -1;
+    PointInFacePolygon(set[1].x[1], set[1].y[1], r0); // closes the outline
     CoordSet& s = set[1];
     const int n = pointCount;
+    result = -27;
+    if (n < 4)
+        return;
     auto X = [&](int i) { return s.x[size_t(i)]; };
     auto Y = [&](int i) { return s.y[size_t(i)]; };
+    auto inside = [&](double px, double py) {
+        int c = 0;
+        for (int j = 2; j <= n; ++j) {
+            const double x1 = X(j - 1), y1 = Y(j - 1), x2 = X(j), y2 = Y(j);
+            if ((y1 > py) != (y2 > py) && px < x1 + (py - y1) * (x2 - x1) / (y2 - y1))
+                ++c;
+        }
+        return (c % 2) == 1;
+    };
     auto clearance = [&](double px, double py) {
         double best = 1e300;
         for (int i = 1; i < n; ++i) {
@@ -235,23 +247,25 @@ void CTarvSolid::FindClearInteriorPoint(double& x, double& y, int& result)
         }
         return best;
     };
-    double bestClear = clearance(x, y);
+    double bestClear = 0.0;
     auto consider = [&](double cx, double cy) {
         const double c = clearance(cx, cy);
-        if (c <= bestClear)
+        if (c <= bestClear || !inside(cx, cy))
             return;
-        int r = -1;
-        PointInFacePolygon(cx, cy, r);
-        if (r == 1) {
-            bestClear = c;
-            x = cx;
-            y = cy;
-        }
+        bestClear = c;
+        x = cx;
+        y = cy;
+        result = 1;
     };
+    double fx = 0, fy = 0;
+    int found = 0;
+    FindInteriorPoint(fx, fy, found);
+    if (found == 1)
+        consider(fx, fy);
     double mx = 0, my = 0;
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i < n; ++i)
         mx += X(i), my += Y(i);
-    mx /= n, my /= n;
+    mx /= (n - 1), my /= (n - 1);
     consider(mx, my);
     for (int i = 2; i <= n - 1; ++i)
         consider(((X(i - 1) + X(i)) / 2 + X(i + 1)) / 2, ((Y(i - 1) + Y(i)) / 2 + Y(i + 1)) / 2);
@@ -261,5 +275,9 @@ void CTarvSolid::FindClearInteriorPoint(double& x, double& y, int& result)
             consider((ex + X(j)) / 2, (ey + Y(j)) / 2);
         for (int k = 1; k <= 9; k += 2)
             consider(mx + k * (X(i) - mx) / 10, my + k * (Y(i) - my) / 10);
+        const double dx = X(i + 1) - X(i), dy = Y(i + 1) - Y(i);
+        for (double f : {0.001, 0.01, 0.05})
+            for (double sgn : {1.0, -1.0})
+                consider(ex - sgn * f * dy, ey + sgn * f * dx);
     }
 }

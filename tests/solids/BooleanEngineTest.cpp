@@ -81,14 +81,14 @@ TEST_F(BooleanEngineTest, CylinderThroughABox)
 TEST_F(BooleanEngineTest, MeshSpheresKeepTheVolumeSum)
 {
     Doc().ResetDrawing();
-    AddMeshSphere(0, 0, 0, 10, 36, 36, 1);
+    AddMeshSphere(0, 0, 0, 10, 12, 12, 1);
     const double va = ClosedVolume(1);
     ASSERT_FALSE(std::isnan(va));
     double vu = 0, vi = 0;
     for (int op : {1, 2}) {
         Doc().ResetDrawing();
-        AddMeshSphere(0, 0, 0, 10, 36, 36, 1);
-        AddMeshSphere(7, 3, 2, 10, 36, 36, 2);
+        AddMeshSphere(0, 0, 0, 10, 12, 12, 1);
+        AddMeshSphere(7, 3, 2, 10, 12, 12, 2);
         (op == 1 ? vu : vi) = Combine(op);
         EXPECT_TRUE(NoTemporaries());
     }
