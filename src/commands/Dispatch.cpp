@@ -82,7 +82,7 @@ const CommandDispatchRow kCommandRows[] = {
     {10193, 10193, W::Edit},      {10195, 10196, W::Edit},      {10198, 10198, W::Edit},
     {10199, 10201, W::Connect},   {10208, 10208, W::Shading},   {10210, 10210, W::Camera},
     {10213, 10213, W::Camera},    {10223, 10224, W::Camera},    {10229, 10229, W::Zoom},
-    {10295, 10299, W::Shading},   {10302, 10302, W::Chain},     {10303, 10304, W::Solid},
+    {10295, 10299, W::Shading},   {10302, 10302, W::Chain},     {10303, 10303, W::Solid},
     {10305, 10313, W::Solid},     {10314, 10314, W::Chain},     {10316, 10317, W::Shading},
     {10318, 10318, W::Edit},      {10320, 10320, W::Files},     {10324, 10327, W::Fillet},
     {10329, 10329, W::Zoom},      {10331, 10332, W::Files},     {10334, 10334, W::Placement},

@@ -486,6 +486,9 @@ public:
     void OnUpdateEditRedo(struct CCmdUI& ui);
     void OnSnapGrid(); // 10212: the cursor grid on or off
     void OnUpdateSnapGrid(struct CCmdUI& ui);
+    // The solid commands 10103, 10104, 10108, 10109, 10303 (CTarvDocSolidCommands.cpp).
+    void OnSolidCommand(uint16_t id);
+    void OnUpdateSolidCommand(struct CCmdUI& ui);
     // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
     void OnSelectDel();      // 10111
     void OnOrigin();         // 10127
