@@ -193,6 +193,24 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
         hasLast = true;
         single = true;
     }
+    if (testOnly && out.empty()) {
+        // A touch in a single point (a shared vertex) counts in the test: a list point lying
+        // in both faces is a segment of zero length.
+        for (int i = 1; i <= n && out.empty(); ++i) {
+            if (InOutline(b, lx[size_t(i)], ly[size_t(i)]) < 0)
+                continue;
+            double m[3] = {lx[size_t(i)], ly[size_t(i)], z0};
+            RotateFromPlane(m, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+            double w[3] = {m[0], m[1], m[2]};
+            if (aPlane) {
+                RotateToPlane(m, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
+                if (std::fabs(m[2] - za) > 0.05 || InOutline(af, m[0], m[1]) < 0)
+                    continue;
+            }
+            out.insert(out.end(), {w[0], w[1], w[2], w[0], w[1], w[2]});
+            single = true;
+        }
+    }
     const int points = int(out.size() / 3);
     if (points > kMaxListPoints) {
         Overflow(3);

@@ -17,9 +17,11 @@ struct P3 {
     double x, y, z;
 };
 
-class SolidTest : public ::testing::Test {
-protected:
-    CTarvDoc& Doc() { return *drawing.doc; }
+// Builders and checks over the drawing a fixture gives.
+class SolidKit {
+public:
+    virtual ~SolidKit() = default;
+    virtual CTarvDoc& Doc() = 0;
 
     int32_t AddFace(const std::vector<P3>& pts, int solid, uint32_t colour = 0x02000000,
                     uint16_t material = 0)
@@ -244,6 +246,12 @@ protected:
         }
         return true;
     }
+
+};
+
+class SolidTest : public ::testing::Test, public SolidKit {
+protected:
+    CTarvDoc& Doc() override { return *drawing.doc; }
 
     FakeMessageSink messages;
     WholeDrawing drawing;
