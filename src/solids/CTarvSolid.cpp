@@ -106,8 +106,8 @@ void CTarvSolid::LoadFacePoints(int32_t entity, CoordSet& s, int& count)
         return;
     if (doc->GetEntityPoints(entity, 0, n, pointBuffer.Data()) != n)
         return;
-    // A face of more than 250 points does not fit a coordinate set: its first 250 are taken.
-    const int m = std::min(n, kMaxListPoints);
+    // The sets hold 255 points from index 1: every count a file can carry.
+    const int m = std::min(n, 255);
     for (int i = 0; i < m; ++i) {
         const PointRecord& p = pointBuffer.Data()[i];
         s.x[size_t(i + 1)] = p.x;
