@@ -5,8 +5,27 @@ class BooleanEngineTest : public SolidTest {
 public:
     void Box(double x0, double y0, double z0, double x1, double y1, double z1, int solid)
     {
+        const int32_t first = Doc().GetEntityCount();
         AddBox(x0, y0, z0, x1, y1, z1, solid, solid == 1 ? 0x02000011 : 0x02000022,
                uint16_t(solid + 3));
+        for (int32_t e = first; e < Doc().GetEntityCount(); ++e) {
+            Doc().SetEntityGroup(e, uint16_t(solid + 10));
+            Doc().SetEntitySmooth(e, solid == 1 ? 0 : 1);
+            Doc().SetEntityLayer(e, uint8_t(solid + 1));
+        }
+    }
+    // Every face kept carries the attributes of the box it came from.
+    bool AttributesKept()
+    {
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            const int from = Doc().GetEntityColor(e) == 0x02000011 ? 1 : 2;
+            if (Doc().GetEntityColor(e) != (from == 1 ? 0x02000011u : 0x02000022u) ||
+                Doc().GetEntityMaterial(e) != from + 3 || Doc().GetEntityGroup(e) != from + 10 ||
+                Doc().GetEntitySmooth(e) != (from == 1 ? 0 : 1) ||
+                Doc().GetEntityLayer(e) != from + 1)
+                return false;
+        }
+        return true;
     }
     double Combine(int op)
     {
@@ -48,6 +67,7 @@ TEST_F(BooleanEngineTest, BoxPairsGiveClosedSolidsOfTheRightVolume)
             const double v = Combine(ops[k]);
             EXPECT_EQ(CountSolid(2), 0);
             EXPECT_TRUE(NoTemporaries());
+            EXPECT_TRUE(AttributesKept());
             if (want[k] == 0) {
                 EXPECT_EQ(CountSolid(1), 0);
                 continue;
@@ -128,4 +148,60 @@ TEST_F(BooleanEngineTest, RepeatedOperationsStayClosed)
     const double v3 = Combine(2);
     EXPECT_FALSE(std::isnan(v3));
     EXPECT_LT(v3, want);
+}
+
+TEST_F(BooleanEngineTest, ACutDeletesItsBoxApartOrInsideAndKeepsA)
+{
+    for (double x : {30.0, 2.0}) {
+        SCOPED_TRACE(x);
+        Doc().ResetDrawing();
+        Box(0, 0, 0, 10, 10, 10, 1);
+        Box(x, 2, 2, x + 4, 6, 6, 2);
+        EXPECT_NEAR(Combine(-3), 1000, 1e-6);
+        EXPECT_EQ(CountSolid(2), 0);
+        EXPECT_EQ(CountSolid(1), 6);
+    }
+}
+
+TEST_F(BooleanEngineTest, SolidsTouchingInOnePointMakeNoLineAndJoinOrGo)
+{
+    const int ops[3] = {1, 0, 2};
+    const double want[3] = {2000, 1000, 0};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(ops[k]);
+        Doc().ResetDrawing();
+        Box(0, 0, 0, 10, 10, 10, 1);
+        Box(10, 10, 10, 20, 20, 20, 2);
+        const int32_t count = Doc().GetEntityCount();
+        CTarvSolid worker(Doc());
+        int hit = 0;
+        worker.IntersectSolids(1, 2, 0, false, hit);
+        EXPECT_EQ(worker.State(), 0);
+        EXPECT_EQ(Doc().GetEntityCount(), count); // no line
+        const double v = Combine(ops[k]);
+        EXPECT_EQ(CountSolid(2), 0);
+        if (want[k] == 0)
+            EXPECT_EQ(CountSolid(1), 0);
+        else
+            EXPECT_NEAR(v, want[k], 1e-6);
+    }
+}
+
+TEST_F(BooleanEngineTest, ASegmentFoundFromTwoFacePairsIsOneLine)
+{
+    // A roof standing on its ridge on A's top face: both sloped faces meet A's top in the ridge.
+    Box(0, 0, 0, 10, 10, 10, 1);
+    Doc().UseSolidId(2);
+    AddFace({{5, 2, 10}, {5, 8, 10}, {8, 8, 13}, {8, 2, 13}}, 2);
+    AddFace({{5, 2, 10}, {2, 2, 13}, {2, 8, 13}, {5, 8, 10}}, 2);
+    AddFace({{2, 2, 13}, {8, 2, 13}, {8, 8, 13}, {2, 8, 13}}, 2);
+    const int32_t count = Doc().GetEntityCount();
+    CTarvSolid worker(Doc());
+    int hit = 0;
+    worker.IntersectSolids(1, 2, 0, false, hit);
+    EXPECT_EQ(worker.State(), 1);
+    int lines = 0;
+    for (int32_t e = count; e < Doc().GetEntityCount(); ++e)
+        lines += Doc().GetEntityType(e) == 1 && int16_t(Doc().GetEntitySolid(e)) == -11;
+    EXPECT_EQ(lines, 1);
 }
