@@ -255,7 +255,8 @@ int CTarvSolid::ExplodeMeshAtCell(int cell, int32_t row, int32_t header, int16_t
             return 0;
         for (const auto& pts : list) {
             const int c = int(pts.size());
-            if (c > kMaxAddedPoints || !doc->AddEntityWithPoints(33, pts.data(), c, ""))
+            // Rows are copied from the store as they are (a row holds up to 255 points).
+            if (!doc->AddEntityWithPoints(33, pts.data(), c, ""))
                 return 0;
             const int32_t e = doc->GetEntityCount() - 1;
             EntityRecord r;
