@@ -1,4 +1,5 @@
 // Where the faces of two solids meet: segment lists of face pairs and the temporary lines.
+#include <array>
 #include <cmath>
 
 #include "commands/Feedback.h"
@@ -266,6 +267,50 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                !HasStateBits(e, kRemoveMark) &&
                (stageMode != -1 || (doc->GetEntityFlags(e) & 1) != 0);
     };
+    // Boxes of rows and faces, cached for the stage (their points do not change in it).
+    std::vector<std::array<double, 6>> boxes;
+    std::vector<char> boxKnown;
+    std::vector<PointRecord> boxPoints;
+    auto boxOf = [&](int32_t e) -> const std::array<double, 6>& {
+        if (size_t(e) >= boxes.size()) {
+            boxes.resize(size_t(e) + 1024);
+            boxKnown.resize(size_t(e) + 1024, 0);
+        }
+        if (!boxKnown[size_t(e)]) {
+            std::array<double, 6>& b = boxes[size_t(e)];
+            b = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+            int n = 0;
+            doc->GetEntityPointList(e, boxPoints, n);
+            for (int i = 0; i < n && size_t(i) < boxPoints.size(); ++i) {
+                const PointRecord& q = boxPoints[size_t(i)];
+                b[0] = std::min(b[0], q.x), b[1] = std::min(b[1], q.y);
+                b[2] = std::min(b[2], q.z), b[3] = std::max(b[3], q.x);
+                b[4] = std::max(b[4], q.y), b[5] = std::max(b[5], q.z);
+            }
+            boxKnown[size_t(e)] = 1;
+        }
+        return boxes[size_t(e)];
+    };
+    // A row pair's box: the union of its two rows'.
+    auto rowPairTouches = [&](int32_t m, const double aBox[6]) {
+        std::array<double, 6> u = boxOf(m);
+        const std::array<double, 6>& v = boxOf(m + 1);
+        for (int k = 0; k < 3; ++k)
+            u[size_t(k)] = std::min(u[size_t(k)], v[size_t(k)]),
+                      u[size_t(k + 3)] = std::max(u[size_t(k + 3)], v[size_t(k + 3)]);
+        return BoxesTouch(aBox, u.data());
+    };
+    // The box of all of B, to pass over faces of A far from it.
+    double bAll[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+    for (int32_t e = 0; e < limit; ++e) {
+        const uint16_t t = doc->GetEntityType(e);
+        if ((t != 31 && t != 33) || SolidOf(e) != b || !Editable(e))
+            continue;
+        const std::array<double, 6>& bx = boxOf(e);
+        for (int k = 0; k < 3; ++k)
+            bAll[k] = std::min(bAll[k], bx[size_t(k)]),
+            bAll[k + 3] = std::max(bAll[k + 3], bx[size_t(k + 3)]);
+    }
     auto segmentsOf = [&](int32_t e) -> std::vector<double>& {
         if (size_t(e) >= faceSegments.size())
             faceSegments.resize(size_t(e) + 1);
@@ -324,6 +369,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
                 bool exploded = false;
                 for (int32_t m = e + 1; m < last && !exploded; ++m) {
+                    if (!rowPairTouches(m, aBox))
+                        continue;
                     for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
                         LoadMeshCell(set[1], pointCount, m, k);
                         if (pointCount <= 3)
@@ -383,6 +430,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             LoadFacePoints(e, set[3], savedPointCount);
             double box[6];
             BoxOf(set[3], savedPointCount, box);
+            if (!BoxesTouch(box, bAll))
+                continue;
             std::vector<double> segs;
             const bool any = againstB(segs, box);
             if (state == kSolidStoreFull || state == kSolidOverflow)
@@ -402,12 +451,16 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
         bool exploded = false;
         for (int32_t m = e + 1; m < last && !exploded; ++m) {
+            if (!rowPairTouches(m, bAll))
+                continue;
             for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
                 LoadMeshCell(set[3], savedPointCount, m, k);
                 if (savedPointCount <= 3)
                     continue;
                 double box[6];
                 BoxOf(set[3], savedPointCount, box);
+                if (!BoxesTouch(box, bAll))
+                    continue;
                 std::vector<double> segs;
                 const bool any = againstB(segs, box);
                 if (state == kSolidStoreFull || state == kSolidOverflow)
