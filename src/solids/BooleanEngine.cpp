@@ -159,6 +159,7 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
     attr.group = 0;
     abort = 0;
     rayFacesLimit = -1;
+    rayAside.clear();
 
     // What the drawing held, so that a stage that gives up leaves both solids as they were.
     const int32_t entities0 = doc->GetEntityCount();
@@ -199,6 +200,7 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
     if (state == 0) {
         // No faces cross: containment decides by the keep table.
         rayFacesLimit = -1;
+        rayAside.clear();
         const int32_t limit = doc->GetEntityCount();
         ClassifySolidInSolid(a, b, 0, limit);
         const bool aInB = state == 1;
@@ -268,6 +270,7 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
 
     // Classification against the other solid's surface before splitting (below the limit).
     rayFacesLimit = -1;
+    rayAside.clear();
     std::vector<int32_t> removeList;
     const int32_t end = doc->GetEntityCount();
     for (int32_t e = 0; e < end; ++e) {

@@ -193,6 +193,12 @@ private:
     int16_t rayFacesSolid = 0;
     int32_t rayFacesLimit = -1;
     int rayFacesMode = 0;
+    struct RaySetKey {
+        int16_t solid;
+        int32_t limit;
+        int mode;
+    };
+    std::vector<std::pair<RaySetKey, std::vector<RayFace>>> rayAside;
     // Segments found per face entity during intersection.
     std::vector<std::vector<double>> faceSegments;
 };

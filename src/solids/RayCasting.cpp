@@ -92,6 +92,24 @@ void CTarvSolid::BuildRayFaces(int16_t other, int32_t limit, int rayMode)
     if (rayFacesSolid == other && rayFacesLimit == limit && rayFacesMode == rayMode &&
         limit >= 0)
         return;
+    // The pieces of both solids are sorted in turn: the other solid's faces wait aside.
+    if (rayFacesLimit >= 0) {
+        RaySetKey key{rayFacesSolid, rayFacesLimit, rayFacesMode};
+        if (rayAside.size() > 3)
+            rayAside.erase(rayAside.begin());
+        rayAside.emplace_back(key, std::move(rayFaces));
+    }
+    for (size_t i = 0; i < rayAside.size(); ++i) {
+        const RaySetKey& k = rayAside[i].first;
+        if (limit >= 0 && k.solid == other && k.limit == limit && k.mode == rayMode) {
+            rayFaces = std::move(rayAside[i].second);
+            rayAside.erase(rayAside.begin() + long(i));
+            rayFacesSolid = other;
+            rayFacesLimit = limit;
+            rayFacesMode = rayMode;
+            return;
+        }
+    }
     rayFaces.clear();
     rayFacesSolid = other;
     rayFacesLimit = limit;

@@ -117,8 +117,9 @@ TEST_F(SolidTest, SegmentFaceIntersectionTable)
         LoadSet1(w, kSquare);
         double out[3] = {0, 0, 0};
         EXPECT_EQ(w.SegmentFaceIntersection(c.p1, c.p2, 0, false, out), c.want);
-        if (c.want > 0)
+        if (c.want > 0) {
             EXPECT_NEAR(std::fabs(out[2]), 0.0, 1e-9);
+        }
         // The face is rotated back.
         EXPECT_NEAR(w.set[1].x[3], 10.0, 1e-9);
         EXPECT_NEAR(w.set[1].y[3], 10.0, 1e-9);
