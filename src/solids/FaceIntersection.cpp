@@ -318,10 +318,23 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
     };
     // The face of A in set 3 (savedPointCount points) against every face and cell of B.
     // Found segments go to aSegs; B's hit faces get theirs at once.
+    // B's faces and meshes in entity order; those that break-ups add join at the end.
+    std::vector<int32_t> bList;
+    int32_t bScanned = 0;
     auto againstB = [&](std::vector<double>& aSegs, const double aBox[6]) -> bool {
         bool any = false;
-        for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+        for (size_t bi = 0;; ++bi) {
+            for (; bScanned < doc->GetEntityCount(); ++bScanned) {
+                const uint16_t t = doc->GetEntityType(bScanned);
+                if ((t == 31 || t == 32) && SolidOf(bScanned) == b)
+                    bList.push_back(bScanned);
+            }
+            if (bi >= bList.size())
+                break;
+            const int32_t e = bList[bi];
             if (!candidate(e, b))
+                continue;
+            if (doc->GetEntityType(e) == 31 && !BoxesTouch(aBox, boxOf(e).data()))
                 continue;
             auto runPair = [&](int& segCount) {
                 FaceFaceSegments(segCount, testOnly);
@@ -414,8 +427,6 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                         break;
                     }
                 }
-                if (!exploded)
-                    e = std::max(e, last);
             }
         }
         state = 0;
