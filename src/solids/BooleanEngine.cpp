@@ -61,8 +61,13 @@ int CTarvSolid::ClassifyPointWithOffsets(const double p[3], const double n[3], i
 {
     // Off the other solid's surface the point's own rays decide.
     BuildRayFaces(other, limit, 0);
+    if (!rayGrid.built)
+        BuildRayGrid();
     bool onSurface = false;
-    for (const RayFace& f : rayFaces) {
+    static const std::vector<int> kNone;
+    const std::vector<int>* bin = RayGridBin(p[1], p[2]);
+    for (int i : bin ? *bin : kNone) {
+        const RayFace& f = rayFaces[size_t(i)];
         if (p[0] < f.box[0] - 0.05 || p[0] > f.box[3] + 0.05 || p[1] < f.box[1] - 0.05 ||
             p[1] > f.box[4] + 0.05 || p[2] < f.box[2] - 0.05 || p[2] > f.box[5] + 0.05)
             continue;

@@ -198,7 +198,22 @@ private:
         int32_t limit;
         int mode;
     };
-    std::vector<std::pair<RaySetKey, std::vector<RayFace>>> rayAside;
+    // The ray faces binned by their y and z extent, for rays along x.
+    struct RayGrid {
+        bool built = false;
+        double y0 = 0, z0 = 0, cell = 1;
+        int ny = 0, nz = 0;
+        std::vector<std::vector<int>> bins;
+    };
+    RayGrid rayGrid;
+    void BuildRayGrid();
+    const std::vector<int>* RayGridBin(double y, double z) const;
+    struct RaySetAside {
+        RaySetKey key;
+        std::vector<RayFace> faces;
+        RayGrid grid;
+    };
+    std::vector<RaySetAside> rayAside;
     // Segments found per face entity during intersection.
     std::vector<std::vector<double>> faceSegments;
 };

@@ -85,6 +85,40 @@ int CrossPrepared(const RayFace& f, const double p1[3], const double p2[3], bool
     return result;
 }
 
+const double kAlongX[3] = {1.0, 0.0, 0.0};
+
+// Whether the ray from p along d crosses the face: 1, 0, or -1 when it passes within a
+// hair of the face's outline (the direction is then no good).
+int CrossOutline(const RayFace& f, const double p[3], const double d[3])
+{
+    double a[3] = {p[0], p[1], p[2]};
+    double dir[3] = {d[0], d[1], d[2]};
+    const PlaneRotation& r = f.rotation;
+    RotateToPlane(a, r.cosY, r.sinY, r.cosX, r.sinX);
+    RotateToPlane(dir, r.cosY, r.sinY, r.cosX, r.sinX);
+    if (std::fabs(dir[2]) < 1e-9)
+        return 0;
+    const double t = (f.z0 - a[2]) / dir[2];
+    if (t <= 1e-9)
+        return 0;
+    const double x = a[0] + t * dir[0], y = a[1] + t * dir[1];
+    int c = 0;
+    double nearest = 1e300;
+    for (size_t j = 1; j < f.x.size(); ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        const double ex = x2 - x1, ey = y2 - y1;
+        const double l2 = ex * ex + ey * ey;
+        double s = l2 > 0 ? ((x - x1) * ex + (y - y1) * ey) / l2 : 0.0;
+        s = std::clamp(s, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x1 + s * ex - x, y1 + s * ey - y));
+        if ((y1 > y) != (y2 > y) && x < x1 + (y - y1) * ex / ey)
+            ++c;
+    }
+    if (nearest < 1e-6)
+        return -1;
+    return c % 2;
+}
+
 } // namespace
 
 void CTarvSolid::BuildRayFaces(int16_t other, int32_t limit, int rayMode)
@@ -94,15 +128,17 @@ void CTarvSolid::BuildRayFaces(int16_t other, int32_t limit, int rayMode)
         return;
     // The pieces of both solids are sorted in turn: the other solid's faces wait aside.
     if (rayFacesLimit >= 0) {
-        RaySetKey key{rayFacesSolid, rayFacesLimit, rayFacesMode};
         if (rayAside.size() > 3)
             rayAside.erase(rayAside.begin());
-        rayAside.emplace_back(key, std::move(rayFaces));
+        rayAside.push_back({RaySetKey{rayFacesSolid, rayFacesLimit, rayFacesMode},
+                            std::move(rayFaces), std::move(rayGrid)});
     }
+    rayGrid = RayGrid{};
     for (size_t i = 0; i < rayAside.size(); ++i) {
-        const RaySetKey& k = rayAside[i].first;
+        const RaySetKey& k = rayAside[i].key;
         if (limit >= 0 && k.solid == other && k.limit == limit && k.mode == rayMode) {
-            rayFaces = std::move(rayAside[i].second);
+            rayFaces = std::move(rayAside[i].faces);
+            rayGrid = std::move(rayAside[i].grid);
             rayAside.erase(rayAside.begin() + long(i));
             rayFacesSolid = other;
             rayFacesLimit = limit;
@@ -376,6 +412,29 @@ void CTarvSolid::ClassifySolidInSolid(int16_t x, int16_t y, int rayMode, int32_t
 int CTarvSolid::ParityOfRays(const double p[3], int16_t other, int32_t limit)
 {
     BuildRayFaces(other, limit, 0);
+    if (!rayGrid.built)
+        BuildRayGrid();
+    // First a ray along +x over the faces binned where it runs.
+    {
+        static const std::vector<int> kNone;
+        const std::vector<int>* bin = RayGridBin(p[1], p[2]);
+        int count = 0;
+        bool clean = true;
+        for (int i : bin ? *bin : kNone) {
+            const RayFace& f = rayFaces[size_t(i)];
+            if (f.box[3] + 0.1 < p[0] || p[1] < f.box[1] - 0.1 || p[1] > f.box[4] + 0.1 ||
+                p[2] < f.box[2] - 0.1 || p[2] > f.box[5] + 0.1)
+                continue;
+            const int r = CrossOutline(f, p, kAlongX);
+            if (r < 0) {
+                clean = false;
+                break;
+            }
+            count += r;
+        }
+        if (clean)
+            return count % 2;
+    }
     static const double kDirections[][3] = {
         {0.5773, 0.5774, 0.5775},  {-0.3124, 0.8507, 0.4227},  {0.7071, -0.1234, -0.6961},
         {-0.6234, -0.5312, 0.5736}, {0.1111, 0.2222, -0.9687}, {0.9313, 0.3124, 0.1874},
@@ -390,38 +449,59 @@ int CTarvSolid::ParityOfRays(const double p[3], int16_t other, int32_t limit)
         for (const RayFace& f : rayFaces) {
             if (!SegmentMeetsBox(p, q, f.box))
                 continue;
-            double a[3] = {p[0], p[1], p[2]};
-            double dir[3] = {d[0], d[1], d[2]};
-            const PlaneRotation& r = f.rotation;
-            RotateToPlane(a, r.cosY, r.sinY, r.cosX, r.sinX);
-            RotateToPlane(dir, r.cosY, r.sinY, r.cosX, r.sinX);
-            if (std::fabs(dir[2]) < 1e-9)
-                continue;
-            const double t = (f.z0 - a[2]) / dir[2];
-            if (t <= 1e-9)
-                continue;
-            const double x = a[0] + t * dir[0], y = a[1] + t * dir[1];
-            // Inside by crossings, with the distance to the outline for the hair test.
-            int c = 0;
-            double nearest = 1e300;
-            for (size_t j = 1; j < f.x.size(); ++j) {
-                const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
-                const double ex = x2 - x1, ey = y2 - y1;
-                const double l2 = ex * ex + ey * ey;
-                double s = l2 > 0 ? ((x - x1) * ex + (y - y1) * ey) / l2 : 0.0;
-                s = std::clamp(s, 0.0, 1.0);
-                nearest = std::min(nearest, std::hypot(x1 + s * ex - x, y1 + s * ey - y));
-                if ((y1 > y) != (y2 > y) && x < x1 + (y - y1) * ex / ey)
-                    ++c;
-            }
-            if (nearest < 1e-6) {
+            const int r = CrossOutline(f, p, d);
+            if (r < 0) {
                 clean = false;
                 break;
             }
-            count += c % 2;
+            count += r;
         }
         if (clean)
             return count % 2;
     }
     return kSolidNoResult;
+}
+
+void CTarvSolid::BuildRayGrid()
+{
+    RayGrid& g = rayGrid;
+    g = RayGrid{};
+    g.built = true;
+    if (rayFaces.empty())
+        return;
+    double y1 = -1e300, z1 = -1e300;
+    g.y0 = g.z0 = 1e300;
+    for (const RayFace& f : rayFaces) {
+        g.y0 = std::min(g.y0, f.box[1]), g.z0 = std::min(g.z0, f.box[2]);
+        y1 = std::max(y1, f.box[4]), z1 = std::max(z1, f.box[5]);
+    }
+    g.y0 -= 0.2, g.z0 -= 0.2, y1 += 0.2, z1 += 0.2;
+    const int side = std::clamp(int(std::sqrt(double(rayFaces.size()))), 1, 512);
+    g.cell = std::max((y1 - g.y0) / side, (z1 - g.z0) / side);
+    if (!(g.cell > 0))
+        g.cell = 1;
+    g.ny = std::max(1, int((y1 - g.y0) / g.cell) + 1);
+    g.nz = std::max(1, int((z1 - g.z0) / g.cell) + 1);
+    g.bins.assign(size_t(g.ny) * size_t(g.nz), {});
+    for (size_t i = 0; i < rayFaces.size(); ++i) {
+        const RayFace& f = rayFaces[i];
+        const int a0 = std::clamp(int((f.box[1] - 0.1 - g.y0) / g.cell), 0, g.ny - 1);
+        const int a1 = std::clamp(int((f.box[4] + 0.1 - g.y0) / g.cell), 0, g.ny - 1);
+        const int b0 = std::clamp(int((f.box[2] - 0.1 - g.z0) / g.cell), 0, g.nz - 1);
+        const int b1 = std::clamp(int((f.box[5] + 0.1 - g.z0) / g.cell), 0, g.nz - 1);
+        for (int a = a0; a <= a1; ++a)
+            for (int b = b0; b <= b1; ++b)
+                g.bins[size_t(a) * size_t(g.nz) + size_t(b)].push_back(int(i));
+    }
+}
+
+// The faces whose widened y, z extent holds the point, in entity order; null outside all.
+const std::vector<int>* CTarvSolid::RayGridBin(double y, double z) const
+{
+    const RayGrid& g = rayGrid;
+    const int a = int(std::floor((y - g.y0) / g.cell));
+    const int b = int(std::floor((z - g.z0) / g.cell));
+    if (a < 0 || b < 0 || a >= g.ny || b >= g.nz)
+        return nullptr;
+    return &g.bins[size_t(a) * size_t(g.nz) + size_t(b)];
 }
