@@ -5,8 +5,12 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/PictureCommands.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 #include "solids/CTarvSolid.h"
@@ -98,6 +102,10 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::PlacePictureEntity)
+        return &BuildPictureEntity;
+    if (kind == K::Paste)
+        return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
 }
 
@@ -110,10 +118,15 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Zoom:
+    case W::Camera:
+        return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
     case W::Solid:
         return &RunSolidCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }

@@ -486,9 +486,6 @@ public:
     void OnUpdateEditRedo(struct CCmdUI& ui);
     void OnSnapGrid(); // 10212: the cursor grid on or off
     void OnUpdateSnapGrid(struct CCmdUI& ui);
-    // The solid commands 10103, 10104, 10108, 10109, 10303 (CTarvDocSolidCommands.cpp).
-    void OnSolidCommand(uint16_t id);
-    void OnUpdateSolidCommand(struct CCmdUI& ui);
     // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
     void OnSelectDel();      // 10111
     void OnOrigin();         // 10127
@@ -505,9 +502,25 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // Texts, arrows, dimensions and the small edit commands (CTarvDocDrawingCommands.cpp).
+    void OnPointCommand(uint16_t id);       // started with flags 8, waits for its points
+    void OnNestedPointCommand(uint16_t id); // started over the running command
+    void OnText3D();                        // 10113, with its drag preview
+    void OnExtrusionScales();               // 10153, only with two points entered
+    void OnDeleteLast();                    // 10371
+    void OnMovePictureHandle();             // 10382, only with a selection
+    void OnUpdateNeedsPoint(struct CCmdUI& ui);
     // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
     void OnExtrudeVary();                 // 10152: only with a selection, scales reset
     void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
+    // Shading commands (their map is CTarvDocShadeCommands.cpp's).
+    void OnShade();          // 10013
+    void OnQShade();         // 10014
+    void OnQShadeSec();      // 10296
+    void OnShadeSec();       // 10297
+    void OnShadingOptions(); // 10299
+    void OnUniformPalette(); // 10105
+    void OnUpdateUniformPalette(struct CCmdUI& ui);
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.
@@ -534,7 +547,21 @@ public:
     PointRecord coordinateOrigin{0.0, 0.0, 0.0, 1.0}; // command 10127
     PointRecord gridCenter{0.0, 0.0, 0.0, 1.0};       // command 10334
     int16_t dragMode = 0;       // the picture handle being dragged (10382): 0-3 corners, 4-7 edges
+    // The handle rectangle of that picture (view x, y, depth): corners R0-R3, then the
+    // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
+    std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+
+public:
+    // ---- colour, layer and material controls; information and paste ----
+    void RepaintColorButton();
+    void RefreshMaterialBox();
+    void FillMaterialList();
+    void ShowCurrentLayer();
+    void OnDrawingInfo(); // 10042
+    // Places the clipboard's entities at the entered points (the Paste command's point).
+    void PasteClipboardData(const PointRecord* points, int count);
+    int16_t recordingPaused = 0;
 
 public:
     // ---- binary drawing files ----

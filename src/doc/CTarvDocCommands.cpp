@@ -11,7 +11,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
+#include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -38,12 +40,6 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnCommand<CTarvDoc>(10077, &CTarvDoc::OnPolyEdge),
     OnCommand<CTarvDoc>(10078, &CTarvDoc::OnPolyCenter),
     OnCommand<CTarvDoc>(10079, &CTarvDoc::OnWall),
-    OnCommandRange<CTarvDoc>(10103, 10104, &CTarvDoc::OnSolidCommand),
-    OnUpdateCommandRange<CTarvDoc>(10103, 10104, &CTarvDoc::OnUpdateSolidCommand),
-    OnCommandRange<CTarvDoc>(10108, 10109, &CTarvDoc::OnSolidCommand),
-    OnUpdateCommandRange<CTarvDoc>(10108, 10109, &CTarvDoc::OnUpdateSolidCommand),
-    OnCommandRange<CTarvDoc>(10303, 10303, &CTarvDoc::OnSolidCommand),
-    OnUpdateCommandRange<CTarvDoc>(10303, 10303, &CTarvDoc::OnUpdateSolidCommand),
     OnCommand<CTarvDoc>(10219, &CTarvDoc::OnArc2),
     OnCommand<CTarvDoc>(10220, &CTarvDoc::OnArc4),
     OnCommand<CTarvDoc>(kCmdEnter, &CTarvDoc::OnEnterKey),
@@ -57,10 +53,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// Both tables of the document: this file's and the selection and edit commands'.
-const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap(),
-                                                          GetMeshCommandMap()};
+// The document's tables: this file's and the selection and edit, mesh, drawing and shading
+// commands'.
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
+    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
+    GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
@@ -81,6 +78,11 @@ bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
                     (this->*(e->onCommandId))(id);
                 return true;
             }
+    const DocCommandRow* row = FindDocCommandRow(id);
+    if (row && row->kind != DocHandlerKind::UpdateOnly) {
+        RunDocCommandRow(*this, *row, id);
+        return true;
+    }
     return false;
 }
 
@@ -92,6 +94,10 @@ bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
                 (this->*(e->onUpdate))(ui);
                 return true;
             }
+    if (const DocCommandRow* row = FindDocCommandRow(ui.id)) {
+        UpdateDocCommandRow(*this, *row, ui);
+        return true;
+    }
     return false;
 }
 
@@ -100,7 +106,8 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
         if (MapHasCommand(map, id))
             return true;
-    return false;
+    const DocCommandRow* row = FindDocCommandRow(id);
+    return row && row->kind != DocHandlerKind::UpdateOnly;
 }
 
 void CTarvDoc::OnSelectMode()

@@ -85,6 +85,15 @@ public:
     void DeleteSelection();
     int OnEditCopy();
 
+    // ---- drawing unit and the small edit commands (SmallEdits.cpp, PointMoveCommand.cpp) ----
+    int16_t OnUnit(const PointRecord* points, int count);
+    void DeleteLastEntity();
+    void OnEditExtrusionScales();
+    int OnLineDistance(const PointRecord* points, int count);
+    int OnPointMove(const PointRecord* points, int count);
+    int OnMoveRectangleHandle(const PointRecord* points, int count);
+    int OnSameAs(const PointRecord* points, int count, uint16_t id);
+
 private:
     void ReferenceTriangle(PointRecord r[3], bool asSingle) const;
     void TargetTriangle(const PointRecord r[3], const PointRecord* points, int count,
