@@ -205,3 +205,23 @@ TEST_F(BooleanEngineTest, ASegmentFoundFromTwoFacePairsIsOneLine)
         lines += Doc().GetEntityType(e) == 1 && int16_t(Doc().GetEntitySolid(e)) == -11;
     EXPECT_EQ(lines, 1);
 }
+
+// A thin slab's two faces cross the same cells of a mesh sphere: each cell, broken out of
+// the mesh at the first face, is still met by the second.
+TEST_F(BooleanEngineTest, AMeshCellCrossedByTwoFacesGetsBothLines)
+{
+    AddMeshSphere(0, 0, 0, 10, 12, 12, 2);
+    const double vs = ClosedVolume(2);
+    const double vslab = 0.3 * 40 * 40;
+    double vu = 0, vi = 0;
+    for (int op : {1, 2}) {
+        Doc().ResetDrawing();
+        AddBox(1.7, -20, -20, 2.0, 20, 20, 1);
+        AddMeshSphere(0, 0, 0, 10, 12, 12, 2);
+        (op == 1 ? vu : vi) = Combine(op);
+        EXPECT_TRUE(NoTemporaries());
+    }
+    EXPECT_FALSE(std::isnan(vu));
+    EXPECT_FALSE(std::isnan(vi));
+    EXPECT_NEAR(vu + vi, vs + vslab, (vs + vslab) * 1e-6);
+}
