@@ -192,6 +192,13 @@ int CTarvSolid::SplitFaceBySegments(int32_t face, const std::vector<double>& seg
     // An end within 0.05 of the outline lies on it: the crossing lists drop points that close
     // to each other, so a cut may stop just short of the edge it crosses.
     auto snapToOutline = [&](double& x, double& y) {
+        // An outline point within 0.05 takes it first, so that no sliver is left beside it.
+        for (size_t i = 0; i + 1 < px.size(); ++i)
+            if (std::hypot(px[i] - x, py[i] - y) < 0.05) {
+                x = px[i];
+                y = py[i];
+                return;
+            }
         double best = 0.05, fx = x, fy = y;
         for (size_t i = 0; i + 1 < px.size(); ++i) {
             const double dx = px[i + 1] - px[i], dy = py[i + 1] - py[i];
