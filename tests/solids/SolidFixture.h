@@ -126,16 +126,17 @@ public:
         return out;
     }
 
-    // Closed: each edge cut at the vertices on it (within 0.05) gives pieces lying in exactly
-    // two faces. The volume from faces oriented across shared pieces (NaN when not closed).
+    // Closed: vertices within 0.05 are one; each edge cut at the vertices on it (within 0.05)
+    // gives pieces lying in exactly two faces. The volume from faces oriented across shared
+    // pieces (NaN when not closed).
     double ClosedVolume(int solid, int* badPieces = nullptr)
     {
         const auto faces = Faces(solid);
         std::vector<P3> verts;
         auto vid = [&](const P3& p) {
             for (size_t i = 0; i < verts.size(); ++i)
-                if (std::fabs(verts[i].x - p.x) < 0.02 && std::fabs(verts[i].y - p.y) < 0.02 &&
-                    std::fabs(verts[i].z - p.z) < 0.02)
+                if (std::fabs(verts[i].x - p.x) < 0.05 && std::fabs(verts[i].y - p.y) < 0.05 &&
+                    std::fabs(verts[i].z - p.z) < 0.05)
                     return int(i);
             verts.push_back(p);
             return int(verts.size() - 1);
