@@ -176,6 +176,9 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
         solids0[size_t(e)] = doc->GetEntitySolid(e);
     }
     auto giveUp = [&](int16_t why) {
+        for (int32_t e = entities0; e < doc->GetEntityCount(); ++e)
+            if (SolidOf(e) == kSolidLine)
+                DrawOrEraseEntity(*doc, e, 1, 1, 0);
         doc->SetEntityCount(entities0);
         doc->SetPointCount(points0);
         for (int32_t e = 0; e < entities0; ++e) {
@@ -304,12 +307,16 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
         doc->SetEntityFlags(e, kRemoveMark);
     for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
         const int16_t s = SolidOf(e);
-        if (s == kSolidLine)
+        if (s == kSolidLine) {
+            DrawOrEraseEntity(*doc, e, 1, 1, 0); // the lines showed while they existed
             doc->SetEntityFlags(e, kRemoveMark);
-        else if (s == kSolidHitA || s == kSolidHitB || (s == b && Editable(e)))
+        } else if (s == kSolidHitA || s == kSolidHitB || (s == b && Editable(e))) {
             doc->SetEntitySolid(e, uint16_t(a));
+        }
     }
     doc->RemoveFlaggedEntities(kRemoveMark, 1);
-    doc->RedrawAllViews();
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
+        if (ours(e, a))
+            DrawOrEraseEntity(*doc, e, 0, 1, 0);
     state = 0;
 }
