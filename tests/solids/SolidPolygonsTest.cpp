@@ -233,3 +233,49 @@ TEST_F(SolidTest, MarkForRemovalOfAMeshMarksExactlyItsRows)
         EXPECT_TRUE(w.HasStateBits(e, 129)) << e;
     EXPECT_FALSE(w.HasStateBits(6, 129));
 }
+
+TEST_F(SolidTest, TheBufferTakesAWholeFaceAndAnAdditionOver200PointsFails)
+{
+    std::vector<P3> ring;
+    for (int i = 0; i < 254; ++i)
+        ring.push_back({10 * std::cos(2 * M_PI * i / 254), 10 * std::sin(2 * M_PI * i / 254), 0});
+    const int32_t face = AddFace(ring, 3);
+    ASSERT_EQ(Doc().GetEntityPointCount(face), 255);
+    CTarvSolid w(Doc());
+    int n = 0;
+    w.LoadFacePoints(face, w.set[1], n);
+    EXPECT_EQ(n, 255);
+    EXPECT_DOUBLE_EQ(w.set[1].x[255], w.set[1].x[1]);
+    const int32_t count = Doc().GetEntityCount();
+    EXPECT_EQ(w.AddWorkEntity(31, &w.set[1], 201), 0);
+    EXPECT_EQ(Doc().GetEntityCount(), count);
+    EXPECT_EQ(w.AddWorkEntity(31, &w.set[1], 200), 1);
+}
+
+TEST_F(SolidTest, ACellBrokenOutOfAMeshKeepsTheMeshAttributes)
+{
+    AddMeshSphere(0, 0, 0, 10, 4, 4, 6);
+    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+        Doc().SetEntityColor(e, 0x02123456);
+        Doc().SetEntityLayer(e, 3);
+        Doc().SetEntityMaterial(e, 9);
+        Doc().SetEntitySmooth(e, 0);
+        Doc().SetEntityGroup(e, 4);
+    }
+    const double before = ClosedVolume(6);
+    CTarvSolid w(Doc());
+    int32_t cell = -1;
+    ASSERT_EQ(w.ExplodeMeshAtCell(1, 2, 0, 6, cell), 1);
+    EXPECT_TRUE(w.HasStateBits(0, 129));
+    Doc().RemoveFlaggedEntities(129, 1);
+    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+        EXPECT_EQ(Doc().GetEntityColor(e), 0x02123456u) << e;
+        EXPECT_EQ(Doc().GetEntityLayer(e), 3) << e;
+        EXPECT_EQ(Doc().GetEntityMaterial(e), 9) << e;
+        EXPECT_EQ(Doc().GetEntitySmooth(e), 0) << e;
+        EXPECT_EQ(Doc().GetEntityGroup(e), 4) << e;
+        EXPECT_EQ(Doc().GetEntitySolid(e), 6) << e;
+    }
+    // The pieces hold the same surface.
+    EXPECT_NEAR(ClosedVolume(6), before, 1e-9);
+}
