@@ -26,6 +26,7 @@
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
+#include "ui/CPartsListDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -41,6 +42,7 @@
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
+#include "ui/ImportProgressWidget.h"
 
 namespace {
 
@@ -129,6 +131,13 @@ std::unique_ptr<QTranslator> LoadQtTranslations()
     return translator;
 }
 
+// The parts-list dialog the command shows.
+QtPartsListDialogs& PartsListDialogs()
+{
+    static QtPartsListDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -151,6 +160,8 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetPartsListDialogPort(&PartsListDialogs());
+    SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
     SetEmbeddingHost(&m_container);
@@ -175,7 +186,9 @@ TarvApplication::~TarvApplication()
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
+    SetPartsListDialogPort(nullptr);
     SetPointerPort(nullptr);
+    SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);

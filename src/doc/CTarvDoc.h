@@ -421,6 +421,7 @@ public:
     int16_t itemOriginY = 0;
     int16_t directDrawing = 0;        // single entities and marks drawn straight into views
     int16_t drawIntoBitmaps = 0;      // entities also go into the views' off-screen bitmaps
+    int16_t unclippedOutput = 0;      // the metafile export: lines not clipped to the window
     int16_t bitmapState = 1;          // 1: the next paint rebuilds the off-screen bitmap
     int16_t showAttributes = 0;
     int16_t textDrawingOption = 1;
@@ -568,6 +569,9 @@ public:
     int16_t systemByte26 = 0;                 // record 1305 of a binary drawing
     std::array<uint8_t, 128> savedViewBlock{}; // record 1345 as read; first word 1 when present
     int16_t loadingMark = 0;                  // set while a binary read fills the views
+    // The running import's progress dialog, null when none: while it is set no command
+    // reaches the drawing, and closing the drawing presses its Cancel.
+    class ImportProgressDialog* importProgress = nullptr;
 };
 
 // Edit Undo (57643) and Edit Redo (57644) on a document: 1 when done, 0 when refused (nothing
