@@ -334,6 +334,7 @@ private:
     IdBitmap groupIds_;
     IdBitmap solidIds_;
     UndoSet undo_;
+    std::vector<int32_t> savedThisCommand_; // copied by SaveEntityForUndo since the last aging
     UndoSet redo_;
 
     CommandStack commandStack_;
@@ -502,6 +503,10 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // Object snaps, trims, joins, constructions and chains (CTarvDocSnapCommands.cpp).
+    void OnSnapCommand(uint16_t id);      // the one-shot snaps and their cursor-only twins
+    void OnSnapNone();                    // 10222
+    void OnModifyCommand(uint16_t id);    // started with flags 8, ended by their points
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.

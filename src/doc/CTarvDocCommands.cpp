@@ -10,6 +10,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocSnapCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -52,7 +53,8 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 
 // Both tables of the document: this file's and the selection and edit commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap()};
+                                                          GetEditCommandMap(),
+                                                          GetSnapCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
