@@ -7,6 +7,7 @@
 #include "commands/EngineHooks.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -109,6 +110,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Chain:
+        return &RunChainCommand;
     default:
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "store/StoreTypes.h"
 
@@ -53,6 +54,21 @@ public:
     // what it read the selection and the points the drawing's reference points. 0 when the
     // file cannot be opened, else 1 (MergeDrawing.cpp).
     int MergeDrawingFile(uint16_t id, const PointRecord* points, int count);
+
+    // Constructions on picked lines (Constructions.cpp). The compute operations turn the
+    // entered points into the new entity's points in place and add nothing, so previews call
+    // them on a copy; 0 when a pick or the geometry fails.
+    int BuildTangentCircle(uint16_t id, PointRecord* points, int count);
+    int BuildPerpendicular(uint16_t id, PointRecord* points, int count);
+    int BuildPerpendicularPlane(uint16_t id, PointRecord* points, int count);
+    int BuildParallel(uint16_t id, PointRecord* points, int count);
+    int ComputeTangentCircle(PointRecord* points, int& count);
+    int ComputePerpendicularToLine(PointRecord* points, int count);
+    int ComputePerpendicularFromLine(PointRecord* points, int count);
+    // The result may hold more points than a command level (a polyline of 255 points closes
+    // with 256): points grows to hold it. type: the entity type to add.
+    int ComputeParallel(std::vector<PointRecord>& points, int& count, uint16_t& type);
+    int ComputePerpendicularPlane(PointRecord* points, int& count);
 
 private:
     // One entity with the current settings, layer and material.
