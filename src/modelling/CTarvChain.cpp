@@ -239,8 +239,12 @@ int CTarvChain::BuildChain(const int32_t* ordered, int count, uint16_t mode)
             kept.push_back(pts[k]);
     if (kept.size() < 2)
         return fail();
+    // A face closes exactly: an end within the tolerance of the start becomes the start, so
+    // the store adds no closing point of its own beside it.
     if (faces && Apart(kept.back(), kept.front()))
         kept.push_back(kept.front());
+    else if (faces)
+        kept.back() = kept.front();
     if (faces && kept.size() < 4)
         return fail();
     for (int k = 0; k < count; ++k)

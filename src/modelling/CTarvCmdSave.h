@@ -65,8 +65,8 @@ public:
     int ComputeTangentCircle(PointRecord* points, int& count);
     int ComputePerpendicularToLine(PointRecord* points, int count);
     int ComputePerpendicularFromLine(PointRecord* points, int count);
-    // The result may hold more points than a command level (a polyline of 255 points closes
-    // with 256): points grows to hold it. type: the entity type to add.
+    // The result may hold more points than a command level (a polyline read from a file has
+    // up to 255): points grows to hold it. type: the entity type to add.
     int ComputeParallel(std::vector<PointRecord>& points, int& count, uint16_t& type);
     int ComputePerpendicularPlane(PointRecord* points, int& count);
 
