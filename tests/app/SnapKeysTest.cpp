@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTest>
 
+#include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
+#include "app/ViewWidget.h"
+#include "commands/CommandEngine.h"
 #include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocTemplate.h"
 
 namespace {
 
@@ -36,6 +40,20 @@ TEST(SnapKeysTest, FullStopAndCommaTypeIntoAFocusedEdit)
     QTest::keyClick(program.Window(), Qt::Key_J);
     EXPECT_EQ(doc->pendingSnap, 10164);
     doc->pendingSnap = 0;
+
+    // In the view, "." enters the nearest end point into the running command.
+    const PointRecord line[2] = {{0.0, 0.0, 0.0, 1.0}, {50.0, 20.0, 0.0, 1.0}};
+    ASSERT_EQ(doc->AddEntityWithPoints(1, line, 2, {}), 1);
+    StartCommand(*doc, MakeStartWord(StartCompletesRunning, kCmdLine), GetTarvApp());
+    auto* frame = static_cast<DrawingFrame*>(program.Window()->MdiArea()->activeSubWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->View()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(frame->View(), Qt::Key_Period);
+    ASSERT_EQ(doc->GetPointsEntered(), 1);
+    const PointRecord& entered = doc->GetCommandStack().Top().points[0];
+    EXPECT_TRUE((entered.x == 0.0 && entered.y == 0.0) ||
+                (entered.x == 50.0 && entered.y == 20.0));
     program.Finish();
 }
 
