@@ -112,6 +112,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunEditCommand;
     case W::Chain:
         return &RunChainCommand;
+    case W::Connect:
+        return &RunConnectCommand;
     default:
         return nullptr;
     }

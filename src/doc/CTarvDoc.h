@@ -507,6 +507,9 @@ public:
     void OnSnapCommand(uint16_t id);      // the one-shot snaps and their cursor-only twins
     void OnSnapNone();                    // 10222
     void OnModifyCommand(uint16_t id);    // started with flags 8, ended by their points
+    // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
+    void OnExtrudeVary();                 // 10152: only with a selection, scales reset
+    void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.

@@ -11,6 +11,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocSnapCommands.h"
+#include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -54,7 +55,8 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 // Both tables of the document: this file's and the selection and edit commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
                                                           GetEditCommandMap(),
-                                                          GetSnapCommandMap()};
+                                                          GetSnapCommandMap(),
+                                                          GetMeshCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {

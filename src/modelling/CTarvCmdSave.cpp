@@ -136,6 +136,24 @@ bool BuildEntitiesOfKind(PointBuilderKind kind, CTarvDoc& doc, CTarvView* view, 
     case K::BuildPlane:
         result = save.BuildPlane(p, n);
         return true;
+    case K::BuildCircularExtrusion:
+        result = save.BuildCircularExtrusion(p, n);
+        return true;
+    case K::BuildSpiralExtrusion:
+        result = save.BuildSpiralExtrusion(p, n);
+        return true;
+    case K::BuildExtrusion:
+        result = save.BuildExtrusion(id, p, n);
+        return true;
+    case K::BuildCircularCopies:
+        result = save.BuildCircularCopies(p, n);
+        return true;
+    case K::BuildCopyArray:
+        result = save.BuildCopyArray(id, p, n);
+        return true;
+    case K::MeshThroughCurves:
+        result = save.MeshThroughCurves(0, n, p, nullptr);
+        return true;
     default:
         return false;
     }

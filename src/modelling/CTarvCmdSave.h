@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/PlaneRotation.h"
 #include "store/StoreTypes.h"
 
 enum class PointBuilderKind : uint8_t;
+class MeshWriter;
 
 class CTarvDoc;
 class CTarvView;
@@ -69,6 +71,46 @@ public:
     // up to 255): points grows to hold it. type: the entity type to add.
     int ComputeParallel(std::vector<PointRecord>& points, int& count, uint16_t& type);
     int ComputePerpendicularPlane(PointRecord* points, int& count);
+    // SelectSweep (10136) and SelectSpiral (10135): reference point, its new position and the
+    // axis (a third point alone: parallel to z). Each marked profile becomes a mesh
+    // (Sweeps.cpp). Steps below 1 are refused.
+    int BuildCircularExtrusion(PointRecord* points, int count);
+    int BuildSpiralExtrusion(PointRecord* points, int count);
+    int SweepSelection(const PointRecord* points, int count, int steps, float angle, double rise);
+    // Extrude (10151) and ExtrudeVary (10152) along the entered path with the main frame's
+    // scale list, which every extrusion leaves all 1.0.
+    int BuildExtrusion(uint16_t id, const PointRecord* path, int count);
+    // The rows of one profile for path points 1 to count - 1.
+    int ExtrudeProfile(MeshWriter& mesh, uint16_t id, const PointRecord* path, int count,
+                       const PointRecord* row, int rowCount, double length);
+
+    // SelectCirc (10134) and Repeat1 to Repeat3 (10159 to 10161) (CopyArrays.cpp).
+    int BuildCircularCopies(PointRecord* points, int count);
+    // One copy of an entity turned by phi about the reference (axis frame coordinates) and
+    // placed at the position, raised along the axis.
+    int CopyRotated(int32_t entity, const PlaneRotation& axis, const PointRecord& reference,
+                    const PointRecord& position, double cosPhi, double sinPhi, double rise);
+    int BuildCopyArray(uint16_t id, const PointRecord* points, int count);
+    // Copies of the entities first to end - 1 (markedOnly: the marked ones) at F + k (N - F),
+    // each moved by that point minus R; a first copy on R is skipped.
+    int CopyRange(int32_t first, int32_t end, int markedOnly, const PointRecord& r,
+                  const PointRecord& f, const PointRecord& n, int copies);
+    int CopyRange2D(int32_t first, int32_t end, int markedOnly, const PointRecord& r,
+                    const PointRecord& f, const PointRecord& n1, const PointRecord& n2,
+                    int copies1, int copies2);
+    int CopyRange3D(int32_t first, int32_t end, int markedOnly, const PointRecord& r,
+                    const PointRecord& f, const PointRecord& n1, const PointRecord& n2,
+                    const PointRecord& n3, int copies1, int copies2, int copies3);
+    static void TranslatePoints(PointRecord* points, int count, const PointRecord& from,
+                                const PointRecord& to);
+
+    // Patch (10205) over three or four boundary curves: with flags 4 entities holds count
+    // entity indices, otherwise picks holds count pick points (MeshThroughCurves.cpp).
+    int MeshThroughCurves(int flags, int count, const PointRecord* picks,
+                          const int32_t* entities);
+    // Connect, ConnectC and ConnectS (10199 to 10201) through the picked curves; a failure
+    // leaves the drawing as it was.
+    int ConnectCurves(int count, PointRecord* points, uint16_t id);
 
 private:
     // One entity with the current settings, layer and material.
@@ -77,6 +119,12 @@ private:
     void MakeOneSolid(int32_t first);
     // Sphere, hemisphere, cylinder and cone: profile, revolution and one solid number.
     int BuildRevolvedBody(uint16_t id, PointRecord* points, int count);
+    // Copies the entities of [first, end) once per pass; those below markedBelow only when
+    // marked.
+    int CopyRangePasses(int32_t first, int32_t end, int32_t markedBelow, const PointRecord& r,
+                        const PointRecord& f, const PointRecord& n, int copies);
+    int CopyEntityMoved(int32_t entity, const PointRecord& offset);
+    int ConnectCurvesInStore(int count, PointRecord* points, uint16_t id);
 
     CTarvDoc* m_document;
     CTarvView* m_view;
@@ -84,5 +132,7 @@ private:
 
 // Runs the builder of a finished point command of that kind; false for the kinds this object
 // does not build.
+// The Connect commands' worker in the command dispatcher.
+int RunConnectCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count);
 bool BuildEntitiesOfKind(PointBuilderKind kind, CTarvDoc& doc, CTarvView* view, uint16_t id,
                          PointRecord* points, int count, int& result);
