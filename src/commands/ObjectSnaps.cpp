@@ -302,8 +302,8 @@ int IntersectLines3D(CTarvDoc& doc, const PointRecord& a1, const PointRecord& b1
 
 // The segment's ends are taken in world coordinates, the crossing is found in the arc's plane
 // and lies in it: a tilted arc is cut by the line's projection onto its plane.
-int SnapLineArcIntersection(CTarvDoc& doc, const PointRecord& a, const PointRecord& b,
-                            int32_t arc, const PointRecord& hint, PointRecord& out)
+int SnapLineArcIntersection(CTarvDoc& doc, const PointRecord& a, const PointRecord& b, int32_t arc,
+                            const PointRecord& hint, PointRecord& out)
 {
     if (arc < 0 || arc >= doc.GetEntityCount() || doc.GetEntityType(arc) != 16)
         return 0;

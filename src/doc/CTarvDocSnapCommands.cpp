@@ -43,8 +43,16 @@ const MessageMapEntry<CTarvDoc> kSnapCommands[] = {
 bool ActsAtOnce(uint16_t id)
 {
     switch (id) {
-    case 10071: case 10374: case 10072: case 10375: case 10163: case 10376:
-    case 10207: case 10379: case 10221: case 10381:
+    case 10071:
+    case 10374:
+    case 10072:
+    case 10375:
+    case 10163:
+    case 10376:
+    case 10207:
+    case 10379:
+    case 10221:
+    case 10381:
         return true;
     default:
         return false;
@@ -54,7 +62,13 @@ bool ActsAtOnce(uint16_t id)
 bool EmptiesPickList(uint16_t id)
 {
     switch (id) {
-    case 10163: case 10376: case 10164: case 10377: case 10207: case 10379: case 10319:
+    case 10163:
+    case 10376:
+    case 10164:
+    case 10377:
+    case 10207:
+    case 10379:
+    case 10319:
     case 10378:
         return true;
     default:

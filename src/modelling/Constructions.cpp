@@ -98,8 +98,8 @@ PointRecord CornerStep(const PointRecord& q0, const PointRecord& q1, const Point
 // One corner step in the plane of q0 q1 q2 (or the rotation used last when they span none);
 // the results come back in world coordinates.
 PointRecord CornerInPlane(const PointRecord& q0, const PointRecord& q1, const PointRecord& q2,
-                          const PointRecord& q3, bool ownPlane, PlaneRotation& rot,
-                          PointRecord& o0, PointRecord& o2)
+                          const PointRecord& q3, bool ownPlane, PlaneRotation& rot, PointRecord& o0,
+                          PointRecord& o2)
 {
     PointRecord q[4] = {q0, q1, q2, q3};
     if (ownPlane) {
@@ -341,8 +341,8 @@ int CTarvCmdSave::ComputeParallel(std::vector<PointRecord>& points, int& count, 
     }
     for (int i = s; i >= 1; --i) {
         const PointRecord q3 = i == s ? through : out[size_t(i) + 1];
-        out[size_t(i)] = CornerInPlane(w[size_t(i) + 1], w[size_t(i)], w[size_t(i) - 1], q3, true,
-                                       rot, o0, o2);
+        out[size_t(i)] =
+            CornerInPlane(w[size_t(i) + 1], w[size_t(i)], w[size_t(i) - 1], q3, true, rot, o0, o2);
         if (i == n - 2)
             out[size_t(n) - 1] = o0;
         if (i == 1)

@@ -49,13 +49,14 @@ int CTarvCmdExec::OnHammer(const PointRecord* points, int count)
             continue;
         for (int j = 0; j < n; ++j) {
             PointRecord& q = row[size_t(j)];
-            const double d = std::sqrt((q.x - from.x) * (q.x - from.x) +
-                                       (q.y - from.y) * (q.y - from.y) +
-                                       (q.z - from.z) * (q.z - from.z));
+            const double d =
+                std::sqrt((q.x - from.x) * (q.x - from.x) + (q.y - from.y) * (q.y - from.y) +
+                          (q.z - from.z) * (q.z - from.z));
             if (d > radius)
                 continue;
             const double u = (radius - d) / radius;
-            const double w = app.HammerType ? u * u : std::sin((2.0 * u - 1.0) * kPi / 2.0) / 2.0 + 0.5;
+            const double w =
+                app.HammerType ? u * u : std::sin((2.0 * u - 1.0) * kPi / 2.0) / 2.0 + 0.5;
             q.x += w * dx;
             q.y += w * dy;
             q.z += w * dz;

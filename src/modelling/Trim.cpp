@@ -194,8 +194,7 @@ int CTarvCmdExec::SplitLine(int32_t& entity, int segment)
     return 1;
 }
 
-int CTarvCmdExec::SplitLineTwice(int32_t entity, int segmentA, int segmentB, int32_t& a,
-                                 int32_t& b)
+int CTarvCmdExec::SplitLineTwice(int32_t entity, int segmentA, int segmentB, int32_t& a, int32_t& b)
 {
     EntityRecord r;
     std::vector<PointRecord> p;

@@ -52,8 +52,7 @@ TEST(SnapKeysTest, FullStopAndCommaTypeIntoAFocusedEdit)
     QTest::keyClick(frame->View(), Qt::Key_Period);
     ASSERT_EQ(doc->GetPointsEntered(), 1);
     const PointRecord& entered = doc->GetCommandStack().Top().points[0];
-    EXPECT_TRUE((entered.x == 0.0 && entered.y == 0.0) ||
-                (entered.x == 50.0 && entered.y == 20.0));
+    EXPECT_TRUE((entered.x == 0.0 && entered.y == 0.0) || (entered.x == 50.0 && entered.y == 20.0));
     program.Finish();
 }
 

@@ -159,9 +159,9 @@ TEST_F(SectionEditTest, HammerWeightsFallFromThePickToTheRadius)
         double distance;
         double moved; // share of the vector
     } cases[] = {
-        {"at the pick, rounded", 0, 0.0, 1.0},  {"at the pick, pointed", 1, 0.0, 1.0},
-        {"half way, rounded", 0, 5.0, 0.5},     {"half way, pointed", 1, 5.0, 0.25},
-        {"beyond the radius", 0, 10.5, 0.0},    {"at the radius", 1, 10.0, 0.0},
+        {"at the pick, rounded", 0, 0.0, 1.0}, {"at the pick, pointed", 1, 0.0, 1.0},
+        {"half way, rounded", 0, 5.0, 0.5},    {"half way, pointed", 1, 5.0, 0.25},
+        {"beyond the radius", 0, 10.5, 0.0},   {"at the radius", 1, 10.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
