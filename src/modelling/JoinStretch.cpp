@@ -306,7 +306,7 @@ int CTarvCmdExec::OnSecDel(const PointRecord* points, int count)
             // Every member must take part and lie wholly inside, wherever it stands.
             auto member = [&](const EntityRecord& er) {
                 return er.state != kDeleted &&
-                       (bySolid ? er.solid == r.solid && er.group == 0 : er.group == r.group);
+                       (bySolid ? er.solid == r.solid : er.group == r.group);
             };
             bool all = true;
             EntityRecord er;

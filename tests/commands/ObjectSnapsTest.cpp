@@ -158,6 +158,47 @@ TEST_F(ObjectSnapTest, SnapsFindTheirPointOrLeaveItAlone)
     }
 }
 
+TEST_F(ObjectSnapTest, PlaneSnapFindsMeshCellsAndTheNearestFace)
+{
+    // A mesh of one cell at z = 0 and a face above it at z = 10.
+    ASSERT_EQ(doc.AddEntityWithPoints(32, nullptr, 2, {}), 1);
+    Add(33, {P(0, 0), P(10, 0)});
+    Add(33, {P(0, 10), P(10, 10)});
+    const int32_t face = Add(31, {P(0, 0, 10), P(10, 0, 10), P(10, 10, 10), P(0, 10, 10)});
+    struct Case {
+        const char* name;
+        PointRecord at;
+        int32_t entity;
+        PointRecord expected;
+        double distance;
+    } cases[] = {
+        {"nearer the mesh", P(4, 6, 2), 0, P(4, 6, 0), 2.0},
+        {"nearer the face", P(4, 6, 7), face, P(4, 6, 10), 3.0},
+        {"beside the mesh", P(13, 6, -4), 0, P(10, 6, 0), 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointRecord p = c.at;
+        int32_t entity = -1;
+        double distance = -1.0;
+        EXPECT_EQ(SnapToPlane(&views[0], doc, p, entity, distance, 0), 1);
+        EXPECT_EQ(entity, c.entity);
+        EXPECT_NEAR(distance, c.distance, 1e-9);
+        ExpectAt(p, c.expected.x, c.expected.y, c.expected.z);
+        // The short form the undo table uses finds the same.
+        int32_t again = -1;
+        EXPECT_EQ(SnapToPlane(doc, c.at, again), 1);
+        EXPECT_EQ(again, c.entity);
+    }
+    // Marked only: nothing is marked.
+    PointRecord p = P(4, 6, 2);
+    int32_t entity = -1;
+    double distance = -1.0;
+    EXPECT_EQ(SnapToPlane(&views[0], doc, p, entity, distance, kPickMarkedOnly), 0);
+    EXPECT_EQ(entity, -1);
+    ExpectAt(p, 4, 6, 2);
+}
+
 TEST_F(ObjectSnapTest, TwoClickSnapsPickFirstThenIntersect)
 {
     Add(1, {P(0, 0), P(10, 0)});

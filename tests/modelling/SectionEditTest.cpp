@@ -88,6 +88,17 @@ TEST_F(SectionEditTest, StretchMovesOnlyPointsStrictlyInsideTheWidenedSection)
         ExpectNear(Points(line)[1], -20, -20, 0);
     }
 
+    // With JoinSelectOnly and a selection only the marked take part.
+    Fresh();
+    const int32_t marked = Line(P(5, 5), P(-20, -20));
+    const int32_t unmarked = Line(P(6, 6), P(-20, -20));
+    Mark(marked);
+    GetTarvApp().JoinSelectOnly = 1;
+    EXPECT_EQ(Run(10196, {P(0, 0), P(10, 10), P(0, 0), P(5, 0)}), 1);
+    ExpectNear(Points(marked)[0], 10, 5, 0);
+    ExpectNear(Points(unmarked)[0], 6, 6, 0);
+    GetTarvApp().JoinSelectOnly = 0;
+
     // Each row of a mesh moves once, through its header.
     Fresh();
     const int32_t header = Mesh({0, 5});

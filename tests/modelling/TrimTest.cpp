@@ -159,6 +159,18 @@ TEST_F(TrimTest, ArcsCirclesAndRefusals)
     ExpectNear(def[2], -10, 0, 0);
     ExpectNear(def[0], 0, 0, 0);
 
+    // With the pick rule the picked side stays, here the shorter one.
+    Fresh();
+    GetTarvApp().Trim1Type = 0;
+    const int32_t picked = Add(16, {P(0, 0), P(10, 0), P(-10, 0), P(0, 10)});
+    Line(P(5, -5), P(5, 20));
+    EXPECT_EQ(Run(10155, {P(9.6, 2.8), P(5, 15)}), 1);
+    const std::vector<PointRecord> kept = Points(picked);
+    ExpectNear(kept[1], 10, 0, 0);
+    EXPECT_NEAR(kept[2].x, 5, 1e-9);
+    EXPECT_NEAR(kept[2].y, std::sqrt(75.0), 1e-9);
+    GetTarvApp().Trim1Type = 1;
+
     // A full circle may be Trim1's cutting edge, never a trimmed entity nor Trim2's second.
     struct Refusal {
         const char* name;
