@@ -199,6 +199,26 @@ TEST_F(ObjectSnapTest, PlaneSnapFindsMeshCellsAndTheNearestFace)
     ExpectAt(p, 4, 6, 2);
 }
 
+TEST_F(ObjectSnapTest, EndPointsAreNearestInTheViewPlaneOrInSpace)
+{
+    Add(1, {P(0, 0, 0), P(40, 0, 0)});
+    Add(1, {P(1, 1, 50), P(40, 40, 50)});
+    PointRecord p = P(1, 1, 0);
+    EXPECT_EQ(SnapToEndPoint(views[0], p), 1);
+    ExpectAt(p, 1, 1, 50); // the same place on the screen
+    GetTarvApp().PickInViewPlane = 0;
+    p = P(1, 1, 0);
+    EXPECT_EQ(SnapToEndPoint(views[0], p), 1);
+    GetTarvApp().PickInViewPlane = 1;
+    ExpectAt(p, 0, 0, 0);
+    // The points entered so far count as end points too.
+    Start(kCmdLine, StartCompletesRunning);
+    Click(P(20, 20, 0));
+    p = P(19, 19, 0);
+    EXPECT_EQ(SnapToEndPoint(views[0], p), 1);
+    ExpectAt(p, 20, 20, 0);
+}
+
 TEST_F(ObjectSnapTest, TwoClickSnapsPickFirstThenIntersect)
 {
     Add(1, {P(0, 0), P(10, 0)});
