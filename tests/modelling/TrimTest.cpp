@@ -230,4 +230,22 @@ TEST_F(TrimTest, CornerOnOnePolylineSplitsItOnceAndUndoPutsItBackOnce)
     ExpectPoints(Points(0), poly);
 }
 
+TEST_F(TrimTest, ASplitTheStoreRefusesLeavesThePolylineAsItWas)
+{
+    const int32_t poly = Add(1, {P(0, 0), P(10, 0), P(10, 10)});
+    Line(P(3, -5), P(3, 30));
+    // Room for one piece only: the split needs two.
+    const int32_t full = kMaxEntityPages * kEntityPageSize - 1;
+    const PointRecord far[2] = {P(1e6, 1e6), P(1e6 + 1, 1e6)};
+    while (doc.GetEntityCount() < full && doc.AddEntityWithPoints(1, far, 2, {})) {
+    }
+    ASSERT_EQ(doc.GetEntityCount(), full);
+    const std::vector<PointRecord> cut = {P(1, 0), P(3, -5)};
+    CTarvCmdExec exec(doc);
+    EXPECT_EQ(exec.OnTrim(10155, cut.data(), 2), 0);
+    EXPECT_EQ(doc.GetEntityCount(), full);
+    ExpectPoints(Points(poly), {P(0, 0), P(10, 0), P(10, 10)});
+    EXPECT_EQ(doc.GetEntityFlags(poly) & 0x81, 0);
+}
+
 } // namespace
