@@ -3,6 +3,7 @@
 #include "modelling/EditFixture.h"
 
 #include <cmath>
+#include <random>
 
 #include "commands/Dispatch.h"
 #include "doc/CTarvApp.h"
@@ -219,6 +220,47 @@ TEST_F(ConstructionTest, ParallelsKeepTheirDistanceOnEverySegment)
     EXPECT_EQ(save.ComputeParallel(work, count, type), 1);
     EXPECT_EQ(count, 255);
     EXPECT_EQ(doc.GetEntityCount(), 1); // a compute operation adds nothing
+}
+
+TEST_F(ConstructionTest, ParallelsOfRandomPolylinesStayOnTheirOffsetLines)
+{
+    std::mt19937 random(18);
+    std::uniform_real_distribution<double> length(20.0, 40.0), turn(0.35, 2.8), offset(1.0, 3.0);
+    std::uniform_int_distribution<int> points(3, 12), sign(0, 1);
+    auto lineDistance = [](const PointRecord& a, const PointRecord& b, const PointRecord& p) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / std::hypot(dx, dy);
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Fresh();
+        std::vector<PointRecord> w{P(0, 0)};
+        double heading = 0.0;
+        const int n = points(random);
+        for (int k = 1; k < n; ++k) {
+            const double l = length(random);
+            w.push_back(P(w.back().x + l * std::cos(heading), w.back().y + l * std::sin(heading)));
+            heading += sign(random) ? turn(random) : -turn(random);
+        }
+        Add(1, w);
+        const int s = int(random() % unsigned(n - 1));
+        const PointRecord& a = w[size_t(s)];
+        const PointRecord& b = w[size_t(s) + 1];
+        const double d = offset(random), len = std::hypot(b.x - a.x, b.y - a.y);
+        const PointRecord mid = P((a.x + b.x) / 2, (a.y + b.y) / 2);
+        const PointRecord through = P(mid.x - d * (b.y - a.y) / len, mid.y + d * (b.x - a.x) / len);
+        std::vector<PointRecord> work = {mid, through};
+        int count = 2;
+        uint16_t type = 0;
+        ASSERT_EQ(CTarvCmdSave(doc, &views[0]).ComputeParallel(work, count, type), 1);
+        ASSERT_EQ(count, n);
+        EXPECT_EQ(type, 1);
+        for (int i = 0; i + 1 < n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(lineDistance(w[size_t(i)], w[size_t(i) + 1], work[size_t(i)]), d, 1e-6);
+            EXPECT_NEAR(lineDistance(w[size_t(i)], w[size_t(i) + 1], work[size_t(i) + 1]), d, 1e-6);
+        }
+    }
 }
 
 class ChainTest : public ConstructionTest {
