@@ -3,6 +3,7 @@
 #include "modelling/EditFixture.h"
 
 #include <cmath>
+#include <random>
 
 #include "doc/CTarvApp.h"
 
@@ -246,6 +247,51 @@ TEST_F(TrimTest, ASplitTheStoreRefusesLeavesThePolylineAsItWas)
     EXPECT_EQ(doc.GetEntityCount(), full);
     ExpectPoints(Points(poly), {P(0, 0), P(10, 0), P(10, 10)});
     EXPECT_EQ(doc.GetEntityFlags(poly) & 0x81, 0);
+}
+
+TEST_F(TrimTest, CrossingsOfRandomCirclesAndLinesLieOnBoth)
+{
+    std::mt19937 random(116);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0), radius(5.0, 40.0);
+    int crossed = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Fresh();
+        const PointRecord ca = P(coordinate(random), coordinate(random));
+        const PointRecord cb = P(coordinate(random), coordinate(random));
+        const double ra = radius(random), rb = radius(random);
+        const int32_t a = Add(16, {ca, P(ca.x + ra, ca.y), P(ca.x + ra, ca.y), P(ca.x, ca.y + ra)});
+        const int32_t b = Add(16, {cb, P(cb.x + rb, cb.y), P(cb.x + rb, cb.y), P(cb.x, cb.y + rb)});
+        CTarvCmdExec exec(doc);
+        PlaneRotation rot;
+        double z = 0.0;
+        ASSERT_EQ(CTarvCmdExec::ArcPlaneOf(doc, a, rot, z), 1);
+        const double d = std::hypot(cb.x - ca.x, cb.y - ca.y);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const int found = exec.IntersectArcs(a, b, x0, y0, x1, y1);
+        EXPECT_EQ(found, d <= ra + rb && d >= std::fabs(ra - rb) ? 1 : 0);
+        if (found) {
+            ++crossed;
+            for (PointRecord p : {PointRecord{x0, y0, z, 1.0}, PointRecord{x1, y1, z, 1.0}}) {
+                RotateFromPlane(p, rot);
+                EXPECT_NEAR(std::hypot(p.x - ca.x, p.y - ca.y), ra, 1e-6);
+                EXPECT_NEAR(std::hypot(p.x - cb.x, p.y - cb.y), rb, 1e-6);
+            }
+        }
+        // The line through both centres crosses circle a where it meets it.
+        x0 = y0 = x1 = y1 = 0.0;
+        if (d > 0.0 && exec.IntersectLineArc(ca, cb, a, x0, y0, x1, y1)) {
+            for (PointRecord p : {PointRecord{x0, y0, z, 1.0}, PointRecord{x1, y1, z, 1.0}}) {
+                RotateFromPlane(p, rot);
+                EXPECT_NEAR(std::hypot(p.x - ca.x, p.y - ca.y), ra, 1e-6);
+                const double cross = (p.x - ca.x) * (cb.y - ca.y) - (p.y - ca.y) * (cb.x - ca.x);
+                EXPECT_NEAR(cross / d, 0.0, 1e-6);
+            }
+        } else {
+            ADD_FAILURE() << "the line through the centre misses its circle";
+        }
+    }
+    EXPECT_GT(crossed, 20);
 }
 
 } // namespace
