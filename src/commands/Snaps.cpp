@@ -213,8 +213,7 @@ void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity)
     app.DimensionType = 1;
     CTvText textObject(&doc, view, text, &record);
     int n = record.pointCount;
-    const int style = record.type == 75 ? app.LinearDimensionFormat : 4;
-    DrawDimension(nullptr, record.type, points.data(), n, CTvText::kCreate, style, textObject);
+    DrawDimension(nullptr, record.type, points.data(), n, CTvText::kCreate, 4, textObject);
     app.DimensionType = kept;
 }
 

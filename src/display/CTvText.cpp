@@ -107,6 +107,32 @@ OutlineFont* CTvText::GetOutlineFont()
     return m_outlineFont.get();
 }
 
+// ---- dimensions ----
+
+void CTvText::SetText(std::string_view text)
+{
+    m_fullText.assign(text);
+    m_drawText = CutAtMark(text);
+}
+
+void CTvText::PrepareForDimension()
+{
+    m_dirCos = m_dirCos2 = 1.0;
+    m_dirSin = m_dirSin2 = 0.0;
+    m_deviceText = 0;
+    m_angle = 0.0;
+    m_bold = 0;
+    m_italic = 0;
+    m_entryHeight = m_height;
+}
+
+double CTvText::MeasureTextLength(DeviceContext* dc)
+{
+    double width = 0.0, height = 0.0;
+    MeasureString(dc, width, height);
+    return width * m_height / height;
+}
+
 // ---- font and suffixes ----
 
 int CTvText::CreateTextFont(int height)

@@ -17,6 +17,22 @@ class CTarvView;
 // A glyph outline point's coordinate: signed integer part plus unsigned fraction / 65536.
 void PointFxToDoubles(double* x, double* y, FixedPoint16 fx, FixedPoint16 fy);
 
+// A dimension's style and working fields: the dimension code fills them for one drawing.
+struct DimensionFields {
+    std::int16_t precision = 0;
+    std::int16_t arrowhead = 0;
+    std::int16_t numberFormat = 0;
+    std::int16_t textPosition = 0;
+    std::int16_t justification = 1; // 1 centred, 2 right, 0 left
+    double styleFactor = 0.0;
+    double gapFactor = 0.0;
+    double overShootFactor = 0.0;
+    double textHeight = 0.0;
+    double arrowSize = 0.0;
+    std::uint8_t orientation = 4;
+    PlaneRotation rotation;
+};
+
 class CTvText {
 public:
     // Text flags of DrawText.
@@ -80,6 +96,22 @@ public:
     double GetDirectionSin() const { return m_dirSin; }
     void SetTextsAsLines(int on) { m_textsAsLines = static_cast<std::int16_t>(on); }
     int GetTextsAsLines() const { return m_textsAsLines; }
+    // ---- dimensions ----
+    DimensionFields& Dimension() { return m_dimension; }
+    const DimensionFields& Dimension() const { return m_dimension; }
+    CTarvDoc* GetDocument() const { return m_doc; }
+    CTarvView* GetView() const { return m_view; }
+    EntityRecord& Record() { return m_record; }
+    // The text as stored and, up to its attribute mark, as drawn.
+    void SetText(std::string_view text);
+    void SetAddFlag(int on) { m_addFlag = static_cast<std::int16_t>(on ? 1 : 0); }
+    int GetDrawFlag() const { return m_drawFlag; }
+    // The state a dimension's value text is drawn in: directions reset, no measurement
+    // suffix, no angle, neither bold nor italic, the entry height from the text height.
+    void PrepareForDimension();
+    // The length of the drawn text's baseline at the text height.
+    double MeasureTextLength(DeviceContext* dc);
+
     // The font the outlines come from (made on demand), null when none can be opened.
     OutlineFont* GetOutlineFont();
 
@@ -120,6 +152,7 @@ private:
     double m_baselineLength = 0.0;
     std::int16_t m_textsAsLines = 0;
     std::int16_t m_dimensionSetting = 0;
+    DimensionFields m_dimension;
 
     // Long-lived work buffers: nothing is allocated per character.
     std::unique_ptr<OutlineFont> m_outlineFont;

@@ -56,8 +56,8 @@ void DrawDimensionEntity(CTarvDoc* doc, DeviceContext& dc, CTarvView& view,
 {
     CTvText textObject(doc, &view, text, &record);
     int n = count;
-    const int style = record.type == 75 ? GetTarvApp().LinearDimensionFormat : 4;
-    DrawDimension(&dc, record.type, points.data(), n, CTvText::kDraw, style, textObject);
+    const int orientation = record.type == 75 ? GetTarvApp().DimensionOrientation : 4;
+    DrawDimension(&dc, record.type, points.data(), n, CTvText::kDraw, orientation, textObject);
 }
 
 // The types both dispatchers draw alike; false for the ones they treat differently.

@@ -507,6 +507,14 @@ public:
     void OnSnapCommand(uint16_t id);      // the one-shot snaps and their cursor-only twins
     void OnSnapNone();                    // 10222
     void OnModifyCommand(uint16_t id);    // started with flags 8, ended by their points
+    // Texts, arrows, dimensions and the small edit commands (CTarvDocDrawingCommands.cpp).
+    void OnPointCommand(uint16_t id);       // started with flags 8, waits for its points
+    void OnNestedPointCommand(uint16_t id); // started over the running command
+    void OnText3D();                        // 10113, with its drag preview
+    void OnExtrusionScales();               // 10153, only with two points entered
+    void OnDeleteLast();                    // 10371
+    void OnMovePictureHandle();             // 10382, only with a selection
+    void OnUpdateNeedsPoint(struct CCmdUI& ui);
     // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
     void OnExtrudeVary();                 // 10152: only with a selection, scales reset
     void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
@@ -536,6 +544,9 @@ public:
     PointRecord coordinateOrigin{0.0, 0.0, 0.0, 1.0}; // command 10127
     PointRecord gridCenter{0.0, 0.0, 0.0, 1.0};       // command 10334
     int16_t dragMode = 0;       // the picture handle being dragged (10382): 0-3 corners, 4-7 edges
+    // The handle rectangle of that picture (view x, y, depth): corners R0-R3, then the
+    // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
+    std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
 
 public:

@@ -53,10 +53,9 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 };
 
 // Both tables of the document: this file's and the selection and edit commands'.
-const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {kDocumentCommands,
-                                                          GetEditCommandMap(),
-                                                          GetSnapCommandMap(),
-                                                          GetMeshCommandMap()};
+const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
+    kDocumentCommands, GetEditCommandMap(), GetSnapCommandMap(), GetMeshCommandMap(),
+    GetDrawingCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {

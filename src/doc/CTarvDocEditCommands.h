@@ -6,3 +6,5 @@
 class CTarvDoc;
 
 const MessageMapEntry<CTarvDoc>* GetEditCommandMap();
+// Texts, arrows, dimensions and the small edit commands.
+const MessageMapEntry<CTarvDoc>* GetDrawingCommandMap();

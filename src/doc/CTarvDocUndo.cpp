@@ -4,6 +4,7 @@
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
 #include "doc/CTarvDoc.h"
+#include "modelling/SmallEdits.h"
 #include "platform/MessageSink.h"
 #include "store/EntityTypes.h"
 
@@ -459,8 +460,11 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
     case 10371:
         if (entityCount_ > 0) {
             uint16_t solid = Entity(entityCount_ - 1).solid;
+            int32_t header = -1, lastRow = -1;
             if (solid != 0)
                 saveSolid(solid, 0);
+            else if (FindMeshOfRow(*this, entityCount_ - 1, header, lastRow))
+                std::fill(save.begin() + header, save.begin() + lastRow + 1, uint8_t(1));
             else
                 save[entityCount_ - 1] = 1;
         }

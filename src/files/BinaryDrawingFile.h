@@ -96,10 +96,9 @@ private:
 
 // What a stream of the document would not hold, counted with the writer's own filters.
 struct BinaryDrawingLosses {
-    int dimensions = 0;  // types 74 and 75 in a 2-D stream: their strokes are not built yet
     int hiddenTexts = 0; // types 22 and 40 in a 2-D stream: nothing draws them
     int materials = 0;   // beyond what one record 1400 carries (value size 8)
-    bool Any() const { return dimensions > 0 || hiddenTexts > 0 || materials > 0; }
+    bool Any() const { return hiddenTexts > 0 || materials > 0; }
 };
 BinaryDrawingLosses CountBinaryDrawingLosses(CTarvDoc& doc, bool twoD);
 // Tells the user what the stream will not hold, before anything is written, and asks whether

@@ -339,6 +339,16 @@ int AddTextStrokesOf(CTarvDoc& doc, CTarvView& view, const EntityRecord& record,
     return record.group == 0 ? strokes.GetRecord().group : 0;
 }
 
+// The strings of entities about to be cut off the store's end.
+void DeleteStrokeTexts(CTarvDoc& doc, std::int32_t first, std::int32_t end)
+{
+    for (std::int32_t e = first; e < end; ++e) {
+        const std::int32_t id = doc.GetEntityStringId(e);
+        if (id != 0 && EntityTypeHasText(doc.GetEntityType(e)))
+            doc.DeleteString(id);
+    }
+}
+
 // "%d" of a message replaced by the number.
 std::string FormatCount(unsigned id, int count)
 {
@@ -512,8 +522,8 @@ int CTarvSaveBinary::WriteEntity2D(std::int32_t entity, const EntityRecord& reco
         if (record.type == 3 || record.type == 15) {
             if (const int group = AddTextStrokesOf(*m_doc, view, record, list))
                 m_strokeGroups.push_back(group);
-        } else {
-            AddTextStrokes(*m_doc, view, entity);
+        } else if (const int group = AddTextStrokes(*m_doc, view, entity)) {
+            m_strokeGroups.push_back(group);
         }
         const std::int32_t entitiesAfter = m_doc->GetEntityCount();
         int result = 1;
@@ -527,11 +537,13 @@ int CTarvSaveBinary::WriteEntity2D(std::int32_t entity, const EntityRecord& reco
                 result = WriteEntity2D(e, stroke, strokePoints.data(), int(strokePoints.size()),
                                        view, block, first, valueSize, doubleFlag, archive);
             }
-            // The strokes leave no trace in the drawing.
+            // The strokes leave no trace in the drawing: their texts go with them.
+            DeleteStrokeTexts(*m_doc, entitiesBefore, entitiesAfter);
             m_doc->SetEntityCount(entitiesBefore);
             m_doc->SetPointCount(pointsBefore);
             return result;
         }
+        DeleteStrokeTexts(*m_doc, entitiesBefore, entitiesAfter);
         m_doc->SetEntityCount(entitiesBefore);
         m_doc->SetPointCount(pointsBefore);
         if (record.type != 3)
@@ -656,18 +668,9 @@ BinaryDrawingLosses CountBinaryDrawingLosses(CTarvDoc& doc, bool twoD)
     for (std::int32_t i = 0; i < count; ++i) {
         if (!PassesSaveFilters(doc, i, markedOnly, running) || !IsVisibleIn2D(doc, i))
             continue;
-        switch (doc.GetEntityType(i)) {
-        case 74:
-        case 75:
-            ++losses.dimensions;
-            break;
-        case 22:
-        case 40:
+        const std::uint16_t type = doc.GetEntityType(i);
+        if (type == 22 || type == 40)
             ++losses.hiddenTexts;
-            break;
-        default:
-            break;
-        }
     }
     return losses;
 }
@@ -678,8 +681,6 @@ bool ConfirmBinaryDrawingLosses(CTarvDoc& doc, bool twoD)
     if (!losses.Any())
         return true;
     std::string text = LoadResStringOrEmpty(62020);
-    if (losses.dimensions > 0)
-        text += "\n" + FormatCount(62021, losses.dimensions);
     if (losses.hiddenTexts > 0)
         text += "\n" + FormatCount(62022, losses.hiddenTexts);
     if (losses.materials > 0)

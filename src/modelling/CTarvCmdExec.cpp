@@ -1323,8 +1323,26 @@ int RunEditCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
         return exec.OnStretch(points, count);
     case 10198:
         return exec.OnSecDel(points, count);
+    case 10137:
+        return exec.OnUnit(points, count);
+    case 10371:
+        exec.DeleteLastEntity();
+        return 1;
+    case 10153:
+        exec.OnEditExtrusionScales();
+        return 1;
+    case 10318:
+        return exec.OnLineDistance(points, count);
+    case 10337:
+        return exec.OnPointMove(points, count);
+    case 10382:
+        return exec.OnMoveRectangleHandle(points, count);
+    case 10338:
+    case 10339:
+    case 6152:
+        return exec.OnSameAs(points, count, id);
     default:
-        return 0; // the small edit commands come later
+        return 0;
     }
 }
 

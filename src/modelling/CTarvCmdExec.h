@@ -102,6 +102,14 @@ public:
     int IntersectArcs(int32_t a, int32_t b, double& x0, double& y0, double& x1, double& y1);
     // The plane of a circle or arc and its height there; 0 for other entities or no plane.
     static int ArcPlaneOf(const CTarvDoc& doc, int32_t arc, PlaneRotation& rotation, double& z);
+    // ---- drawing unit and the small edit commands (SmallEdits.cpp, PointMoveCommand.cpp) ----
+    int16_t OnUnit(const PointRecord* points, int count);
+    void DeleteLastEntity();
+    void OnEditExtrusionScales();
+    int OnLineDistance(const PointRecord* points, int count);
+    int OnPointMove(const PointRecord* points, int count);
+    int OnMoveRectangleHandle(const PointRecord* points, int count);
+    int OnSameAs(const PointRecord* points, int count, uint16_t id);
 
 private:
     void ReferenceTriangle(PointRecord r[3], bool asSingle) const;

@@ -136,6 +136,18 @@ bool BuildEntitiesOfKind(PointBuilderKind kind, CTarvDoc& doc, CTarvView* view, 
     case K::BuildPlane:
         result = save.BuildPlane(p, n);
         return true;
+    case K::BuildText:
+        result = save.BuildText(0, GetTarvApp().Text2DText, n, p);
+        return true;
+    case K::BuildAttribute:
+        result = save.BuildText(1, GetTarvApp().Text2DText, n, p);
+        return true;
+    case K::BuildDimension:
+        result = save.BuildDimension(id, p, n);
+        return true;
+    case K::BuildArrow:
+        result = save.BuildArrow(id, p, n);
+        return true;
     case K::BuildCircularExtrusion:
         result = save.BuildCircularExtrusion(p, n);
         return true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <string>
 
 #include "geometry/PlaneRotation.h"
 #include "store/StoreTypes.h"
@@ -71,6 +72,14 @@ public:
     // up to 255): points grows to hold it. type: the entity type to add.
     int ComputeParallel(std::vector<PointRecord>& points, int& count, uint16_t& type);
     int ComputePerpendicularPlane(PointRecord* points, int& count);
+    // Text2D, Text3D and Attribute: the text laid out from the points and added; always 1.
+    // points needs room for 5.
+    int BuildText(int attribute, std::string text, int count, PointRecord* points);
+    // Dimension (10120) and DimAngle: 1, also when nothing could be completed; 0 only when
+    // the store refused an addition, with whatever was added given back (TextsAndArrows.cpp).
+    int BuildDimension(uint16_t id, PointRecord* points, int count);
+    // Arrow: the points, a copy of the tip and the tip moved by the head's length in x.
+    int BuildArrow(uint16_t id, const PointRecord* points, int count);
     // SelectSweep (10136) and SelectSpiral (10135): reference point, its new position and the
     // axis (a third point alone: parallel to z). Each marked profile becomes a mesh
     // (Sweeps.cpp). Steps below 1 are refused.
@@ -113,6 +122,8 @@ public:
     int ConnectCurves(int count, PointRecord* points, uint16_t id);
 
 private:
+    // The template record of texts, dimensions and arrows.
+    EntityRecord TextTemplate(uint16_t type, int count, int style) const;
     // One entity with the current settings, layer and material.
     int Add(uint16_t type, const PointRecord* points, int count);
     // Gives the entities from `first` on one solid number new to the drawing.

@@ -55,10 +55,11 @@ TEST_F(DispatchTest, BuilderThatFailsHalfWayLeavesTheCountsAsTheyWere)
 {
     const PointRecord old[2] = {P(0, 0), P(0, 9)};
     doc.AddEntityWithPoints(1, old, 2, {});
-    // Arrows have no builder of their own yet: the stand-in fails after adding.
-    SetPointBuilder(PointBuilderKind::BuildArrow, &HalfwayBuilder);
-    Level(10017, {P(0, 0), P(10, 10)});
-    EXPECT_EQ(ExecutePointCommand(10017, doc), 0);
+    // Paste has no builder of its own here: the stand-in fails after adding.
+    SetPointBuilder(PointBuilderKind::Paste, &HalfwayBuilder);
+    Level(57637, {P(0, 0), P(10, 10)});
+    EXPECT_EQ(ExecutePointCommand(57637, doc), 0);
+    SetPointBuilder(PointBuilderKind::Paste, nullptr);
     EXPECT_EQ(doc.GetEntityCount(), 1);
     EXPECT_EQ(doc.GetPointCount(), 4);
     EXPECT_FALSE(doc.IsModified());
@@ -72,7 +73,7 @@ TEST_F(DispatchTest, CommandsWithoutABuilderFailCleanly)
         int result;
         int32_t entities;
     } cases[] = {
-        {10017, 0, 0}, // Arrow: its builder comes with the dimensions
+        {10017, 1, 1}, // Arrow: its own builder
         {10500, 0, 0}, // no row, no builder: never an entity of type 10500
         {300, 0, 0},   // above the entity types
         {1, 1, 1},     // Sketch ends with entity type 1
@@ -85,7 +86,7 @@ TEST_F(DispatchTest, CommandsWithoutABuilderFailCleanly)
         EXPECT_EQ(ExecutePointCommand(c.id, doc), c.result);
         EXPECT_EQ(doc.GetEntityCount(), c.entities);
         if (c.entities) {
-            EXPECT_EQ(doc.GetEntityType(0), 1);
+            EXPECT_EQ(doc.GetEntityType(0), c.id == 10017 ? 24 : 1);
         }
     }
 }
@@ -159,8 +160,9 @@ TEST_F(DispatchTest, DocumentMapHoldsItsCommands)
 {
     for (uint16_t id : {kCmdLine, kCmdEnter, kCmdEscape, kCmdUndo, kCmdRedo, kCmdSnapGrid})
         EXPECT_TRUE(doc.HasCommandHandler(id)) << id;
-    EXPECT_FALSE(doc.HasCommandHandler(10110)); // Text2D comes with the texts
-    EXPECT_FALSE(doc.OnCmdMsg(10110, 0));
+    EXPECT_TRUE(doc.HasCommandHandler(10110)); // Text2D
+    EXPECT_FALSE(doc.HasCommandHandler(10500));
+    EXPECT_FALSE(doc.OnCmdMsg(10500, 0));
     ASSERT_TRUE(doc.OnCmdMsg(kCmdLine, 0));
     EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
 

@@ -32,9 +32,9 @@ TEST_F(SaveUndoTest, OnlyASaveThatWroteDropsTheHistory)
         const PointRecord line[2] = {{0, 0, 0, 1}, {10, 0, 0, 1}};
         ASSERT_EQ(doc->AddEntityRecord(record, "", line, 2, 0), 1);
         if (row.outcome == Outcome::LossCancelled) {
-            std::vector<PointRecord> dimension(12, PointRecord{1, 2, 0, 1});
-            record.type = 75;
-            ASSERT_EQ(doc->AddEntityRecord(record, "dim", dimension.data(), 12, 0), 1);
+            // A type-22 text has no form in a 2-D file: the question comes first.
+            record.type = 22;
+            ASSERT_EQ(doc->AddEntityRecord(record, "hidden", line, 2, 0), 1);
         }
         messages.Clear();
         dialogs.answer = row.outcome == Outcome::DialogCancelled ? ""

@@ -228,7 +228,7 @@ enum class Loss {
     ShortLine, // no double precision: material by layer, smoothing 1
     Legacy,    // no double precision, a dimension: the legacy record with the default text
     Polyline,  // 2-D: type-1 polylines in the view's projection, solid numbers kept
-    Strokes,   // 2-D: a text's strokes as type-1 polylines
+    Strokes,   // 2-D: a text's or a dimension's strokes as type-1 polylines
     Dropped,   // 2-D: not written
 };
 
@@ -321,9 +321,9 @@ TEST(AsciiRoundTrip, EntityTypesByVariant)
                                  doublePrecision ? Loss::None
                                  : dimension     ? Loss::Legacy
                                                  : Loss::ShortLine});
-                const Loss twoD = dimension || type == 40   ? Loss::Dropped
-                                  : type == 3 || type == 15 ? Loss::Strokes
-                                                            : Loss::Polyline;
+                const Loss twoD = type == 40                               ? Loss::Dropped
+                                  : type == 3 || type == 15 || dimension ? Loss::Strokes
+                                                                         : Loss::Polyline;
                 cases.push_back({type, true, doublePrecision, viewSettings, twoD});
             }
         }

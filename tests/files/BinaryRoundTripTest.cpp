@@ -131,13 +131,13 @@ TEST(BinaryRoundTrip, EntityTypesByVariant)
         {31, 4, false, Loss::ShortBlock}, {31, 8, true, Loss::Polyline},
         {32, 8, false, Loss::None},     {32, 4, false, Loss::ShortBlock},
         {32, 8, true, Loss::Polyline},  {74, 8, false, Loss::None},
-        {74, 4, false, Loss::Legacy},   {74, 8, true, Loss::Dropped},
+        {74, 4, false, Loss::Legacy},   {74, 8, true, Loss::Strokes},
         {75, 8, false, Loss::None},     {75, 4, false, Loss::Legacy},
-        {75, 4, true, Loss::Dropped},   {90, 8, false, Loss::None},
+        {75, 4, true, Loss::Strokes},   {90, 8, false, Loss::None},
         {90, 4, false, Loss::ShortBlock}, {90, 8, true, Loss::Dropped},
         {15, 4, true, Loss::Strokes},   {31, 4, true, Loss::Polyline},
-        {32, 4, true, Loss::Polyline},  {74, 4, true, Loss::Dropped},
-        {75, 8, true, Loss::Dropped},   {90, 4, true, Loss::Dropped},
+        {32, 4, true, Loss::Polyline},  {74, 4, true, Loss::Strokes},
+        {75, 8, true, Loss::Strokes},   {90, 4, true, Loss::Dropped},
     };
     PinnedTextFont font;
     for (const Case& c : cases) {

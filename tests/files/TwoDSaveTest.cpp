@@ -193,13 +193,12 @@ TEST(TwoDSave, WhatTheFileCannotHoldIsCountedWithTheWritersFilters)
         bool twoD;
         bool hiddenLayer;
         bool markedOnly;
-        int dimensions;
         int hiddenTexts;
     } rows[] = {
-        {"2-D", true, false, false, 2, 1},
-        {"3-D keeps every type", false, false, false, 0, 0},
-        {"invisible layer", true, true, false, 0, 0},
-        {"marked only, nothing marked", true, false, true, 0, 0},
+        {"2-D", true, false, false, 1},
+        {"3-D keeps every type", false, false, false, 0},
+        {"invisible layer", true, true, false, 0},
+        {"marked only, nothing marked", true, false, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -212,13 +211,12 @@ TEST(TwoDSave, WhatTheFileCannotHoldIsCountedWithTheWritersFilters)
         if (row.hiddenLayer)
             d.doc.SetLayerFlags(0, std::uint8_t(d.doc.GetLayerFlags(0) & ~kLayerVisible));
         const BinaryDrawingLosses losses = CountBinaryDrawingLosses(d.doc, row.twoD);
-        EXPECT_EQ(losses.dimensions, row.dimensions);
         EXPECT_EQ(losses.hiddenTexts, row.hiddenTexts);
         EXPECT_EQ(losses.materials, 0);
     }
 }
 
-TEST(TwoDSave, DimensionsAreToldFirstAndCancelLeavesTheOldFile)
+TEST(TwoDSave, HiddenTextsAreToldFirstAndCancelLeavesTheOldFile)
 {
     AppSettingsGuard guard;
     PinnedTextFont font;
@@ -230,7 +228,7 @@ TEST(TwoDSave, DimensionsAreToldFirstAndCancelLeavesTheOldFile)
     AddEntity(d.doc, 1, {Pt(0), Pt(50, 30)});
     const PointRecord box[4] = {Pt(0, 40), Pt(60, 40), Pt(0, 60), Pt(60, 60)};
     AddEntity(d.doc, 3, {box, box + 4}, "TEXT");
-    AddDimensions(d.doc);
+    AddEntity(d.doc, 22, {Pt(0), Pt(5)}, "x");
     d.doc.SetModifiedFlag(true);
 
     messages.QueueAnswer(IDCANCEL);
@@ -238,7 +236,7 @@ TEST(TwoDSave, DimensionsAreToldFirstAndCancelLeavesTheOldFile)
     ASSERT_EQ(messages.Messages().size(), 1u); // the question only: a Cancel is no failure
     const FakeMessageSink::Message& asked = messages.Messages()[0];
     EXPECT_EQ(asked.style, unsigned(MB_OKCANCEL | MB_ICONEXCLAMATION));
-    EXPECT_EQ(asked.text, LoadResStringOrEmpty(62020) + "\n" + CountText(62021, 2) + "\n\n" +
+    EXPECT_EQ(asked.text, LoadResStringOrEmpty(62020) + "\n" + CountText(62022, 1) + "\n\n" +
                               LoadResStringOrEmpty(62024));
     const std::string old = "the old drawing";
     EXPECT_EQ(FileBytes(path), std::vector<std::uint8_t>(old.begin(), old.end()));
@@ -246,7 +244,7 @@ TEST(TwoDSave, DimensionsAreToldFirstAndCancelLeavesTheOldFile)
     EXPECT_EQ(d.doc.GetPathName(), "");
     EXPECT_TRUE(d.doc.IsModified());
 
-    // OK writes everything else: the line and the text's strokes, no dimension.
+    // OK writes everything else: the line and the text's strokes, nothing of type 22.
     messages.Clear();
     messages.QueueAnswer(IDOK);
     EXPECT_EQ(d.doc.DoSave(path.c_str(), 1), 1);
@@ -321,3 +319,38 @@ TEST(TwoDSave, MaterialsBeyondOneRecordAreToldFirst)
 }
 
 } // namespace
+
+TEST(TwoDSave, DimensionsAreWrittenAsStrokesThatLeaveNoTrace)
+{
+    AppSettingsGuard guard;
+    PinnedTextFont font;
+    DocWithView d;
+    AddDimensions(d.doc);
+    const PointRecord box[4] = {Pt(0, 40), Pt(60, 40), Pt(0, 60), Pt(60, 60)};
+    AddEntity(d.doc, 3, {box, box + 4}, "TEXT");
+    const std::int32_t entities = d.doc.GetEntityCount();
+    const std::int32_t points = d.doc.GetPointCount();
+    const int group = d.doc.NewGroupId();
+    std::int32_t freeString = 0;
+    d.doc.FindFreeStringId(freeString);
+    // Nothing to ask about: dimensions have their strokes now.
+    EXPECT_FALSE(CountBinaryDrawingLosses(d.doc, true).Any());
+
+    const std::vector<ReadEntity> got = ReadBack(WriteDoc(d.doc, true));
+    ASSERT_GT(got.size(), 6u);
+    std::vector<int> groups;
+    for (const ReadEntity& e : got) {
+        EXPECT_EQ(e.record.type, 1);
+        EXPECT_NE(e.record.group, 0);
+        if (std::find(groups.begin(), groups.end(), e.record.group) == groups.end())
+            groups.push_back(e.record.group);
+    }
+    EXPECT_EQ(groups.size(), 3u); // each dimension and the text a group of its own
+
+    EXPECT_EQ(d.doc.GetEntityCount(), entities);
+    EXPECT_EQ(d.doc.GetPointCount(), points);
+    EXPECT_EQ(d.doc.NewGroupId(), group);
+    std::int32_t afterString = 0;
+    d.doc.FindFreeStringId(afterString);
+    EXPECT_EQ(afterString, freeString);
+}
