@@ -160,6 +160,11 @@ TEST_F(SectionEditTest, SecDelTakesGroupsAndMeshesWholeOrNotAtAll)
     EXPECT_EQ(doc.GetEntityCount(), 3);
     EXPECT_EQ(Run(10198, {P(-1, -1), P(21, 6)}), 1);
     EXPECT_EQ(doc.GetEntityCount(), 0);
+
+    // A row wholly inside never goes without its mesh.
+    Mesh({0, 50});
+    EXPECT_EQ(Run(10198, {P(-1, -1), P(21, 6)}), 1);
+    EXPECT_EQ(doc.GetEntityCount(), 3);
 }
 
 TEST_F(SectionEditTest, HammerWeightsFallFromThePickToTheRadius)
