@@ -5,6 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "modelling/CTarvChain.h"
@@ -114,6 +115,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunChainCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Shading:
+        return &RunShadingCommand;
     default:
         return nullptr;
     }

@@ -518,6 +518,14 @@ public:
     // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
     void OnExtrudeVary();                 // 10152: only with a selection, scales reset
     void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
+    // Shading commands (their map is CTarvDocShadeCommands.cpp's).
+    void OnShade();          // 10013
+    void OnQShade();         // 10014
+    void OnQShadeSec();      // 10296
+    void OnShadeSec();       // 10297
+    void OnShadingOptions(); // 10299
+    void OnUniformPalette(); // 10105
+    void OnUpdateUniformPalette(struct CCmdUI& ui);
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.

@@ -12,6 +12,7 @@
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocSnapCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
+#include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
 #include "platform/CommandRouting.h"
 
@@ -52,10 +53,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// Both tables of the document: this file's and the selection and edit commands'.
+// The document's tables: this file's and the selection and edit, snap, mesh, drawing and
+// shading commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
     kDocumentCommands, GetEditCommandMap(), GetSnapCommandMap(), GetMeshCommandMap(),
-    GetDrawingCommandMap()};
+    GetDrawingCommandMap(), GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
