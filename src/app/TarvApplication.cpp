@@ -31,6 +31,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommandPoster.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
@@ -140,6 +141,10 @@ TarvApplication::TarvApplication()
     m_surfaces = std::make_unique<QtRasterDCFactory>();
     m_dialogs = std::make_unique<QtFileDialogs>();
     m_pointer = std::make_unique<QtPointerPort>();
+    m_clipboard = std::make_unique<QtClipboard>();
+    m_choosers = std::make_unique<QtChoosers>();
+    SetClipboardPort(m_clipboard.get());
+    SetChooserPort(m_choosers.get());
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
     SetCommandPoster(m_poster.get());
@@ -175,6 +180,8 @@ TarvApplication::~TarvApplication()
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
+    SetChooserPort(nullptr);
+    SetClipboardPort(nullptr);
     if (m_qtTranslations)
         QCoreApplication::removeTranslator(m_qtTranslations.get());
 }

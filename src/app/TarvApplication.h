@@ -102,6 +102,8 @@ private:
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
+    std::unique_ptr<class QtClipboard> m_clipboard;
+    std::unique_ptr<class QtChoosers> m_choosers;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<QMessageBox> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;

@@ -7,7 +7,9 @@
 #include "commands/EngineHooks.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
 #include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
@@ -99,6 +101,8 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::Paste)
+        return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
 }
 
@@ -113,6 +117,9 @@ CommandWorker BuiltInWorker(W kind)
         return &RunEditCommand;
     case W::Chain:
         return &RunChainCommand;
+    case W::Zoom:
+    case W::Camera:
+        return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
     case W::Shading:

@@ -9,6 +9,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
 #include "platform/MainWindowPort.h"
 #include "platform/WindowPorts.h"
 
@@ -78,11 +79,24 @@ int RunSection(CTarvDoc& doc, std::uint16_t, std::uint32_t, PointRecord* points,
     return RenderUnderCancelDialog(doc, view, window);
 }
 
+// The option dialogs leave the shading or hidden-line command to run next.
+int RunHiddenLineOptions(CTarvDoc& doc, std::uint16_t, std::uint32_t, PointRecord*, int)
+{
+    return CTarvZoom(doc).OnHiddenLineOptions();
+}
+
+int RunShadingOptions(CTarvDoc& doc, std::uint16_t, std::uint32_t, PointRecord*, int)
+{
+    return CTarvZoom(doc).OnShadingOptions();
+}
+
 const ShadingCommandRow kShadingRows[] = {
     {10013, &RunWholeView},
     {10014, &RunWholeView},
     {10296, &RunSection},
     {10297, &RunSection},
+    {10298, &RunHiddenLineOptions},
+    {10299, &RunShadingOptions},
 };
 
 } // namespace

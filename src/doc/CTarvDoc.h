@@ -503,10 +503,9 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
-    // Object snaps, trims, joins, constructions and chains (CTarvDocSnapCommands.cpp).
-    void OnSnapCommand(uint16_t id);      // the one-shot snaps and their cursor-only twins
+    // The one-shot snaps (CTarvDocSnapCommands.cpp).
+    void OnSnapCommand(uint16_t id);      // the snaps and their cursor-only twins
     void OnSnapNone();                    // 10222
-    void OnModifyCommand(uint16_t id);    // started with flags 8, ended by their points
     // Texts, arrows, dimensions and the small edit commands (CTarvDocDrawingCommands.cpp).
     void OnPointCommand(uint16_t id);       // started with flags 8, waits for its points
     void OnNestedPointCommand(uint16_t id); // started over the running command
@@ -556,6 +555,17 @@ public:
     // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
     std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+
+public:
+    // ---- colour, layer and material controls; information and paste ----
+    void RepaintColorButton();
+    void RefreshMaterialBox();
+    void FillMaterialList();
+    void ShowCurrentLayer();
+    void OnDrawingInfo(); // 10042
+    // Places the clipboard's entities at the entered points (the Paste command's point).
+    void PasteClipboardData(const PointRecord* points, int count);
+    int16_t recordingPaused = 0;
 
 public:
     // ---- binary drawing files ----

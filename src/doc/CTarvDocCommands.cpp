@@ -14,6 +14,7 @@
 #include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -78,6 +79,11 @@ bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
                     (this->*(e->onCommandId))(id);
                 return true;
             }
+    const DocCommandRow* row = FindDocCommandRow(id);
+    if (row && row->kind != DocHandlerKind::UpdateOnly) {
+        RunDocCommandRow(*this, *row, id);
+        return true;
+    }
     return false;
 }
 
@@ -89,6 +95,10 @@ bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
                 (this->*(e->onUpdate))(ui);
                 return true;
             }
+    if (const DocCommandRow* row = FindDocCommandRow(ui.id)) {
+        UpdateDocCommandRow(*this, *row, ui);
+        return true;
+    }
     return false;
 }
 
@@ -97,7 +107,8 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
         if (MapHasCommand(map, id))
             return true;
-    return false;
+    const DocCommandRow* row = FindDocCommandRow(id);
+    return row && row->kind != DocHandlerKind::UpdateOnly;
 }
 
 void CTarvDoc::OnSelectMode()

@@ -1,12 +1,11 @@
-// CTarvDoc: the one-shot snap commands and the starts of the trim, join, hammer, construction
-// and chain commands, with their message map.
+// CTarvDoc: the one-shot snap commands and the command that clears a pending snap, with their
+// message map.
 #include "doc/CTarvDocSnapCommands.h"
 
 #include "commands/CommandEngine.h"
 #include "commands/PointInput.h"
 #include "commands/Snaps.h"
 #include "doc/CMainFrame.h"
-#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/ToolWindowPort.h"
@@ -22,20 +21,6 @@ const MessageMapEntry<CTarvDoc> kSnapCommands[] = {
     OnCommandRange<CTarvDoc>(10315, 10315, &CTarvDoc::OnSnapCommand),
     OnCommandRange<CTarvDoc>(10319, 10319, &CTarvDoc::OnSnapCommand),
     OnCommandRange<CTarvDoc>(10374, 10381, &CTarvDoc::OnSnapCommand),
-    OnCommandRange<CTarvDoc>(10155, 10156, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10178, 10178, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10195, 10196, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10198, 10198, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10202, 10204, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10302, 10302, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10314, 10314, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10323, 10323, &CTarvDoc::OnModifyCommand),
-    OnCommandRange<CTarvDoc>(10328, 10328, &CTarvDoc::OnModifyCommand),
-    OnUpdateCommandRange<CTarvDoc>(10155, 10156, &CTarvDoc::OnUpdateNeedsEntity),
-    OnUpdateCommand<CTarvDoc>(10178, &CTarvDoc::OnUpdateNeedsEntity),
-    OnUpdateCommandRange<CTarvDoc>(10195, 10196, &CTarvDoc::OnUpdateNeedsEntity),
-    OnUpdateCommand<CTarvDoc>(10198, &CTarvDoc::OnUpdateNeedsEntity),
-    OnUpdateCommandRange<CTarvDoc>(10203, 10204, &CTarvDoc::OnUpdateNeedsEntity),
     MessageMapEnd<CTarvDoc>(),
 };
 
@@ -110,9 +95,4 @@ void CTarvDoc::OnSnapNone()
 {
     pendingSnap = 0;
     GetToolWindowPort().RefreshSnapToolbox();
-}
-
-void CTarvDoc::OnModifyCommand(uint16_t id)
-{
-    StartCommand(*this, MakeStartWord(8, id), GetTarvApp());
 }

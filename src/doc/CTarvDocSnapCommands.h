@@ -1,4 +1,4 @@
-// The document's message map of the object snaps, trims, joins, constructions and chains.
+// The document's message map of the one-shot object snaps.
 #pragma once
 
 #include "platform/CommandRouting.h"
