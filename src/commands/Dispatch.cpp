@@ -5,6 +5,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvDocPaste.h"
@@ -101,6 +102,8 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::PlacePictureEntity)
+        return &BuildPictureEntity;
     if (kind == K::Paste)
         return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;

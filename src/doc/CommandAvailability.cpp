@@ -8,7 +8,7 @@ using A = CommandArea;
 // The part of the program that brings an area's work switches it on here.
 constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // Shading
-    false, // HiddenLines
+    true,  // HiddenLines
     false, // Printing
     false, // ImportExport
     false, // Programs
@@ -41,7 +41,6 @@ const AvailabilityRow kRows[] = {
     {10365, 10368, A::Programs},
     {10370, 10370, A::Programs},
     {10373, 10373, A::Programs},
-    {10208, 10209, A::Bitmaps},
     {10316, 10317, A::Bitmaps},
     {10343, 10344, A::Bitmaps},
     {10348, 10348, A::Bitmaps},
