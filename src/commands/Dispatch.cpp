@@ -11,6 +11,7 @@
 #include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
+#include "exchange/ImportCommands.h"
 #include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
@@ -127,6 +128,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunConnectCommand;
     case W::Shading:
         return &RunShadingCommand;
+    case W::Files:
+        return &RunFilesCommand;
     default:
         return nullptr;
     }

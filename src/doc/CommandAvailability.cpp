@@ -31,7 +31,7 @@ const AvailabilityRow kRows[] = {
     {10066, 10066, A::ImportExport},
     {10126, 10126, A::ImportExport},
     {10320, 10320, A::ImportExport},
-    {10331, 10332, A::ImportExport},
+    {10331, 10331, A::ImportExport},
     {10340, 10340, A::ImportExport},
     {10354, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},
