@@ -26,6 +26,7 @@
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
+#include "ui/CPartsListDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -130,6 +131,13 @@ std::unique_ptr<QTranslator> LoadQtTranslations()
     return translator;
 }
 
+// The parts-list dialog the command shows.
+QtPartsListDialogs& PartsListDialogs()
+{
+    static QtPartsListDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -152,6 +160,7 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetPartsListDialogPort(&PartsListDialogs());
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
@@ -177,6 +186,7 @@ TarvApplication::~TarvApplication()
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
+    SetPartsListDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);

@@ -422,6 +422,7 @@ public:
     int16_t itemOriginY = 0;
     int16_t directDrawing = 0;        // single entities and marks drawn straight into views
     int16_t drawIntoBitmaps = 0;      // entities also go into the views' off-screen bitmaps
+    int16_t unclippedOutput = 0;      // the metafile export: lines not clipped to the window
     int16_t bitmapState = 1;          // 1: the next paint rebuilds the off-screen bitmap
     int16_t showAttributes = 0;
     int16_t textDrawingOption = 1;

@@ -15,6 +15,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // Bitmaps
     false, // Solids
     false, // Dialogs
+    true,  // Exports
 };
 
 // clang-format off
@@ -29,9 +30,9 @@ const AvailabilityRow kRows[] = {
     {10016, 10016, A::Printing},
     {57607, 57608, A::Printing},
     {10066, 10066, A::ImportExport},
-    {10126, 10126, A::ImportExport},
-    {10320, 10320, A::ImportExport},
-    {10331, 10331, A::ImportExport},
+    {10126, 10126, A::Exports},
+    {10320, 10320, A::Exports},
+    {10331, 10331, A::Exports},
     {10340, 10340, A::ImportExport},
     {10354, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},
