@@ -15,6 +15,7 @@
 #include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
+#include "solids/CTarvSolid.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Solid:
+        return &RunSolidCommand;
     case W::Shading:
         return &RunShadingCommand;
     case W::Files:
