@@ -16,6 +16,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // Solids
     false, // Dialogs
     true,  // Exports
+    true,  // SolidBooleans
 };
 
 // clang-format off
@@ -45,9 +46,9 @@ const AvailabilityRow kRows[] = {
     {10316, 10317, A::Bitmaps},
     {10343, 10344, A::Bitmaps},
     {10348, 10348, A::Bitmaps},
-    {10103, 10104, A::Solids},
-    {10108, 10109, A::Solids},
-    {10303, 10303, A::Solids},
+    {10103, 10104, A::SolidBooleans},
+    {10108, 10109, A::SolidBooleans},
+    {10303, 10303, A::SolidBooleans},
     {10305, 10305, A::Solids},
     {10307, 10313, A::Solids},
     {10324, 10327, A::Solids},
