@@ -191,15 +191,14 @@ void CHpglReader::DrawHpglSymbol()
     const bool savedPen = m_penDown;
     const Pt savedPos = m_pen;
     const int savedOrigin = m_labelOrigin;
-    const double savedLength = m_labelLength;
     const std::vector<Pt> savedPath = m_path; // the plot goes on after the symbol
     m_penDown = true;
     ComputeHpglLabelGeometry();
     m_labelOrigin = 5;
-    m_labelLength = m_w; // one character: (1.5 - 0.5) w
-    AddLabelEntity(std::string(1, m_symbol));
+    m_entityText.assign(1, m_symbol);
+    DrawHpglLabelText();
+    m_entityText.clear();
     m_labelOrigin = savedOrigin;
-    m_labelLength = savedLength;
     m_path = savedPath;
     m_penDown = savedPen;
     m_pen = savedPos;
