@@ -143,6 +143,8 @@ TEST(HpglLexer, EdgeCasesAsRows)
         {"blanks and line breaks", "PD 10 , 20\r\n 30\t40", {E(1, {{0, 0}, {10, 20}, {30, 40}})}},
         {"unknown mnemonic", "XX1,2;IW1,2,3,4;AP;PT0.5;CT1;IW;", {}},
         {"escape with colon", esc + ".I81;;17:PD5,5;", {E(1, {{0, 0}, {5, 5}})}},
+        {"escape parameters are no commands", esc + ".MPD9,9:PD5,5;", {E(1, {{0, 0}, {5, 5}})}},
+        {"other escapes stop after two", esc + ".(PD9,9;", {E(1, {{0, 0}, {9, 9}})}},
         {"escape of two characters", esc + ".(PD5,5;", {E(1, {{0, 0}, {5, 5}})}},
         {"zero byte skipped", std::string("\0PD5,5;", 7), {E(1, {{0, 0}, {5, 5}})}},
         {"gap never joins two entries", "A R100,100;", {}},
