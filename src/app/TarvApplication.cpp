@@ -41,6 +41,7 @@
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
+#include "ui/ImportProgressWidget.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
     SetEmbeddingHost(&m_container);
@@ -176,6 +178,7 @@ TarvApplication::~TarvApplication()
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPointerPort(nullptr);
+    SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);

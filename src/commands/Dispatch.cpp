@@ -5,11 +5,13 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
+#include "exchange/ImportCommands.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -100,6 +102,8 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::PlacePictureEntity)
+        return &BuildPictureEntity;
     if (kind == K::Paste)
         return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
@@ -121,6 +125,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunConnectCommand;
     case W::Shading:
         return &RunShadingCommand;
+    case W::Files:
+        return &RunFilesCommand;
     default:
         return nullptr;
     }

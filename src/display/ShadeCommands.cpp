@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "commands/PictureCommands.h"
 #include "display/CTarvShade.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -97,6 +98,9 @@ const ShadingCommandRow kShadingRows[] = {
     {10297, &RunSection},
     {10298, &RunHiddenLineOptions},
     {10299, &RunShadingOptions},
+    {10020, &RunPictureCommand}, // Hide: the hidden-surface picture, then the hidden lines
+    {10208, &RunPictureCommand}, // SaveBMP
+    {10295, &RunPictureCommand}, // HideSec
 };
 
 } // namespace

@@ -568,6 +568,9 @@ public:
     int16_t systemByte26 = 0;                 // record 1305 of a binary drawing
     std::array<uint8_t, 128> savedViewBlock{}; // record 1345 as read; first word 1 when present
     int16_t loadingMark = 0;                  // set while a binary read fills the views
+    // The running import's progress dialog, null when none: while it is set no command
+    // reaches the drawing, and closing the drawing presses its Cancel.
+    class ImportProgressDialog* importProgress = nullptr;
 };
 
 // Edit Undo (57643) and Edit Redo (57644) on a document: 1 when done, 0 when refused (nothing

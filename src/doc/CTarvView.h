@@ -172,6 +172,7 @@ public:
     int16_t scrollBarsShown = 1;
     DeviceContext* previewTarget = nullptr; // the window surface a preview renders into
     DCRect previewRect;
+    DCSize pictureSize; // the bitmap LoadBMP places, in its own pixels
     DCSize scrollTotal;
 
 private:

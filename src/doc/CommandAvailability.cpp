@@ -8,7 +8,7 @@ using A = CommandArea;
 // The part of the program that brings an area's work switches it on here.
 constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // Shading
-    false, // HiddenLines
+    true,  // HiddenLines
     false, // Printing
     false, // ImportExport
     false, // Programs
@@ -31,7 +31,7 @@ const AvailabilityRow kRows[] = {
     {10066, 10066, A::ImportExport},
     {10126, 10126, A::ImportExport},
     {10320, 10320, A::ImportExport},
-    {10331, 10332, A::ImportExport},
+    {10331, 10331, A::ImportExport},
     {10340, 10340, A::ImportExport},
     {10354, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},
@@ -41,7 +41,6 @@ const AvailabilityRow kRows[] = {
     {10365, 10368, A::Programs},
     {10370, 10370, A::Programs},
     {10373, 10373, A::Programs},
-    {10208, 10209, A::Bitmaps},
     {10316, 10317, A::Bitmaps},
     {10343, 10344, A::Bitmaps},
     {10348, 10348, A::Bitmaps},

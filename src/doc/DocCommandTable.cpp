@@ -163,8 +163,8 @@ const DocCommandRow kRows[] = {
     Own(57637, 57637, &OnPaste, U::EnablePaste),
     Own(10042, 10042, &OnDrawingInfoCommand),
     Own(10206, 10206, &OnDiscardTyped),
-    Own(10208, 10208, nullptr, U::EnableEntity),
-    Own(10209, 10209, nullptr),
+    Own(10208, 10208, &OnSaveBmpCommand, U::EnableEntity),
+    Own(10209, 10209, &OnLoadBmpCommand),
     Own(10365, 10368, nullptr),
     // Update rules of commands handled by the older tables.
     Update(10111, 10111, U::EnableMarked),

@@ -85,5 +85,7 @@ void OnShowScreenGrid(CTarvDoc& doc, uint16_t id);      // 10333
 void OnArrangeWindows(CTarvDoc& doc, uint16_t id);      // 10353
 void OnProgramButton(CTarvDoc& doc, uint16_t id);       // 10001 to 10010
 void OnPaste(CTarvDoc& doc, uint16_t id);               // 57637
+void OnSaveBmpCommand(CTarvDoc& doc, uint16_t id);      // 10208 (CTarvDocPictureCommands.cpp)
+void OnLoadBmpCommand(CTarvDoc& doc, uint16_t id);      // 10209
 // Whether the clipboard holds something Paste can place.
 bool CanPasteClipboard();
