@@ -173,6 +173,10 @@ std::string HpglOpenFailedText(const std::string& path);
 // Reads a plot held in memory into the drawing: 1 when read to its end, 0 when the work
 // blocks could not be had (nothing changed). Entities the store refused are reported once.
 int ImportHpglBytes(CTarvDoc& doc, std::string_view bytes);
+// The Files worker's row of command 10066: the import worker's HPGL import, then the views
+// updated and fitted when it succeeded.
+int RunHpglImport(CTarvDoc& doc, std::uint16_t id, std::uint32_t arg, PointRecord* points,
+                  int count);
 // The import's step after the file choice: reads the plot file at `path` into the drawing;
 // 0 with a message when it does not open. The caller updates and fits the views on 1.
 int ImportHpglFile(CTarvDoc& doc, const std::string& path);

@@ -9,6 +9,7 @@
 #include "doc/CTarvZoom.h"
 #include "exchange/CTvImport.h"
 #include "exchange/DxfMessages.h"
+#include "exchange/HpglReader.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"
 #include "platform/FileDialogs.h"
@@ -48,6 +49,7 @@ struct FilesRow {
 // The exports, the HPGL, metafile, XYZ and IGES imports join this table.
 constexpr FilesRow kFilesRows[] = {
     {10332, &RunDxfImport},
+    {10066, &RunHpglImport},
 };
 
 } // namespace
