@@ -336,15 +336,24 @@ int ImportHpglBytes(CTarvDoc& doc, std::string_view bytes)
 int ImportHpglFile(CTarvDoc& doc, const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // A folder opens but does not read: it is as unreadable as a missing file.
+    int first = file != nullptr ? std::fgetc(file) : EOF;
+    if (file == nullptr || (first == EOF && std::ferror(file))) {
+        if (file != nullptr)
+            std::fclose(file);
         TarvMessageBox(HpglOpenFailedText(path));
         return 0;
     }
-    const int result = RunReader(doc, [file](std::uint8_t* buffer, int size) {
-        const std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(size), file);
+    const int result = RunReader(doc, [file, &first](std::uint8_t* buffer, int size) {
+        int n = 0;
+        if (first != EOF && size > 0) {
+            buffer[n++] = static_cast<std::uint8_t>(first);
+            first = EOF;
+        }
+        n += static_cast<int>(std::fread(buffer + n, 1, static_cast<std::size_t>(size - n), file));
         if (n == 0 && std::ferror(file))
             return -1;
-        return static_cast<int>(n);
+        return n;
     });
     std::fclose(file);
     return result;

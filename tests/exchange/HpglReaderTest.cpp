@@ -425,6 +425,11 @@ TEST(HpglImport, UnreadableFileGivesTheMessageAndChangesNothing)
     EXPECT_EQ(doc.GetEntityCount(), 0);
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0], HpglOpenFailedText(path));
+    sink.Clear();
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_EQ(ImportHpglFile(doc, folder), 0);
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], HpglOpenFailedText(folder));
 }
 
 TEST(HpglImport, FileIsReadInBlocks)
