@@ -14,6 +14,7 @@
 #include "exchange/ImportCommands.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
+#include "solids/CTarvSolid.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Solid:
+        return &RunSolidCommand;
     case W::Shading:
         return &RunShadingCommand;
     case W::Files:
