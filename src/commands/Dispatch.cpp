@@ -7,6 +7,7 @@
 #include "commands/EngineHooks.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "macro/MacroPlayback.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -89,7 +90,7 @@ const CommandDispatchRow kCommandRows[] = {
     {10343, 10344, W::Shading},   {10348, 10348, W::Shading},   {10350, 10350, W::Zoom},
     {10353, 10353, W::Zoom},      {10354, 10355, W::Files},     {10359, 10359, W::Files},
     {10362, 10363, W::Recording}, {10367, 10367, W::Recording}, {10370, 10370, W::RunnerPoints},
-    {10371, 10371, W::Edit},      {10373, 10373, W::Nothing},   {10382, 10382, W::Edit},
+    {10371, 10371, W::Edit},      {10373, 10373, W::RunnerPoints}, {10382, 10382, W::Edit},
     {6152, 6152, W::Edit},        {57634, 57635, W::Edit},      {57643, 57643, W::Undo},
     {57644, 57644, W::Redo},
 };
@@ -111,6 +112,10 @@ CommandWorker BuiltInWorker(W kind)
         return &RunEditCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Macro:
+        return &RunMacroCommand;
+    case W::RunnerPoints:
+        return &RunRunnerPointsCommand;
     default:
         return nullptr;
     }

@@ -16,10 +16,8 @@ class EngineHooks {
 public:
     virtual ~EngineHooks() = default;
 
-    // Macro layer: pending parameters of a playing program; the recorder; the runner waiting.
-    virtual void ApplyMacroParameters(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
+    // The macro recorder.
     virtual void WriteCommandRecord(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
-    virtual void ClearRunnerWaiting(CTarvDoc& doc) { (void)doc; }
 
     // Plays the key frames defined so far (a click in a key-frame definition).
     virtual void PreviewAnimation(CTarvDoc& doc) { (void)doc; }

@@ -9,7 +9,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "macro/VelmacroRunner.h"
 #include "platform/CNumbers.h"
+#include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "platform/ToolWindowPort.h"
@@ -191,7 +193,14 @@ void CMainFrame::OnDestroy()
 void CMainFrame::OnCommand(std::uint16_t id, std::uint32_t lParam)
 {
     m_commandSource = std::int16_t(lParam >> 16);
+    // The runner must know which of its posted commands is being delivered.
+    VelmacroRunner* runner =
+        m_commandSource == CMDSRC_MACRO && m_activeDoc ? m_activeDoc->attachedRunner : nullptr;
+    if (runner)
+        runner->BeginDelivery(id);
     RouteDocumentCommand(m_activeView, id, m_commandSource);
+    if (runner && m_activeDoc && m_activeDoc->attachedRunner == runner)
+        runner->EndDelivery();
 }
 
 void CMainFrame::OnSetMessageString(unsigned id)

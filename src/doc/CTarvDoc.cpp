@@ -2,6 +2,7 @@
 #include "doc/CTarvDoc.h"
 
 #include "commands/EngineHooks.h"
+#include "macro/MacroPlayback.h"
 #include "platform/MessageSink.h"
 #include "platform/ToolWindowPort.h"
 #include "resources/ResourceData.h"
@@ -30,6 +31,7 @@ CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)
 
 CTarvDoc::~CTarvDoc()
 {
+    EndDocumentProgram(*this); // its files close, its text window goes
     // A drawing closed while a command with a pane runs takes the pane with it.
     if (commandPane != nullptr) {
         CCommandPane* pane = commandPane;

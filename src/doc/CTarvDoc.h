@@ -486,6 +486,18 @@ public:
     void OnUpdateEditRedo(struct CCmdUI& ui);
     void OnSnapGrid(); // 10212: the cursor grid on or off
     void OnUpdateSnapGrid(struct CCmdUI& ui);
+    // Programs and macros: Run, MacroExec, the program buttons, End program, the runner's
+    // messages and the points a program asks for.
+    void OnRunProgram();
+    void OnMacroExec();
+    void OnProgramButton(uint16_t id);
+    void OnEndProgram();
+    void OnRunnerContinue();
+    void OnRunnerStarted();
+    void OnRunnerPoints();
+    void OnStartPoint();
+    void OnUpdateNoProgram(struct CCmdUI& ui);
+    void OnUpdateProgramRunning(struct CCmdUI& ui);
     // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
     void OnSelectDel();      // 10111
     void OnOrigin();         // 10127

@@ -12,6 +12,7 @@
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvView.h"
+#include "macro/MacroPlayback.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -53,7 +54,8 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 
 // Both tables of the document: this file's and the selection and edit commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
-    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap()};
+    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
+    GetMacroCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
@@ -272,7 +274,6 @@ void CTarvDoc::OnEnterKey()
 
 void CTarvDoc::OnEscape()
 {
-    EngineHooks& hooks = GetEngineHooks();
     CMainFrame* frame = GetMainFrame();
     CTarvView* view = ActiveViewOf(*this);
     if (GetToolWindowPort().HoldsFocus()) {
@@ -320,7 +321,7 @@ void CTarvDoc::OnEscape()
     }
     if (running != 0 && running != kCmdSelectMode) {
         if (stack.count > 0 && (stack.Top().flags & LevelPlayback))
-            hooks.ClearRunnerWaiting(*this);
+            ClearRunnerWaiting(*this);
         if (view)
             DrawRubberBand(running, view->cursorPoint, 0, *view);
         EndCommand(0, EndDropLevel, 0, *this);
