@@ -8,6 +8,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 
@@ -116,6 +117,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunMacroCommand;
     case W::RunnerPoints:
         return &RunRunnerPointsCommand;
+    case W::Recording:
+        return &RunRecordingCommand;
     default:
         return nullptr;
     }
@@ -264,7 +267,7 @@ int ExecutePointCommand(uint16_t id, CTarvDoc& doc)
     // A command without a builder never becomes an entity of its own id: the step fails.
 
     if (doc.recordingOn && doc.macroRecordingFile)
-        GetEngineHooks().WriteCommandRecord(doc, id);
+        WriteCommandRecord(doc, id);
     if (result == 1) {
         BookPointCommandStep(doc, entitiesBefore);
     } else {
@@ -309,7 +312,7 @@ int ExecuteCommand(uint16_t id, uint32_t arg, CTarvDoc& doc)
             doc.SetModifiedFlag(true);
     }
     if (doc.recordingOn && doc.macroRecordingFile)
-        GetEngineHooks().WriteCommandRecord(doc, id);
+        WriteCommandRecord(doc, id);
     BookCommandStep(doc, id);
     return result;
 }

@@ -16,8 +16,6 @@ class EngineHooks {
 public:
     virtual ~EngineHooks() = default;
 
-    // The macro recorder.
-    virtual void WriteCommandRecord(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
 
     // Plays the key frames defined so far (a click in a key-frame definition).
     virtual void PreviewAnimation(CTarvDoc& doc) { (void)doc; }

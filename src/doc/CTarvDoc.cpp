@@ -3,6 +3,7 @@
 
 #include "commands/EngineHooks.h"
 #include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
 #include "platform/MessageSink.h"
 #include "platform/ToolWindowPort.h"
 #include "resources/ResourceData.h"
@@ -32,6 +33,7 @@ CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)
 CTarvDoc::~CTarvDoc()
 {
     EndDocumentProgram(*this); // its files close, its text window goes
+    StopMacroRecording(*this);
     // A drawing closed while a command with a pane runs takes the pane with it.
     if (commandPane != nullptr) {
         CCommandPane* pane = commandPane;

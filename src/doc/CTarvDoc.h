@@ -439,6 +439,7 @@ public:
     int16_t paletteCreated = 0;
     int16_t recordingOn = 0;
     void* macroRecordingFile = nullptr;
+    int16_t recordingPaused = 0;
     int16_t printRunning = 0;
     std::array<DocumentLight, 8> lights{};
     NamedView documentCamera{};       // the camera an embedded drawing brings along
@@ -498,6 +499,12 @@ public:
     void OnStartPoint();
     void OnUpdateNoProgram(struct CCmdUI& ui);
     void OnUpdateProgramRunning(struct CCmdUI& ui);
+    void OnStartRecording();
+    void OnStopRecording();
+    void OnEndRecording();
+    void OnResumeRecording();
+    void OnPauseRecording();
+    void OnUpdateStopRecording(struct CCmdUI& ui);
     // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
     void OnSelectDel();      // 10111
     void OnOrigin();         // 10127

@@ -24,6 +24,13 @@ const MessageMapEntry<CTarvDoc> kMacroCommands[] = {
     OnCommand<CTarvDoc>(10369, &CTarvDoc::OnRunnerStarted),
     OnCommand<CTarvDoc>(10370, &CTarvDoc::OnRunnerPoints),
     OnCommand<CTarvDoc>(10373, &CTarvDoc::OnStartPoint),
+    OnCommand<CTarvDoc>(10362, &CTarvDoc::OnStartRecording),
+    OnUpdateCommand<CTarvDoc>(10362, &CTarvDoc::OnUpdateNoProgram),
+    OnCommand<CTarvDoc>(10363, &CTarvDoc::OnStopRecording),
+    OnUpdateCommand<CTarvDoc>(10363, &CTarvDoc::OnUpdateStopRecording),
+    OnCommand<CTarvDoc>(10365, &CTarvDoc::OnResumeRecording),
+    OnCommand<CTarvDoc>(10366, &CTarvDoc::OnPauseRecording),
+    OnCommand<CTarvDoc>(10367, &CTarvDoc::OnEndRecording),
     MessageMapEnd<CTarvDoc>(),
 };
 
@@ -102,4 +109,34 @@ void CTarvDoc::OnUpdateNoProgram(CCmdUI& ui)
 void CTarvDoc::OnUpdateProgramRunning(CCmdUI& ui)
 {
     ui.Enable(attachedRunner != nullptr);
+}
+
+void CTarvDoc::OnStartRecording()
+{
+    StartAndEnd(*this, 10362);
+}
+
+void CTarvDoc::OnStopRecording()
+{
+    StartAndEnd(*this, 10363);
+}
+
+void CTarvDoc::OnEndRecording()
+{
+    StartAndEnd(*this, 10367);
+}
+
+void CTarvDoc::OnResumeRecording()
+{
+    recordingPaused = 0;
+}
+
+void CTarvDoc::OnPauseRecording()
+{
+    recordingPaused = 1;
+}
+
+void CTarvDoc::OnUpdateStopRecording(CCmdUI& ui)
+{
+    ui.Enable(recordingOn && macroRecordingFile && recordingPaused);
 }

@@ -24,7 +24,6 @@
 class RecordingHooks : public EngineHooks, public NoToolWindows {
 public:
     void SelectCommandButton(uint16_t id) override { pressed.push_back(id); }
-    void WriteCommandRecord(CTarvDoc&, uint16_t id) override { recorded.push_back(id); }
     void ResetCommandButtons() override { ++buttonResets; }
     void ReleaseFlyoutButton() override { ++flyoutReleases; }
     void ReleaseSnapButton() override { ++snapReleases; }
@@ -34,7 +33,6 @@ public:
     int flyoutReleases = 0;
     int snapReleases = 0;
     std::vector<uint16_t> pressed;
-    std::vector<uint16_t> recorded;
     bool makePanes = false;
     int panesMade = 0;
     int panesStored = 0;

@@ -9,6 +9,8 @@
 #include "macro/DocMacroServices.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
+#include "platform/FileDialogs.h"
 #include "platform/TimerService.h"
 #include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
@@ -35,6 +37,39 @@ public:
                 callback();
     }
     std::map<int, std::function<void()>> active;
+};
+
+// Open and save dialogs that answer with a scripted path.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    ScriptedFileDialogs() { SetFileDialogs(this); }
+    ~ScriptedFileDialogs() override { SetFileDialogs(nullptr); }
+    FileDialogResult GetOpenFileName(const FileDialogRequest& request) override
+    {
+        titles.push_back(request.title);
+        return Answer();
+    }
+    FileDialogResult GetSaveFileName(const FileDialogRequest& request) override
+    {
+        titles.push_back(request.title);
+        return Answer();
+    }
+    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::string path;
+    std::vector<std::string> titles;
+
+private:
+    FileDialogResult Answer()
+    {
+        FileDialogResult r;
+        r.accepted = !path.empty();
+        if (r.accepted)
+            r.paths = {path};
+        return r;
+    }
 };
 
 class DocProgramTest : public EngineTest {
@@ -65,6 +100,12 @@ protected:
         GetTarvApp().PolyEdgeNSide = 6;
         GetTarvApp().CurrentColor = 0x02000000;
         doc.SetCurrentLayer(1);
+        StopMacroRecording(doc);
+        for (int control : {6520, 6516, 6519, 6517}) {
+            CMacroOptionsDlg options;
+            options.SetCheck(control, true);
+            options.OnOK();
+        }
         EngineTest::TearDown();
         fs::remove_all(directory);
     }
@@ -84,7 +125,28 @@ protected:
         return p;
     }
 
+    std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    void DrawLineAndCircle()
+    {
+        doc.OnLine();
+        Click(P(8, 8));
+        Click(P(16, 8));
+        doc.OnEnterKey();
+        poster.RunPosted();
+        doc.OnCircle();
+        Click(P(16, 16));
+        Click(P(24, 16));
+        doc.OnEnterKey();
+        poster.RunPosted();
+    }
+
     fs::path directory;
+    ScriptedFileDialogs dialogs;
     FakeEventPump pump;
     FakeMessageSink messages;
     ManualTimers timers;
@@ -325,6 +387,127 @@ TEST_F(DocProgramTest, ClosingTheDrawingMidProgramEndsIt)
               1);
     second.reset(); // the runner, its files and its window go with it (leak-checked)
     SUCCEED();
+}
+
+TEST_F(DocProgramTest, RecordedLineAndCircleReplayAtTheStartPoint)
+{
+    CTarvApp& app = GetTarvApp();
+    dialogs.path = (directory / "zug.t3m").string();
+    doc.OnStartRecording();
+    ASSERT_EQ(doc.recordingOn, 1);
+    app.CurrentColor = 0x020000FF;
+    doc.SetCurrentLayer(3);
+    DrawLineAndCircle();
+    doc.OnStopRecording();
+    ASSERT_EQ(doc.recordingOn, 0);
+    ASSERT_EQ(doc.GetEntityCount(), 2);
+    const std::string text = ReadFile(directory / "zug.t3m");
+    EXPECT_EQ(text.substr(0, text.find("<PointXYZ", text.find("<PointXYZ") + 1)),
+              ">Line\n{\n<Color 255,0,0\n<Layer 3\n<PointXYZ 0.0000,0.0000,0.0000\n");
+    EXPECT_NE(text.find(">Circle\n{\n"), std::string::npos);
+
+    struct Start {
+        PointRecord at;
+        double dx, dy;
+    };
+    const Start starts[] = {{P(8, 8), 0, 0}, {P(40, 0), 32, -8}};
+    int base = 2;
+    for (const Start& start : starts) {
+        app.CurrentColor = 0x02000000;
+        doc.SetCurrentLayer(1);
+        dialogs.path = (directory / "zug.t3m").string();
+        doc.OnMacroExec();
+        poster.RunPosted(); // the start-point command waits for the click
+        ASSERT_EQ(doc.GetRunningCommand(), 10373);
+        Click(start.at);
+        poster.RunPosted();
+        ASSERT_EQ(doc.GetEntityCount(), base + 2);
+        for (int i = 0; i < 2; ++i) {
+            EntityRecord a, b;
+            doc.GetEntity(i, a);
+            doc.GetEntity(base + i, b);
+            EXPECT_EQ(b.type, a.type);
+            EXPECT_EQ(b.color, a.color);
+            EXPECT_EQ(b.layer, a.layer);
+            const int n = doc.GetEntityPointCount(i);
+            ASSERT_EQ(doc.GetEntityPointCount(base + i), n);
+            for (int k = 0; k < n; ++k) {
+                EXPECT_NEAR(PointOf(base + i, k).x, PointOf(i, k).x + start.dx, 1e-9);
+                EXPECT_NEAR(PointOf(base + i, k).y, PointOf(i, k).y + start.dy, 1e-9);
+            }
+        }
+        EXPECT_EQ(doc.attachedRunner, nullptr);
+        base += 2;
+    }
+}
+
+TEST_F(DocProgramTest, RecordingOptionsPauseAndMissingKeywords)
+{
+    CTarvApp& app = GetTarvApp();
+    const fs::path path = directory / "opt.t3m";
+    ASSERT_EQ(StartMacroRecordingTo(doc, path.string()), 1);
+    CMacroOptionsDlg options;
+    for (int control : {6520, 6516, 6519, 6517})
+        options.SetCheck(control, false);
+    options.OnOK();
+    doc.OnLine();
+    Click(P(8, 8));
+    Click(P(16, 8));
+    doc.OnEnterKey();
+    poster.RunPosted();
+    doc.OnPauseRecording();
+    doc.OnLine();
+    Click(P(8, 8));
+    Click(P(16, 8));
+    doc.OnEnterKey();
+    poster.RunPosted();
+    doc.OnResumeRecording();
+    for (int control : {6520, 6516, 6519, 6517})
+        options.SetCheck(control, true);
+    options.OnOK();
+    ExecuteCommand(10500, 0, doc); // no keyword
+    doc.OnLine();
+    Click(P(16, 16));
+    Click(P(24, 8));
+    doc.OnEnterKey();
+    poster.RunPosted();
+    ASSERT_EQ(StopMacroRecording(doc), 1);
+    EXPECT_EQ(ReadFile(path), ">Line\n{\n}\n"
+                              ">Line\n{\n<Color 0,0,0\n<Layer 1\n"
+                              "<PointXYZ 1.0000,1.0000,0.0000\n<PointXYZ 2.0000,0.0000,0.0000\n}\n");
+    (void)app;
+}
+
+TEST_F(DocProgramTest, ParameterTextIsRecordedOnlyAsAParameterLine)
+{
+    struct Case {
+        const char* parameter;
+        const char* written;
+    };
+    const Case cases[] = {{"BASIC-1.VMC", ""}, {"<Filename plan.tw3", "<Filename plan.tw3\n"}};
+    for (const Case& c : cases) {
+        Start(kCmdLine, StartCompletesRunning);
+        doc.SetParameterLine(c.parameter);
+        std::string out;
+        WriteCommandParameters(out, doc, 10123);
+        EXPECT_EQ(out, c.written) << c.parameter;
+        EndCommand(0, EndDropLevel, 0, doc);
+    }
+}
+
+TEST_F(DocProgramTest, ARecordingThatCannotBeWrittenIsReportedAndTheOldFileKept)
+{
+    // The chosen name is taken by a folder: the finished recording cannot take its place.
+    const fs::path taken = directory / "taken.t3m";
+    fs::create_directories(taken / "inside");
+    ASSERT_EQ(StartMacroRecordingTo(doc, taken.string()), 1);
+    EXPECT_EQ(StopMacroRecording(doc), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find(taken.string()), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(taken / "inside"));
+    EXPECT_FALSE(fs::exists(taken.string() + ".tmp~"));
+    EXPECT_EQ(StartMacroRecordingTo(doc, (directory / "no" / "such.t3m").string()), 0);
+    EXPECT_EQ(doc.recordingOn, 0);
 }
 
 } // namespace
