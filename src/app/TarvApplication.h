@@ -22,6 +22,8 @@ class QShortcut;
 class QMessageBox;
 class QTranslator;
 class QtCommandPoster;
+class QtProgramWindows;
+class QtTimerService;
 class QtEventPump;
 class QtFileDialogs;
 class QtMessageSink;
@@ -102,6 +104,8 @@ private:
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
+    std::unique_ptr<QtProgramWindows> m_programWindows;
+    std::unique_ptr<QtTimerService> m_timers;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<QMessageBox> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;

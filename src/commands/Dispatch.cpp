@@ -215,11 +215,7 @@ void SetCommandWorker(CommandWorkerKind kind, CommandWorker worker)
 void BookPointCommandStep(CTarvDoc& doc, int32_t entitiesBefore)
 {
     doc.SetModifiedFlag(true);
-    for (int32_t i = 0; i < entitiesBefore && i < doc.GetEntityCount(); ++i) {
-        const int16_t age = doc.GetEntityUndoLevel(i);
-        if (age != -1)
-            doc.SetEntityUndoLevel(i, int16_t(age + 1));
-    }
+    doc.AgeEntityUndoLevels(entitiesBefore);
     for (int32_t c = 0; c < doc.GetUndoEntityCount(); ++c)
         doc.SetUndoRecordLevel(c, int16_t(doc.GetUndoRecordLevel(c) + 1));
     for (int32_t i = entitiesBefore; i < doc.GetEntityCount(); ++i)

@@ -118,6 +118,8 @@ public:
     int SetEntitySmooth(int32_t entity, uint8_t smooth);
     int16_t GetEntityUndoLevel(int32_t entity) const { return Entity(entity).undoAge; }
     int SetEntityUndoLevel(int32_t entity, int16_t age);
+    // Every entity below count one command older (age -1 stays), page by page.
+    void AgeEntityUndoLevels(int32_t count);
     int GetEntityRedoMark(int32_t entity) const { return Entity(entity).redoMark; }
     int SetEntityRedoMark(int32_t entity, uint8_t mark);
     // The buffer holds 256 characters.

@@ -14,6 +14,7 @@
 #include "geometry/TypedInput.h"
 #include "macro/MacroErrors.h"
 #include "macro/VelmacroRunner.h"
+#include "platform/CNumbers.h"
 #include "platform/EventPump.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
@@ -73,9 +74,7 @@ std::string Trim(std::string_view text)
 
 std::string FormatNumber(double value, int precision)
 {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%1.*f", precision, value);
-    return buffer;
+    return FormatC("%1.*f", precision, value);
 }
 
 bool IsNumberOperand(const CMacroOperand& o)
@@ -144,12 +143,8 @@ void SubstituteBracketExpressions(std::string& text, VelmacroRunner& runner, boo
         if (status == VelmacroRunner::kStatusString) {
             replacement = quote ? "\"" + result + "\"" : result;
         } else if (status != VelmacroRunner::kStatusError) {
-            char buffer[400];
-            if (usePrecision)
-                std::snprintf(buffer, sizeof buffer, "%1.*f", runner.Precision, value);
-            else
-                std::snprintf(buffer, sizeof buffer, "%e", value);
-            replacement = buffer;
+            replacement = usePrecision ? FormatC("%1.*f", runner.Precision, value)
+                                       : FormatC("%e", value);
         }
         if (text.size() - (end - open) + replacement.size() > kMaxSubstitutedLength)
             replacement.clear();
