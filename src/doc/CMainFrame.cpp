@@ -357,7 +357,9 @@ void ShowCommandPrompt(CMainFrame* frame, int id, const char* text)
     if (shown == g_lastPromptId)
         return;
     g_lastPromptId = shown;
-    if (*found == "?")
+    if (*found == "?" && id == 10370) // the points a program asks for: its own prompt
+        frame->OnSetMessageText(frame->m_programPrompt);
+    else if (*found == "?")
         frame->OnSetMessageText(CMainFrame::EmptyPromptText());
     else
         frame->OnSetMessageString(unsigned(shown));
