@@ -14,6 +14,7 @@
 #include "doc/AppStartup.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
+#include "exchange/ImportCommands.h"
 
 DrawingFrame::DrawingFrame(CTarvFrame& frame, QWidget* parent)
     : QMdiSubWindow(parent), m_frame(&frame)
@@ -116,6 +117,12 @@ void DrawingFrame::closeEvent(QCloseEvent* event)
     }
     CTarvDocTemplate* docTemplate = GetDocTemplate();
     CTarvDoc& doc = m_frame->GetDocument();
+    // An import reading into the drawing is cancelled first; the window stays until it ends.
+    if (doc.importProgress) {
+        PressImportCancel(doc);
+        event->ignore();
+        return;
+    }
     // The last window of a changed drawing offers to save it.
     if (docTemplate && docTemplate->GetFrames(doc).size() == 1 && !SaveModifiedDrawing(doc)) {
         event->ignore();

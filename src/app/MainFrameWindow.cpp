@@ -13,6 +13,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "doc/CTarvDoc.h"
+#include "doc/DocTemplate.h"
+#include "exchange/ImportCommands.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -214,6 +217,18 @@ void MainFrameWindow::moveEvent(QMoveEvent* event)
 
 void MainFrameWindow::closeEvent(QCloseEvent* event)
 {
+    // An import still reading is cancelled first; the program stays until it ends.
+    bool importing = false;
+    if (CTarvDocTemplate* docTemplate = GetDocTemplate())
+        for (const auto& doc : docTemplate->GetDocuments())
+            if (doc->importProgress) {
+                PressImportCancel(*doc);
+                importing = true;
+            }
+    if (importing) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         DestroyOnce();

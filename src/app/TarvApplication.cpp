@@ -31,6 +31,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommandPoster.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
@@ -42,6 +43,7 @@
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
+#include "ui/ImportProgressWidget.h"
 
 namespace {
 
@@ -142,6 +144,10 @@ TarvApplication::TarvApplication()
     m_surfaces = std::make_unique<QtRasterDCFactory>();
     m_dialogs = std::make_unique<QtFileDialogs>();
     m_pointer = std::make_unique<QtPointerPort>();
+    m_clipboard = std::make_unique<QtClipboard>();
+    m_choosers = std::make_unique<QtChoosers>();
+    SetClipboardPort(m_clipboard.get());
+    SetChooserPort(m_choosers.get());
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
     SetCommandPoster(m_poster.get());
@@ -152,6 +158,7 @@ TarvApplication::TarvApplication()
     SetProgramWindowPort(m_programWindows.get());
     m_timers = std::make_unique<QtTimerService>();
     SetTimerService(m_timers.get());
+    SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
     SetEmbeddingHost(&m_container);
@@ -179,10 +186,13 @@ TarvApplication::~TarvApplication()
     SetTimerService(nullptr);
     SetProgramWindowPort(nullptr);
     SetPointerPort(nullptr);
+    SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
+    SetChooserPort(nullptr);
+    SetClipboardPort(nullptr);
     if (m_qtTranslations)
         QCoreApplication::removeTranslator(m_qtTranslations.get());
 }

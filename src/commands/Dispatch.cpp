@@ -5,8 +5,13 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/EngineHooks.h"
+#include "commands/PictureCommands.h"
+#include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
+#include "doc/CTarvZoom.h"
+#include "exchange/ImportCommands.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
 #include "modelling/CTarvCmdExec.h"
@@ -99,6 +104,10 @@ const CommandDispatchRow kCommandRows[] = {
 // The builders and workers the program has; a kind without one fails its step.
 PointBuilder BuiltInBuilder(K kind)
 {
+    if (kind == K::PlacePictureEntity)
+        return &BuildPictureEntity;
+    if (kind == K::Paste)
+        return &BuildPaste;
     return kind == K::OnSelectCopy ? &BuildSelectCopy : nullptr;
 }
 
@@ -111,6 +120,9 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Zoom:
+    case W::Camera:
+        return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
     case W::Macro:
@@ -119,6 +131,10 @@ CommandWorker BuiltInWorker(W kind)
         return &RunRunnerPointsCommand;
     case W::Recording:
         return &RunRecordingCommand;
+    case W::Shading:
+        return &RunShadingCommand;
+    case W::Files:
+        return &RunFilesCommand;
     default:
         return nullptr;
     }

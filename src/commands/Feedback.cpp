@@ -125,8 +125,7 @@ void DrawMarkShape(DeviceContext& dc, CTarvView& view, const PointRecord& point,
 
 ColorRef NearestColor(const DeviceContext& dc, ColorRef c)
 {
-    (void)dc; // our surfaces hold true colour
-    return c & 0xFFFFFF;
+    return dc.GetNearestColor(c);
 }
 
 ColorRef XorContrastColor(const DeviceContext& dc, ColorRef wanted, ColorRef background)

@@ -1,7 +1,7 @@
 // Arrow heads and the screen-aligned corners, handles and repaint area of pictures.
 #include "display/Arrows.h"
 
-#include "display/Bitmaps.h"
+#include "display/ViewCapture.h"
 #include "display/Conics.h"
 #include "display/Polyline3D.h"
 #include "doc/AppSeams.h"

@@ -1,4 +1,4 @@
-// Pictures: bitmap files drawn into a surface, and pictures written as bitmap files.
+// Pictures written as bitmap files: the one writer of file header, information header and rows.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "platform/DeviceContext.h"
-#include "store/StoreTypes.h"
 
-class CTarvView;
-
-// The bitmap file drawn into the screen-aligned rectangle of two corner points (world points).
-void DrawBitmapFile(DeviceContext& dc, CTarvView& view, const std::string& path,
-                    const PointRecord* corners, int count);
-// Stretches the source rectangle of the picture onto dest.
-void PaintDib(DeviceContext& dc, const DCRect& dest, const DCBitmap& picture,
-              const DCRect& source);
-
-// The picture as a bitmap file of 24 bits per pixel (our surfaces are true-colour, so no
-// colour table), rows bottom-up; written beside and renamed over an existing file. 1 when
-// written, 0 for an empty picture or a failed write.
-int WriteBitmapFile(const DCBitmap& picture, const std::string& path);
-// The bytes of that file.
-std::vector<std::uint8_t> BuildBitmapFile(const DCBitmap& picture);
+// The picture as a bitmap file, rows bottom-up. Without a palette 24 bits per pixel (our
+// surfaces are true-colour, so no colour table); with one (an 8-bit surface's, up to 256
+// colours) 8 bits and a 256-entry table, each pixel its nearest palette entry. Empty for an
+// empty picture.
+std::vector<std::uint8_t> BuildBitmapFile(const DCBitmap& picture,
+                                          const std::vector<ColorRef>* palette = nullptr);
+// That file written beside and renamed over an existing one. 1 when written, 0 for an empty
+// picture or a failed write (the old file stays).
+int WriteBitmapFile(const DCBitmap& picture, const std::string& path,
+                    const std::vector<ColorRef>* palette = nullptr);

@@ -12,6 +12,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "exchange/ImportCommands.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
@@ -474,12 +475,25 @@ struct Route {
 
 bool RouteDocumentCommand(CTarvView* view, std::uint16_t id, int source)
 {
+    // While an import reads into the drawing no command reaches it; Close, Exit and Escape
+    // press its Cancel.
+    if (view && view->GetDocument() && view->GetDocument()->importProgress) {
+        if (id == 57602 || id == 57665 || id == 10070)
+            PressImportCancel(*view->GetDocument());
+        return true;
+    }
     Route route(view);
     return route.router.RouteCommand(id, source);
 }
 
 CCmdUI QueryDocumentCommand(CTarvView* view, std::uint16_t id)
 {
+    if (view && view->GetDocument() && view->GetDocument()->importProgress) {
+        CCmdUI busy;
+        busy.id = id;
+        busy.enabled = false;
+        return busy;
+    }
     Route route(view);
     return route.router.QueryState(id);
 }

@@ -76,6 +76,7 @@ public:
 
     // Then the view's own input commands (CTarvViewInput.cpp).
     bool OnCmdMsg(std::uint16_t id, int source) override;
+    bool OnUpdateCmdMsg(CCmdUI& ui) override;
     bool HasCommandHandler(std::uint16_t id) const override;
 
 private:

@@ -1,10 +1,11 @@
 // The main frame's core half: construction, palette, bars by width, profile keys, commands.
 #include "doc/CMainFrame.h"
 
+#include <cstdlib>
 #include <new>
 #include <optional>
 
-#include "display/Bitmaps.h"
+#include "display/Dib.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -519,18 +520,19 @@ void CMainFrame::DrawPreviewBitmap(const std::string& name, const OwnerDrawItem&
 {
     if (!m_activeDoc || !item.dc)
         return;
-    FrameSeams& seams = GetFrameSeams();
-    DCBitmap picture;
-    if (!seams.ReadBitmapFile(name, picture) && !LoadBitmapResourceByFileName(name, picture))
+    PackedDib dib;
+    DCBitmap resource;
+    const bool fromFile = ReadBitmapFile(name, dib);
+    if (!fromFile && !LoadBitmapResourceByFileName(name, resource))
         return;
-    const int width = picture.width;
-    const int height = picture.height;
+    const int width = fromFile ? DibWidth(dib) : resource.width;
+    const int height = fromFile ? std::abs(DibHeight(dib)) : resource.height;
     if (m_previewPaletteCreated) {
         m_previewPalette.clear();
         m_previewPaletteCreated = false;
     }
     std::vector<ColorRef> palette;
-    if (seams.CreateDibPalette(picture, palette)) {
+    if (fromFile && CreateDibPalette(dib, palette)) {
         m_previewPalette = std::move(palette);
         m_previewPaletteCreated = true;
         item.dc->SelectPalette(m_previewPalette);
@@ -542,7 +544,11 @@ void CMainFrame::DrawPreviewBitmap(const std::string& name, const OwnerDrawItem&
     dest.top = item.rect.top + (item.rect.Height() - height) / 2;
     dest.right = dest.left + width;
     dest.bottom = dest.top + height;
-    PaintDib(*item.dc, dest, picture, DCRect{0, 0, width, height});
+    const DCRect source{0, 0, width, height};
+    if (fromFile)
+        PaintDib(*item.dc, dest, dib, source);
+    else
+        item.dc->StretchDIBits(dest, resource, source, SRCCOPY);
 }
 
 std::string StripMaterialStars(std::string name)

@@ -98,6 +98,9 @@ public:
     void ShowProgressPercent(std::int32_t done, std::int32_t total, std::int16_t start,
                              std::int16_t span);
 
+    // The floating tool boxes take input (1) or none (0) while a long pass runs.
+    void EnableToolboxes(int enable);
+
     // Material pictures.
     void DrawPreviewBitmap(const std::string& name, const OwnerDrawItem& item);
     int SelectMaterialByName(const std::string& name);

@@ -79,6 +79,8 @@ public:
     // View and cursor state.
     std::int16_t DepthAxisSign = -1;
     std::int16_t DirectionFlag = 0; // bearings typed as text come back as compass azimuths
+    std::int16_t GetDirectionFlag() const { return DirectionFlag; }
+    std::int16_t GetDepthAxisSign() const { return DepthAxisSign; }
     std::int16_t FullWindowCursor = 0;
 
     // Solid primitives and surfaces.

@@ -489,24 +489,8 @@ public:
     void OnUpdateEditRedo(struct CCmdUI& ui);
     void OnSnapGrid(); // 10212: the cursor grid on or off
     void OnUpdateSnapGrid(struct CCmdUI& ui);
-    // Programs and macros: Run, MacroExec, the program buttons, End program, the runner's
-    // messages and the points a program asks for.
-    void OnRunProgram();
-    void OnMacroExec();
-    void OnProgramButton(uint16_t id);
-    void OnEndProgram();
-    void OnRunnerContinue();
+    // 10369: a level of a command the attached runner posted was entered.
     void OnRunnerStarted();
-    void OnRunnerPoints();
-    void OnStartPoint();
-    void OnUpdateNoProgram(struct CCmdUI& ui);
-    void OnUpdateProgramRunning(struct CCmdUI& ui);
-    void OnStartRecording();
-    void OnStopRecording();
-    void OnEndRecording();
-    void OnResumeRecording();
-    void OnPauseRecording();
-    void OnUpdateStopRecording(struct CCmdUI& ui);
     // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
     void OnSelectDel();      // 10111
     void OnOrigin();         // 10127
@@ -534,6 +518,14 @@ public:
     // Sweeps, copies and meshes through curves (CTarvDocMeshCommands.cpp).
     void OnExtrudeVary();                 // 10152: only with a selection, scales reset
     void OnCurvePickCommand(uint16_t id); // 10199 to 10201, 10205
+    // Shading commands (their map is CTarvDocShadeCommands.cpp's).
+    void OnShade();          // 10013
+    void OnQShade();         // 10014
+    void OnQShadeSec();      // 10296
+    void OnShadeSec();       // 10297
+    void OnShadingOptions(); // 10299
+    void OnUniformPalette(); // 10105
+    void OnUpdateUniformPalette(struct CCmdUI& ui);
     // Fills the placement frame from the marked entities' box and the reference points.
     void FillPlacementFrame();
     // The document's message map: false when it has no handler for the id.
@@ -566,10 +558,23 @@ public:
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
 
 public:
+    // ---- colour, layer and material controls; information and paste ----
+    void RepaintColorButton();
+    void RefreshMaterialBox();
+    void FillMaterialList();
+    void ShowCurrentLayer();
+    void OnDrawingInfo(); // 10042
+    // Places the clipboard's entities at the entered points (the Paste command's point).
+    void PasteClipboardData(const PointRecord* points, int count);
+
+public:
     // ---- binary drawing files ----
     int16_t systemByte26 = 0;                 // record 1305 of a binary drawing
     std::array<uint8_t, 128> savedViewBlock{}; // record 1345 as read; first word 1 when present
     int16_t loadingMark = 0;                  // set while a binary read fills the views
+    // The running import's progress dialog, null when none: while it is set no command
+    // reaches the drawing, and closing the drawing presses its Cancel.
+    class ImportProgressDialog* importProgress = nullptr;
 };
 
 // Edit Undo (57643) and Edit Redo (57644) on a document: 1 when done, 0 when refused (nothing

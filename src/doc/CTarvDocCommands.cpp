@@ -11,7 +11,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
+#include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
 #include "macro/MacroPlayback.h"
 #include "platform/CommandRouting.h"
 
@@ -52,10 +54,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// Both tables of the document: this file's and the selection and edit commands'.
+// The document's tables: this file's and the selection and edit, mesh, drawing and shading
+// commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
     kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
-    GetMacroCommandMap()};
+    GetShadeCommandMap(), GetMacroCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
@@ -76,6 +79,11 @@ bool CTarvDoc::OnCmdMsg(uint16_t id, int source)
                     (this->*(e->onCommandId))(id);
                 return true;
             }
+    const DocCommandRow* row = FindDocCommandRow(id);
+    if (row && row->kind != DocHandlerKind::UpdateOnly) {
+        RunDocCommandRow(*this, *row, id);
+        return true;
+    }
     return false;
 }
 
@@ -87,6 +95,10 @@ bool CTarvDoc::OnUpdateCmdMsg(CCmdUI& ui)
                 (this->*(e->onUpdate))(ui);
                 return true;
             }
+    if (const DocCommandRow* row = FindDocCommandRow(ui.id)) {
+        UpdateDocCommandRow(*this, *row, ui);
+        return true;
+    }
     return false;
 }
 
@@ -95,7 +107,8 @@ bool CTarvDoc::HasCommandHandler(uint16_t id) const
     for (const MessageMapEntry<CTarvDoc>* map : kDocumentMaps)
         if (MapHasCommand(map, id))
             return true;
-    return false;
+    const DocCommandRow* row = FindDocCommandRow(id);
+    return row && row->kind != DocHandlerKind::UpdateOnly;
 }
 
 void CTarvDoc::OnSelectMode()

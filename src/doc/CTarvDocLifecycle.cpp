@@ -9,6 +9,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
+#include "exchange/ImportCommands.h"
 #include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/MessageSink.h"
@@ -56,6 +57,7 @@ int CTarvDoc::OnOpenDocument(const char* path)
 
 void CTarvDoc::OnCloseDocument()
 {
+    PressImportCancel(*this);
     CMainFrame* frame = GetMainFrame();
     if (frame && frame->GetActiveChildDoc() == this)
         frame->SetActiveChild(nullptr, nullptr);

@@ -1,5 +1,7 @@
-// The document's commands of programs and macros: Run, MacroExec, the program buttons, End
-// program, and the runner's own messages, which the map routes to the attached runner.
+// The document's program and recording commands: End program, the runner's messages (10369
+// by the map, 10361 by the command table) and the recording tool box's buttons.
+#include "doc/CTarvDocMacroCommands.h"
+
 #include "doc/CTarvDoc.h"
 
 #include "commands/CommandEngine.h"
@@ -8,29 +10,12 @@
 #include "macro/MacroPlayback.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/CommandRouting.h"
-#include "platform/Paths.h"
 
 namespace {
 
+// 10369 is sent while a level is entered: it needs no table row of its own.
 const MessageMapEntry<CTarvDoc> kMacroCommands[] = {
-    OnCommandRange<CTarvDoc>(10001, 10010, &CTarvDoc::OnProgramButton),
-    OnCommand<CTarvDoc>(10123, &CTarvDoc::OnRunProgram),
-    OnUpdateCommand<CTarvDoc>(10123, &CTarvDoc::OnUpdateNoProgram),
-    OnCommand<CTarvDoc>(10124, &CTarvDoc::OnMacroExec),
-    OnUpdateCommand<CTarvDoc>(10124, &CTarvDoc::OnUpdateNoProgram),
-    OnCommand<CTarvDoc>(10125, &CTarvDoc::OnEndProgram),
-    OnUpdateCommand<CTarvDoc>(10125, &CTarvDoc::OnUpdateProgramRunning),
-    OnCommand<CTarvDoc>(10361, &CTarvDoc::OnRunnerContinue),
     OnCommand<CTarvDoc>(10369, &CTarvDoc::OnRunnerStarted),
-    OnCommand<CTarvDoc>(10370, &CTarvDoc::OnRunnerPoints),
-    OnCommand<CTarvDoc>(10373, &CTarvDoc::OnStartPoint),
-    OnCommand<CTarvDoc>(10362, &CTarvDoc::OnStartRecording),
-    OnUpdateCommand<CTarvDoc>(10362, &CTarvDoc::OnUpdateNoProgram),
-    OnCommand<CTarvDoc>(10363, &CTarvDoc::OnStopRecording),
-    OnUpdateCommand<CTarvDoc>(10363, &CTarvDoc::OnUpdateStopRecording),
-    OnCommand<CTarvDoc>(10365, &CTarvDoc::OnResumeRecording),
-    OnCommand<CTarvDoc>(10366, &CTarvDoc::OnPauseRecording),
-    OnCommand<CTarvDoc>(10367, &CTarvDoc::OnEndRecording),
     MessageMapEnd<CTarvDoc>(),
 };
 
@@ -47,42 +32,16 @@ const MessageMapEntry<CTarvDoc>* GetMacroCommandMap()
     return kMacroCommands;
 }
 
-void CTarvDoc::OnRunProgram()
+void OnEndProgramCommand(CTarvDoc& doc, std::uint16_t)
 {
-    StartAndEnd(*this, 10123);
+    EndDocumentProgram(doc);
+    StartAndEnd(doc, 10125);
 }
 
-void CTarvDoc::OnMacroExec()
+void OnRunnerContinueCommand(CTarvDoc& doc, std::uint16_t)
 {
-    StartAndEnd(*this, 10124);
-}
-
-void CTarvDoc::OnProgramButton(uint16_t id)
-{
-    static const char kNames[] = "123456789A";
-    std::string name = "BASIC-";
-    name += kNames[id - 10001];
-    name += ".VMC";
-    // The program directory, not wherever the program happened to start; any letter case.
-    const std::string& directory = GetTarvApp().VelmacroDir;
-    std::string path = directory.empty() ? name : directory + "/" + name;
-    if (std::optional<std::string> found = FindFileIgnoringCase(path))
-        path = *found;
-    StartCommand(*this, MakeStartWord(StartCompletesRunning, 10123), GetTarvApp());
-    SetParameterLine(path.substr(0, 255).c_str());
-    EndCommand(10123, EndExecute, 0, *this);
-}
-
-void CTarvDoc::OnEndProgram()
-{
-    EndDocumentProgram(*this);
-    StartAndEnd(*this, 10125);
-}
-
-void CTarvDoc::OnRunnerContinue()
-{
-    if (attachedRunner != nullptr)
-        attachedRunner->OnContinue();
+    if (doc.attachedRunner != nullptr)
+        doc.attachedRunner->OnContinue();
 }
 
 void CTarvDoc::OnRunnerStarted()
@@ -91,52 +50,12 @@ void CTarvDoc::OnRunnerStarted()
         attachedRunner->OnCommandStarted(GetRunningCommand());
 }
 
-void CTarvDoc::OnRunnerPoints()
+void OnRecordingToolCommand(CTarvDoc& doc, std::uint16_t id)
 {
-    StartCommand(*this, MakeStartWord(StartCompletesRunning, 10370), GetTarvApp());
-}
-
-void CTarvDoc::OnStartPoint()
-{
-    StartCommand(*this, MakeStartWord(StartCompletesRunning, 10373), GetTarvApp());
-}
-
-void CTarvDoc::OnUpdateNoProgram(CCmdUI& ui)
-{
-    ui.Enable(attachedRunner == nullptr && !(recordingOn && macroRecordingFile));
-}
-
-void CTarvDoc::OnUpdateProgramRunning(CCmdUI& ui)
-{
-    ui.Enable(attachedRunner != nullptr);
-}
-
-void CTarvDoc::OnStartRecording()
-{
-    StartAndEnd(*this, 10362);
-}
-
-void CTarvDoc::OnStopRecording()
-{
-    StartAndEnd(*this, 10363);
-}
-
-void CTarvDoc::OnEndRecording()
-{
-    StartAndEnd(*this, 10367);
-}
-
-void CTarvDoc::OnResumeRecording()
-{
-    recordingPaused = 0;
-}
-
-void CTarvDoc::OnPauseRecording()
-{
-    recordingPaused = 1;
-}
-
-void CTarvDoc::OnUpdateStopRecording(CCmdUI& ui)
-{
-    ui.Enable(recordingOn && macroRecordingFile && recordingPaused);
+    if (id == 10365)
+        doc.recordingPaused = 0;
+    else if (id == 10366)
+        doc.recordingPaused = 1;
+    else if (id == 10367)
+        StartAndEnd(doc, 10367);
 }

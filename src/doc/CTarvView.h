@@ -64,6 +64,7 @@ public:
     int16_t bitmapDisplay = 0; // keeps its picture in the off-screen bitmap
     DCRect printPanel;         // printer pixels being printed (tiled printing)
     int16_t preview = 0;
+    int16_t drawingHeld = 0;   // a view being set up draws nothing until its camera is set
 
     // ---- camera operations ----
     // Gives the camera of a new view; unitsFactor is the document's units factor.
@@ -171,6 +172,7 @@ public:
     int16_t scrollBarsShown = 1;
     DeviceContext* previewTarget = nullptr; // the window surface a preview renders into
     DCRect previewRect;
+    DCSize pictureSize; // the bitmap LoadBMP places, in its own pixels
     DCSize scrollTotal;
 
 private:
@@ -207,6 +209,27 @@ public:
     void TurnByMouse(DCPoint from, DCPoint to);
     void OnCursorPlaneMoved();    // 10215
     void OnMoveToPendingPoint();  // 10383
+    // ---- the view's command handlers (CTarvViewCommandHandlers.cpp) ----
+    void OnCameraCommand(uint16_t id); // nests the view command and runs it at once
+    void OnDepthKey(uint16_t id);      // 10054, 10055, 10180, 10181
+    void OnInsertClick(uint16_t id);   // 10060, 10182 to 10184
+    void OnTypedPoint(uint16_t id);    // 10128 to 10132
+    void OnRealTimeView();             // 10301
+    void OnWindowNew();                // 57648
+    void OnProjectionSelected();       // the projection list (6065)
+    void SelectProjection(int kind);
+    void KeepDrawingSize(const PointRecord& min0, const PointRecord& max0);
+    void OnApplyViewValues();          // 10032
+    // Angles in degrees, the distance in user units; a missing value keeps the current one.
+    void ApplyViewValues(const double* yAngle, const double* xAngle, const double* zAngle,
+                         const double* distance);
+    void OnCursorStep();               // 10142
+    void OnFocusPane();                // 10294
+    int OnScaleMarked(int control);    // 10351 with 6450, 6451 or 6452
+    // Scales the chosen coordinate (0 x, 1 y, 2 z) of the marked entities about the first
+    // reference point.
+    void ScaleMarked(int axis, double factor);
+
     // The view's own commands: false when it has no handler for the id.
     bool OnCmdMsg(uint16_t id, int source);
     bool HasCommandHandler(uint16_t id) const;

@@ -17,6 +17,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
+#include "doc/ViewCommandTable.h"
 #include "geometry/PlaneRotation.h"
 #include "modelling/Selection.h"
 #include "platform/CommandPoster.h"
@@ -698,6 +699,10 @@ bool CTarvView::OnCmdMsg(uint16_t id, int source)
             target->OnMoveToPendingPoint();
         return true;
     default:
+        if (const ViewCommandRow* row = FindViewCommandRow(id)) {
+            RunViewCommandRow(*this, *row, id);
+            return true;
+        }
         return false;
     }
 }
@@ -705,7 +710,7 @@ bool CTarvView::OnCmdMsg(uint16_t id, int source)
 bool CTarvView::HasCommandHandler(uint16_t id) const
 {
     return id == kCmdCursorPlaneMoved || id == kCmdMoveToPendingPoint ||
-           FindCursorKeyRow(id) != nullptr;
+           FindCursorKeyRow(id) != nullptr || FindViewCommandRow(id) != nullptr;
 }
 
 // ---- the view's message map ----
@@ -713,6 +718,17 @@ bool CTarvView::HasCommandHandler(uint16_t id) const
 bool CTarvViewCommands::OnCmdMsg(std::uint16_t id, int source)
 {
     return MessageMapTarget<CTarvViewCommands>::OnCmdMsg(id, source) || m_view.OnCmdMsg(id, source);
+}
+
+bool CTarvViewCommands::OnUpdateCmdMsg(CCmdUI& ui)
+{
+    if (MessageMapTarget<CTarvViewCommands>::OnUpdateCmdMsg(ui))
+        return true;
+    if (const ViewCommandRow* row = FindViewCommandRow(ui.id)) {
+        UpdateViewCommandRow(*row, ui);
+        return true;
+    }
+    return false;
 }
 
 bool CTarvViewCommands::HasCommandHandler(std::uint16_t id) const

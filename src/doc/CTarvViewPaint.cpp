@@ -113,7 +113,7 @@ void CTarvView::OnPaint(const DCRegion& invalid, bool erase)
 void CTarvView::OnDraw(DeviceContext& dc)
 {
     CTarvApp& app = GetTarvApp();
-    if (app.PrintingBusy || preview || !m_document)
+    if (app.PrintingBusy || preview || drawingHeld || !m_document)
         return;
     CTarvDoc& doc = *m_document;
     if (doc.hasServerItem && doc.GetEntityCount() > 0) {
@@ -213,7 +213,7 @@ void CTarvView::OnDraw(DeviceContext& dc)
 
 void CTarvView::RegenerateWholeView()
 {
-    if (!m_document)
+    if (!m_document || drawingHeld)
         return;
     CTarvDoc& doc = *m_document;
     if (!bitmapDisplay) {

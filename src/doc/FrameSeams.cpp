@@ -1,16 +1,7 @@
-// The neutral defaults of the main frame's hooks.
+// The neutral default of the main frame's bitmap resource hook.
 #include "doc/FrameSeams.h"
 
-bool FrameSeams::ReadBitmapFile(const std::string&, DCBitmap&)
-{
-    return false;
-}
 bool FrameSeams::LoadBitmapResource(const std::string&, DCBitmap&)
-{
-    return false;
-}
-
-bool FrameSeams::CreateDibPalette(const DCBitmap&, std::vector<ColorRef>&)
 {
     return false;
 }

@@ -1,4 +1,4 @@
-// Hooks from the main frame into the picture code that comes later, and the dialog field host.
+// The main frame's hook into the program's bitmap resources, and the dialog field host.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +23,13 @@ public:
     virtual DCFont GetDialogFont() = 0;
 };
 
-// Picture files and resources for the main frame's previews; the defaults read none.
+// The program's bitmap resources live with the shell's resources; the default reads none.
 class FrameSeams {
 public:
     virtual ~FrameSeams() = default;
 
-    // Pictures (device-independent bitmaps and BMP files).
-    virtual bool ReadBitmapFile(const std::string& path, DCBitmap& picture);
     // The program's bitmap resource of that name (already cut at its first ".").
     virtual bool LoadBitmapResource(const std::string& name, DCBitmap& picture);
-    // False when the picture brings no palette of its own.
-    virtual bool CreateDibPalette(const DCBitmap& picture, std::vector<ColorRef>& palette);
 };
 
 FrameSeams& GetFrameSeams();

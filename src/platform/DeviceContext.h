@@ -218,6 +218,10 @@ public:
     virtual bool IsPrinter() const { return false; }
     virtual bool HasPalette() const { return false; }
     virtual int GetBitsPerPixel() const { return 24; }
+    // Colours the device shows: -1 for more than a palette holds (true colour).
+    virtual int GetColorCount() const { return -1; }
+    // The colour the device would show for c (palette flag dropped); true colour shows c.
+    virtual ColorRef GetNearestColor(ColorRef c) const { return c & 0xFFFFFF; }
 
     // Palette hooks: an 8-bit device maps colours through the palette it realises.
     virtual void SelectPalette(const std::vector<ColorRef>& palette) { (void)palette; }

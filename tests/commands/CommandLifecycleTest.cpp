@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "commands/CommandPoints.h"
+#include "commands/Dispatch.h"
 #include "commands/Feedback.h"
 #include "resources/Strings.h"
 #include "support/FakeEventPump.h"
@@ -56,6 +57,9 @@ TEST_F(LifecycleTest, NestedZoomResumesTheLineWithItsPoints)
 
 TEST_F(LifecycleTest, NestedZoomTakesTheLinesMarksOffAndPutsThemBack)
 {
+    // A zoom that leaves the camera alone: only the engine's marks may change the picture.
+    SetCommandWorker(CommandWorkerKind::Zoom,
+                     [](CTarvDoc&, uint16_t, uint32_t, PointRecord*, int) { return 1; });
     LineWithPoints(2);
     views[0].OnMouseMove(0, DCPoint{120, 30}); // the rubber band runs to the cursor
     const auto shown0 = Surface(0).pixels;
@@ -63,6 +67,7 @@ TEST_F(LifecycleTest, NestedZoomTakesTheLinesMarksOffAndPutsThemBack)
     Start(kZoomIn, StartNested);
     EXPECT_NE(Surface(0).pixels, shown0); // the line's band and markers are off
     EndCommand(kZoomIn, EndExecute, 0, doc);
+    SetCommandWorker(CommandWorkerKind::Zoom, nullptr);
     EXPECT_EQ(Surface(0).pixels, shown0);
     EXPECT_EQ(Surface(1).pixels, shown1);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/Bitmaps.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -282,16 +283,8 @@ TEST(CenterDialogTest, CentresOverTheWindowOrTheScreen)
             << c.dialog.cx << "x" << c.dialog.cy;
 }
 
-class PictureSeams : public FrameSeams {
+class ResourceSeams : public FrameSeams {
 public:
-    bool ReadBitmapFile(const std::string& path, DCBitmap& picture) override
-    {
-        files.push_back(path);
-        if (path != fileThatExists)
-            return false;
-        picture = DCBitmap{40, 20, std::vector<std::uint32_t>(800, 0)};
-        return true;
-    }
     bool LoadBitmapResource(const std::string& name, DCBitmap& picture) override
     {
         resources.push_back(name);
@@ -300,38 +293,38 @@ public:
         picture = DCBitmap{30, 30, std::vector<std::uint32_t>(900, 0)};
         return true;
     }
-    bool CreateDibPalette(const DCBitmap&, std::vector<ColorRef>& palette) override
-    {
-        palette.assign(16, 0x00112233);
-        return true;
-    }
 
-    std::string fileThatExists;
-    std::vector<std::string> files;
     std::vector<std::string> resources;
 };
 
 TEST_F(StatusTest, PreviewBitmapTakesTheFileThenTheResourceCentredInTheItem)
 {
-    PictureSeams seams;
+    ResourceSeams seams;
     SetFrameSeams(&seams);
+    const std::string dir = testing::TempDir();
+    const std::string oak = dir + "oak.mpv";
+    const std::vector<ColorRef> palette(16, 0x00112233);
+    ASSERT_EQ(WriteBitmapFile(DCBitmap{40, 20, std::vector<std::uint32_t>(800, 0x332211)}, oak,
+                              &palette),
+              1);
     CTarvDoc doc;
     RecordingDC dc(100, 100);
     const OwnerDrawItem item{&dc, DCRect{0, 0, 100, 60}};
 
-    frame.DrawPreviewBitmap("oak.mpv", item); // no drawing active: nothing
-    EXPECT_TRUE(seams.files.empty());
+    frame.DrawPreviewBitmap(oak, item); // no drawing active: nothing
+    EXPECT_TRUE(dc.GetLog().empty());
 
     frame.SetActiveChild(&doc, nullptr);
-    seams.fileThatExists = "oak.mpv";
-    frame.DrawPreviewBitmap("oak.mpv", item);
+    frame.DrawPreviewBitmap(oak, item);
     EXPECT_TRUE(seams.resources.empty());
     EXPECT_TRUE(LogHas(dc, "StretchDIBits 30 20 70 40 40 20 0 0 40 20 0x00cc0020"))
         << dc.GetLogText();
     EXPECT_TRUE(frame.IsPreviewPaletteCreated());
+    ASSERT_EQ(frame.GetPreviewPalette().size(), 256u);
+    EXPECT_EQ(frame.GetPreviewPalette()[0], 0x00112233u);
 
     dc.ClearLog();
-    frame.DrawPreviewBitmap("BRICK.mpv", item);
+    frame.DrawPreviewBitmap("BRICK.mpv", item); // no such file here: the resource
     ASSERT_EQ(seams.resources.size(), 1u);
     EXPECT_EQ(seams.resources[0], "BRICK");
     EXPECT_TRUE(LogHas(dc, "StretchDIBits 35 15 65 45 30 30 0 0 30 30 0x00cc0020"))

@@ -114,7 +114,7 @@ protected:
     void RunProgram(const std::string& text)
     {
         std::ofstream(directory / "basic-1.vmc", std::ios::binary) << text;
-        doc.OnProgramButton(10001);
+        doc.OnCmdMsg(10001, 0);
         poster.RunPosted();
     }
 
@@ -218,7 +218,7 @@ TEST_F(DocProgramTest, EscapeStopsAnEndlessLoopOfLineSections)
 {
     std::ofstream(directory / "basic-1.vmc", std::ios::binary)
         << "TOP:\r\n>Line\r\n{\r\n<PointXYZ 0,0,0\r\n<PointXYZ 1,0,0\r\n}\r\nGOTO TOP\r\n";
-    doc.OnProgramButton(10001);
+    doc.OnCmdMsg(10001, 0);
     for (int round = 0; round < 5; ++round) {
         const auto c = poster.Posted();
         poster.Clear();
@@ -256,7 +256,7 @@ TEST_F(DocProgramTest, LateStartResumesOnce)
     std::ofstream(directory / "basic-1.vmc", std::ios::binary)
         << ">Line\r\n{\r\n<PointXYZ 0,0,0\r\n<PointXYZ 1,0,0\r\n}\r\n"
         << ">Line\r\n{\r\n<PointXYZ 0,0,0\r\n}\r\nSYS$(2) = \"end\"\r\n";
-    doc.OnProgramButton(10001);
+    doc.OnCmdMsg(10001, 0);
     // Delivers what is queued now, keeping what the deliveries post.
     auto deliver = [this](std::uint16_t only) {
         std::vector<FakeCommandPoster::Command> held;
@@ -305,11 +305,11 @@ TEST_F(DocProgramTest, ContinueWithoutProgramAsksAndNoChangesNothing)
 {
     VelmacroRunner& runner = AttachNewRunner(doc);
     messages.QueueAnswer(IDNO);
-    doc.OnRunnerContinue();
+    doc.OnCmdMsg(10361, 0);
     EXPECT_EQ(doc.attachedRunner, &runner);
     EXPECT_TRUE(poster.Posted().empty());
     messages.QueueAnswer(IDYES);
-    doc.OnRunnerContinue();
+    doc.OnCmdMsg(10361, 0);
     ASSERT_EQ(poster.Posted().size(), 1u);
     EXPECT_EQ(poster.Posted()[0].id, VelmacroRunner::kEndProgramCommand);
 }
@@ -393,12 +393,12 @@ TEST_F(DocProgramTest, RecordedLineAndCircleReplayAtTheStartPoint)
 {
     CTarvApp& app = GetTarvApp();
     dialogs.path = (directory / "zug.t3m").string();
-    doc.OnStartRecording();
+    doc.OnCmdMsg(10362, 0);
     ASSERT_EQ(doc.recordingOn, 1);
     app.CurrentColor = 0x020000FF;
     doc.SetCurrentLayer(3);
     DrawLineAndCircle();
-    doc.OnStopRecording();
+    doc.OnCmdMsg(10363, 0);
     ASSERT_EQ(doc.recordingOn, 0);
     ASSERT_EQ(doc.GetEntityCount(), 2);
     const std::string text = ReadFile(directory / "zug.t3m");
@@ -416,7 +416,7 @@ TEST_F(DocProgramTest, RecordedLineAndCircleReplayAtTheStartPoint)
         app.CurrentColor = 0x02000000;
         doc.SetCurrentLayer(1);
         dialogs.path = (directory / "zug.t3m").string();
-        doc.OnMacroExec();
+        doc.OnCmdMsg(10124, 0);
         poster.RunPosted(); // the start-point command waits for the click
         ASSERT_EQ(doc.GetRunningCommand(), 10373);
         Click(start.at);
@@ -455,13 +455,13 @@ TEST_F(DocProgramTest, RecordingOptionsPauseAndMissingKeywords)
     Click(P(16, 8));
     doc.OnEnterKey();
     poster.RunPosted();
-    doc.OnPauseRecording();
+    doc.OnCmdMsg(10366, 0);
     doc.OnLine();
     Click(P(8, 8));
     Click(P(16, 8));
     doc.OnEnterKey();
     poster.RunPosted();
-    doc.OnResumeRecording();
+    doc.OnCmdMsg(10365, 0);
     for (int control : {6520, 6516, 6519, 6517})
         options.SetCheck(control, true);
     options.OnOK();

@@ -1,6 +1,7 @@
 // PNG writing and reading for golden images, and the golden compare.
 #include "support/ImageCompare.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -194,6 +195,12 @@ std::optional<DCBitmap> ReadPng(const std::string& path)
 
 testing::AssertionResult MatchesGolden(const DCBitmap& actual, const std::string& golden)
 {
+    return MatchesGolden(actual, golden, GoldenTolerance{});
+}
+
+testing::AssertionResult MatchesGolden(const DCBitmap& actual, const std::string& golden,
+                                       const GoldenTolerance& tolerance)
+{
     namespace fs = std::filesystem;
     const fs::path goldenPath = fs::path(TARV_TEST_DATA) / golden;
     const char* update = std::getenv("TARV_UPDATE_GOLDENS");
@@ -209,7 +216,19 @@ testing::AssertionResult MatchesGolden(const DCBitmap& actual, const std::string
     const bool sameSize =
         expected && expected->width == actual.width && expected->height == actual.height;
     if (sameSize) {
+        size_t near = 0;
         for (size_t i = 0; i < actual.pixels.size(); ++i) {
+            if (actual.pixels[i] != expected->pixels[i] && tolerance.channelStep > 0 &&
+                near < tolerance.pixels) {
+                int step = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    step = std::max(step, std::abs(int((actual.pixels[i] >> shift) & 0xFF) -
+                                                   int((expected->pixels[i] >> shift) & 0xFF)));
+                if (step <= tolerance.channelStep) {
+                    ++near; // within the allowance: counts as equal
+                    continue;
+                }
+            }
             if (actual.pixels[i] != expected->pixels[i]) {
                 diff.pixels[i] = 0xFF0000;
                 ++differing;

@@ -24,3 +24,11 @@ std::optional<DCBitmap> ReadPng(const std::string& path);
 // into TARV_TEST_OUT. With TARV_UPDATE_GOLDENS=1 in the environment the golden is written
 // instead and the test passes.
 testing::AssertionResult MatchesGolden(const DCBitmap& actual, const std::string& golden);
+// The same, allowing up to `pixels` pixels whose channels differ by at most `channelStep`
+// (edge pixels of computed shading that rounding may move by a step).
+struct GoldenTolerance {
+    int channelStep = 0;
+    std::size_t pixels = 0;
+};
+testing::AssertionResult MatchesGolden(const DCBitmap& actual, const std::string& golden,
+                                       const GoldenTolerance& tolerance);

@@ -1,0 +1,211 @@
+// The lighting model: derived light directions, face colours, light terms, highlights, shadow.
+#include "display/CTarvShade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doc/CTarvDoc.h"
+#include "geometry/Kernel.h"
+#include "geometry/PlaneRotation.h"
+
+double CosineBetween(const double a[3], const double b[3])
+{
+    const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    if (la == 0.0 || lb == 0.0 || !std::isfinite(la * lb))
+        return 0.0;
+    const double c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+    if (!(c == c))
+        return 0.0;
+    return std::clamp(c, -1.0, 1.0);
+}
+
+double AngleBetween(const double a[3], const double b[3])
+{
+    const double la = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+    const double lb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+    if (la == 0.0 || lb == 0.0)
+        return 0.0;
+    return std::acos(CosineBetween(a, b));
+}
+
+int ShadowLevel(double brightness)
+{
+    const double m = brightness == brightness ? std::max(brightness, 0.0) : 0.0;
+    const double v = 184.11552346570397 * std::max(0.0, 1.385 - std::log(2.0 * m + 1.0));
+    return int(std::clamp(v, 0.0, 255.0));
+}
+
+int CTarvShade::PrepareLights()
+{
+    auto& records = m_document->lights;
+    records[0].on = 1;
+    if (records[0].intensity == 0.0f)
+        records[0].intensity = 1.0f;
+    int usable = 0;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        ShadeLight& light = m_lights[k];
+        light = ShadeLight{};
+        if (!records[k].on)
+            continue;
+        const double a = records[k].angle1;
+        const double b = records[k].angle2;
+        light.intensity = records[k].intensity;
+        light.half[0] = std::sin(a / 2) * std::cos(b / 2);
+        light.half[1] = -std::sin(b / 2);
+        light.half[2] = -std::cos(a / 2) * std::cos(b / 2);
+        light.direction[0] = std::sin(a) * std::cos(b);
+        light.direction[1] = -std::sin(b);
+        light.direction[2] = -std::cos(a) * std::cos(b);
+        const double* L = light.direction;
+        double hx, hy, hz, length;
+        Delta3D(0.0, 0.0, 0.0, L[0] / 2, L[1] / 2, (L[2] - 1.0) / 2, &hx, &hy, &hz, &length);
+        if (length < 1e-6) {
+            // Shining from behind the faces (to the float angles' precision): it can light
+            // nothing the eye sees.
+            records[k].on = 0;
+            continue;
+        }
+        light.highlight[0] = hx / length;
+        light.highlight[1] = hy / length;
+        light.highlight[2] = hz / length;
+        light.on = 1;
+        const PointRecord v{0.0, 0.0, -1.0, 1.0};
+        const PointRecord o{0.0, 0.0, 0.0, 1.0};
+        const PointRecord l{L[0], L[1], L[2], 1.0};
+        double nx, ny, nz;
+        if (PlaneNormalOf3Points(v, o, l, &nx, &ny, &nz, 1) != 0) {
+            light.halfEyeAngle = 0.0;
+            light.rotation = PlaneRotation{1.0, 0.0, 1.0, 0.0};
+        } else {
+            PlaneRotationFromNormal(nx, ny, nz, &light.rotation);
+            PointRecord rv = v, ro = o, rl = l;
+            RotateToPlane(rv, light.rotation);
+            RotateToPlane(ro, light.rotation);
+            RotateToPlane(rl, light.rotation);
+            double av, al, d;
+            AngleOfVector2D(rv.x - ro.x, rv.y - ro.y, &av);
+            AngleOfVector2D(rl.x - ro.x, rl.y - ro.y, &al);
+            AngleDifference(av, al, &d);
+            if (d > kPi)
+                d = 2 * kPi - d;
+            light.halfEyeAngle = d / 2;
+        }
+        usable = 1;
+    }
+    return usable;
+}
+
+int CTarvShade::PrepareFaceColors()
+{
+    CTarvDoc& doc = *m_document;
+    int any = 0;
+    MaterialRecord material;
+    for (std::int32_t e = 0; e < std::int32_t(m_faces.size()); ++e) {
+        const std::uint16_t type = doc.GetEntityType(e);
+        if (!TakesPart(e) || (type != 31 && type != 32 && type != 33))
+            continue;
+        any = 1;
+        const ColorRef c = doc.GetEntityColor(e);
+        double r = GetRValue(c) / 255.0 * 100.0;
+        double g = GetGValue(c) / 255.0 * 100.0;
+        double b = GetBValue(c) / 255.0 * 100.0;
+        double m = std::max({r, g, b});
+        if (m == 0.0)
+            r = g = b = m = 10.0;
+        double s = 1.25;
+        if (1.25 * m > 100.0)
+            s = 100.0 / m;
+        r *= s;
+        g *= s;
+        b *= s;
+        m *= s;
+        doc.GetMaterial(doc.GetEntityMaterial(e), material);
+        double f = material.bytes[9] / m;
+        if (f < 1.0)
+            f = 1.0;
+        // A minimum brightness above 100 from a file would carry into the next channel.
+        auto channel = [f](double v) {
+            return ColorRef(std::clamp(f * v / 100.0 * 255.0, 0.0, 255.0));
+        };
+        const ColorRef shade = 0x02000000 | channel(r) | (channel(g) << 8) | (channel(b) << 16);
+        SetFaceColor(e, shade);
+        SetFacePaletteColor(e, shade);
+    }
+    return any;
+}
+
+double CTarvShade::LightTerm(int k, double nx, double ny, double nz) const
+{
+    const ShadeLight& light = m_lights[std::size_t(k & 7)];
+    PointRecord n{nx, ny, nz, 1.0};
+    PointRecord o{0.0, 0.0, 0.0, 1.0};
+    PointRecord h{light.half[0], light.half[1], light.half[2], 1.0};
+    RotateToPlane(n, light.rotation);
+    RotateToPlane(o, light.rotation);
+    RotateToPlane(h, light.rotation);
+    double a1, a2, d;
+    AngleOfVector2D(n.x - o.x, n.y - o.y, &a1);
+    AngleOfVector2D(h.x - o.x, h.y - o.y, &a2);
+    AngleDifference(a1, a2, &d);
+    if (d > kPi)
+        d = 2 * kPi - d;
+    if (d > kPi / 2)
+        d = kPi - d;
+    if (light.halfEyeAngle >= std::fabs(kPi / 2 - d))
+        return 0.0;
+    const double v[3] = {nx, ny, nz};
+    return std::fabs(CosineBetween(v, light.direction));
+}
+
+double CTarvShade::AverageLightTerm(double nx, double ny, double nz) const
+{
+    double sum = 0.0, weight = 0.0;
+    for (int k = 0; k < 8; ++k) {
+        if (!m_lights[std::size_t(k)].on)
+            continue;
+        const double i = m_lights[std::size_t(k)].intensity;
+        sum += i * LightTerm(k, nx, ny, nz);
+        weight += i;
+    }
+    // No lit weight (every light on at intensity 0): no light reaches the face.
+    return weight != 0.0 ? sum / weight : 0.0;
+}
+
+int CTarvShade::AddHighlight(double n, double ks, double threshold, double nx, double ny, double nz,
+                             double& brightness) const
+{
+    const double v[3] = {nx, ny, nz};
+    double weight = 0.0, sum = 0.0;
+    for (const ShadeLight& light : m_lights) {
+        if (!light.on)
+            continue;
+        const double c = std::fabs(CosineBetween(v, light.highlight));
+        if (n > 100.0 && c > 0.99955)
+            return 1;
+        weight += light.intensity;
+        if (c >= threshold)
+            sum += std::pow(c, n) * light.intensity * ks;
+    }
+    if (weight != 0.0)
+        brightness += sum / weight;
+    return 0;
+}
+
+void CTarvShade::BuildShadowTable()
+{
+    const double k = m_shadowDivisor;
+    for (int i = 0; i < 256; ++i) {
+        const float ln = float(std::log(1.0 + i / k));
+        m_shadow[std::size_t(i)] = float(double(ln) / 25.0 * 16.0 / 255.0);
+    }
+}
+
+ShadeChannels CTarvShade::DarkenColor(ColorRef color, int shadowDepth, int level) const
+{
+    const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+    const int m = std::max({r, g, b});
+    const double t = double(m_shadow[std::size_t(shadowDepth & 255)]) * level * m;
+    auto darken = [t](int c) { return t > c ? 0 : int(c - t); };
+    return {darken(r), darken(g), darken(b)};
+}

@@ -1,0 +1,368 @@
+// Scan conversion: a row's (or column's) crossings of the faces and its visible span list.
+#include "display/CTarvShade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doc/CTarvDoc.h"
+#include "geometry/Kernel.h"
+
+namespace {
+
+// Depth at x along a span; a span shorter than 0.0001 has its start depth throughout.
+double DepthAt(double x0, double z0, double x1, double z1, double x)
+{
+    if (x1 - x0 < 0.0001)
+        return z0;
+    return z0 + (z1 - z0) * (x - x0) / (x1 - x0);
+}
+
+} // namespace
+
+void CTarvShade::EnsureBuffers()
+{
+    // A worker used outside Render (single rows, tests) gets its arrays here.
+    if (m_spanCapacity == 0) {
+        m_spanCapacity = 400;
+        for (std::vector<double>* v :
+             {&m_spanStart, &m_spanEnd, &m_spanStartDepth, &m_spanEndDepth})
+            v->assign(400, 0.0);
+        m_spanCells.assign(400, 0);
+        m_spanRows.assign(400, 0);
+        m_spanFaces.assign(400, 0);
+    }
+    if (m_crossingCapacity == 0) {
+        m_crossingCapacity = 80;
+        m_crossPos.assign(80, 0.0);
+        m_crossDepth.assign(80, 0.0);
+    }
+}
+
+bool CTarvShade::GrowSpans()
+{
+    const std::size_t n = std::size_t(m_spanCapacity + 100);
+    for (std::vector<double>* v : {&m_spanStart, &m_spanEnd, &m_spanStartDepth, &m_spanEndDepth})
+        v->resize(n, 0.0);
+    m_spanCells.resize(n, 0);
+    m_spanRows.resize(n, 0);
+    m_spanFaces.resize(n, 0);
+    m_spanCapacity += 100;
+    return true;
+}
+
+bool CTarvShade::InsertSpanAt(int j, double x0, double z0, double x1, double z1, std::int32_t face,
+                              std::int32_t row, int cell)
+{
+    if (m_spanCount >= m_spanCapacity - 1 && !GrowSpans())
+        return false;
+    auto shift = [&](auto& v) {
+        std::copy_backward(v.begin() + j, v.begin() + m_spanCount, v.begin() + m_spanCount + 1);
+    };
+    shift(m_spanStart);
+    shift(m_spanEnd);
+    shift(m_spanStartDepth);
+    shift(m_spanEndDepth);
+    shift(m_spanCells);
+    shift(m_spanRows);
+    shift(m_spanFaces);
+    const std::size_t k = std::size_t(j);
+    m_spanStart[k] = x0;
+    m_spanStartDepth[k] = z0;
+    m_spanEnd[k] = x1;
+    m_spanEndDepth[k] = z1;
+    m_spanFaces[k] = face;
+    m_spanRows[k] = row;
+    m_spanCells[k] = std::uint8_t(cell);
+    ++m_spanCount;
+    return true;
+}
+
+void CTarvShade::RemoveSpanAt(int j)
+{
+    auto drop = [&](auto& v) {
+        std::copy(v.begin() + j + 1, v.begin() + m_spanCount, v.begin() + j);
+    };
+    drop(m_spanStart);
+    drop(m_spanEnd);
+    drop(m_spanStartDepth);
+    drop(m_spanEndDepth);
+    drop(m_spanCells);
+    drop(m_spanRows);
+    drop(m_spanFaces);
+    --m_spanCount;
+}
+
+void CTarvShade::InsertSpan(double& x0, double& z0, double& x1, double& z1, std::int32_t face,
+                            std::int32_t row, int cell)
+{
+    double aside[4];
+    bool hasAside = false;
+    aside[0] = 1.0;
+    aside[1] = 0.0;
+    aside[2] = -1.0;
+    aside[3] = 0.0;
+    InsertOneSpan(x0, z0, x1, z1, face, row, cell, true, aside);
+    hasAside = aside[0] <= aside[2];
+    if (hasAside)
+        InsertOneSpan(aside[0], aside[1], aside[2], aside[3], face, row, cell, false, nullptr);
+}
+
+void CTarvShade::InsertOneSpan(double x0, double z0, double x1, double z1, std::int32_t face,
+                               std::int32_t row, int cell, bool allowCut, double* aside)
+{
+    // The new span's own depth line: what is cut from it keeps it.
+    const double lx0 = x0, lz0 = z0, lx1 = x1, lz1 = z1;
+    auto newDepth = [&](double x) { return DepthAt(lx0, lz0, lx1, lz1, x); };
+    bool cutTried = !allowCut;
+    // Spans wholly left of the new one are passed over by the walk: start after them. The
+    // list is sorted and without overlaps, so starts and ends both rise.
+    int j = 0;
+    {
+        int lo = 0, hi = m_spanCount;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const std::size_t k = std::size_t(mid);
+            if (m_spanEnd[k] > x0 || m_spanStart[k] >= x1)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        j = lo;
+    }
+    while (true) {
+        if (j >= m_spanCount) {
+            InsertSpanAt(m_spanCount, x0, z0, x1, z1, face, row, cell);
+            return;
+        }
+        const std::size_t k = std::size_t(j);
+        const double X0 = m_spanStart[k], X1 = m_spanEnd[k];
+        const double Z0 = m_spanStartDepth[k], Z1 = m_spanEndDepth[k];
+        if (x1 <= X0) {
+            InsertSpanAt(j, x0, z0, x1, z1, face, row, cell);
+            return;
+        }
+        if (x0 >= X1) {
+            ++j;
+            continue;
+        }
+        auto oldDepth = [&](double x) { return DepthAt(X0, Z0, X1, Z1, x); };
+        if (!cutTried) {
+            double xi = 0.0, zi = 0.0;
+            const int code = IntersectSegments2D(x0, z0, x1, z1, X0, Z0, X1, Z1, &xi, &zi, 0);
+            if (code > 0 && std::isfinite(xi) && std::floor(xi + 0.5) != std::floor(x0 + 0.5) &&
+                std::floor(xi + 0.5) != std::floor(x1 + 0.5)) {
+                cutTried = true;
+                aside[0] = xi;
+                aside[1] = newDepth(xi);
+                aside[2] = x1;
+                aside[3] = z1;
+                x1 = xi;
+                z1 = aside[1];
+            }
+        }
+        const double lo = std::max(x0, X0), hi = std::min(x1, X1);
+        const double m = (lo + hi) / 2;
+        double dn = newDepth(m), dOld = oldDepth(m);
+        if (std::fabs(dn - dOld) < 1.0) {
+            const double nlo = newDepth(lo), olo = oldDepth(lo);
+            const double nhi = newDepth(hi), ohi = oldDepth(hi);
+            if (std::fabs(nhi - ohi) > std::fabs(nlo - olo)) {
+                dn = nhi;
+                dOld = ohi;
+            } else {
+                dn = nlo;
+                dOld = olo;
+            }
+        }
+        if (dOld - 0.01 > dn) {
+            // The new span is in front.
+            if (x0 <= X0 && x1 >= X1) {
+                RemoveSpanAt(j);
+                continue;
+            }
+            if (x0 <= X0) {
+                m_spanStart[k] = x1;
+                m_spanStartDepth[k] = oldDepth(x1);
+                InsertSpanAt(j, x0, z0, x1, z1, face, row, cell);
+                return;
+            }
+            if (x1 >= X1) {
+                m_spanEnd[k] = x0;
+                m_spanEndDepth[k] = oldDepth(x0);
+                ++j;
+                continue;
+            }
+            const std::int32_t oface = m_spanFaces[k], orow = m_spanRows[k];
+            const int ocell = m_spanCells[k];
+            const double zx1 = oldDepth(x1);
+            m_spanEnd[k] = x0;
+            m_spanEndDepth[k] = oldDepth(x0);
+            if (InsertSpanAt(j + 1, x0, z0, x1, z1, face, row, cell))
+                InsertSpanAt(j + 2, x1, zx1, X1, Z1, oface, orow, ocell);
+            return;
+        }
+        // Span j is in front, or as near.
+        if (x0 < X0 && x1 > X1) {
+            if (!InsertSpanAt(j, x0, z0, X0, newDepth(X0), face, row, cell))
+                return;
+            x0 = X1;
+            z0 = newDepth(X1);
+            j += 2;
+            continue;
+        }
+        if (x0 < X0) {
+            InsertSpanAt(j, x0, z0, X0, newDepth(X0), face, row, cell);
+            return;
+        }
+        if (x1 > X1) {
+            x0 = X1;
+            z0 = newDepth(X1);
+            ++j;
+            continue;
+        }
+        return; // hidden
+    }
+}
+
+void CTarvShade::AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
+                                 const PointRecord* points, int count)
+{
+    // axis 0: a row (vertices by y, crossings in x); 1: a column, the roles exchanged.
+    auto along = [axis](const PointRecord& p) { return axis == 0 ? p.x : p.y; };
+    auto across = [axis](const PointRecord& p) { return axis == 0 ? p.y : p.x; };
+    const double lo = axis == 0 ? m_left : m_top;
+    const double hi = axis == 0 ? m_right : m_bottom;
+    m_crossingCount = 0;
+    for (int p = 1; p < count; ++p) {
+        const PointRecord& a = points[p - 1];
+        const PointRecord& b = points[p];
+        const bool sa = across(a) >= at, sb = across(b) >= at;
+        if (sa == sb)
+            continue;
+        double pos, depth;
+        const double da = across(b) - across(a);
+        if (std::fabs(da) >= 0.001) {
+            const double t = (at - across(a)) / da;
+            pos = along(a) + (along(b) - along(a)) * t;
+            depth = a.z + (b.z - a.z) * t;
+        } else if (along(a) <= along(b)) {
+            pos = along(a);
+            depth = a.z;
+        } else {
+            pos = along(b);
+            depth = b.z;
+        }
+        if (m_crossingCount >= m_crossingCapacity) {
+            m_crossingCapacity += 50;
+            m_crossPos.resize(std::size_t(m_crossingCapacity), 0.0);
+            m_crossDepth.resize(std::size_t(m_crossingCapacity), 0.0);
+        }
+        int i = m_crossingCount;
+        while (i > 0 && m_crossPos[std::size_t(i - 1)] > pos) {
+            m_crossPos[std::size_t(i)] = m_crossPos[std::size_t(i - 1)];
+            m_crossDepth[std::size_t(i)] = m_crossDepth[std::size_t(i - 1)];
+            --i;
+        }
+        m_crossPos[std::size_t(i)] = pos;
+        m_crossDepth[std::size_t(i)] = depth;
+        ++m_crossingCount;
+    }
+    for (int i = 0; i + 1 < m_crossingCount; i += 2) {
+        double x0 = m_crossPos[std::size_t(i)], z0 = m_crossDepth[std::size_t(i)];
+        double x1 = m_crossPos[std::size_t(i + 1)], z1 = m_crossDepth[std::size_t(i + 1)];
+        if (x1 <= lo - 1)
+            continue;
+        if (x0 >= hi + 1)
+            break;
+        InsertSpan(x0, z0, x1, z1, face, row, cell);
+    }
+}
+
+void CTarvShade::AddPolygonRowSpans(std::int32_t face, std::int32_t row, int cell, double y,
+                                    const PointRecord* points, int count)
+{
+    AddPolygonSpans(0, face, row, cell, y, points, count);
+}
+
+void CTarvShade::AddPolygonColumnSpans(std::int32_t face, std::int32_t row, int cell, double x,
+                                       const PointRecord* points, int count)
+{
+    AddPolygonSpans(1, face, row, cell, x, points, count);
+}
+
+void CTarvShade::CollectSpans(int axis, double at)
+{
+    m_spanCount = 0;
+    EnsureBuffers();
+    auto range = [&](std::int32_t e, double& lo, double& hi) {
+        if (axis == 0)
+            GetFaceYRange(e, lo, hi);
+        else
+            GetFaceXRange(e, lo, hi);
+    };
+    PointRecord polygon[6];
+    std::vector<std::uint8_t> classes;
+    const std::int32_t count = std::int32_t(m_faces.size());
+    for (std::int32_t e = 0; e < count; ++e) {
+        const FaceWork& f = m_faces[std::size_t(e)];
+        if (!f.part || (f.type != 31 && f.type != 32))
+            continue;
+        double lo, hi;
+        range(e, lo, hi);
+        if (!(lo <= at && at <= hi)) {
+            if (f.type == 32)
+                e += MeshRows(e);
+            continue;
+        }
+        if (f.type == 31) {
+            AddPolygonSpans(axis, e, 0, 0, at, FacePoints(e), f.count);
+            continue;
+        }
+        const int rows = MeshRows(e);
+        classes.assign(std::size_t(rows + 1), 0);
+        for (int r = 1; r <= rows; ++r) {
+            double rlo, rhi;
+            range(e + r, rlo, rhi);
+            classes[std::size_t(r)] = rhi < at ? 1 : (rlo > at ? 2 : 3);
+        }
+        for (int r = 1; r < rows; ++r) {
+            if ((classes[std::size_t(r)] | classes[std::size_t(r + 1)]) != 3)
+                continue;
+            const std::int32_t row = e + r;
+            const int columns = m_faces[std::size_t(row)].count;
+            const std::int32_t cells = m_faces[std::size_t(row)].cellFirst;
+            for (int k = 0; k + 1 < columns; ++k) {
+                // A cell's corners meet the row exactly when their range holds it.
+                if (cells >= 0) {
+                    const CellRange& c = m_cellRanges[std::size_t(cells + k)];
+                    const double lo = axis == 0 ? c.yMin : c.xMin;
+                    const double hi = axis == 0 ? c.yMax : c.xMax;
+                    if (!(lo <= at && at <= hi))
+                        continue;
+                }
+                int n = 0;
+                MeshCell(row, k, polygon, n);
+                if (n < 4)
+                    continue;
+                int bits = 0;
+                for (int v = 0; v < n - 1; ++v) {
+                    const double c = axis == 0 ? polygon[v].y : polygon[v].x;
+                    bits |= c < at ? 1 : (c > at ? 2 : 3);
+                }
+                if (bits == 3)
+                    AddPolygonSpans(axis, e, row, k, at, polygon, n);
+            }
+        }
+        e += rows;
+    }
+}
+
+void CTarvShade::CollectRowSpans(double y)
+{
+    CollectSpans(0, y);
+}
+
+void CTarvShade::CollectColumnSpans(double x)
+{
+    CollectSpans(1, x);
+}

@@ -1,0 +1,166 @@
+// Paste: measuring what the clipboard holds, the placement preview and placing the entities.
+#include "doc/CTarvDocPaste.h"
+
+#include <cmath>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "commands/CommandEngine.h"
+#include "commands/Feedback.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "doc/DocCommandTable.h"
+#include "files/BinaryDrawingFile.h"
+#include "platform/ByteIO.h"
+#include "platform/ClipboardPort.h"
+#include "platform/MainWindowPort.h"
+
+namespace {
+
+// Metafiles and texts are placed by the importer; until it is in the program only the
+// drawing's own format is pasted.
+constexpr bool kPasteForeignFormats = false;
+
+constexpr int kMmIsotropic = 7;
+constexpr int kMmAnisotropic = 8;
+
+} // namespace
+
+PasteSize MeasureMetafilePicture(const MetafilePicture& picture, const PasteDevice& device)
+{
+    const PasteSize fallback{300.0, 300.0};
+    if (picture.mappingMode != kMmIsotropic && picture.mappingMode != kMmAnisotropic)
+        return {double(picture.xExt), double(picture.yExt)};
+    // A device that tells no physical size cannot convert 0.01 mm units.
+    if (picture.xExt == 0 || device.horzSize <= 0 || device.vertSize <= 0)
+        return fallback;
+    const long long hr = device.horzRes, hs = device.horzSize;
+    const long long vr = device.vertRes, vs = device.vertSize;
+    if (picture.xExt > 0) {
+        if (picture.yExt <= 0)
+            return fallback;
+        return {double(hr * picture.xExt / hs / 100), double(vr * picture.yExt / vs / 100)};
+    }
+    // Only an aspect ratio: the largest size that fits 300 mm.
+    if (picture.yExt >= 0)
+        return fallback;
+    const long long x = -(long long)picture.xExt, y = -(long long)picture.yExt;
+    const long long sx = (hr * 30000 / hs) / x;
+    const long long sy = (vr * 30000 / vs) / y;
+    const long long s = std::min(sx, sy);
+    return {double(x * hr * s / hs / 100), double(y * vr * s / vs / 100)};
+}
+
+double PixelsPerDrawingUnit(const CTarvView& view)
+{
+    double o[3], a[3];
+    view.WorldToView(PointRecord{0.0, 0.0, 0.0, 1.0}, o);
+    // Where the x unit projects onto the origin's x, the z or the y unit converts instead.
+    for (PointRecord unit : {PointRecord{1.0, 0.0, 0.0, 1.0}, PointRecord{0.0, 0.0, 1.0, 1.0},
+                             PointRecord{0.0, 1.0, 0.0, 1.0}}) {
+        view.WorldToView(unit, a);
+        const double d = std::fabs(a[0] - o[0]);
+        if (d > 0.0 && std::isfinite(d))
+            return d;
+    }
+    return 1.0;
+}
+
+PasteDevice DeviceOfView(const CTarvView& view)
+{
+    PasteDevice device;
+    const DeviceContext* dc = view.GetScreenDC();
+    if (!dc)
+        return device;
+    const DCSize size = view.GetClientSize();
+    const DCSize ppi = dc->GetPixelsPerInch();
+    device.horzRes = size.cx;
+    device.vertRes = size.cy;
+    device.horzSize = ppi.cx > 0 ? int(std::lround(size.cx * 25.4 / ppi.cx)) : 0;
+    device.vertSize = ppi.cy > 0 ? int(std::lround(size.cy * 25.4 / ppi.cy)) : 0;
+    return device;
+}
+
+bool CanPasteClipboard()
+{
+    ClipboardPort& clipboard = GetClipboardPort();
+    if (clipboard.IsFormatAvailable(kNativeClipboardFormatName))
+        return true;
+    return kPasteForeignFormats && (clipboard.IsFormatAvailable(kClipboardMetafile) ||
+                                    clipboard.IsFormatAvailable(kClipboardText));
+}
+
+void OnPaste(CTarvDoc& doc, uint16_t id)
+{
+    ClipboardPort& clipboard = GetClipboardPort();
+    CTarvApp& app = GetTarvApp();
+    bool started = false;
+    std::optional<std::vector<std::uint8_t>> bytes = clipboard.GetData(kNativeClipboardFormatName);
+    if (bytes) {
+        InsertAnchors anchors;
+        ByteReader archive{std::span<const std::uint8_t>(*bytes)};
+        CTarvRetrieveBinary reader(&doc);
+        // Bytes under our name that are no drawing start nothing.
+        if (!reader.ReadSelection(archive, anchors))
+            return;
+        StartCommand(doc, MakeStartWord(8, id), app);
+        const PointRecord base = anchors.boxMin;
+        auto relative = [&](PointRecord& p) {
+            p.x -= base.x;
+            p.y -= base.y;
+            p.z -= base.z;
+        };
+        relative(anchors.boxMax);
+        for (int i = 0; i < anchors.count && i < 3; ++i)
+            relative(anchors.points[i]);
+        anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
+        doc.insertAnchors = anchors;
+        started = true;
+    } else if (kPasteForeignFormats) {
+        if (std::optional<MetafilePicture> picture = clipboard.GetMetafilePicture()) {
+            CTarvView* view = ActiveViewOf(doc);
+            if (!view)
+                return;
+            StartCommand(doc, MakeStartWord(8, id), app);
+            const PasteSize pixels = MeasureMetafilePicture(*picture, DeviceOfView(*view));
+            const double unit = PixelsPerDrawingUnit(*view);
+            InsertAnchors anchors;
+            anchors.boxMax = PointRecord{pixels.width / unit, pixels.height / unit, 0.0, 1.0};
+            anchors.count = 0;
+            doc.insertAnchors = anchors;
+            started = true;
+        }
+    }
+    if (!started)
+        return;
+    if (CTarvView* view = ActiveViewOf(doc))
+        DrawRubberBand(id, view->cursorPoint, -1, *view);
+}
+
+void CTarvDoc::PasteClipboardData(const PointRecord* points, int count)
+{
+    std::optional<std::vector<std::uint8_t>> bytes =
+        GetClipboardPort().GetData(kNativeClipboardFormatName);
+    if (!bytes)
+        return; // metafiles and texts are the importer's
+    count = points ? std::max(0, std::min(count, 3)) : 0;
+    MainWindowPort& shell = GetMainWindowPort();
+    shell.BeginWaitCursor();
+    CTarvView* view = ActiveViewOf(*this);
+    if (view)
+        DrawCursorMark(*view, 0, view->cursorPoint);
+    ReadBinaryDrawing(*this, std::span<const std::uint8_t>(*bytes), points, count);
+    if (view)
+        DrawCursorMark(*view, 0, view->cursorPoint);
+    shell.EndWaitCursor();
+    SetModifiedFlag(true);
+}
+
+int BuildPaste(CTarvDoc& doc, CTarvView*, uint16_t, PointRecord* points, int count)
+{
+    const int32_t before = doc.GetEntityCount();
+    doc.PasteClipboardData(points, count);
+    return doc.GetEntityCount() > before ? 1 : 0;
+}

@@ -1,0 +1,83 @@
+// The availability table: one row per greyed command or range, one switch per area.
+#include "doc/CommandAvailability.h"
+
+namespace {
+
+using A = CommandArea;
+
+// The part of the program that brings an area's work switches it on here.
+constexpr bool kAreaOn[size_t(A::Count)] = {
+    true,  // Shading
+    true,  // HiddenLines
+    false, // Printing
+    false, // ImportExport
+    true,  // Programs
+    false, // Bitmaps
+    false, // Solids
+    false, // Dialogs
+};
+
+// clang-format off
+const AvailabilityRow kRows[] = {
+    {10013, 10014, A::Shading},
+    {10105, 10105, A::Shading},
+    {10296, 10297, A::Shading},
+    {10299, 10299, A::Shading},
+    {10020, 10020, A::HiddenLines},
+    {10295, 10295, A::HiddenLines},
+    {10298, 10298, A::HiddenLines},
+    {10016, 10016, A::Printing},
+    {57607, 57608, A::Printing},
+    {10066, 10066, A::ImportExport},
+    {10126, 10126, A::ImportExport},
+    {10320, 10320, A::ImportExport},
+    {10331, 10331, A::ImportExport},
+    {10340, 10340, A::ImportExport},
+    {10354, 10355, A::ImportExport},
+    {10359, 10359, A::ImportExport},
+    {10001, 10010, A::Programs},
+    {10123, 10125, A::Programs},
+    {10361, 10363, A::Programs},
+    {10365, 10367, A::Programs},
+    {10368, 10368, A::Dialogs},
+    {10370, 10370, A::Programs},
+    {10373, 10373, A::Programs},
+    {10316, 10317, A::Bitmaps},
+    {10343, 10344, A::Bitmaps},
+    {10348, 10348, A::Bitmaps},
+    {10103, 10104, A::Solids},
+    {10108, 10109, A::Solids},
+    {10303, 10303, A::Solids},
+    {10305, 10305, A::Solids},
+    {10307, 10313, A::Solids},
+    {10324, 10327, A::Solids},
+    {10000, 10000, A::Dialogs},
+    {10051, 10051, A::Dialogs},
+    {10300, 10300, A::Dialogs},
+    {6150, 6150, A::Dialogs},
+    {6346, 6346, A::Dialogs},
+    {6045, 6045, A::Dialogs},
+    {6048, 6048, A::Dialogs},
+    {6054, 6054, A::Dialogs},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const AvailabilityRow> GetAvailabilityTable()
+{
+    return kRows;
+}
+
+bool IsCommandAreaOn(CommandArea area)
+{
+    return area < A::Count && kAreaOn[size_t(area)];
+}
+
+const AvailabilityRow* FindGreyedCommand(uint16_t id)
+{
+    for (const AvailabilityRow& row : kRows)
+        if (id >= row.first && id <= row.last)
+            return IsCommandAreaOn(row.area) ? nullptr : &row;
+    return nullptr;
+}

@@ -1,0 +1,129 @@
+// The Files worker's table of import commands, and the DXF import's file choice.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "commands/Dispatch.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvZoom.h"
+#include "exchange/CTvImport.h"
+#include "exchange/DxfMessages.h"
+#include "exchange/ImportCommands.h"
+#include "exchange/ImportProgressDialog.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageSink.h"
+
+namespace {
+
+// A recorded line "<Filename "path"" gives its path; any other text is the path itself.
+std::string PathOfParameter(const std::string& text)
+{
+    if (!text.empty() && text.front() == '<') {
+        const size_t open = text.find('"');
+        const size_t close = text.rfind('"');
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            return text.substr(open + 1, close - open - 1);
+    }
+    return text;
+}
+
+int RunDxfImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    int result = 0;
+    {
+        CTvImport worker(&doc);
+        result = worker.ImportDxf();
+    }
+    if (result)
+        RedrawAfterImport(doc);
+    return result;
+}
+
+struct FilesRow {
+    uint16_t id;
+    CommandWorker worker;
+};
+
+// The exports, the HPGL, metafile, XYZ and IGES imports join this table.
+constexpr FilesRow kFilesRows[] = {
+    {10332, &RunDxfImport},
+};
+
+} // namespace
+
+void RedrawAfterImport(CTarvDoc& doc)
+{
+    CTarvZoom zoom(doc);
+    zoom.UpdateAllViews();
+    zoom.FitAllViews();
+}
+
+bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::string& directory,
+                      std::string& path)
+{
+    char parameter[256] = {};
+    if (doc.GetParameterLine(parameter)) {
+        path = PathOfParameter(parameter);
+    } else {
+        FileDialogRequest asked = request;
+        asked.initialDirectory = directory;
+        asked.mustExist = true;
+        const FileDialogResult chosen = GetFileDialogs().GetOpenFileName(asked);
+        const std::string name = chosen.paths.empty() ? std::string() : chosen.paths.front();
+        CTarvApp::SplitDirectory(directory, name);
+        if (!chosen.accepted || name.empty())
+            return false;
+        path = name;
+    }
+    if (const std::optional<std::string> keyword = LoadResString(41037)) {
+        const std::string line = "<" + *keyword + " \"" + path + "\"";
+        doc.SetParameterLine(line.c_str());
+    }
+    return true;
+}
+
+int CTvImport::ImportDxf()
+{
+    if (!document)
+        return 0;
+    FileDialogRequest request;
+    request.title = "Import DXF File";
+    request.filters = {{"DXF Files (*.dxf)", "*.dxf"}, {"All Files (*.*)", "*.*"}};
+    request.defaultExtension = "dxf";
+    std::string path;
+    if (!ChooseImportFile(*document, request, GetTarvApp().DXFDir, path))
+        return 0;
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    if (file.is_open())
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) {
+        GetMessageSink().ShowMessage(kDxfMessageTitle, DxfMessage(kDxfUnreadableText, path),
+                                     MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return ImportDxfBytes(bytes, path);
+}
+
+int RunFilesCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count)
+{
+    for (const FilesRow& row : kFilesRows)
+        if (row.id == id)
+            return row.worker(doc, id, arg, points, count);
+    return 0;
+}
+
+bool HasFilesCommand(uint16_t id)
+{
+    for (const FilesRow& row : kFilesRows)
+        if (row.id == id)
+            return true;
+    return false;
+}
+
+void PressImportCancel(CTarvDoc& doc)
+{
+    if (doc.importProgress)
+        doc.importProgress->OnCancel();
+}

@@ -1,0 +1,121 @@
+// Shading in the running program: QShade and Shade from the menu fill the active view, the
+// Cancel button stops a pass, an expose repaints the picture and Regen brings the wireframe.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "ProgramDriving.h"
+#include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+class ShadingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.Start(""));
+        widget = ActivateFirstView(program);
+        ASSERT_NE(widget, nullptr);
+        canvas = widget->Canvas();
+        doc = widget->View().GetDocument();
+        ASSERT_NE(doc, nullptr);
+        // A plane over the middle of the view, seen from the view's own camera.
+        const int w = canvas->width(), h = canvas->height();
+        PointRecord corners[4];
+        const DCPoint pixels[4] = {
+            {w / 4, h / 4}, {3 * w / 4, h / 4}, {3 * w / 4, 3 * h / 4}, {w / 4, 3 * h / 4}};
+        for (int i = 0; i < 4; ++i)
+            widget->View().ClientToWorld(pixels[i], corners[i]);
+        ASSERT_EQ(doc->AddEntityWithPoints(31, corners, 4, {}), 1);
+        doc->SetEntityColor(0, 0x020000FF);
+        widget->View().RegenerateView();
+        Settle();
+        centre = QPoint(w / 2, h / 2);
+    }
+    void TearDown() override { program.Finish(); }
+    QRgb Shown(QPoint p) { return canvas->grab().toImage().pixel(p) & 0xFFFFFF; }
+    QRgb Background() const
+    {
+        const ColorRef b = GetTarvApp().BackgroundColor;
+        return qRgb(GetRValue(b), GetGValue(b), GetBValue(b)) & 0xFFFFFF;
+    }
+
+    TarvApplication program;
+    ViewWidget* widget = nullptr;
+    QWidget* canvas = nullptr;
+    CTarvDoc* doc = nullptr;
+    QPoint centre;
+};
+
+TEST_F(ShadingTest, ShadeFromTheMenuStaysUntilRegen)
+{
+    ASSERT_EQ(Shown(centre), Background()); // the wireframe leaves the plane's inside empty
+    std::vector<PointRecord> before(std::size_t(doc->GetPointCount()));
+    doc->GetPoints(0, doc->GetPointCount(), before.data());
+
+    program.Window()->DispatchCommand(10014, 0);
+    Settle();
+    const QRgb quick = Shown(centre);
+    EXPECT_NE(quick, Background());
+    program.Window()->DispatchCommand(10013, 0);
+    Settle();
+    EXPECT_NE(Shown(centre), Background());
+    EXPECT_EQ(doc->shadingQuality, 1);
+
+    // An expose repaints the shaded picture from the view's bitmap.
+    widget->View().GetWindow()->Invalidate(nullptr, true);
+    widget->View().GetWindow()->UpdateWindow();
+    canvas->repaint();
+    Settle();
+    EXPECT_NE(Shown(centre), Background());
+
+    std::vector<PointRecord> after(std::size_t(doc->GetPointCount()));
+    doc->GetPoints(0, doc->GetPointCount(), after.data());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].x, before[i].x);
+        EXPECT_EQ(after[i].y, before[i].y);
+        EXPECT_EQ(after[i].z, before[i].z);
+    }
+
+    widget->View().RegenerateView(); // Regen
+    Settle();
+    EXPECT_EQ(Shown(centre), Background());
+}
+
+TEST_F(ShadingTest, CancelClickedMidPass)
+{
+    bool clicked = false;
+    // The first events the pass lets through click the Cancel dialog's button.
+    QTimer::singleShot(0, [&clicked] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) {
+                    cancel->click();
+                    clicked = true;
+                }
+    });
+    program.Window()->DispatchCommand(10014, 0);
+    Settle();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(Shown(centre), Background()); // stopped before the middle rows
+    bool dialogLeft = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        dialogLeft = dialogLeft || (qobject_cast<QMessageBox*>(top) && top->isVisible());
+    EXPECT_FALSE(dialogLeft);
+    EXPECT_TRUE(program.Window()->isEnabled());
+}
+
+} // namespace
