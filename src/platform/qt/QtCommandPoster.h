@@ -17,6 +17,7 @@ public:
     using Target = std::function<void(std::uint16_t id, int source)>;
 
     QtCommandPoster();
+    ~QtCommandPoster() override;
     void SetTarget(Target target) { m_target = std::move(target); }
     // While a running program looks for Escape or waits for a key, posted commands wait (in
     // order) and run once the loop is idle and the hold is over.
