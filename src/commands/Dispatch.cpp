@@ -16,6 +16,7 @@
 #include "macro/MacroRecorder.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
+#include "solids/CTarvSolid.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunRunnerPointsCommand;
     case W::Recording:
         return &RunRecordingCommand;
+    case W::Solid:
+        return &RunSolidCommand;
     case W::Shading:
         return &RunShadingCommand;
     case W::Files:

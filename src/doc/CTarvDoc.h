@@ -423,6 +423,7 @@ public:
     int16_t itemOriginY = 0;
     int16_t directDrawing = 0;        // single entities and marks drawn straight into views
     int16_t drawIntoBitmaps = 0;      // entities also go into the views' off-screen bitmaps
+    int16_t unclippedOutput = 0;      // the metafile export: lines not clipped to the window
     int16_t bitmapState = 1;          // 1: the next paint rebuilds the off-screen bitmap
     int16_t showAttributes = 0;
     int16_t textDrawingOption = 1;
@@ -479,6 +480,9 @@ public:
     void OnPolyEdge();   // 10077 PolyEdge
     void OnPolyCenter(); // 10078 PolyCenter
     void OnWall();       // 10079 Wall
+    void OnSaveCurView(); // 10197 SaveCurView
+    void OnDragCopy();    // 10341 DragCopy
+    void OnDragMove();    // 10342 DragMove
     void OnArc2();       // 10219 Arc2
     void OnArc4();       // 10220 Arc4
     void OnEnterKey(); // 10073 Enter
@@ -535,6 +539,7 @@ public:
 
     // The command engine's words kept with the drawing.
     class CCommandPane* commandPane = nullptr; // the running command's pane, null when none
+    class CTextFormatDlg* textFormatDialog = nullptr; // a dimension command's "Textformat"
     class VelmacroRunner* attachedRunner = nullptr; // the program runner playing into it
     int16_t syntheticMoveBusy = 0;  // the program is moving the pointer: mouse moves wait
     CTarvView* mouseView = nullptr; // the view of the last real mouse move (3-D cursor)
@@ -556,6 +561,9 @@ public:
     // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
     std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+    int16_t animationSteps = 0;   // key-frame pane: frames between two key frames
+    int16_t animationCurrent = 1; // the current key frame
+    int16_t animationCount = 1;   // key frames, frame 0 included
 
 public:
     // ---- colour, layer and material controls; information and paste ----

@@ -342,8 +342,10 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
         saveWhere([](const EntityRecord& r) { return (r.state & 1) != 0; });
         break;
     case 10103: case 10104: case 10108: case 10303: {
+        // The solid commands pick faces and meshes only (mask 48), so the copy is of the
+        // solids the command will change.
         int32_t first = -1;
-        if (!pick(0, 0, first))
+        if (!pick(0, 48, first))
             return 0;
         uint16_t s1 = Entity(first).solid;
         if (s1 == 0)
@@ -354,13 +356,17 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
                 return 0;
         } else {
             int32_t second = -1;
-            if (!pick(1, 0, second))
+            if (!pick(1, 48, second))
                 return 0;
             s2 = Entity(second).solid;
             if (s2 == 0 || s2 == s1)
                 return 0;
         }
         saveSolid(s1, s2);
+        if (commandId == 10303) // the drilled entities too
+            for (int32_t i = 0; i < entityCount_; ++i)
+                if ((Entity(i).state & 1) != 0)
+                    save[i] = 1;
         break;
     }
     case 10155: case 10156: case 10302: case 10314: case 10324: case 10325:
