@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
@@ -59,17 +59,49 @@ std::string Quoted(const std::string& text)
 }
 
 enum : unsigned {
-    kColor = 41001, kLayer, kMaterial, kOrientation, kLatitude, kLongitude, kNFace, kAngle,
-    kRadius, kType, kDepth, kOffset, kLength, kWidth, kHeight, kNSide, kThick, kText, kStyle,
-    kJustification, kSize, kFont, kGap, kOverShoot, kArrowhead, kNCopy, kScale, kAxis,
-    kEndPoint, kSelectOnly, k2DRange, kNSurf, kNBreak, kNPlane, kZoom, kQscale, kFilename,
+    kColor = 41001,
+    kLayer,
+    kMaterial,
+    kOrientation,
+    kLatitude,
+    kLongitude,
+    kNFace,
+    kAngle,
+    kRadius,
+    kType,
+    kDepth,
+    kOffset,
+    kLength,
+    kWidth,
+    kHeight,
+    kNSide,
+    kThick,
+    kText,
+    kStyle,
+    kJustification,
+    kSize,
+    kFont,
+    kGap,
+    kOverShoot,
+    kArrowhead,
+    kNCopy,
+    kScale,
+    kAxis,
+    kEndPoint,
+    kSelectOnly,
+    k2DRange,
+    kNSurf,
+    kNBreak,
+    kNPlane,
+    kZoom,
+    kQscale,
+    kFilename,
 };
 
 struct RecordRow {
     std::uint16_t first;
     std::uint16_t last;
-    void (*write)(std::string& out, CTarvApp& a, const CTarvDoc& doc, std::uint16_t id,
-                  double u);
+    void (*write)(std::string& out, CTarvApp& a, const CTarvDoc& doc, std::uint16_t id, double u);
 };
 
 void WriteTextLines(std::string& out, CTarvApp& a, std::uint16_t id, double u)
@@ -86,19 +118,30 @@ void WriteTextLines(std::string& out, CTarvApp& a, std::uint16_t id, double u)
     Line(out, kText, Quoted(a.Text2DText));
 }
 
-#define ROW(first, last, body)                                                                   \
-    RecordRow{first, last,                                                                       \
-              [](std::string & out, CTarvApp& a, const CTarvDoc& doc, std::uint16_t id,    \
-                 double u) {                                                                     \
-                  (void)a, (void)doc, (void)id, (void)u;                                         \
-                  body;                                                                          \
-              }}
+#define ROW(first, last, body)                                                                     \
+    RecordRow                                                                                      \
+    {                                                                                              \
+        first, last,                                                                               \
+            [](std::string& out, CTarvApp& a, const CTarvDoc& doc, std::uint16_t id, double u) {   \
+                (void)a, (void)doc, (void)id, (void)u;                                             \
+                body;                                                                              \
+            }                                                                                      \
+    }
 
 const RecordRow kRecordRows[] = {
-    ROW(10017, 10017, Line(out, kSize, Dbl(a.ArrowSize)); Line(out, kType, Int(a.DimensionArrowhead))),
+    ROW(10017, 10017, Line(out, kSize, Dbl(a.ArrowSize));
+        Line(out, kType, Int(a.DimensionArrowhead))),
     ROW(10026, 10026, Line(out, kType, Flag(a.CurveType))),
-    ROW(10030, 10030, Line(out, kType, Int(a.CircleAsPolyline ? 1 : a.CircleAsFace ? 2 : 0))),
-    ROW(10074, 10075, Line(out, kType, Int(a.CircleAsPolyline ? 1 : a.CircleAsFace ? 2 : 0))),
+    ROW(10030, 10030,
+        Line(out, kType,
+             Int(a.CircleAsPolyline ? 1
+                 : a.CircleAsFace   ? 2
+                                    : 0))),
+    ROW(10074, 10075,
+        Line(out, kType,
+             Int(a.CircleAsPolyline ? 1
+                 : a.CircleAsFace   ? 2
+                                    : 0))),
     ROW(10062, 10062, Line(out, kOrientation, Int(a.SphereOrientation));
         Line(out, kLongitude, Int(a.SphereLongitude)); Line(out, kLatitude, Int(a.SphereLatitude))),
     ROW(10064, 10064, Line(out, kOrientation, Int(a.HemisphereOrientation));
@@ -135,13 +178,16 @@ const RecordRow kRecordRows[] = {
     ROW(10155, 10156, Line(out, kType, Flag(a.Trim1Type))),
     ROW(10159, 10159, Line(out, kNCopy, Int(a.Repeat1NCopy))),
     ROW(10160, 10160, Line(out, kNCopy, FormatC("%d,%d", a.Repeat2NCopy[0], a.Repeat2NCopy[1]))),
-    ROW(10161, 10161, Line(out, kNCopy, FormatC("%d,%d,%d", a.Repeat3NCopy[0], a.Repeat3NCopy[1],
-                                               a.Repeat3NCopy[2]))),
+    ROW(10161, 10161,
+        Line(out, kNCopy,
+             FormatC("%d,%d,%d", a.Repeat3NCopy[0], a.Repeat3NCopy[1], a.Repeat3NCopy[2]))),
     ROW(10171, 10177, Line(out, kAxis, Int(a.RotateAxis)); Line(out, kAngle, Flt(a.RotateAngle))),
-    ROW(10178, 10178, Line(out, kType, Int(a.HammerType)); Line(out, kRadius, Dbl(a.HammerRadius / u))),
-    ROW(10192, 10192, Line(out, kScale, FormatC("%.4f,%.4f,%.4f", double(a.SelectScaleScale[0]),
-                                               double(a.SelectScaleScale[1]),
-                                               double(a.SelectScaleScale[2])))),
+    ROW(10178, 10178, Line(out, kType, Int(a.HammerType));
+        Line(out, kRadius, Dbl(a.HammerRadius / u))),
+    ROW(10192, 10192,
+        Line(out, kScale,
+             FormatC("%.4f,%.4f,%.4f", double(a.SelectScaleScale[0]), double(a.SelectScaleScale[1]),
+                     double(a.SelectScaleScale[2])))),
     ROW(10193, 10193, Line(out, kZoom, Flt(a.SelectZoomZoom))),
     ROW(10194, 10194, Line(out, kAxis, Int(a.SelectMirrorAxis))),
     ROW(10195, 10195, Line(out, kEndPoint, Flag(a.JoinEndPoint));
@@ -150,7 +196,8 @@ const RecordRow kRecordRows[] = {
         Line(out, kSelectOnly, Flag(a.JoinSelectOnly))),
     ROW(10198, 10198, Line(out, k2DRange, Flag(a.Join2DRange));
         Line(out, kSelectOnly, Flag(a.JoinSelectOnly))),
-    ROW(10199, 10201, Line(out, kNSurf, Int(a.ConnectNSurf)); Line(out, kNBreak, Int(a.ConnectNBreak))),
+    ROW(10199, 10201, Line(out, kNSurf, Int(a.ConnectNSurf));
+        Line(out, kNBreak, Int(a.ConnectNBreak))),
     ROW(10202, 10202, Line(out, kRadius, Dbl(a.CircTangentRadius / u))),
     ROW(10204, 10204, Line(out, kLength, Dbl(a.Perp2Length / u))),
     ROW(10205, 10205, Line(out, kNPlane, FormatC("%d,%d", a.PatchNPlane[0], a.PatchNPlane[1]))),
@@ -164,8 +211,9 @@ const RecordRow kRecordRows[] = {
     ROW(10325, 10325, Line(out, kRadius, Dbl(a.FilletRadius / u))),
     ROW(10326, 10326, Line(out, kRadius, Dbl(a.FilletCornerRadius / u));
         Line(out, kNFace, Int(a.FilletCornerNFace))),
-    ROW(10327, 10327, Line(out, kRadius, FormatC("%.4lf,%.4lf", a.FilletEdgeRadius[0] / u,
-                                                a.FilletEdgeRadius[1] / u));
+    ROW(10327, 10327,
+        Line(out, kRadius,
+             FormatC("%.4lf,%.4lf", a.FilletEdgeRadius[0] / u, a.FilletEdgeRadius[1] / u));
         Line(out, kNFace, Int(a.FilletEdgeNFace))),
     ROW(10354, 10354, Line(out, kSize, Dbl(a.XyzInSize / u)); Line(out, kType, Int(a.XyzInType))),
 };
@@ -209,8 +257,8 @@ void WriteCommandRecord(CTarvDoc& doc, std::uint16_t id)
     std::string out = ">" + *keyword + "\n{\n";
     if (app.RecordColor) {
         const ColorRef c = app.CurrentColor;
-        Line(out, kColor, FormatC("%d,%d,%d", int(c & 0xff), int((c >> 8) & 0xff),
-                                  int((c >> 16) & 0xff)));
+        Line(out, kColor,
+             FormatC("%d,%d,%d", int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff)));
     }
     if (app.RecordLayer)
         Line(out, kLayer, Int(doc.GetCurrentLayer()));
@@ -218,8 +266,9 @@ void WriteCommandRecord(CTarvDoc& doc, std::uint16_t id)
         const double u = doc.GetUnitsFactor();
         const PointRecord& o = app.RecorderPoint;
         for (int i = 0; i < count; ++i)
-            Line(out, 41000, FormatC("%.4lf,%.4lf,%.4lf", (points[i].x - o.x) / u,
-                                     (points[i].y - o.y) / u, (points[i].z - o.z) / u));
+            Line(out, 41000,
+                 FormatC("%.4lf,%.4lf,%.4lf", (points[i].x - o.x) / u, (points[i].y - o.y) / u,
+                         (points[i].z - o.z) / u));
     }
     if (app.RecordParameters)
         WriteCommandParameters(out, doc, id);
@@ -310,22 +359,36 @@ CMacroOptionsDlg::CMacroOptionsDlg()
 bool CMacroOptionsDlg::GetCheck(int control) const
 {
     switch (control) {
-    case 6520: return m_colour;
-    case 6516: return m_layer;
-    case 6519: return m_points;
-    case 6517: return m_parameters;
-    default: return false;
+    case 6520:
+        return m_colour;
+    case 6516:
+        return m_layer;
+    case 6519:
+        return m_points;
+    case 6517:
+        return m_parameters;
+    default:
+        return false;
     }
 }
 
 void CMacroOptionsDlg::SetCheck(int control, bool on)
 {
     switch (control) {
-    case 6520: m_colour = on; break;
-    case 6516: m_layer = on; break;
-    case 6519: m_points = on; break;
-    case 6517: m_parameters = on; break;
-    default: break;
+    case 6520:
+        m_colour = on;
+        break;
+    case 6516:
+        m_layer = on;
+        break;
+    case 6519:
+        m_points = on;
+        break;
+    case 6517:
+        m_parameters = on;
+        break;
+    default:
+        break;
     }
 }
 

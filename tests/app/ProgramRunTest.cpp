@@ -34,7 +34,8 @@ TEST(ProgramRunTest, EscapeStopsAnEndlessLoopInTheRealWindow)
     fs::create_directories(directory);
     // Bounded, so a missed Escape fails instead of hanging.
     std::ofstream(directory / "BASIC-1.VMC", std::ios::binary)
-        << "TOP: X = X + 1\r\nIF X < 3000000 THEN\r\nGOTO TOP\r\nENDIF\r\nSYS$(20) = \"ran out\"\r\n";
+        << "TOP: X = X + 1\r\nIF X < 3000000 THEN\r\nGOTO TOP\r\nENDIF\r\nSYS$(20) = \"ran "
+           "out\"\r\n";
     TarvApplication program;
     ASSERT_TRUE(program.Start(""));
     ViewWidget* widget = ActivateFirstView(program);

@@ -183,8 +183,8 @@ TEST_F(DocMacroTablesTest, MacroPointsAreRelativeToTheOriginAndLimited)
     app.FreeMacroPoints();
     app.PlaybackOrigin = {1.0, 2.0, 3.0, 1.0};
     app.AddMacroPoint(41000, "1, 1, 1");
-    app.AddMacroPoint(41000, "1, 1");   // not three numbers
-    app.AddMacroPoint(41043, "0 0 0");  // a snap keyword keeps the computed point
+    app.AddMacroPoint(41000, "1, 1");  // not three numbers
+    app.AddMacroPoint(41043, "0 0 0"); // a snap keyword keeps the computed point
     ASSERT_EQ(app.MacroPoints.size(), 2u);
     EXPECT_EQ(app.MacroPoints[0].x, 1.0 + doc.GetUnitsFactor());
     EXPECT_EQ(app.MacroPoints[1].z, 3.0);
@@ -237,8 +237,8 @@ TEST_F(DocMacroTablesTest, SysTextsAndRegistersAcrossRuns)
     VelmacroRunner& second = Run("");
     EXPECT_EQ(Text(second, "SYS$(20)"), "eins"); // the register outlived the first run
     EXPECT_EQ(Text(second, "SYS$(35)"), "");
-    EXPECT_EQ(Text(second, "SYS$(2)"), "");       // the runner text did not
-    EXPECT_EQ(Text(second, "SYS$(5)"), "");       // no drives
+    EXPECT_EQ(Text(second, "SYS$(2)"), ""); // the runner text did not
+    EXPECT_EQ(Text(second, "SYS$(5)"), ""); // no drives
     EXPECT_EQ(Text(second, "SYS$(9)"), "");
     VelmacroRunner& third = Run("SYS$(2) = \"" + std::string(90, 'r') + "\"\n");
     EXPECT_EQ(Text(third, "SYS$(2)"), std::string(80, 'r'));
@@ -275,16 +275,16 @@ TEST_F(DocMacroTablesTest, TextWindowStatementsAndInput)
     VelmacroRunner& runner =
         Run("WINDOW 10, 40\nCOLOR 17, 12\nPRINT \"ab\";\nPRINT \"c\"\nLOCATE 5, 7\n"
             "COLOR -1\nPRINT 1.5\nCLS\nINPUT \"Zahlen\", A, B\nINPUT \"Eins\", C, D\n");
-    EXPECT_EQ(windows.log,
-              (std::vector<std::string>{"open 10x40", "1,1 02000000/02FF0000 ab",
-                                        "1,1 02000000/02FF0000 c", "7,5 02000000/02FF0000 1.500",
-                                        "cls"}));
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"open 10x40", "1,1 02000000/02FF0000 ab",
+                                                     "1,1 02000000/02FF0000 c",
+                                                     "7,5 02000000/02FF0000 1.500", "cls"}));
     EXPECT_EQ(Number(runner, "A"), 3);
     EXPECT_EQ(Number(runner, "B"), 4);
     EXPECT_EQ(windows.prompts, (std::vector<std::string>{"Zahlen", "Eins"}));
     windows.accept = false;
     windows.answerEscape = true;
-    VelmacroRunner& cancelled = Run("WINDOW 2, 2\nX = 7\nINPUT \"?\", X\nY = SYS(999)\n>Line\n{\n}\n");
+    VelmacroRunner& cancelled =
+        Run("WINDOW 2, 2\nX = 7\nINPUT \"?\", X\nY = SYS(999)\n>Line\n{\n}\n");
     EXPECT_EQ(Number(cancelled, "X"), 7); // a cancelled INPUT leaves the variable
     EXPECT_EQ(Number(cancelled, "Y"), 1);
     EXPECT_EQ(windows.log.back(), "close"); // a command line closes the text window

@@ -77,9 +77,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        directory = fs::temp_directory_path() /
-                    ("tarv-prog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            fs::temp_directory_path() /
+            ("tarv-prog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory);
         fs::create_directories(directory);
         poster.target = [this](std::uint16_t id, int source) {
@@ -244,7 +245,8 @@ TEST_F(DocProgramTest, RefusedCommandGivesTheWatchdogMessageAndTheProgramGoesOn)
     EXPECT_EQ(services->RunnerText(), "");
     timers.FireAll();
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, "Error executing Tarvendix command - Line  ID:10025");
+    EXPECT_EQ(messages.Messages().back().text,
+              "Error executing Tarvendix command - Line  ID:10025");
     EXPECT_TRUE(timers.active.empty());
     EXPECT_EQ(services->RunnerText(), "after");
     GetTarvApp().AnimationLock = 0;
@@ -472,9 +474,10 @@ TEST_F(DocProgramTest, RecordingOptionsPauseAndMissingKeywords)
     doc.OnEnterKey();
     poster.RunPosted();
     ASSERT_EQ(StopMacroRecording(doc), 1);
-    EXPECT_EQ(ReadFile(path), ">Line\n{\n}\n"
-                              ">Line\n{\n<Color 0,0,0\n<Layer 1\n"
-                              "<PointXYZ 1.0000,1.0000,0.0000\n<PointXYZ 2.0000,0.0000,0.0000\n}\n");
+    EXPECT_EQ(ReadFile(path),
+              ">Line\n{\n}\n"
+              ">Line\n{\n<Color 0,0,0\n<Layer 1\n"
+              "<PointXYZ 1.0000,1.0000,0.0000\n<PointXYZ 2.0000,0.0000,0.0000\n}\n");
     (void)app;
 }
 
