@@ -14,6 +14,7 @@
 #include "exchange/ImportCommands.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
+#include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 #include "solids/CTarvSolid.h"
@@ -121,6 +122,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Chain:
+        return &RunChainCommand;
     case W::Zoom:
     case W::Camera:
         return &RunZoomCommand;

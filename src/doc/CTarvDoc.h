@@ -336,6 +336,7 @@ private:
     IdBitmap groupIds_;
     IdBitmap solidIds_;
     UndoSet undo_;
+    std::vector<int32_t> savedThisCommand_; // copied by SaveEntityForUndo since the last aging
     UndoSet redo_;
 
     CommandStack commandStack_;
@@ -511,6 +512,9 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // The one-shot snaps (CTarvDocSnapCommands.cpp).
+    void OnSnapCommand(uint16_t id);      // the snaps and their cursor-only twins
+    void OnSnapNone();                    // 10222
     // Texts, arrows, dimensions and the small edit commands (CTarvDocDrawingCommands.cpp).
     void OnPointCommand(uint16_t id);       // started with flags 8, waits for its points
     void OnNestedPointCommand(uint16_t id); // started over the running command
