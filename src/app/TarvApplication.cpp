@@ -27,6 +27,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
 #include "ui/CPartsListDlg.h"
+#include "ui/XyzImportOptionsDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -138,6 +139,12 @@ QtPartsListDialogs& PartsListDialogs()
     return dialogs;
 }
 
+QtXyzOptionsDialogs& XyzOptionsDialogs()
+{
+    static QtXyzOptionsDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -161,6 +168,7 @@ TarvApplication::TarvApplication()
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
     SetPartsListDialogPort(&PartsListDialogs());
+    SetXyzOptionsDialogPort(&XyzOptionsDialogs());
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
@@ -187,6 +195,7 @@ TarvApplication::~TarvApplication()
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetPartsListDialogPort(nullptr);
+    SetXyzOptionsDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
