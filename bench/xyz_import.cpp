@@ -40,8 +40,9 @@ void XyzPolylines(benchmark::State& state)
             benchmark::DoNotOptimize(worker.ImportXyzBytes(text, "bench.xyz"));
         }
         state.PauseTiming();
-        if (doc->GetEntityCount() == 0)
-            state.SkipWithError("no entities");
+        // Batches of 200 points, each later one starting at the previous one's last point.
+        if (doc->GetEntityCount() != 1 + (count - 200 + 198) / 199)
+            state.SkipWithError("points refused");
         doc.reset();
         state.ResumeTiming();
     }

@@ -1,5 +1,5 @@
-// libFuzzer target for the metafile reader: file bytes (first byte even) or a clipboard
-// picture's bytes (odd), read without harm; the paste gives the text font back.
+// libFuzzer target for the metafile reader: file bytes (those with the placeable key) or a
+// clipboard picture's bytes (all others), read without harm; the paste gives the font back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,13 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CTarvApp& app = GetTarvApp();
     const LogFont font = app.TextFont();
     CTarvDoc& doc = fuzz.Fresh();
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool file = size >= 4 && data[0] == 0xD7 && data[1] == 0xCD && data[2] == 0xC6 &&
+                      data[3] == 0x9A;
     {
         CTvImport worker(&doc);
-        if ((data[0] & 1) == 0) {
+        if (file) {
             worker.ImportWmfBytes(bytes, "fuzz.wmf");
         } else {
-            const std::vector<std::uint8_t> raw(data + 1, data + size);
+            const std::vector<std::uint8_t> raw(data, data + size);
             if (std::optional<MetafilePicture> picture = DecodeMetafilePicture(raw)) {
                 doc.insertAnchors = InsertAnchors{};
                 doc.insertAnchors.boxMax = PointRecord{100.0, 50.0, 0.0, 1.0};

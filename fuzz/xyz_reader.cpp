@@ -1,4 +1,4 @@
-// libFuzzer target for the XYZ reader: any text read without harm in the mode its first byte
+// libFuzzer target for the XYZ reader: any text read without harm in the mode its length
 // picks, and only finite coordinates in the drawing.
 #include <cmath>
 #include <cstddef>
@@ -15,16 +15,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static FuzzDoc fuzz;
-    if (size == 0)
-        return 0;
     CTarvApp& app = GetTarvApp();
     CTarvDoc& doc = fuzz.Fresh();
-    app.XyzInType = std::int16_t(1 + data[0] % 4);
+    app.XyzInType = std::int16_t(1 + size % 4);
     app.XyzInSize = 0.5;
     {
         CTvImport worker(&doc);
-        worker.ImportXyzBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
-                              "fuzz.xyz");
+        worker.ImportXyzBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xyz");
     }
     for (std::int32_t i = 0; i < doc.GetEntityCount(); ++i) {
         EntityRecord record;
