@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LogFont font = app.TextFont();
     CTarvDoc& doc = fuzz.Fresh();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const bool file = size >= 4 && data[0] == 0xD7 && data[1] == 0xCD && data[2] == 0xC6 &&
-                      data[3] == 0x9A;
+    const bool file =
+        size >= 4 && data[0] == 0xD7 && data[1] == 0xCD && data[2] == 0xC6 && data[3] == 0x9A;
     {
         CTvImport worker(&doc);
         if (file) {

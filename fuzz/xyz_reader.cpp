@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app.XyzInSize = 0.5;
     {
         CTvImport worker(&doc);
-        worker.ImportXyzBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xyz");
+        worker.ImportXyzBytes(std::string_view(reinterpret_cast<const char*>(data), size),
+                              "fuzz.xyz");
     }
     for (std::int32_t i = 0; i < doc.GetEntityCount(); ++i) {
         EntityRecord record;

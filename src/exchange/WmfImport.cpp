@@ -70,8 +70,8 @@ void FlushPath(CTvImport& w)
     if (w.pathOpen && w.pathCount >= 2) {
         std::vector<PointRecord> points(size_t(w.pathCount));
         for (int i = 0; i < w.pathCount; ++i)
-            points[size_t(i)] = PointRecord{w.coords[0][size_t(i)], w.coords[1][size_t(i)], 0.0,
-                                            1.0};
+            points[size_t(i)] =
+                PointRecord{w.coords[0][size_t(i)], w.coords[1][size_t(i)], 0.0, 1.0};
         AddWmfEntity(w, kImpPolyline, points.data(), w.pathCount);
     }
     w.pathOpen = false;
@@ -115,14 +115,24 @@ void AddWmfText(CTvImport& w, double x, double y, std::string text)
     const double h = w.textHeight;
     PointRecord p0 = Converted(w, x, y);
     switch (w.textAlign & 7) {
-    case 6: p0.x -= width / 2.0; break;
-    case 2: p0.x -= width; break;
-    default: break;
+    case 6:
+        p0.x -= width / 2.0;
+        break;
+    case 2:
+        p0.x -= width;
+        break;
+    default:
+        break;
     }
     switch (w.textAlign & 0x18) {
-    case 0: p0.y -= h; break;
-    case 8: p0.y += 0.2 * h; break;
-    default: break;
+    case 0:
+        p0.y -= h;
+        break;
+    case 8:
+        p0.y += 0.2 * h;
+        break;
+    default:
+        break;
     }
     PointRecord box[4] = {p0, p0, p0, p0};
     const double dx[4] = {0.0, width, 0.0, width};
@@ -246,7 +256,9 @@ int ConvertWmfRecord(const WmfRecordView& r, CTvImport& w)
         if (n >= 5)
             w.currentColor = PaletteColor(r.Word(3), r.Word(4));
         break;
-    case 0x02FB: ReadFont(w, r); break;
+    case 0x02FB:
+        ReadFont(w, r);
+        break;
     case 0x0324:
     case 0x0325:
         if (n >= 1 && r.Param(0) >= 0 && 1 + 2 * int64_t(r.Param(0)) <= n)
@@ -329,7 +341,8 @@ int ConvertWmfRecord(const WmfRecordView& r, CTvImport& w)
         AddWmfText(w, r.Param(1), r.Param(0), Characters(r, first, count));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     w.sizeDone += n + 3;
     w.sizeSinceUpdate += n + 3;
@@ -433,8 +446,8 @@ int CTvImport::ImportWmf()
     if (file.is_open())
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad()) {
-        GetMessageSink().ShowMessage(kWmfTitle, "Die Datei " + path +
-                                                    " kann nicht geöffnet werden.",
+        GetMessageSink().ShowMessage(kWmfTitle,
+                                     "Die Datei " + path + " kann nicht geöffnet werden.",
                                      MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

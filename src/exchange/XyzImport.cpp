@@ -28,8 +28,8 @@ XyzOptionsDialogPort*& PortSlot()
 
 bool IsSeparator(char c)
 {
-    return c == ' ' || c == ',' || c == ';' || c == ':' || c == '\t' || c == '\n' ||
-           c == '\r' || c == '\f';
+    return c == ' ' || c == ',' || c == ';' || c == ':' || c == '\t' || c == '\n' || c == '\r' ||
+           c == '\f';
 }
 
 // "%lf" on one token in the C locale; values that are not finite do not convert.
@@ -195,8 +195,8 @@ int CTvImport::ImportXyzBytes(std::string_view text, const std::string& path)
             const int32_t before = entitiesCreated;
             if (mode == 3 || mode == 4) {
                 for (int i = 0; i < count; ++i)
-                    points[size_t(i)] = PointRecord{xs[size_t(i)], ys[size_t(i)], zs[size_t(i)],
-                                                    1.0};
+                    points[size_t(i)] =
+                        PointRecord{xs[size_t(i)], ys[size_t(i)], zs[size_t(i)], 1.0};
                 add(mode == 3 ? uint16_t(kImpPolyline) : kImpCurve, points.data(), count);
             } else {
                 for (int i = 0; i < count; ++i) {
@@ -207,8 +207,10 @@ int CTvImport::ImportXyzBytes(std::string_view text, const std::string& path)
                         add(kImpPolyline, v, 2);
                         add(kImpPolyline, h, 2);
                     } else {
-                        const PointRecord c[5] = {{x, y, z, 1.0},         {x, y + s, z, 1.0},
-                                                  {x, y + s, z, 1.0},     {x - s, y - s, z, 1.0},
+                        const PointRecord c[5] = {{x, y, z, 1.0},
+                                                  {x, y + s, z, 1.0},
+                                                  {x, y + s, z, 1.0},
+                                                  {x - s, y - s, z, 1.0},
                                                   {x + s, y + s, z, 1.0}};
                         add(kImpCircle, c, 5);
                     }
@@ -254,10 +256,18 @@ int CTvImport::ImportXyz()
         }
         app.XyzInSize = unitFactor * dialog.value / 2.0;
         switch (dialog.chosenOption) {
-        case XyzImportOptionsDialog::kPolylines: app.XyzInType = 3; break;
-        case XyzImportOptionsDialog::kCrosses: app.XyzInType = 1; break;
-        case XyzImportOptionsDialog::kCircles: app.XyzInType = 2; break;
-        default: app.XyzInType = 4; break;
+        case XyzImportOptionsDialog::kPolylines:
+            app.XyzInType = 3;
+            break;
+        case XyzImportOptionsDialog::kCrosses:
+            app.XyzInType = 1;
+            break;
+        case XyzImportOptionsDialog::kCircles:
+            app.XyzInType = 2;
+            break;
+        default:
+            app.XyzInType = 4;
+            break;
         }
     }
     FileDialogRequest request;

@@ -101,8 +101,9 @@ TEST_F(ForeignPasteTest, TextLinesAndCharacters)
     const std::vector<Case> cases = {
         {"A\n\nBC", {"A", "BC"}},
         {"\r\n\r\nx\r", {"x"}},
-        {"Größe", {"Gr\xF6\xDF"
-                   "e"}},
+        {"Größe",
+         {"Gr\xF6\xDF"
+          "e"}},
     };
     const PointRecord at = P(0, 0, 0);
     for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include "exchange/CTvImport.h"
 #include "exchange/WmfTestSupport.h"
 #include "exchange/XyzImportOptions.h"
+#include "exchange/ImportProgressDialog.h"
+#include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"
@@ -151,6 +153,51 @@ TEST(PointImportCommands, XyzInAsksEachTimeAndFitsTheViews)
     drawing.doc->OnCmdMsg(10354, 0);
     EXPECT_EQ(options.count, 3);
     EXPECT_EQ(drawing.doc->GetEntityCount(), before + 4);
+    GetTarvApp().XyzInSize = 0.0;
+    GetTarvApp().XyzInType = 0;
+}
+
+TEST(PointImportCommands, CancelledXyzImportRedrawsWithoutFitting)
+{
+    WholeDrawing drawing;
+    ASSERT_NE(drawing.doc, nullptr);
+    ImportProgressDialog* dialog = nullptr;
+    struct Pump : EventPump {
+        ImportProgressDialog** dialog;
+        explicit Pump(ImportProgressDialog** d) : dialog(d) {}
+        void PumpPendingEvents() override
+        {
+            if (*dialog)
+                (*dialog)->OnCancel();
+        }
+        bool IsLeftClickWaiting() override { return false; }
+        bool IsAbortRequested() override { return false; }
+        void ClearAbort() override {}
+    } pump(&dialog);
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "5000 5000 0\n\n";
+    GetTarvApp().XyzInType = 3;
+    GetTarvApp().XyzInSize = 1.0;
+    drawing.PaintAll();
+    const double scale = drawing.View(0).scale;
+    const PointRecord target = drawing.View(0).target;
+    const int updates = drawing.Window(0).updates + drawing.Window(0).screenChanges;
+    SetEventPump(&pump);
+    int result = 1;
+    {
+        CTvImport worker(drawing.doc);
+        dialog = worker.progress;
+        result = worker.ImportXyzBytes(text, "cancel.xyz");
+        dialog = nullptr;
+    }
+    SetEventPump(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(drawing.doc->GetEntityCount(), 0);
+    // The points are drawn where the view was: regenerated, not fitted.
+    EXPECT_GT(drawing.Window(0).updates + drawing.Window(0).screenChanges, updates);
+    EXPECT_EQ(drawing.View(0).scale, scale);
+    EXPECT_EQ(drawing.View(0).target.x, target.x);
     GetTarvApp().XyzInSize = 0.0;
     GetTarvApp().XyzInType = 0;
 }

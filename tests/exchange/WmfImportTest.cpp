@@ -51,9 +51,16 @@ TEST_F(WmfImportTest, RecordsBecomeEntities)
          },
          {{1, 4}},
          nullptr},
-        {"a move alone", [](WmfWriter& w) { w.Rec(0x0214, {5, 5}).Rec(0x012E, {0}); }, {}, nullptr},
+        {"a move alone",
+         [](WmfWriter& w) {
+             w.Rec(0x0214, {5, 5}).Rec(0x012E, {0});
+         },
+         {},
+         nullptr},
         {"a path open at the end",
-         [](WmfWriter& w) { w.Rec(0x0214, {0, 0}).Rec(0x0213, {3, 4}); },
+         [](WmfWriter& w) {
+             w.Rec(0x0214, {0, 0}).Rec(0x0213, {3, 4});
+         },
          {{1, 2}},
          nullptr},
         {"polyline of 450 thinned to 150",
@@ -82,7 +89,9 @@ TEST_F(WmfImportTest, RecordsBecomeEntities)
          {{1, 4}, {1, 151}},
          nullptr},
         {"square ellipse is a circle, a wide one an ellipse",
-         [](WmfWriter& w) { w.Rec(0x0418, {10, 10, 0, 0}).Rec(0x0418, {10, 30, 0, 0}); },
+         [](WmfWriter& w) {
+             w.Rec(0x0418, {10, 10, 0, 0}).Rec(0x0418, {10, 30, 0, 0});
+         },
          {{16, 3}, {2, 3}},
          [](const E& e) {
              ExpectPoint(e[0].points[0], 5, 95, 0);
@@ -91,7 +100,9 @@ TEST_F(WmfImportTest, RecordsBecomeEntities)
              ExpectPoint(e[1].points[2], 15, 90, 0);
          }},
         {"rectangle",
-         [](WmfWriter& w) { w.Rec(0x041B, {20, 10, 0, 0}); },
+         [](WmfWriter& w) {
+             w.Rec(0x041B, {20, 10, 0, 0});
+         },
          {{1, 5}},
          [](const E& e) {
              ExpectPoint(e[0].points[0], 0, 100, 0);
@@ -108,11 +119,15 @@ TEST_F(WmfImportTest, RecordsBecomeEntities)
              ExpectPoint(e[0].points[1], 1000, 0, 0);
          }},
         {"a window extent of 0 is ignored",
-         [](WmfWriter& w) { w.Rec(0x020C, {0, 0}).Rec(0x0214, {0, 0}).Rec(0x0213, {10, 10}); },
+         [](WmfWriter& w) {
+             w.Rec(0x020C, {0, 0}).Rec(0x0214, {0, 0}).Rec(0x0213, {10, 10});
+         },
          {{1, 2}},
          [](const E& e) { ExpectPoint(e[0].points[1], 10, 90, 0); }},
         {"arc",
-         [](WmfWriter& w) { w.Rec(0x0817, {0, 10, 10, 0, 10, 10, 0, 0}); },
+         [](WmfWriter& w) {
+             w.Rec(0x0817, {0, 10, 10, 0, 10, 10, 0, 0});
+         },
          {{16, 3}},
          [](const E& e) {
              ExpectPoint(e[0].points[0], 5, 95, 0);
@@ -130,7 +145,9 @@ TEST_F(WmfImportTest, RecordsBecomeEntities)
              EXPECT_EQ(e[1].color, 0x02563400u);
          }},
         {"black before the first colour",
-         [](WmfWriter& w) { w.Rec(0x041B, {1, 1, 0, 0}); },
+         [](WmfWriter& w) {
+             w.Rec(0x041B, {1, 1, 0, 0});
+         },
          {{1, 5}},
          [](const E& e) { EXPECT_EQ(e[0].color, 0x02000000u); }},
     };
@@ -163,8 +180,7 @@ TEST_F(WmfImportTest, TextsAndFonts)
         std::function<void(const ImportedEntity&)> check;
     };
     const std::vector<Case> cases = {
-        {"top left by default",
-         [](WmfWriter& w) { w.TextOut(10, 20, "AB"); },
+        {"top left by default", [](WmfWriter& w) { w.TextOut(10, 20, "AB"); },
          [h](const ImportedEntity& e) {
              ExpectPoint(e.points[0], 10, 80 - h, 0);
              ExpectPoint(e.points[2], 10, 80, 0);
@@ -256,8 +272,10 @@ TEST_F(WmfImportTest, DamagedFilesAreRefusedOrPartlyRead)
     std::string noKey = file;
     noKey[0] = 'X';
     WmfWriter overCount;
-    overCount.Rec(0x0325, {100, 1, 2, 3, 4}).Rec(0x0538, {2, 50, 50, 1, 1})
-        .Rec(0x0521, {30000, 0, 0}).Rec(0x0A32, {0, 0, 200, 4, 0, 0, 1, 1});
+    overCount.Rec(0x0325, {100, 1, 2, 3, 4})
+        .Rec(0x0538, {2, 50, 50, 1, 1})
+        .Rec(0x0521, {30000, 0, 0})
+        .Rec(0x0A32, {0, 0, 200, 4, 0, 0, 1, 1});
     WmfWriter selects;
     selects.Rec(0x012D, {-1}).Rec(0x01F0, {-1}).Rec(0x041B, {1, 1, 0, 0});
     const std::vector<Case> cases = {

@@ -60,43 +60,80 @@ TEST_F(XyzImportTest, LinesBecomeEntities)
         std::function<void(const E&)> check;
     };
     const std::vector<Case> cases = {
-        {"450 points as 200, 200 and 52", Points(450), 3, 1.0,
+        {"450 points as 200, 200 and 52",
+         Points(450),
+         3,
+         1.0,
          {{1, 200}, {1, 200}, {1, 52}},
          [](const E& e) {
              ExpectPoint(e[1].points[0], e[0].points[199].x, e[0].points[199].y, 0.5);
              ExpectPoint(e[2].points[51], 449, 449 % 7, 0.5);
          }},
-        {"an empty line separates", "0 0 0\n1 1 1\n\n2 2 2\n3 3 3\r\n", 3, 1.0,
-         {{1, 2}, {1, 2}}, nullptr},
-        {"separators and comments", "1 2\n;3 3 3\n1;2:3\n", 4, 1.0, {{4, 2}},
+        {"an empty line separates",
+         "0 0 0\n1 1 1\n\n2 2 2\n3 3 3\r\n",
+         3,
+         1.0,
+         {{1, 2}, {1, 2}},
+         nullptr},
+        {"separators and comments",
+         "1 2\n;3 3 3\n1;2:3\n",
+         4,
+         1.0,
+         {{4, 2}},
          [](const E& e) {
              ExpectPoint(e[0].points[0], 1, 2, 0);
              ExpectPoint(e[0].points[1], 1, 2, 3);
          }},
-        {"crosses", "1 1 5\n", 1, 0.5, {{1, 2}, {1, 2}},
+        {"crosses",
+         "1 1 5\n",
+         1,
+         0.5,
+         {{1, 2}, {1, 2}},
          [](const E& e) {
              ExpectPoint(e[0].points[0], 1, 0.5, 5);
              ExpectPoint(e[0].points[1], 1, 1.5, 5);
              ExpectPoint(e[1].points[0], 0.5, 1, 5);
              ExpectPoint(e[1].points[1], 1.5, 1, 5);
          }},
-        {"circles", "1 1 5\n2,2,2\n", 2, 0.5, {{16, 5}, {16, 5}},
+        {"circles",
+         "1 1 5\n2,2,2\n",
+         2,
+         0.5,
+         {{16, 5}, {16, 5}},
          [](const E& e) {
              ExpectPoint(e[0].points[0], 1, 1, 5);
              ExpectPoint(e[0].points[1], 1, 1.5, 5);
              ExpectPoint(e[0].points[4], 1.5, 1.5, 5);
          }},
         {"a line of 200 characters is one point",
-         "1 2 3" + std::string(195, ' ') + "\n" + "4 5 6 " + std::string(130, '7') + " 8\n", 3,
-         1.0, {{1, 2}},
+         "1 2 3" + std::string(195, ' ') + "\n" + "4 5 6 " + std::string(130, '7') + " 8\n",
+         3,
+         1.0,
+         {{1, 2}},
          [](const E& e) { ExpectPoint(e[0].points[1], 4, 5, 6); }},
-        {"a header is passed over", "x y z\n1 2 3\n4 5 6\n", 3, 1.0, {{1, 2}},
+        {"a header is passed over",
+         "x y z\n1 2 3\n4 5 6\n",
+         3,
+         1.0,
+         {{1, 2}},
          [](const E& e) { ExpectPoint(e[0].points[0], 1, 2, 3); }},
-        {"values not finite do not convert", "nan inf 1e999\n1 nan 2\n", 3, 1.0, {{1, 1}},
+        {"values not finite do not convert",
+         "nan inf 1e999\n1 nan 2\n",
+         3,
+         1.0,
+         {{1, 1}},
          [](const E& e) { ExpectPoint(e[0].points[0], 1, 0, 2); }},
-        {"tokens after z are ignored, a plus sign is read", "+1 2 3 4 5\n", 3, 1.0, {{1, 1}},
+        {"tokens after z are ignored, a plus sign is read",
+         "+1 2 3 4 5\n",
+         3,
+         1.0,
+         {{1, 1}},
          [](const E& e) { ExpectPoint(e[0].points[0], 1, 2, 3); }},
-        {"a number prefix converts", "1.5abc 2 3\n", 3, 1.0, {{1, 1}},
+        {"a number prefix converts",
+         "1.5abc 2 3\n",
+         3,
+         1.0,
+         {{1, 1}},
          [](const E& e) { ExpectPoint(e[0].points[0], 1.5, 2, 3); }},
         {"empty text", "", 3, 1.0, {}, nullptr},
     };
