@@ -35,6 +35,7 @@
 #include "doc/DocTemplate.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommandPoster.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtPointerPort.h"
@@ -44,6 +45,7 @@
 #include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "ui/ImportProgressWidget.h"
+#include "ui/TemplateWindow.h"
 
 namespace {
 
@@ -163,6 +165,7 @@ TarvApplication::TarvApplication()
     SetChooserPort(m_choosers.get());
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
+    SetClockPort(&m_clock);
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
@@ -172,12 +175,18 @@ TarvApplication::TarvApplication()
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
+    SetCommandDialogPort(&m_commandDialogs);
     SetEmbeddingHost(&m_container);
     SetMainFrame(&m_frame);
     m_poster->SetTarget([this](std::uint16_t id, int source) {
         if (m_window)
             m_window->DispatchCommand(id, source);
     });
+}
+
+QWidget* TarvApplication::MainWidget() const
+{
+    return m_window.get();
 }
 
 TarvApplication::~TarvApplication()
@@ -191,6 +200,7 @@ TarvApplication::~TarvApplication()
     m_window.reset();
     SetMainFrame(nullptr);
     SetEmbeddingHost(nullptr);
+    SetCommandDialogPort(nullptr);
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
@@ -200,6 +210,7 @@ TarvApplication::~TarvApplication()
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
+    SetClockPort(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
     SetChooserPort(nullptr);
@@ -347,18 +358,17 @@ DCRect TarvApplication::GetFreeClientRect()
 
 void TarvApplication::BeginCancelDialog(CTarvDoc& doc)
 {
-    (void)doc;
     if (!m_window)
         return;
-    // Modeless and without a parent, so that it stays usable while the main window is not;
-    // the read pumps events, and the button sets the abort word it looks at.
-    m_cancelDialog = std::make_unique<QMessageBox>(QMessageBox::NoIcon, "Tarvendix 3-D",
-                                                   "Die Zeichnung wird gelesen ...",
-                                                   QMessageBox::Cancel);
-    m_cancelDialog->setModal(false);
-    connect(m_cancelDialog.get(), &QMessageBox::buttonClicked, this,
-            [this] { m_frame.m_abort = 1; });
-    m_cancelDialog->show();
+    // A shading or hidden-line run shows its Cancel dialog as its command's pane already.
+    if (dynamic_cast<CAbortDlg*>(doc.commandPane))
+        return;
+    // Over the tool bar like a pane; its button sets the abort word the read looks at.
+    m_cancelDialog = std::make_unique<CAbortDlg>();
+    m_cancelDialog->Create(4035);
+    if (PaneWindow* window = m_cancelDialog->Window())
+        if (auto* widget = dynamic_cast<QWidget*>(window))
+            PlaceOverToolbar(m_window.get(), widget);
 }
 
 void TarvApplication::EndCancelDialog(CTarvDoc& doc)
@@ -369,8 +379,12 @@ void TarvApplication::EndCancelDialog(CTarvDoc& doc)
 
 void TarvApplication::EnableMainWindow(bool enable)
 {
-    if (m_window)
-        m_window->setEnabled(enable);
+    if (!m_window)
+        return;
+    // Everything but the Cancel dialog, which lies over the tool bar as the window's child.
+    m_window->menuBar()->setEnabled(enable);
+    if (QWidget* client = m_window->centralWidget())
+        client->setEnabled(enable);
 }
 
 void TarvApplication::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -11,6 +11,8 @@
 #include "doc/CMainFrame.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/ToolWindowPort.h"
+#include "platform/qt/QtClock.h"
+#include "ui/QtToolWindows.h"
 
 class MainFrameWindow;
 class QAction;
@@ -84,6 +86,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* MainWidget() const;
     void InstallMenu(unsigned id);
     void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
     void InstallAccelerators(const std::string& tableName);
@@ -93,11 +96,13 @@ private:
     HeadlessMainWindow m_headless;
     // The desktop has no tool windows yet and serves no container: what the core asks of them
     // has nowhere to show.
-    NoToolWindows m_toolWindows;
+    QtToolWindows m_toolWindows{[this] { return MainWidget(); }};
+    QtCommandDialogs m_commandDialogs{[this] { return MainWidget(); }};
     NoContainer m_container;
     std::unique_ptr<MainFrameWindow> m_window;
     std::unique_ptr<QtMessageSink> m_messages;
     std::unique_ptr<QtEventPump> m_pump;
+    QtClock m_clock;
     std::unique_ptr<QtCommandPoster> m_poster;
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
@@ -105,7 +110,7 @@ private:
     std::unique_ptr<class QtClipboard> m_clipboard;
     std::unique_ptr<class QtChoosers> m_choosers;
     std::unique_ptr<QTranslator> m_qtTranslations;
-    std::unique_ptr<QMessageBox> m_cancelDialog;
+    std::unique_ptr<CAbortDlg> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

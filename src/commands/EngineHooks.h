@@ -1,4 +1,4 @@
-// What the command engine asks of the macro glue, the animation preview and the info box,
+// What the command engine asks of the macro glue and the info box,
 // which later work builds; every hook has a neutral default.
 #pragma once
 
@@ -20,9 +20,6 @@ public:
     virtual void ApplyMacroParameters(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
     virtual void WriteCommandRecord(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
     virtual void ClearRunnerWaiting(CTarvDoc& doc) { (void)doc; }
-
-    // Plays the key frames defined so far (a click in a key-frame definition).
-    virtual void PreviewAnimation(CTarvDoc& doc) { (void)doc; }
 
     // The info box shows the selection a PointSelect or DragSelect left.
     virtual void ShowInfoboxForSelection(CTarvDoc& doc) { (void)doc; }

@@ -1,8 +1,10 @@
 // Starting and ending a command: StartCommand, EndCommand and the command cursor.
 #include "commands/CommandEngine.h"
+#include "commands/CommandPanes.h"
 #include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
+#include "display/Keyframes.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -30,8 +32,7 @@ void DestroyPane(CTarvDoc& doc)
         return;
     CCommandPane* pane = doc.commandPane;
     doc.commandPane = nullptr;
-    pane->DestroyWindow();
-    delete pane;
+    pane->Release();
 }
 
 } // namespace
@@ -135,7 +136,7 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             app.ZoomType = 0;
         if (const PaneRow* row = FindPaneRow(id)) {
             DestroyPane(doc);
-            doc.commandPane = GetToolWindowPort().CreateCommandPane(doc, id, row->templateId);
+            doc.commandPane = CreateCommandPane(doc, id, row->templateId);
         }
         ApplyMacroPoints(doc, id);
     }
@@ -194,8 +195,10 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         ExecuteCommand(id, arg, doc);
     } else if ((endedCommand == kDefineAnimation || endedCommand == kEditAnimation) &&
                app.AnimationLock == int16_t(endedCommand)) {
-        // An animation definition dropped by Escape or Enter writes nothing: the lock goes.
+        // An animation definition dropped by Escape or Enter writes nothing: the lock goes
+        // and the view gets its base camera back.
         app.AnimationLock = 0;
+        EndKeyframes(doc);
     }
     GetEmbeddingHost().NotifyItemChanged(doc);
 

@@ -12,11 +12,12 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // Printing
     false, // ImportExport
     false, // Programs
-    false, // Bitmaps
+    true,  // Bitmaps
     false, // Solids
     false, // Dialogs
     true,  // Exports
     true,  // PointImports
+    true,  // SolidBooleans
 };
 
 // clang-format off
@@ -30,7 +31,6 @@ const AvailabilityRow kRows[] = {
     {10298, 10298, A::HiddenLines},
     {10016, 10016, A::Printing},
     {57607, 57608, A::Printing},
-    {10066, 10066, A::ImportExport},
     {10126, 10126, A::Exports},
     {10320, 10320, A::Exports},
     {10331, 10331, A::Exports},
@@ -47,9 +47,9 @@ const AvailabilityRow kRows[] = {
     {10316, 10317, A::Bitmaps},
     {10343, 10344, A::Bitmaps},
     {10348, 10348, A::Bitmaps},
-    {10103, 10104, A::Solids},
-    {10108, 10109, A::Solids},
-    {10303, 10303, A::Solids},
+    {10103, 10104, A::SolidBooleans},
+    {10108, 10109, A::SolidBooleans},
+    {10303, 10303, A::SolidBooleans},
     {10305, 10305, A::Solids},
     {10307, 10313, A::Solids},
     {10324, 10327, A::Solids},
