@@ -582,6 +582,11 @@ void CTablePane::FocusActiveView()
 
 void CTablePane::OnOK()
 {
+    // The key-frame pane's OK and Cancel are its own buttons 1 and 2, however they are pressed.
+    if (m_row.hook == H::Keyframe) {
+        OnControlNotify(1, ControlNotify::Clicked);
+        return;
+    }
     if (m_row.hook != H::Scale) {
         CCommandPane::OnOK();
         return;
@@ -591,6 +596,15 @@ void CTablePane::OnOK()
     for (int axis = 0; axis < 3; ++axis)
         app.SelectScaleScale[axis] = m_values[std::size_t(axis)].f;
     FocusActiveView();
+}
+
+void CTablePane::OnCancel()
+{
+    if (m_row.hook == H::Keyframe) {
+        OnControlNotify(2, ControlNotify::Clicked);
+        return;
+    }
+    CCommandPane::OnCancel();
 }
 
 void CTablePane::RenewKeyframeText()

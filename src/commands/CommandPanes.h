@@ -86,6 +86,7 @@ public:
     void LoadFromSettings(CTarvApp& app);
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnControlNotify(int id, ControlNotify code) override;
     const char* OwnerDrawPicture(int id, int itemData) const override;

@@ -127,9 +127,7 @@ TEST_F(AnimationProgramTest, OkSavesWithPicturesAndTheListPlays)
     const double elevation = widget->View().elevation - 0.1;
     const std::string sv3 = (dir / "walking.sv3").string();
     answers.paths = {sv3};
-    Press(1); // the pane's OK clicks into the view
-    if (doc->GetRunningCommand() == 10317) // the offscreen pointer port may not click
-        MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    doc->commandPane->OnOK(); // the OK button, as the pane's window presses it
     Settle();
     EXPECT_EQ(doc->GetRunningCommand() == 10317, false);
     EXPECT_EQ(GetTarvApp().AnimationLock, 0);
