@@ -16,7 +16,9 @@
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
 #include "exchange/ImportCommands.h"
+#include "platform/Profile.h"
 #include "platform/TextCodec.h"
+#include "ui/MainToolBar.h"
 
 namespace {
 
@@ -104,6 +106,9 @@ MainFrameWindow::MainFrameWindow(CMainFrame& frame, QWidget* parent)
     m_progressLine->hide();
     column->addWidget(m_progressLine);
     setCentralWidget(central);
+    auto* toolBar = new CTvToolBar(this);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+    toolBar->setVisible(GetProfile().GetInt("Tool Bar", "Show", 1) != 0);
 
     statusBar()->showMessage(QString());
     m_frame.AttachWindow(this);

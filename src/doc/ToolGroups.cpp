@@ -290,3 +290,12 @@ DCRect FreeClientRect(const DCRect& client, std::span<const DockedBarExtent> bar
     }
     return f;
 }
+
+std::span<const std::uint16_t> MainToolBarIds()
+{
+    static constexpr std::uint16_t kIds[] = {
+        57600, 57601, 10018, 0,     57635, 57634, 57637, 0,     0,     10016, 57664,
+        0,     10106, 0,     10012, 10298, 10299, 0,     0,     0,     0,     0,
+        10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010};
+    return kIds;
+}

@@ -111,3 +111,8 @@ struct DockedBarExtent {
     int thickness = 0;           // height of a horizontal bar, width of a vertical one
 };
 DCRect FreeClientRect(const DCRect& client, std::span<const DockedBarExtent> bars);
+
+// The main tool bar's 32 slots (0 a separator) and its image strip.
+std::span<const std::uint16_t> MainToolBarIds();
+inline constexpr std::uint16_t kMainToolBarBitmap = 2;
+inline constexpr int kMainToolBarHeight = 37;
