@@ -11,6 +11,7 @@
 #include "exchange/CTvExport.h"
 #include "exchange/CTvImport.h"
 #include "exchange/DxfMessages.h"
+#include "exchange/HpglReader.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"
 #include "platform/FileDialogs.h"
@@ -71,6 +72,7 @@ constexpr FilesRow kFilesRows[] = {
     {10320, &RunPartsList},
     {10331, &RunDxfExport},
     {10332, &RunDxfImport},
+    {10066, &RunHpglImport},
 };
 
 } // namespace
