@@ -116,3 +116,35 @@ bool RestoreToolGroups(CMainFrame& frame, ToolGroupForms& forms)
             return false;
     return true;
 }
+
+namespace {
+
+void ShowShownGroups(CMainFrame& frame, ToolGroupForms& forms, bool show)
+{
+    static constexpr ToolGroup kGroups[] = {ToolGroup::Command, ToolGroup::View,
+                                            ToolGroup::Color, ToolGroup::Material,
+                                            ToolGroup::Snap};
+    for (ToolGroup group : kGroups) {
+        const ToolGroupState& state = GroupState(frame, group);
+        if (state.shown == 0)
+            continue;
+        const ToolGroupInfo& info = GetToolGroupInfo(group);
+        const int loc = state.location;
+        const bool bar = ((loc == kLocationTop || loc == kLocationBottom) && info.horizontalBar) ||
+                         ((loc == kLocationLeft || loc == kLocationRight) && info.verticalBar);
+        forms.ShowForm(group, bar ? loc : kLocationFloating, show);
+    }
+    forms.RecalcLayout();
+}
+
+} // namespace
+
+void HideToolGroups(CMainFrame& frame, ToolGroupForms& forms)
+{
+    ShowShownGroups(frame, forms, false);
+}
+
+void ShowToolGroups(CMainFrame& frame, ToolGroupForms& forms)
+{
+    ShowShownGroups(frame, forms, true);
+}

@@ -21,6 +21,12 @@ public:
     virtual std::optional<DCRect> BoxWindowRect(ToolGroup group) = 0;
     // The frame's client origin in screen coordinates.
     virtual DCPoint ClientOrigin() = 0;
+    // Shows or hides the existing window of a group's form at a location (1 the box).
+    virtual void ShowForm(ToolGroup group, int location, bool show)
+    {
+        (void)group, (void)location, (void)show;
+    }
+    virtual void RecalcLayout() {}
 };
 
 ToolGroupState& GroupState(CMainFrame& frame, ToolGroup group);
@@ -38,3 +44,8 @@ bool CreateGroupBox(CMainFrame& frame, ToolGroupForms& forms, ToolGroup group,
 bool CreateGroupBar(CMainFrame& frame, ToolGroupForms& forms, ToolGroup group, int location);
 // The macro box: always hidden; the recorder shows it.
 bool CreateMacroBox(CMainFrame& frame, ToolGroupForms& forms);
+
+// The shown groups' forms (not the macro box) hidden when the last drawing closes and shown
+// again, in the same forms, when a drawing opens.
+void HideToolGroups(CMainFrame& frame, ToolGroupForms& forms);
+void ShowToolGroups(CMainFrame& frame, ToolGroupForms& forms);

@@ -130,7 +130,11 @@ GridShape ResizeByWidth(BoxKind kind, const GridMetrics& m, int buttons, int x)
     int c = 1;
     switch (kind) {
     case BoxKind::View:
-        c = x >= 32 * s + r ? n : x >= 16 * s + r ? 16 : x >= 12 * s + r ? 12 : x >= 8 * s + r ? 8 : 4;
+        c = x >= 32 * s + r   ? n
+            : x >= 16 * s + r ? 16
+            : x >= 12 * s + r ? 12
+            : x >= 8 * s + r  ? 8
+                              : 4;
         break;
     case BoxKind::Material: c = 4; break;
     case BoxKind::Infobox:

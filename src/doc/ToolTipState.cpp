@@ -183,7 +183,8 @@ void ToolTipState::ControlMouseMove(bool active, bool focusInBar, UnderMouse und
         m_tracking = true;
         if (m_hotControl == -1) {
             m_hotControl = controlId;
-            const int x = controlId == kColorButton ? cursor.x : -(control.left + control.right) / 2;
+            const int centre = (control.left + control.right) / 2;
+            const int x = controlId == kColorButton ? cursor.x : -centre;
             ShowTip({x, control.bottom + 2}, static_cast<unsigned>(controlId));
         }
         return;

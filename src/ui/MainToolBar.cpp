@@ -1,11 +1,15 @@
 // The main tool bar: file, clipboard, print and display buttons and the ten program buttons.
 #include "ui/MainToolBar.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QPixmap>
 #include <QToolButton>
 
 #include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
+#include "ui/QtBubble.h"
 
 static void InitToolbarResources()
 {
@@ -36,7 +40,9 @@ CTvToolBar::CTvToolBar(QWidget* parent) : QToolBar(parent)
     setFixedHeight(kMainToolBarHeight);
     setContentsMargins(0, 0, 0, 0);
     int image = 0;
+    int slot = -1;
     for (std::uint16_t id : MainToolBarIds()) {
+        ++slot;
         if (id == 0) {
             addSeparator();
             continue;
@@ -47,6 +53,9 @@ CTvToolBar::CTvToolBar(QWidget* parent) : QToolBar(parent)
         button->setIcon(QIcon(ToolStripImage(kMainToolBarBitmap, image++)));
         button->setIconSize(QSize(16, 15));
         button->setFocusPolicy(Qt::NoFocus);
+        button->setProperty("slot", slot);
+        button->setProperty("command", int(id));
+        button->installEventFilter(this);
         // The bar's update pass never greys a button: every click posts its command.
         connect(button, &QToolButton::clicked, this,
                 [id] { GetCommandPoster().PostCommand(id, 0); });
@@ -65,4 +74,36 @@ int CTvToolBar::ButtonCount() const
     for (QToolButton* b : findChildren<QToolButton*>())
         n += b->objectName().startsWith(QStringLiteral("button-")) ? 1 : 0;
     return n;
+}
+
+bool CTvToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button)
+        return QToolBar::eventFilter(watched, event);
+    const QPoint cursor = QCursor::pos();
+    // Tips only for the active window's bars (none active: the program starts up).
+    const bool active = QApplication::activeWindow() == nullptr || window()->isActiveWindow();
+    switch (event->type()) {
+    case QEvent::Enter:
+        SharedToolTips().BarMouseMove(active, false, UnderMouse::ThisBar,
+                                      button->property("slot").toInt(),
+                                      std::uint16_t(button->property("command").toInt()),
+                                      {cursor.x(), cursor.y()});
+        break;
+    case QEvent::Leave:
+        SharedToolTips().BarMouseMove(active, false, UnderMouse::ThisBar, -1, 0,
+                                      {cursor.x(), cursor.y()});
+        break;
+    case QEvent::MouseButtonPress: SharedToolTips().KeyOrClick(); break;
+    default: break;
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+void CTvToolBar::leaveEvent(QEvent* event)
+{
+    // Out of the bar: the next tip waits its full second again.
+    SharedToolTips().KeyOrClick();
+    QToolBar::leaveEvent(event);
 }

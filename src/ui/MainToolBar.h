@@ -16,4 +16,9 @@ public:
     explicit CTvToolBar(QWidget* parent = nullptr);
     QToolButton* Button(std::uint16_t id) const;
     int ButtonCount() const;
+
+protected:
+    // Tips and status texts of the button under the mouse.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 };

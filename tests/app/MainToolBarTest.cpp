@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +15,7 @@
 #include "platform/Profile.h"
 #include "support/RecordingToolWindows.h"
 #include "ui/MainToolBar.h"
+#include "ui/QtBubble.h"
 
 namespace {
 
@@ -95,6 +97,34 @@ TEST_F(MainToolBarTest, AHiddenSettingHidesTheBar)
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible());
     GetProfile().WriteInt("Tool Bar", "Show", 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainToolBarTest, ATipAndItsStatusTextComeASecondAfterEntering)
+{
+    MainFrameWindow window(frame);
+    SetMainFrame(&frame);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* bar = window.findChild<CTvToolBar*>(QStringLiteral("toolbar-0xE800"));
+    ASSERT_NE(bar, nullptr);
+    QToolButton* paste = bar->Button(57637);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(paste, &enter);
+    QTest::qWait(300);
+    EXPECT_FALSE(SharedBubble().isVisible()) << "the tip waits a second";
+    QTRY_VERIFY_WITH_TIMEOUT(SharedBubble().isVisible(), 3000);
+    EXPECT_EQ(SharedBubble().Text(), QString::fromUtf8("Einfügen"));
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QString::fromUtf8("Fügt den Inhalt der Zwischenablage ein"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_FALSE(SharedBubble().isVisible());
+    EXPECT_FALSE(SharedToolTips().IsShown());
+    SetMainFrame(nullptr);
 }
 
 } // namespace

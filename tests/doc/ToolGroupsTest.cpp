@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/CMainFrame.h"
@@ -237,6 +238,18 @@ public:
         return it == boxes.end() ? std::nullopt : std::optional<DCRect>(it->second);
     }
     DCPoint ClientOrigin() override { return {4, 50}; }
+    struct Shown {
+        ToolGroup group;
+        int location;
+        bool show;
+    };
+    std::vector<Shown> shows;
+    int layouts = 0;
+    void ShowForm(ToolGroup g, int location, bool show) override
+    {
+        shows.push_back({g, location, show});
+    }
+    void RecalcLayout() override { ++layouts; }
 
     const Made* Find(ToolGroup g) const
     {
@@ -329,6 +342,28 @@ TEST_F(ToolGroupRestoreTest, ADockedMacroLocationStillRestoresTheLaterGroups)
     EXPECT_NE(forms.Find(ToolGroup::Macro), nullptr);
     EXPECT_NE(forms.Find(ToolGroup::Material), nullptr);
     EXPECT_NE(forms.Find(ToolGroup::Snap), nullptr);
+}
+
+TEST_F(ToolGroupRestoreTest, HideAndShowKeepTheForms)
+{
+    GetProfile().WriteInt("View Tool", "Location", 3);
+    GetProfile().WriteInt("Snap Tool", "Show", 0);
+    GetProfile().WriteInt("Material Tool", "Location", 2); // no top form: the box
+    ASSERT_TRUE(RestoreToolGroups(frame, forms));
+    HideToolGroups(frame, forms);
+    ShowToolGroups(frame, forms);
+    ASSERT_EQ(forms.shows.size(), 8u);
+    const std::pair<ToolGroup, int> want[] = {{ToolGroup::Command, 1}, {ToolGroup::View, 3},
+                                              {ToolGroup::Color, 1}, {ToolGroup::Material, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(forms.shows[i].group, want[i].first);
+        EXPECT_EQ(forms.shows[i].location, want[i].second);
+        EXPECT_FALSE(forms.shows[i].show);
+        EXPECT_EQ(forms.shows[i + 4].group, want[i].first);
+        EXPECT_EQ(forms.shows[i + 4].location, want[i].second);
+        EXPECT_TRUE(forms.shows[i + 4].show);
+    }
+    EXPECT_EQ(forms.layouts, 2);
 }
 
 } // namespace
