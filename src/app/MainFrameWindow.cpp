@@ -19,6 +19,7 @@
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
 #include "ui/MainToolBar.h"
+#include "ui/QtCoordinateBar.h"
 
 namespace {
 
@@ -109,6 +110,10 @@ MainFrameWindow::MainFrameWindow(CMainFrame& frame, QWidget* parent)
     auto* toolBar = new CTvToolBar(this);
     addToolBar(Qt::TopToolBarArea, toolBar);
     toolBar->setVisible(GetProfile().GetInt("Tool Bar", "Show", 1) != 0);
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto* coordBar = new CoordinateBar(this);
+    addToolBar(Qt::TopToolBarArea, coordBar);
+    coordBar->setVisible(GetProfile().GetInt("Coord Bar", "Show", 1) != 0);
 
     statusBar()->showMessage(QString());
     m_frame.AttachWindow(this);
