@@ -60,3 +60,10 @@ void ApplyTypedCoordinates(const std::int16_t flags[kCoordFieldCount],
     if (typed.plane)
         WorkplaneToWorld(xyz, *typed.plane);
 }
+
+void SetEnterTypedFlags(std::int16_t flags[kCoordFieldCount], bool relative)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (flags[axis] == 0 && flags[axis + 3] == 0)
+            flags[relative ? axis + 3 : axis] = 1;
+}

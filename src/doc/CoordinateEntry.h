@@ -34,3 +34,7 @@ struct TypedCoordinates {
 // field leaves its coordinate.
 void ApplyTypedCoordinates(const std::int16_t flags[kCoordFieldCount],
                            const TypedCoordinates& typed, double xyz[3]);
+
+// Enter in a coordinate-bar field: every axis with neither flag set gets its absolute flag
+// (the focus in X, Y or Z) or its relative flag (DX, DY or DZ).
+void SetEnterTypedFlags(std::int16_t flags[kCoordFieldCount], bool relative);

@@ -6,6 +6,8 @@
 
 #include <QToolBar>
 
+class CTarvView;
+struct PointRecord;
 class QComboBox;
 class QLineEdit;
 
@@ -19,6 +21,8 @@ public:
     QComboBox* LayerList() const { return m_layers; }
     // The read-outs: "%.4lf" into every field whose typed flag is clear.
     void ShowValues(int firstField, const double values[3], const std::int16_t typed[6]);
+    // The view's typed values pin the point; false when none is typed.
+    bool ApplyTyped(CTarvView& view, PointRecord& w) const;
 
 private:
     std::array<QLineEdit*, 6> m_fields{};

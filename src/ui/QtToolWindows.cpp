@@ -44,6 +44,12 @@ void QtToolWindows::ShowOffsets(CTarvView& view, const double dxyz[3])
         bar->ShowValues(6004, dxyz, view.typedFlags);
 }
 
+bool QtToolWindows::ApplyTypedCoordinates(CTarvView& view, PointRecord& w)
+{
+    CoordinateBar* bar = FindCoordinateBar(m_mainWindow());
+    return bar && bar->ApplyTyped(view, w);
+}
+
 bool QtToolWindows::HoldsFocus()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())

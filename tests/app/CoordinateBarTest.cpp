@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "ProgramDriving.h"
+#include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
 
@@ -71,6 +72,36 @@ TEST_F(CoordinateBarTest, TheCursorOverAViewFillsTheFields)
     QApplication::processEvents();
     EXPECT_NE(bar->Field(6001)->text(), QStringLiteral("0"));
     EXPECT_TRUE(bar->Field(6001)->text().contains(QLatin1Char('.')));
+}
+
+TEST_F(CoordinateBarTest, EnterInDxPlacesThePointTypedFromTheLastOne)
+{
+    QWidget* canvas = widget->Canvas();
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    program.Window()->DispatchCommand(10025, 0); // Line
+    QApplication::processEvents();
+    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    QApplication::processEvents();
+    PointRecord first;
+    ASSERT_NE(doc->GetLastLevelPoint(first), 0);
+    const int entered = doc->GetPointsEntered();
+    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
+    bar->Field(6004)->setText(QStringLiteral("10"));
+    bar->Field(6005)->setText(QStringLiteral("0"));
+    bar->Field(6006)->setText(QStringLiteral("0"));
+    bar->Field(6004)->setFocus();
+    QTest::keyClick(bar->Field(6004), Qt::Key_Return);
+    QTest::qWait(50);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetPointsEntered(), entered + 1);
+    PointRecord second;
+    ASSERT_NE(doc->GetLastLevelPoint(second), 0);
+    EXPECT_NEAR(second.x, first.x + 10 * u, 1e-9);
+    EXPECT_NEAR(second.y, first.y, 1e-9);
+    EXPECT_NEAR(second.z, first.z, 1e-9);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(widget->View().typedFlags[i], 0) << "the flags go with the point";
 }
 
 } // namespace

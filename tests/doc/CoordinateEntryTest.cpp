@@ -91,3 +91,21 @@ TEST(CoordinateEntry, TheWorkingPlaneTakesPlaneCoordinates)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CoordinateEntry, EnterFlagsTheAxesNotTypedYet)
+{
+    std::int16_t flags[6] = {0, 0, 0, 0, 1, 0};
+    SetEnterTypedFlags(flags, false);
+    const std::int16_t absolute[6] = {1, 0, 1, 0, 1, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(flags[i], absolute[i]) << i;
+    std::int16_t fresh[6] = {};
+    SetEnterTypedFlags(fresh, true);
+    const std::int16_t relative[6] = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(fresh[i], relative[i]) << i;
+}
+
+} // namespace
