@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QHash>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -23,7 +24,12 @@ static void InitToolbarResources()
 QPixmap ToolStripImage(int bitmap, int index)
 {
     InitToolbarResources();
-    const QPixmap strip(QStringLiteral(":/toolbars/%1.png").arg(bitmap));
+    // Strips are loaded once: boxes paint their cells from them on every repaint.
+    static QHash<int, QPixmap> strips;
+    auto it = strips.find(bitmap);
+    if (it == strips.end())
+        it = strips.insert(bitmap, QPixmap(QStringLiteral(":/toolbars/%1.png").arg(bitmap)));
+    const QPixmap& strip = it.value();
     if (index < 0 || (index + 1) * 16 > strip.width() || strip.height() < 15)
         return QPixmap();
     return strip.copy(index * 16, 0, 16, 15);
