@@ -39,6 +39,8 @@
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtPointerPort.h"
 #include "platform/qt/QtRasterDC.h"
+#include "platform/qt/QtTimerService.h"
+#include "ui/ProgramWindows.h"
 #include "platform/TextCodec.h"
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
@@ -163,6 +165,10 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    m_programWindows = std::make_unique<QtProgramWindows>();
+    SetProgramWindowPort(m_programWindows.get());
+    m_timers = std::make_unique<QtTimerService>();
+    SetTimerService(m_timers.get());
     SetPartsListDialogPort(&PartsListDialogs());
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
@@ -196,6 +202,8 @@ TarvApplication::~TarvApplication()
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
+    SetTimerService(nullptr);
+    SetProgramWindowPort(nullptr);
     SetPartsListDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetImportProgressWindowFactory(nullptr);

@@ -11,7 +11,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // HiddenLines
     false, // Printing
     false, // ImportExport
-    false, // Programs
+    true,  // Programs
     true,  // Bitmaps
     false, // Solids
     false, // Dialogs
@@ -39,7 +39,8 @@ const AvailabilityRow kRows[] = {
     {10001, 10010, A::Programs},
     {10123, 10125, A::Programs},
     {10361, 10363, A::Programs},
-    {10365, 10368, A::Programs},
+    {10365, 10367, A::Programs},
+    {10368, 10368, A::Dialogs},
     {10370, 10370, A::Programs},
     {10373, 10373, A::Programs},
     {10316, 10317, A::Bitmaps},
