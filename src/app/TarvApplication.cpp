@@ -27,6 +27,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
 #include "ui/CPartsListDlg.h"
+#include "ui/XyzImportOptionsDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -142,6 +143,12 @@ QtPartsListDialogs& PartsListDialogs()
     return dialogs;
 }
 
+QtXyzOptionsDialogs& XyzOptionsDialogs()
+{
+    static QtXyzOptionsDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -170,6 +177,7 @@ TarvApplication::TarvApplication()
     m_timers = std::make_unique<QtTimerService>();
     SetTimerService(m_timers.get());
     SetPartsListDialogPort(&PartsListDialogs());
+    SetXyzOptionsDialogPort(&XyzOptionsDialogs());
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
@@ -205,6 +213,7 @@ TarvApplication::~TarvApplication()
     SetTimerService(nullptr);
     SetProgramWindowPort(nullptr);
     SetPartsListDialogPort(nullptr);
+    SetXyzOptionsDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);

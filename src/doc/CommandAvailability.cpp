@@ -16,6 +16,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // Solids
     false, // Dialogs
     true,  // Exports
+    true,  // PointImports
     true,  // SolidBooleans
 };
 
@@ -33,8 +34,9 @@ const AvailabilityRow kRows[] = {
     {10126, 10126, A::Exports},
     {10320, 10320, A::Exports},
     {10331, 10331, A::Exports},
-    {10340, 10340, A::ImportExport},
-    {10354, 10355, A::ImportExport},
+    {10340, 10340, A::PointImports},
+    {10354, 10354, A::PointImports},
+    {10355, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},
     {10001, 10010, A::Programs},
     {10123, 10125, A::Programs},
