@@ -16,7 +16,10 @@
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
 #include "exchange/ImportCommands.h"
+#include "platform/Profile.h"
 #include "platform/TextCodec.h"
+#include "ui/MainToolBar.h"
+#include "ui/QtCoordinateBar.h"
 
 namespace {
 
@@ -104,6 +107,13 @@ MainFrameWindow::MainFrameWindow(CMainFrame& frame, QWidget* parent)
     m_progressLine->hide();
     column->addWidget(m_progressLine);
     setCentralWidget(central);
+    auto* toolBar = new CTvToolBar(this);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+    toolBar->setVisible(GetProfile().GetInt("Tool Bar", "Show", 1) != 0);
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto* coordBar = new CoordinateBar(this);
+    addToolBar(Qt::TopToolBarArea, coordBar);
+    coordBar->setVisible(GetProfile().GetInt("Coord Bar", "Show", 1) != 0);
 
     statusBar()->showMessage(QString());
     m_frame.AttachWindow(this);

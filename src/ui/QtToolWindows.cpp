@@ -7,6 +7,8 @@
 #include "commands/CommandPane.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "ui/QtCoordinateBar.h"
 #include "ui/TemplateWindow.h"
 
 PaneWindow* QtToolWindows::CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl)
@@ -28,6 +30,24 @@ void QtToolWindows::PositionCommandPane()
         return;
     if (auto* pane = dynamic_cast<PaneWidget*>(doc->commandPane->Window()))
         PlaceOverToolbar(m_mainWindow(), pane);
+}
+
+void QtToolWindows::ShowCoordinates(CTarvView& view, const double xyz[3])
+{
+    if (CoordinateBar* bar = FindCoordinateBar(m_mainWindow()))
+        bar->ShowValues(6001, xyz, view.typedFlags);
+}
+
+void QtToolWindows::ShowOffsets(CTarvView& view, const double dxyz[3])
+{
+    if (CoordinateBar* bar = FindCoordinateBar(m_mainWindow()))
+        bar->ShowValues(6004, dxyz, view.typedFlags);
+}
+
+bool QtToolWindows::ApplyTypedCoordinates(CTarvView& view, PointRecord& w)
+{
+    CoordinateBar* bar = FindCoordinateBar(m_mainWindow());
+    return bar && bar->ApplyTyped(view, w);
 }
 
 bool QtToolWindows::HoldsFocus()

@@ -17,6 +17,9 @@ public:
     PaneWindow* CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl) override;
     void PositionCommandPane() override;
     bool HoldsFocus() override;
+    void ShowCoordinates(CTarvView& view, const double xyz[3]) override;
+    void ShowOffsets(CTarvView& view, const double dxyz[3]) override;
+    bool ApplyTypedCoordinates(CTarvView& view, PointRecord& w) override;
 
 private:
     std::function<QWidget*()> m_mainWindow;

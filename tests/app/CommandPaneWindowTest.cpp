@@ -44,23 +44,24 @@ protected:
     CTarvDoc* doc = nullptr;
 };
 
-TEST_F(CommandPaneWindowTest, PaneLiesAtopTheClientAreaAndFollowsTheFrame)
+TEST_F(CommandPaneWindowTest, PaneLiesOverTheMainToolBarAndFollowsTheFrame)
 {
     program.Window()->DispatchCommand(10079, 0); // Wall
     QApplication::processEvents();
     PaneWidget* pane = Pane();
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
-    QWidget* client = program.Window()->centralWidget();
-    EXPECT_EQ(pane->pos(), client->mapTo(program.Window(), QPoint(0, 0)));
-    EXPECT_EQ(pane->width(), client->width());
+    QWidget* bar = program.Window()->findChild<QWidget*>(QStringLiteral("toolbar-0xE800"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(pane->pos(), bar->mapTo(program.Window(), QPoint(0, 0)));
+    EXPECT_EQ(pane->width(), bar->width());
     // The first control that takes the focus has it.
     EXPECT_TRUE(pane->HasFocus());
 
     program.Window()->resize(program.Window()->width() + 120, program.Window()->height() + 40);
     QApplication::processEvents();
-    EXPECT_EQ(pane->pos(), client->mapTo(program.Window(), QPoint(0, 0)));
-    EXPECT_EQ(pane->width(), client->width());
+    EXPECT_EQ(pane->pos(), bar->mapTo(program.Window(), QPoint(0, 0)));
+    EXPECT_EQ(pane->width(), bar->width());
 }
 
 TEST_F(CommandPaneWindowTest, TypedCharactersReachTheFieldAndStartNoCommand)

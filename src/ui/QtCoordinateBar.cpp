@@ -1,0 +1,127 @@
+// The coordinate bar under the main tool bar: the layer list and the fields X to DZ.
+#include "ui/QtCoordinateBar.h"
+
+#include <cstdio>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "doc/CMainFrame.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "doc/CoordinateEntry.h"
+
+namespace {
+
+// A number field: while it has the focus every key is its own, no accelerator fires.
+class CoordField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+
+} // namespace
+
+CoordinateBar::CoordinateBar(QWidget* parent) : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("coordbar-4001"));
+    setMovable(false);
+    setFloatable(false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    m_layers = new QComboBox(this);
+    m_layers->setObjectName(QStringLiteral("control-6008"));
+    m_layers->setFont(font);
+    for (int i = 0; i < 256; ++i)
+        m_layers->addItem(QString::number(i), i << 16); // the layer number in the high word
+    m_layers->setCurrentIndex(1);
+    m_layers->setFixedWidth(102);
+    addWidget(m_layers);
+    static const char* const kLabels[6] = {"X:", "Y:", "Z:", "DX:", "DY:", "DZ:"};
+    for (int i = 0; i < kCoordFieldCount; ++i) {
+        addWidget(new QLabel(QString::fromLatin1(kLabels[i]), this));
+        auto* field = new CoordField(QStringLiteral("0"), this);
+        field->setObjectName(QStringLiteral("control-%1").arg(kCoordFieldFirst + i));
+        field->setAlignment(Qt::AlignRight);
+        field->setFont(font);
+        field->setFixedWidth(72);
+        addWidget(field);
+        m_fields[static_cast<std::size_t>(i)] = field;
+        connect(field, &QLineEdit::returnPressed, this, [i] {
+            CMainFrame* frame = GetMainFrame();
+            CTarvView* view = frame ? frame->GetActiveChildView() : nullptr;
+            if (!view)
+                return;
+            SetEnterTypedFlags(view->typedFlags, i >= 3);
+            // The mouse move that applies the typed values, once this key is done.
+            QTimer::singleShot(0, [] {
+                CMainFrame* f = GetMainFrame();
+                if (CTarvView* v = f ? f->GetActiveChildView() : nullptr)
+                    v->OnMouseMove(0, DCPoint{0, 0});
+            });
+        });
+    }
+}
+
+QLineEdit* CoordinateBar::Field(int id) const
+{
+    const int i = id - kCoordFieldFirst;
+    return i >= 0 && i < kCoordFieldCount ? m_fields[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CoordinateBar::ShowValues(int firstField, const double values[3],
+                               const std::int16_t typed[6])
+{
+    for (int k = 0; k < 3; ++k) {
+        const int id = firstField + k;
+        QLineEdit* field = Field(id);
+        if (!field || (typed && typed[id - kCoordFieldFirst]))
+            continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.4lf", values[k]);
+        field->setText(QString::fromLatin1(text));
+    }
+}
+
+CoordinateBar* FindCoordinateBar(QWidget* mainWindow)
+{
+    return mainWindow ? mainWindow->findChild<CoordinateBar*>(QStringLiteral("coordbar-4001"))
+                      : nullptr;
+}
+
+bool CoordinateBar::ApplyTyped(CTarvView& view, PointRecord& w) const
+{
+    if (!AnyTypedFlag(view.typedFlags) || !view.GetDocument())
+        return false;
+    CTarvDoc& doc = *view.GetDocument();
+    TypedCoordinates typed;
+    for (int i = 0; i < kCoordFieldCount; ++i)
+        typed.texts[static_cast<std::size_t>(i)] =
+            m_fields[static_cast<std::size_t>(i)]->text().toStdString();
+    typed.scale = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
+    typed.origin = doc.coordinateOrigin;
+    typed.base = doc.coordinateOrigin;
+    PointRecord last;
+    if (doc.GetLastLevelPoint(last) != 0)
+        typed.base = last;
+    if (doc.IsWorkplaneOn())
+        typed.plane = &doc.GetWorkplane();
+    double xyz[3] = {w.x, w.y, w.z};
+    ApplyTypedCoordinates(view.typedFlags, typed, xyz);
+    w.x = xyz[0];
+    w.y = xyz[1];
+    w.z = xyz[2];
+    return true;
+}

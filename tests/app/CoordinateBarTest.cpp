@@ -1,0 +1,107 @@
+// The coordinate bar: under the main tool bar, its start values and the cursor read-outs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "ProgramDriving.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "ui/QtCoordinateBar.h"
+
+namespace {
+
+class CoordinateBarTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.Start(""));
+        program.Window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Window()));
+        widget = ActivateFirstView(program);
+        ASSERT_NE(widget, nullptr);
+        bar = FindCoordinateBar(program.Window());
+        ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override { program.Finish(); }
+
+    TarvApplication program;
+    ViewWidget* widget = nullptr;
+    CoordinateBar* bar = nullptr;
+};
+
+TEST_F(CoordinateBarTest, SitsUnderTheToolBarWithZerosAndLayerOne)
+{
+    QWidget* tools = program.Window()->findChild<QWidget*>(QStringLiteral("toolbar-0xE800"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_GE(bar->mapTo(program.Window(), QPoint(0, 0)).y(),
+              tools->mapTo(program.Window(), QPoint(0, tools->height())).y());
+    for (int id = 6001; id <= 6006; ++id) {
+        ASSERT_NE(bar->Field(id), nullptr) << id;
+        EXPECT_EQ(bar->Field(id)->text(), QStringLiteral("0")) << id;
+    }
+    EXPECT_EQ(bar->Field(6000), nullptr);
+    EXPECT_EQ(bar->Field(6007), nullptr);
+    EXPECT_EQ(bar->LayerList()->count(), 256);
+    EXPECT_EQ(bar->LayerList()->currentIndex(), 1);
+    EXPECT_EQ(bar->LayerList()->itemData(7).toInt(), 7 << 16);
+}
+
+TEST_F(CoordinateBarTest, ReadOutsLeaveTypedFields)
+{
+    const double xyz[3] = {1.5, -2.25, 10};
+    const std::int16_t typed[6] = {0, 1, 0, 0, 0, 0};
+    bar->ShowValues(6001, xyz, typed);
+    EXPECT_EQ(bar->Field(6001)->text(), QStringLiteral("1.5000"));
+    EXPECT_EQ(bar->Field(6002)->text(), QStringLiteral("0")) << "a typed field stays";
+    EXPECT_EQ(bar->Field(6003)->text(), QStringLiteral("10.0000"));
+    bar->ShowValues(6004, xyz, nullptr);
+    EXPECT_EQ(bar->Field(6005)->text(), QStringLiteral("-2.2500"));
+}
+
+TEST_F(CoordinateBarTest, TheCursorOverAViewFillsTheFields)
+{
+    QWidget* canvas = widget->Canvas();
+    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 3, canvas->height() / 3),
+              Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 4, canvas->height() / 2),
+              Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_NE(bar->Field(6001)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(bar->Field(6001)->text().contains(QLatin1Char('.')));
+}
+
+TEST_F(CoordinateBarTest, EnterInDxPlacesThePointTypedFromTheLastOne)
+{
+    QWidget* canvas = widget->Canvas();
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    program.Window()->DispatchCommand(10025, 0); // Line
+    QApplication::processEvents();
+    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    QApplication::processEvents();
+    PointRecord first;
+    ASSERT_NE(doc->GetLastLevelPoint(first), 0);
+    const int entered = doc->GetPointsEntered();
+    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
+    bar->Field(6004)->setText(QStringLiteral("10"));
+    bar->Field(6005)->setText(QStringLiteral("0"));
+    bar->Field(6006)->setText(QStringLiteral("0"));
+    bar->Field(6004)->setFocus();
+    QTest::keyClick(bar->Field(6004), Qt::Key_Return);
+    QTest::qWait(50);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetPointsEntered(), entered + 1);
+    PointRecord second;
+    ASSERT_NE(doc->GetLastLevelPoint(second), 0);
+    EXPECT_NEAR(second.x, first.x + 10 * u, 1e-9);
+    EXPECT_NEAR(second.y, first.y, 1e-9);
+    EXPECT_NEAR(second.z, first.z, 1e-9);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(widget->View().typedFlags[i], 0) << "the flags go with the point";
+}
+
+} // namespace
