@@ -527,12 +527,13 @@ void CTarvView::OnFilePrint()
     const bool driverCopies = copies <= job.maxCopies;
     const int passes = driverCopies ? 1 : copies;
 
+    PrinterPort& printer = GetPrinterPort();
     PrintSettings& settings = CurrentPrintSettings();
     const PrintSettings before = settings; // the port is put back however the print ends
     settings.quality = PrintQualityCode(app.PrintQuality);
     settings.landscape = app.PrintLandscape != 0;
     settings.copies = driverCopies ? copies : 1;
-    settings.toFile = app.PrintToFile != 0;
+    settings.toFile = app.PrintToFile != 0 || !printer.HasPrinter(); // no printer: a PDF file
     if (settings.toFile) {
         FileDialogRequest request;
         request.filters = {{"PDF-Dateien (*.pdf)", "*.pdf"}};
@@ -546,7 +547,6 @@ void CTarvView::OnFilePrint()
         settings.fileName = chosen.paths.front();
     }
     CPrintInfo info;
-    PrinterPort& printer = GetPrinterPort();
     const std::optional<PrinterPage> measured = printer.GetPage(settings);
     if (!OnPreparePrinting(info) || !measured || measured->pixelsPerInch.cx <= 0 ||
         measured->pixelsPerInch.cy <= 0) {
