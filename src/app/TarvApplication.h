@@ -104,6 +104,8 @@ private:
     std::unique_ptr<QtPointerPort> m_pointer;
     std::unique_ptr<class QtClipboard> m_clipboard;
     std::unique_ptr<class QtChoosers> m_choosers;
+    std::unique_ptr<class QtPrinterPort> m_printer;
+    std::unique_ptr<class QtPrintDialogs> m_printDialogs;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<QMessageBox> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;

@@ -4,6 +4,7 @@
 #include "display/CTarvHide.h"
 #include "display/CTarvShade.h"
 #include "doc/CMainFrame.h"
+#include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -654,4 +655,9 @@ void OnPrintOptions(CTarvDoc& doc, uint16_t)
     if (doc.printRunning)
         return;
     GetTarvApp().CreatePrinterDC(doc);
+}
+
+void CTarvAppCommands::OnFilePrintSetup()
+{
+    RunPrinterSetup();
 }
