@@ -1,0 +1,84 @@
+// The server item: the drawing in the host's stream, its extent, its picture.
+#include "doc/CTarvSrvrItem.h"
+
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "files/BinaryDrawingFile.h"
+#include "platform/MessageSink.h"
+
+#include <cmath>
+#include <limits>
+
+CTarvSrvrItem::CTarvSrvrItem(CTarvDoc& doc, bool linked) : m_doc(doc), m_linked(linked) {}
+
+CTarvSrvrItem::~CTarvSrvrItem() = default;
+
+bool CTarvSrvrItem::Serialize(std::vector<std::uint8_t>& stream, bool storing)
+{
+    if (m_linked)
+        return true;
+    if (!storing)
+        return ReadBinaryDrawing(m_doc, stream) != 0;
+    std::optional<std::vector<std::uint8_t>> bytes = WriteBinaryDrawing(m_doc, false);
+    if (!bytes)
+        return false;
+    stream = std::move(*bytes);
+    return true;
+}
+
+DCSize CTarvSrvrItem::PixelExtent(CTarvDoc& doc)
+{
+    DCSize size{doc.itemExtentX, doc.itemExtentY};
+    CTarvView* view = CTarvDoc::GetActiveView();
+    if (doc.GetEntityCount() > 0 && view && view->GetDocument() == &doc) {
+        double rect[4] = {0.0, 0.0, 0.0, 0.0};
+        doc.GetViewExtents(*view, rect, 0);
+        auto truncated = [](double v) {
+            const double a = std::fabs(v);
+            return a >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                : int(a);
+        };
+        size = {truncated(rect[2] - rect[0]), truncated(rect[3] - rect[1])};
+    }
+    return size;
+}
+
+int CTarvSrvrItem::PixelsToHimetric(std::int64_t pixels, int pixelsPerInch)
+{
+    if (pixelsPerInch <= 0)
+        return 0;
+    const std::int64_t v = pixels * 2540 / pixelsPerInch;
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+bool CTarvSrvrItem::OnGetExtent(DCSize& size, int logicalPixelsPerInch)
+{
+    const DCSize pixels = PixelExtent(m_doc);
+    size = {PixelsToHimetric(pixels.cx, logicalPixelsPerInch),
+            PixelsToHimetric(pixels.cy, logicalPixelsPerInch)};
+    return true;
+}
+
+bool CTarvSrvrItem::OnDraw(DeviceContext& dc)
+{
+    CTarvView* view = CTarvDoc::GetActiveView();
+    if (!view || view->GetDocument() != &m_doc) {
+        GetMessageSink().Beep();
+        TarvMessageBox("No Active View!");
+        return true;
+    }
+    double rect[4] = {0.0, 0.0, 0.0, 0.0};
+    m_doc.GetViewExtents(*view, rect, 0);
+    // Pixel for pixel from the extent's corner (or the item origin the host set).
+    const int x0 = m_doc.itemOriginSet ? m_doc.itemOriginX : int(rect[0]);
+    const int y0 = m_doc.itemOriginSet ? m_doc.itemOriginY : int(rect[1]);
+    const DCPoint previous = dc.SetViewportOrg(-x0, -y0);
+    dc.SelectClipRegion(nullptr);
+    m_doc.DrawEntities(dc, *view, rect);
+    dc.SetViewportOrg(previous.x, previous.y);
+    return true;
+}
