@@ -9,6 +9,7 @@
 #include "doc/PrintDialogs.h"
 #include "doc/TiledPrint.h"
 #include "platform/CommandPoster.h"
+#include "platform/EventPump.h"
 #include "platform/MainWindowPort.h"
 #include "platform/RecordingDC.h"
 #include "support/FakeMessageSink.h"
@@ -547,6 +548,32 @@ TEST_F(TiledPrintTest, CancelAndFailedStartRestoreCameraBackgroundAndFrame)
         }
         PrintAbortWord() = 0;
     }
+}
+
+// Cancel pressed while a page draws: the drawing loop lets it through and the job aborts.
+class CancelWhileDrawing : public EventPump {
+public:
+    void PumpPendingEvents() override
+    {
+        if (GetTarvApp().PrintingBusy)
+            PrintAbortWord() = 1;
+    }
+    bool IsLeftClickWaiting() override { return false; }
+    bool IsAbortRequested() override { return false; }
+    void ClearAbort() override {}
+};
+
+TEST_F(TiledPrintTest, CancelWhileAPageDrawsAbortsTheJob)
+{
+    SetTwoByThree();
+    CancelWhileDrawing pump;
+    SetEventPump(&pump);
+    view.OnFilePrint();
+    SetEventPump(nullptr);
+    EXPECT_TRUE(printer.aborted);
+    EXPECT_FALSE(printer.ended);
+    EXPECT_EQ(printer.pages.size(), 3u); // the first page with drawing
+    EXPECT_EQ(GetTarvApp().PrintingBusy, 0);
 }
 
 TEST(PanelMarks, CornerMarksAreEightQuarterInchStrokes)
