@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-dev
     locales
     poppler-utils
+    python3-ezdxf libwmf-bin
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 

@@ -26,6 +26,7 @@
 #include "app/MainFrameWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
+#include "ui/CPartsListDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -44,6 +45,7 @@
 #include "ui/ImportProgressWidget.h"
 #include "ui/PrintDialogWidgets.h"
 #include "platform/qt/QtPrinterPort.h"
+#include "ui/TemplateWindow.h"
 
 namespace {
 
@@ -132,6 +134,13 @@ std::unique_ptr<QTranslator> LoadQtTranslations()
     return translator;
 }
 
+// The parts-list dialog the command shows.
+QtPartsListDialogs& PartsListDialogs()
+{
+    static QtPartsListDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -158,15 +167,22 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    SetPartsListDialogPort(&PartsListDialogs());
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
+    SetCommandDialogPort(&m_commandDialogs);
     SetEmbeddingHost(&m_container);
     SetMainFrame(&m_frame);
     m_poster->SetTarget([this](std::uint16_t id, int source) {
         if (m_window)
             m_window->DispatchCommand(id, source);
     });
+}
+
+QWidget* TarvApplication::MainWidget() const
+{
+    return m_window.get();
 }
 
 TarvApplication::~TarvApplication()
@@ -180,9 +196,11 @@ TarvApplication::~TarvApplication()
     m_window.reset();
     SetMainFrame(nullptr);
     SetEmbeddingHost(nullptr);
+    SetCommandDialogPort(nullptr);
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
+    SetPartsListDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
@@ -336,18 +354,17 @@ DCRect TarvApplication::GetFreeClientRect()
 
 void TarvApplication::BeginCancelDialog(CTarvDoc& doc)
 {
-    (void)doc;
     if (!m_window)
         return;
-    // Modeless and without a parent, so that it stays usable while the main window is not;
-    // the read pumps events, and the button sets the abort word it looks at.
-    m_cancelDialog = std::make_unique<QMessageBox>(QMessageBox::NoIcon, "Tarvendix 3-D",
-                                                   "Die Zeichnung wird gelesen ...",
-                                                   QMessageBox::Cancel);
-    m_cancelDialog->setModal(false);
-    connect(m_cancelDialog.get(), &QMessageBox::buttonClicked, this,
-            [this] { m_frame.m_abort = 1; });
-    m_cancelDialog->show();
+    // A shading or hidden-line run shows its Cancel dialog as its command's pane already.
+    if (dynamic_cast<CAbortDlg*>(doc.commandPane))
+        return;
+    // Over the tool bar like a pane; its button sets the abort word the read looks at.
+    m_cancelDialog = std::make_unique<CAbortDlg>();
+    m_cancelDialog->Create(4035);
+    if (PaneWindow* window = m_cancelDialog->Window())
+        if (auto* widget = dynamic_cast<QWidget*>(window))
+            PlaceOverToolbar(m_window.get(), widget);
 }
 
 void TarvApplication::EndCancelDialog(CTarvDoc& doc)
@@ -358,8 +375,12 @@ void TarvApplication::EndCancelDialog(CTarvDoc& doc)
 
 void TarvApplication::EnableMainWindow(bool enable)
 {
-    if (m_window)
-        m_window->setEnabled(enable);
+    if (!m_window)
+        return;
+    // Everything but the Cancel dialog, which lies over the tool bar as the window's child.
+    m_window->menuBar()->setEnabled(enable);
+    if (QWidget* client = m_window->centralWidget())
+        client->setEnabled(enable);
 }
 
 void TarvApplication::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

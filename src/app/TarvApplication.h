@@ -11,6 +11,7 @@
 #include "doc/CMainFrame.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/ToolWindowPort.h"
+#include "ui/QtToolWindows.h"
 
 class MainFrameWindow;
 class QAction;
@@ -84,6 +85,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* MainWidget() const;
     void InstallMenu(unsigned id);
     void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
     void InstallAccelerators(const std::string& tableName);
@@ -93,7 +95,8 @@ private:
     HeadlessMainWindow m_headless;
     // The desktop has no tool windows yet and serves no container: what the core asks of them
     // has nowhere to show.
-    NoToolWindows m_toolWindows;
+    QtToolWindows m_toolWindows{[this] { return MainWidget(); }};
+    QtCommandDialogs m_commandDialogs{[this] { return MainWidget(); }};
     NoContainer m_container;
     std::unique_ptr<MainFrameWindow> m_window;
     std::unique_ptr<QtMessageSink> m_messages;
@@ -107,7 +110,7 @@ private:
     std::unique_ptr<class QtPrinterPort> m_printer;
     std::unique_ptr<class QtPrintDialogs> m_printDialogs;
     std::unique_ptr<QTranslator> m_qtTranslations;
-    std::unique_ptr<QMessageBox> m_cancelDialog;
+    std::unique_ptr<CAbortDlg> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;

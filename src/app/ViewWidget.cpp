@@ -104,6 +104,9 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        // A press takes the keyboard focus from a pane, as the view's mouse activation does.
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
         const unsigned flags = KeyFlags(e->modifiers(), e->buttons());
         if (e->button() == Qt::LeftButton)
             m_owner.m_view.OnLButtonDown(flags, ToPoint(e->position()));

@@ -1,5 +1,6 @@
 // What each command asks of its points, parameter storage and the pane and cursor tables.
 #include "commands/CommandPoints.h"
+#include "commands/CommandPane.h"
 
 #include <algorithm>
 #include <initializer_list>

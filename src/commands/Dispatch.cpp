@@ -12,8 +12,10 @@
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
 #include "exchange/ImportCommands.h"
+#include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
+#include "solids/CTarvSolid.h"
 
 namespace {
 
@@ -118,11 +120,15 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Chain:
+        return &RunChainCommand;
     case W::Zoom:
     case W::Camera:
         return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Solid:
+        return &RunSolidCommand;
     case W::Shading:
         return &RunShadingCommand;
     case W::Files:

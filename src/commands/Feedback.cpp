@@ -1,6 +1,7 @@
 // Marks and feedback drawn straight into the views: cursor marks, point markers, rubber bands,
 // single entities, the screen grid and the reference-point marks.
 #include "commands/Feedback.h"
+#include "commands/CommandPreviews.h"
 #include "commands/SelectionPreviews.h"
 
 #include <array>
@@ -433,7 +434,51 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
     case 10168: // SelectCopy2
     case 10169: // SelectMove
     case 10170: // SelectMove2
+    case 10043: // Merge
+    case 10185: // SelectLoad
+    case 10341: // DragCopy
+    case 10342: // DragMove
         DrawSelectionPreview(dc, view, points.data(), c);
+        break;
+    case 10195: // Join
+    case 10196: // Stretch
+    case 10198: // SecDel
+        DrawJoinPreview(dc, view, id, points.data(), c);
+        break;
+    case 10080: // ZoomWindow
+    case 10208: // SaveBMP
+    case 10295: // HideSec
+    case 10296: // QShadeSec
+    case 10297: // ShadeSec
+        DrawScreenRectanglePreview(dc, view, points.data(), c);
+        break;
+    case 10209: // LoadBMP
+        DrawLoadBitmapPreview(dc, view, points.data(), c);
+        break;
+    case 10202: // CircTangent
+    case 10203: // Perp1
+    case 10204: // Perp2
+    case 10323: // VPlane
+    case 10328: // Parallel
+        DrawConstructionPreview(dc, view, id, points.data(), c);
+        break;
+    case 10110: // Text2D
+    case 10114: // Attribute
+    case 10113: // Text3D
+        DrawTextPreview(dc, view, points.data(), c, id == 10113);
+        break;
+    case 10120: // Dimension
+    case 10121: // DimAngle
+        DrawDimensionPreview(dc, view, id, points.data(), c);
+        break;
+    case 10301: // view position
+        DrawViewPositionPreview(dc, view, points.data(), c);
+        break;
+    case 10337: // PointMove
+        DrawPointMovePreview(dc, view, points.data(), c);
+        break;
+    case 10382: // picture handle
+        DrawPictureHandlePreview(dc, view, points.data(), c);
         break;
     default:
         break; // the other previews come with their commands

@@ -1,5 +1,6 @@
 // Starting and ending a command: StartCommand, EndCommand and the command cursor.
 #include "commands/CommandEngine.h"
+#include "commands/CommandPanes.h"
 #include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
@@ -30,8 +31,7 @@ void DestroyPane(CTarvDoc& doc)
         return;
     CCommandPane* pane = doc.commandPane;
     doc.commandPane = nullptr;
-    pane->DestroyWindow();
-    delete pane;
+    pane->Release();
 }
 
 } // namespace
@@ -135,7 +135,7 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
             app.ZoomType = 0;
         if (const PaneRow* row = FindPaneRow(id)) {
             DestroyPane(doc);
-            doc.commandPane = GetToolWindowPort().CreateCommandPane(doc, id, row->templateId);
+            doc.commandPane = CreateCommandPane(doc, id, row->templateId);
         }
         ApplyMacroPoints(doc, id);
     }

@@ -181,6 +181,11 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
     top += targets.offsetY;
     bottom += targets.offsetY;
 
+    if (doc && doc->unclippedOutput != 0) {
+        // A metafile keeps the whole drawing: only its 16-bit coordinates limit the lines.
+        left = top = -32768.0;
+        right = bottom = 32767.0;
+    }
     const bool direct = doc && doc->directDrawing == 1;
     double lastX = 30000.0;
     double lastY = 30000.0;

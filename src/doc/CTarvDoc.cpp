@@ -1,5 +1,6 @@
 // CTarvDoc construction, the built-in materials and the report of store errors.
 #include "doc/CTarvDoc.h"
+#include "commands/CommandPane.h"
 
 #include "commands/EngineHooks.h"
 #include "platform/MessageSink.h"
@@ -34,8 +35,7 @@ CTarvDoc::~CTarvDoc()
     if (commandPane != nullptr) {
         CCommandPane* pane = commandPane;
         commandPane = nullptr;
-        pane->DestroyWindow();
-        delete pane;
+        pane->Release();
     }
 }
 

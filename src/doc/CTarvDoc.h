@@ -334,6 +334,7 @@ private:
     IdBitmap groupIds_;
     IdBitmap solidIds_;
     UndoSet undo_;
+    std::vector<int32_t> savedThisCommand_; // copied by SaveEntityForUndo since the last aging
     UndoSet redo_;
 
     CommandStack commandStack_;
@@ -421,6 +422,7 @@ public:
     int16_t itemOriginY = 0;
     int16_t directDrawing = 0;        // single entities and marks drawn straight into views
     int16_t drawIntoBitmaps = 0;      // entities also go into the views' off-screen bitmaps
+    int16_t unclippedOutput = 0;      // the metafile export: lines not clipped to the window
     int16_t bitmapState = 1;          // 1: the next paint rebuilds the off-screen bitmap
     int16_t showAttributes = 0;
     int16_t textDrawingOption = 1;
@@ -476,6 +478,9 @@ public:
     void OnPolyEdge();   // 10077 PolyEdge
     void OnPolyCenter(); // 10078 PolyCenter
     void OnWall();       // 10079 Wall
+    void OnSaveCurView(); // 10197 SaveCurView
+    void OnDragCopy();    // 10341 DragCopy
+    void OnDragMove();    // 10342 DragMove
     void OnArc2();       // 10219 Arc2
     void OnArc4();       // 10220 Arc4
     void OnEnterKey(); // 10073 Enter
@@ -502,6 +507,9 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // The one-shot snaps (CTarvDocSnapCommands.cpp).
+    void OnSnapCommand(uint16_t id);      // the snaps and their cursor-only twins
+    void OnSnapNone();                    // 10222
     // Texts, arrows, dimensions and the small edit commands (CTarvDocDrawingCommands.cpp).
     void OnPointCommand(uint16_t id);       // started with flags 8, waits for its points
     void OnNestedPointCommand(uint16_t id); // started over the running command
@@ -530,6 +538,7 @@ public:
 
     // The command engine's words kept with the drawing.
     class CCommandPane* commandPane = nullptr; // the running command's pane, null when none
+    class CTextFormatDlg* textFormatDialog = nullptr; // a dimension command's "Textformat"
     class VelmacroRunner* attachedRunner = nullptr; // the program runner playing into it
     int16_t syntheticMoveBusy = 0;  // the program is moving the pointer: mouse moves wait
     CTarvView* mouseView = nullptr; // the view of the last real mouse move (3-D cursor)
@@ -551,6 +560,9 @@ public:
     // handles of the edges R0-R1, R1-R2, R2-R3 and R3-R0; its entity is GetEditedRectangle.
     std::array<std::array<double, 3>, 8> pictureHandles{};
     int16_t keyframeAction = 0; // a click in a key-frame definition: 1, 2 end it, 3 previews
+    int16_t animationSteps = 0;   // key-frame pane: frames between two key frames
+    int16_t animationCurrent = 1; // the current key frame
+    int16_t animationCount = 1;   // key frames, frame 0 included
 
 public:
     // ---- colour, layer and material controls; information and paste ----

@@ -1,6 +1,7 @@
 // The document's command handlers of the command engine: selection mode, the drawing commands,
 // Enter, Escape, Undo, Redo and the cursor grid, with their message map.
 #include "doc/CTarvDoc.h"
+#include "commands/CommandPane.h"
 
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
@@ -10,6 +11,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocSnapCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
@@ -42,6 +44,9 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     OnCommand<CTarvDoc>(10079, &CTarvDoc::OnWall),
     OnCommand<CTarvDoc>(10219, &CTarvDoc::OnArc2),
     OnCommand<CTarvDoc>(10220, &CTarvDoc::OnArc4),
+    OnCommand<CTarvDoc>(10197, &CTarvDoc::OnSaveCurView),
+    OnCommand<CTarvDoc>(10341, &CTarvDoc::OnDragCopy),
+    OnCommand<CTarvDoc>(10342, &CTarvDoc::OnDragMove),
     OnCommand<CTarvDoc>(kCmdEnter, &CTarvDoc::OnEnterKey),
     OnCommand<CTarvDoc>(kCmdEscape, &CTarvDoc::OnEscape),
     OnCommand<CTarvDoc>(kCmdUndo, &CTarvDoc::OnEditUndo),
@@ -53,11 +58,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// The document's tables: this file's and the selection and edit, mesh, drawing and shading
-// commands'.
+// The document's tables: this file's and the selection and edit, snap, mesh, drawing and
+// shading commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
-    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
-    GetShadeCommandMap()};
+    kDocumentCommands, GetEditCommandMap(), GetSnapCommandMap(), GetMeshCommandMap(),
+    GetDrawingCommandMap(), GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
@@ -260,15 +265,18 @@ void CTarvDoc::OnUpdateSnapGrid(CCmdUI& ui)
 void CTarvDoc::OnEnterKey()
 {
     CTarvView* view = ActiveViewOf(*this);
+    const uint16_t running = GetRunningCommand();
     if (GetToolWindowPort().HoldsFocus()) {
-        // Enter in a bar or a box gives the drawing its focus back and ends nothing.
+        // Enter in a bar or a box gives the drawing its focus back and ends nothing; in the
+        // text pane it counts as Enter in the view.
+        const bool asView = (running == 10110 || running == 10113) && FocusInCommandPane(*this);
         if (view) {
             GetPointerPort().SetFocusToView(view);
             view->clickAfterMenu = 0;
         }
-        return;
+        if (!asView)
+            return;
     }
-    const uint16_t running = GetRunningCommand();
     uint16_t effective = running, endFlags = 7;
     int fewest = 0;
     if (!StoreCommandParameters(*this, running, &effective, &fewest, SpecFewest, &endFlags)) {
@@ -289,7 +297,8 @@ void CTarvDoc::OnEscape()
     EngineHooks& hooks = GetEngineHooks();
     CMainFrame* frame = GetMainFrame();
     CTarvView* view = ActiveViewOf(*this);
-    if (GetToolWindowPort().HoldsFocus()) {
+    // Escape in the command pane acts as in the view.
+    if (GetToolWindowPort().HoldsFocus() && !FocusInCommandPane(*this)) {
         if (view) {
             std::fill(std::begin(view->typedFlags), std::end(view->typedFlags), int16_t(0));
             GetPointerPort().SetFocusToView(view);

@@ -1,6 +1,7 @@
 // The drawing's defaults beyond the store (lights, grids, switches, named views), its palette,
 // and the reset that makes a used document as good as a new one.
 #include "doc/CTarvDoc.h"
+#include "commands/CommandPane.h"
 
 #include <cstdio>
 
@@ -112,8 +113,7 @@ void CTarvDoc::ResetDrawing()
     if (commandPane != nullptr) {
         CCommandPane* pane = commandPane;
         commandPane = nullptr;
-        pane->DestroyWindow();
-        delete pane;
+        pane->Release();
     }
     attachedRunner = nullptr;
     syntheticMoveBusy = 0;

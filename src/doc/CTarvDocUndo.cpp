@@ -119,13 +119,23 @@ int CTarvDoc::SaveCopy(UndoSet& set, int32_t entity, bool forUndo)
 
 int CTarvDoc::SaveEntityForUndo(int32_t entity)
 {
-    if (SaveCopy(undo_, entity, true))
+    // An entity picked twice by one command keeps its first copy: a second would come back
+    // beside it.
+    if (Entity(entity).undoAge == 1 &&
+        std::find(savedThisCommand_.begin(), savedThisCommand_.end(), entity) !=
+            savedThisCommand_.end())
         return 1;
+    if (SaveCopy(undo_, entity, true)) {
+        savedThisCommand_.push_back(entity);
+        return 1;
+    }
     // Make room by dropping the oldest commands' copies; this command's copies (age 1) stay.
     while (undo_.entityCount > 0 && GetUndoRecordLevel(0) >= 2) {
         DropOldestUndoCopies();
-        if (SaveCopy(undo_, entity, true))
+        if (SaveCopy(undo_, entity, true)) {
+            savedThisCommand_.push_back(entity);
             return 1;
+        }
     }
     return 0;
 }
@@ -190,6 +200,8 @@ void CTarvDoc::SetUndoRecordLevel(int32_t index, int16_t age)
 
 void CTarvDoc::AgeUndoSet(int delta)
 {
+    savedThisCommand_.clear(); // a new command's copies begin
+
     for (int32_t i = 0; i < undo_.entityCount; ++i)
         undo_.entities[i].undoAge = static_cast<int16_t>(undo_.entities[i].undoAge + delta);
 }
@@ -342,8 +354,10 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
         saveWhere([](const EntityRecord& r) { return (r.state & 1) != 0; });
         break;
     case 10103: case 10104: case 10108: case 10303: {
+        // The solid commands pick faces and meshes only (mask 48), so the copy is of the
+        // solids the command will change.
         int32_t first = -1;
-        if (!pick(0, 0, first))
+        if (!pick(0, 48, first))
             return 0;
         uint16_t s1 = Entity(first).solid;
         if (s1 == 0)
@@ -354,13 +368,17 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
                 return 0;
         } else {
             int32_t second = -1;
-            if (!pick(1, 0, second))
+            if (!pick(1, 48, second))
                 return 0;
             s2 = Entity(second).solid;
             if (s2 == 0 || s2 == s1)
                 return 0;
         }
         saveSolid(s1, s2);
+        if (commandId == 10303) // the drilled entities too
+            for (int32_t i = 0; i < entityCount_; ++i)
+                if ((Entity(i).state & 1) != 0)
+                    save[i] = 1;
         break;
     }
     case 10155: case 10156: case 10302: case 10314: case 10324: case 10325:
@@ -370,10 +388,18 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
         if (!pick(0, commandId == 10337 ? 128 : 32, picked))
             return 0;
         uint16_t solid = Entity(picked).solid;
-        if (solid != 0)
+        if (solid != 0) {
             saveSolid(solid, 0);
-        else
+        } else {
             save[picked] = 1;
+            // A mesh comes back whole: its rows follow the header in the undo set.
+            if (Entity(picked).type == 32) {
+                const int32_t last = std::min<int32_t>(picked + Entity(picked).pointCount,
+                                                       entityCount_ - 1);
+                for (int32_t m = picked + 1; m <= last; ++m)
+                    save[m] = 1;
+            }
+        }
         undoAvailable_ = 1;
         break;
     }

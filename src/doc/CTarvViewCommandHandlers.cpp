@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/CommandEngine.h"
+#include "commands/CommandPane.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
 #include "doc/CMainFrame.h"
@@ -357,7 +358,11 @@ void CTarvView::OnCursorStep()
 void CTarvView::OnFocusPane()
 {
     // Without a pane window the view keeps the focus.
-    if (!m_document || !m_document->commandPane || !GetDocToolSeams().FocusCommandPane())
+    PaneWindow* pane = m_document && m_document->commandPane ? m_document->commandPane->Window()
+                                                             : nullptr;
+    if (pane)
+        pane->FocusControl(0);
+    else
         GetPointerPort().SetFocusToView(this);
 }
 

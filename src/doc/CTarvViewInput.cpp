@@ -348,8 +348,16 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         const int stored =
             StoreCommandParameters(*doc, running, &effective, &most, SpecMost, &endFlags);
         const uint16_t command = doc->GetRunningCommand(); // a store may change it (Rotate)
-        if (stored || doc->GetPointsEntered() < most - 1)
+        // A text's frame at its placed point is not the frame the cursor carried before the
+        // click: take the old one off before the level changes, show the new one after.
+        const bool textFrame = command == 10110 || command == 10113 || command == 10114;
+        if (stored || doc->GetPointsEntered() < most - 1) {
+            if (textFrame)
+                DrawRubberBand(command, cursorPoint, 0, *this);
             doc->AddLevelPoint(q);
+            if (textFrame && doc->GetPointsEntered() < most)
+                DrawRubberBand(command, cursorPoint, 0, *this);
+        }
         if (doc->GetPointsEntered() >= most) {
             DrawRubberBand(command, cursorPoint, 0, *this);
             EndCommand(effective, endFlags, 0, *doc);

@@ -15,6 +15,8 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // Bitmaps
     false, // Solids
     false, // Dialogs
+    true,  // Exports
+    true,  // SolidBooleans
 };
 
 // clang-format off
@@ -28,10 +30,9 @@ const AvailabilityRow kRows[] = {
     {10298, 10298, A::HiddenLines},
     {10016, 10016, A::Printing},
     {57607, 57608, A::Printing},
-    {10066, 10066, A::ImportExport},
-    {10126, 10126, A::ImportExport},
-    {10320, 10320, A::ImportExport},
-    {10331, 10331, A::ImportExport},
+    {10126, 10126, A::Exports},
+    {10320, 10320, A::Exports},
+    {10331, 10331, A::Exports},
     {10340, 10340, A::ImportExport},
     {10354, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},
@@ -44,9 +45,9 @@ const AvailabilityRow kRows[] = {
     {10316, 10317, A::Bitmaps},
     {10343, 10344, A::Bitmaps},
     {10348, 10348, A::Bitmaps},
-    {10103, 10104, A::Solids},
-    {10108, 10109, A::Solids},
-    {10303, 10303, A::Solids},
+    {10103, 10104, A::SolidBooleans},
+    {10108, 10109, A::SolidBooleans},
+    {10303, 10303, A::SolidBooleans},
     {10305, 10305, A::Solids},
     {10307, 10313, A::Solids},
     {10324, 10327, A::Solids},

@@ -13,6 +13,8 @@ enum class CommandArea : uint8_t {
     Bitmaps,
     Solids,
     Dialogs,
+    Exports, // the DXF and metafile exports and the parts list
+    SolidBooleans, // add, subtract, intersect, interference, drill
     Count,
 };
 

@@ -20,8 +20,6 @@ public:
     virtual std::string GetSelectedMaterialText() { return {}; }
     virtual int GetSelectedLayerIndex() { return -1; }
     virtual void FocusMainFrame() {}
-    // Gives the running command's pane the keyboard focus; false when it has no window.
-    virtual bool FocusCommandPane() { return false; }
     // The view tool box's first visible form: its projection list's selection (-1 none) and
     // the texts of its Y angle, X angle, Z angle and distance fields (empty: not shown).
     virtual int GetProjectionSelection() { return -1; }

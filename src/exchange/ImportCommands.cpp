@@ -7,8 +7,11 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvZoom.h"
+#include "exchange/CTarvMat.h"
+#include "exchange/CTvExport.h"
 #include "exchange/CTvImport.h"
 #include "exchange/DxfMessages.h"
+#include "exchange/HpglReader.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"
 #include "platform/FileDialogs.h"
@@ -40,14 +43,36 @@ int RunDxfImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
     return result;
 }
 
+int RunDxfExport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    CTvExport worker(doc);
+    return worker.ExportDxf();
+}
+
+int RunMetafileExport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    CTvExport worker(doc);
+    return worker.ExportMetafile();
+}
+
+int RunPartsList(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    CTarvMat worker(doc);
+    return worker.ShowPartsList();
+}
+
 struct FilesRow {
     uint16_t id;
     CommandWorker worker;
 };
 
-// The exports, the HPGL, metafile, XYZ and IGES imports join this table.
+// The HPGL, metafile, XYZ and IGES imports join this table.
 constexpr FilesRow kFilesRows[] = {
+    {10126, &RunMetafileExport},
+    {10320, &RunPartsList},
+    {10331, &RunDxfExport},
     {10332, &RunDxfImport},
+    {10066, &RunHpglImport},
 };
 
 } // namespace

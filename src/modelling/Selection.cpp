@@ -3,14 +3,6 @@
 
 #include "doc/CTarvDoc.h"
 
-int StartDragAtPoint(CTarvDoc& doc, const PointRecord& point, unsigned keyFlags)
-{
-    // Dragging the reference point and picture handles is not built yet: a press starts no
-    // drag.
-    (void)doc, (void)point, (void)keyFlags;
-    return 0;
-}
-
 void CentreReferenceOnDrawing(CTarvDoc& doc)
 {
     PointRecord box[2];

@@ -15,6 +15,11 @@ CommandDialogPort* g_port = nullptr;
 
 } // namespace
 
+int CommandDialogPort::RunModal(PaneWindowOwner&, const DialogTemplate&)
+{
+    return 2; // IDCANCEL
+}
+
 CommandDialogPort& GetCommandDialogPort()
 {
     return g_port ? *g_port : g_cancelling;

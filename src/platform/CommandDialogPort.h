@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+class PaneWindowOwner;
+struct DialogTemplate;
+
 // The values of the view command dialogs.
 struct ShadingOptionValues {
     std::int16_t coarse = 0, sectionOnly = 0, showTexts = 1, showDimensions = 1;
@@ -57,6 +60,10 @@ public:
     virtual bool RunExtrusionScales(float* factors, int count) = 0;
     // "Kürzeste Distanz:" (template 4065): shows the text, OK only.
     virtual void ShowLineDistance(const std::string& distanceText) = 0;
+    // Runs a dialog model modally from its template: the shell makes the window, attaches it,
+    // calls the model's OnInitDialog and waits until the model ends the dialog; the answer
+    // is the model's result. The default (no desktop) answers IDCANCEL at once.
+    virtual int RunModal(PaneWindowOwner& dialog, const DialogTemplate& tmpl);
 
     // View commands and typed points; the defaults cancel.
     virtual bool RunShadingOptions(ShadingOptionValues&) { return false; }       // 4057

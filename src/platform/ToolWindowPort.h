@@ -4,21 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/PaneWindow.h"
 #include "store/StoreTypes.h"
 
 class CTarvApp;
 class CTarvDoc;
 class CTarvView;
 
-// A running command's parameter pane.
-class CCommandPane {
-public:
-    virtual ~CCommandPane() = default;
-    // Copies the pane's fields into the settings (unitScale: the rounded drawing unit scale);
-    // 0 when a field is invalid (the pane then shows the settings again and nothing changed).
-    virtual int StoreToSettings(CTarvDoc& doc, CTarvApp& app, float unitScale) = 0;
-    virtual void DestroyWindow() = 0;
-};
+class PaneWindow;
+class PaneWindowOwner;
+struct DialogTemplate;
 
 // The control bars the main frame shows and hides by itself.
 enum class FrameBar : int { WideCoordBar, NarrowCoordBar };
@@ -42,15 +37,17 @@ class ToolWindowPort {
 public:
     virtual ~ToolWindowPort() = default;
 
-    // The main frame's bars, made with its window; the running command's pane placed anew
-    // when the frame moves or changes size; whether an info box's window is visible.
+    // The main frame's bars, made with its window; the active drawing's pane put over the
+    // main tool bar and shown (at creation and when the frame moves or changes size);
+    // whether an info box's window is visible.
     virtual void CreateControlBars() = 0;
     virtual void ShowFrameBar(FrameBar bar, bool show) = 0;
     virtual void PositionCommandPane() = 0;
     virtual bool IsInfoboxVisible(InfoboxKind kind) = 0;
 
-    // The pane of a command (template id from the pane table), null when none is made.
-    virtual CCommandPane* CreateCommandPane(CTarvDoc& doc, std::uint16_t id, int templateId) = 0;
+    // The window of a pane or modeless dialog laid out from its template over the main
+    // window, hidden until placed; null when there is no desktop.
+    virtual PaneWindow* CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl) = 0;
     // True while a bar, a pane or an info box holds the keyboard focus (not a view).
     virtual bool HoldsFocus() = 0;
     // The command tool window (first visible form): show and press the command's button;
@@ -97,7 +94,10 @@ public:
 // show: every request is dropped, which is the headless program's intended behaviour.
 class NoToolWindows : public ToolWindowPort {
 public:
-    CCommandPane* CreateCommandPane(CTarvDoc&, std::uint16_t, int) override { return nullptr; }
+    PaneWindow* CreatePaneWindow(PaneWindowOwner&, const DialogTemplate&) override
+    {
+        return nullptr;
+    }
     bool HoldsFocus() override { return false; }
     void SelectCommandButton(std::uint16_t) override {}
     void ResetCommandButtons() override {}

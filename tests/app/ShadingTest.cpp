@@ -46,6 +46,12 @@ protected:
         centre = QPoint(w / 2, h / 2);
     }
     void TearDown() override { program.Finish(); }
+    // The Cancel dialog over the tool bar while a pass runs; null when none is up.
+    QWidget* CancelDialog() const
+    {
+        QWidget* dialog = program.Window()->findChild<QWidget*>(QStringLiteral("pane-4035"));
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
     QRgb Shown(QPoint p) { return canvas->grab().toImage().pixel(p) & 0xFFFFFF; }
     QRgb Background() const
     {
@@ -99,22 +105,19 @@ TEST_F(ShadingTest, CancelClickedMidPass)
 {
     bool clicked = false;
     // The first events the pass lets through click the Cancel dialog's button.
-    QTimer::singleShot(0, [&clicked] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
-                if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) {
-                    cancel->click();
-                    clicked = true;
-                }
+    QTimer::singleShot(0, [&clicked, this] {
+        if (QWidget* dialog = CancelDialog())
+            if (auto* cancel = dialog->findChild<QAbstractButton*>()) {
+                cancel->click();
+                clicked = true;
+            }
     });
     program.Window()->DispatchCommand(10014, 0);
     Settle();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(Shown(centre), Background()); // stopped before the middle rows
-    bool dialogLeft = false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        dialogLeft = dialogLeft || (qobject_cast<QMessageBox*>(top) && top->isVisible());
-    EXPECT_FALSE(dialogLeft);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CancelDialog(), nullptr);
     EXPECT_TRUE(program.Window()->isEnabled());
 }
 

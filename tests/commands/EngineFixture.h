@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/CommandEngine.h"
+#include "commands/CommandPane.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
@@ -30,7 +31,7 @@ public:
     void ResetCommandButtons() override { ++buttonResets; }
     void ReleaseFlyoutButton() override { ++flyoutReleases; }
     void ReleaseSnapButton() override { ++snapReleases; }
-    CCommandPane* CreateCommandPane(CTarvDoc& doc, uint16_t id, int templateId) override;
+    PaneWindow* CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl) override;
 
     int runnerWaitingCleared = 0;
     int macroParameters = 0;
@@ -61,12 +62,40 @@ private:
     RecordingHooks& m_hooks;
 };
 
-inline CCommandPane* RecordingHooks::CreateCommandPane(CTarvDoc&, uint16_t, int)
+// A pane's window that counts what the engine does with it: made, read (a store), destroyed;
+// while paneValid is false every edit reads as text that is not a number.
+class CountingWindow : public PaneWindow {
+public:
+    explicit CountingWindow(RecordingHooks& hooks) : m_hooks(hooks) {}
+    void ReadControls(ControlSet& controls) override
+    {
+        ++m_hooks.panesStored;
+        if (!m_hooks.paneValid)
+            for (const auto& [id, state] : controls.All())
+                if (!state.text.empty())
+                    controls[id].text = "x";
+    }
+    void WriteControls(const ControlSet&) override {}
+    void FocusControl(int) override {}
+    bool HasFocus() const override { return false; }
+    bool IsVisible() const override { return true; }
+    void Show(bool) override {}
+    void Destroy() override
+    {
+        ++m_hooks.panesDestroyed;
+        delete this;
+    }
+
+private:
+    RecordingHooks& m_hooks;
+};
+
+inline PaneWindow* RecordingHooks::CreatePaneWindow(PaneWindowOwner&, const DialogTemplate&)
 {
     if (!makePanes)
         return nullptr;
     ++panesMade;
-    return new CountingPane(*this);
+    return new CountingWindow(*this);
 }
 
 class EngineTest : public ::testing::Test {

@@ -142,12 +142,22 @@ TEST(Undo, SolidAddWithoutPickedSolidsReturnsZeroAndAgesNothing)
     EXPECT_EQ(doc.GetUndoEntityCount(), 0);
 }
 
-// The nearest-segment search finds entity 0 at P(0) and entity 1 at P(2).
+namespace {
+// A face (type 31) of the given closed outline; returns its index.
+int32_t AddFace(CTarvDoc& doc, std::vector<PointRecord> points)
+{
+    EXPECT_EQ(doc.AddEntityWithPoints(31, points.data(), int(points.size()), std::string()), 1);
+    return doc.GetEntityCount() - 1;
+}
+} // namespace
+
+// The nearest-segment search (faces and meshes, as the command picks) finds face 0 at P(0)
+// and face 1 at P(2).
 TEST(Undo, SolidAddOnOneSolidReturnsZeroAndAgesNothing)
 {
     CTarvDoc doc;
-    AddLine(doc, {P(0), P(1)});
-    AddLine(doc, {P(2), P(3)});
+    AddFace(doc, {P(0), P(1), P(1, 1), P(0)});
+    AddFace(doc, {P(2), P(3), P(3, 1), P(2)});
     BookPointCommandStep(doc, 0);
     doc.SetEntitySolid(0, 4);
     doc.SetEntitySolid(1, 4);

@@ -1,0 +1,111 @@
+// The Boolean engine: a box minus a cylinder through it, and two fine mesh spheres subtracted.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "doc/CTarvDoc.h"
+#include "solids/CTarvSolid.h"
+
+namespace {
+
+void AddFace(CTarvDoc& doc, std::vector<PointRecord> pts, int solid)
+{
+    pts.push_back(pts.front());
+    doc.AddEntityWithPoints(31, pts.data(), int(pts.size()), "");
+    doc.SetEntitySolid(doc.GetEntityCount() - 1, uint16_t(solid));
+}
+
+void AddBox(CTarvDoc& doc, double s, int solid)
+{
+    const PointRecord c[8] = {{0, 0, 0, 1}, {s, 0, 0, 1}, {s, s, 0, 1}, {0, s, 0, 1},
+                              {0, 0, s, 1}, {s, 0, s, 1}, {s, s, s, 1}, {0, s, s, 1}};
+    const int f[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& q : f)
+        AddFace(doc, {c[q[0]], c[q[1]], c[q[2]], c[q[3]]}, solid);
+    doc.UseSolidId(solid);
+}
+
+void AddCylinder(CTarvDoc& doc, double cx, double cy, double r, double z0, double z1, int n,
+                 int solid)
+{
+    std::vector<PointRecord> bottom, top;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        bottom.push_back({cx + r * std::cos(a), cy + r * std::sin(a), z0, 1});
+        top.push_back({cx + r * std::cos(a), cy + r * std::sin(a), z1, 1});
+    }
+    AddFace(doc, std::vector<PointRecord>(bottom.rbegin(), bottom.rend()), solid);
+    AddFace(doc, top, solid);
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        AddFace(doc, {bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]},
+                solid);
+    }
+    doc.UseSolidId(solid);
+}
+
+// Meshes of at most 200 rows: a sphere of more rings takes several headers.
+void AddMeshSphere(CTarvDoc& doc, double cx, double r, int rings, int segments, int solid)
+{
+    std::vector<std::vector<PointRecord>> rows;
+    for (int i = 0; i <= rings; ++i) {
+        const double t = M_PI * i / rings;
+        std::vector<PointRecord> row;
+        for (int k = 0; k <= segments; ++k) {
+            const double a = 2 * M_PI * (k % segments) / segments;
+            row.push_back({cx + r * std::sin(t) * std::cos(a), r * std::sin(t) * std::sin(a),
+                           -r * std::cos(t), 1});
+        }
+        rows.push_back(row);
+    }
+    for (size_t first = 0; first + 1 < rows.size(); first += 199) {
+        const size_t last = std::min(rows.size() - 1, first + 199);
+        doc.AddEntityWithPoints(32, nullptr, int(last - first + 1), "");
+        doc.SetEntitySolid(doc.GetEntityCount() - 1, uint16_t(solid));
+        for (size_t i = first; i <= last; ++i) {
+            doc.AddEntityWithPoints(33, rows[i].data(), int(rows[i].size()), "");
+            doc.SetEntitySolid(doc.GetEntityCount() - 1, uint16_t(solid));
+        }
+    }
+    doc.UseSolidId(solid);
+}
+
+void BM_BoxMinusCylinder(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvDoc doc;
+        AddBox(doc, 10, 1);
+        AddCylinder(doc, 5, 5, 3, -5, 15, 64, 2);
+        state.ResumeTiming();
+        CTarvSolid worker(doc);
+        worker.operation = 0;
+        worker.CombineSolids(1, 2, 0);
+        benchmark::DoNotOptimize(doc.GetEntityCount());
+    }
+}
+BENCHMARK(BM_BoxMinusCylinder)->Unit(benchmark::kMillisecond);
+
+void BM_SpheresSubtracted(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvDoc doc;
+        AddMeshSphere(doc, 0, 100, n, n, 1);
+        AddMeshSphere(doc, 100, 100, n, n, 2);
+        state.ResumeTiming();
+        CTarvSolid worker(doc);
+        worker.operation = 0;
+        worker.CombineSolids(1, 2, 0);
+        benchmark::DoNotOptimize(doc.GetEntityCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * n * n);
+}
+BENCHMARK(BM_SpheresSubtracted)->Arg(36)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace

@@ -1,0 +1,322 @@
+// The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
+#include <cmath>
+
+#include "commands/Feedback.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "geometry/Polygon.h"
+#include "solids/CTarvSolid.h"
+
+namespace {
+
+// The keep table: whether a piece with the ray result is kept.
+bool Keep(int operation, bool ofA, int result)
+{
+    if (result == kSolidNoResult)
+        return false;
+    if (ofA) {
+        if (operation == -3)
+            return true;
+        return operation == 2 ? result == 1 : result == 0;
+    }
+    if (operation == 3 || operation == -3)
+        return false;
+    return operation == 1 ? result == 0 : result == 1;
+}
+
+// The faces' point-in-polygon rule: inside or on the boundary.
+bool OnOrInOutline(const RayFace& f, double px, double py)
+{
+    const double e = 0.025;
+    const size_t n = f.x.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (std::fabs(px - f.x[i]) < e && std::fabs(py - f.y[i]) < e)
+            return true;
+    int c = 0;
+    for (size_t j = 1; j < n; ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        if (std::fabs(x1 - px) < e && std::fabs(x2 - px) < e) {
+            if ((y1 < py - e && y2 < py - e) || (y1 > py + e && y2 > py + e))
+                continue;
+            return true;
+        }
+        if ((x1 - px > 0) == (x2 - px > 0))
+            continue;
+        const double u = y1 + (px - x1) * (y2 - y1) / (x2 - x1);
+        if (std::fabs(u - py) < e)
+            return true;
+        if (py < u)
+            ++c;
+    }
+    return (c % 2) == 1;
+}
+
+} // namespace
+
+// The point p lies in a face of normal n. Classified against the other solid from a step off
+// on each side: equal answers decide; different ones mean the piece lies on the other solid's
+// surface, where the side of its own solid decides.
+int CTarvSolid::ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own,
+                                         int16_t other, int side, int32_t limit)
+{
+    // Off the other solid's surface the point's own rays decide.
+    BuildRayFaces(other, limit, 0);
+    if (!rayGrid.built)
+        BuildRayGrid();
+    bool onSurface = false;
+    static const std::vector<int> kNone;
+    const std::vector<int>* bin = RayGridBin(p[1], p[2]);
+    for (int i : bin ? *bin : kNone) {
+        const RayFace& f = rayFaces[size_t(i)];
+        if (p[0] < f.box[0] - 0.05 || p[0] > f.box[3] + 0.05 || p[1] < f.box[1] - 0.05 ||
+            p[1] > f.box[4] + 0.05 || p[2] < f.box[2] - 0.05 || p[2] > f.box[5] + 0.05)
+            continue;
+        double q[3] = {p[0], p[1], p[2]};
+        RotateToPlane(q, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX, f.rotation.sinX);
+        // Only a face parallel to the piece holds it; a piece meeting the surface at an
+        // angle merely lies near it beside the intersection.
+        double fn[3] = {0.0, 0.0, 1.0};
+        RotateFromPlane(fn, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX,
+                        f.rotation.sinX);
+        const double dot = fn[0] * n[0] + fn[1] * n[1] + fn[2] * n[2];
+        if (std::fabs(dot) > 0.9999 && std::fabs(q[2] - f.z0) <= 0.05 &&
+            OnOrInOutline(f, q[0], q[1])) {
+            onSurface = true;
+            break;
+        }
+    }
+    if (!onSurface) {
+        return ParityOfRays(p, other, limit);
+    }
+    const double step = 0.1;
+    const double plus[3] = {p[0] + step * n[0], p[1] + step * n[1], p[2] + step * n[2]};
+    const double minus[3] = {p[0] - step * n[0], p[1] - step * n[1], p[2] - step * n[2]};
+    const int inPlus = ParityOfRays(plus, other, limit);
+    const int inMinus = ParityOfRays(minus, other, limit);
+    if (inPlus == kSolidNoResult || inMinus == kSolidNoResult)
+        return kSolidNoResult;
+    if (inPlus == inMinus)
+        return inPlus;
+    const int ownPlus = ParityOfRays(plus, own, limit);
+    if (ownPlus == kSolidNoResult)
+        return kSolidNoResult;
+    if (ownPlus == inPlus) // both solids on the same side: A's piece inside, B's outside
+        return side == 0 ? 1 : 0;
+    // On opposite sides: a subtraction keeps A's copy, union and intersection neither.
+    if (side == 0)
+        return operation == 0 || operation == 3 ? 0 : (operation == 2 ? 0 : 1);
+    return operation == 1 ? 1 : 0;
+}
+
+// Set 1 holds a face; its classification against the other solid.
+int CTarvSolid::ClassifyPiece(int32_t, int16_t own, int16_t other, int side, int32_t limit)
+{
+    PlaneRotation rot;
+    if (!ComputeFacePlane(rot, 0))
+        return kSolidNoResult;
+    CoordSet& s = set[1];
+    for (int i = 1; i <= pointCount; ++i)
+        RotateToPlaneXYZ(&s.x[size_t(i)], &s.y[size_t(i)], &s.z[size_t(i)], rot.cosY, rot.sinY,
+                         rot.cosX, rot.sinX);
+    double x = 0, y = 0;
+    int found = 0;
+    FindClearInteriorPoint(x, y, found);
+    double p[3] = {x, y, s.z[1]};
+    if (found != 1)
+        return kSolidNoResult;
+    double nrm[3] = {0.0, 0.0, 1.0};
+    RotateFromPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+    RotateFromPlane(nrm, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+    return ClassifyPointWithOffsets(p, nrm, own, other, side, limit);
+}
+
+// A face, or a mesh cell by cell until one answers.
+int CTarvSolid::ClassifyEntity(int32_t e, int16_t own, int16_t other, int side, int32_t limit)
+{
+    if (doc->GetEntityType(e) == 31) {
+        LoadFacePoints(e, set[1], pointCount);
+        return ClassifyPiece(e, own, other, side, limit);
+    }
+    const int rows = doc->GetEntityPointCount(e);
+    const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+    for (int32_t m = e + 1; m < last; ++m)
+        for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+            LoadMeshCell(set[1], pointCount, m, k);
+            if (pointCount <= 3)
+                continue;
+            const int r = ClassifyPiece(e, own, other, side, limit);
+            if (r != kSolidNoResult)
+                return r;
+        }
+    return kSolidNoResult;
+}
+
+void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
+{
+    mode = engineMode;
+    solidA = a;
+    solidB = b;
+    attr.colour = GetTarvApp().CurrentColor;
+    attr.layer = doc->GetCurrentLayer();
+    attr.solid = a;
+    attr.material = 0;
+    attr.smoothing = 1;
+    attr.group = 0;
+    abort = 0;
+    rayFacesLimit = -1;
+    rayAside.clear();
+
+    // What the drawing held, so that a stage that gives up leaves both solids as they were.
+    const int32_t entities0 = doc->GetEntityCount();
+    const int32_t points0 = doc->GetPointCount();
+    std::vector<uint8_t> states0(static_cast<size_t>(entities0));
+    std::vector<uint16_t> solids0(static_cast<size_t>(entities0));
+    for (int32_t e = 0; e < entities0; ++e) {
+        states0[size_t(e)] = doc->GetEntityFlags(e);
+        solids0[size_t(e)] = doc->GetEntitySolid(e);
+    }
+    auto giveUp = [&](int16_t why) {
+        for (int32_t e = entities0; e < doc->GetEntityCount(); ++e)
+            if (SolidOf(e) == kSolidLine)
+                DrawOrEraseEntity(*doc, e, 1, 1, 0);
+        doc->SetEntityCount(entities0);
+        doc->SetPointCount(points0);
+        for (int32_t e = 0; e < entities0; ++e) {
+            doc->SetEntityFlags(e, states0[size_t(e)]);
+            doc->SetEntitySolid(e, solids0[size_t(e)]);
+        }
+        state = why;
+        abort = 1;
+    };
+    auto ours = [&](int32_t e, int16_t s) { return SolidOf(e) == s && Editable(e); };
+
+    for (int32_t e = 0; e < entities0; ++e) {
+        if (HasStateBits(e, kRemoveMark) || SolidOf(e) == 0 || !Editable(e))
+            continue;
+        const uint16_t t = doc->GetEntityType(e);
+        if ((SolidOf(e) == b && t != 31 && t != 32 && t != 33) ||
+            (SolidOf(e) == a && t < 18 && t != 3))
+            doc->SetEntityFlags(e, kRemoveMark);
+    }
+
+    int hit = 0;
+    IntersectSolids(a, b, engineMode, false, hit);
+    if (state == kSolidStoreFull || state == kSolidOverflow) {
+        giveUp(state);
+        return;
+    }
+    if (state == 0) {
+        // No faces cross: containment decides by the keep table.
+        rayFacesLimit = -1;
+        rayAside.clear();
+        const int32_t limit = doc->GetEntityCount();
+        ClassifySolidInSolid(a, b, 0, limit);
+        const bool aInB = state == 1;
+        std::vector<int32_t> markA, markB;
+        bool markBothA = false, markBothB = false, join = false;
+        if (aInB) {
+            markBothA = operation == 0 || operation == 3 || operation == 1;
+            markBothB = operation == 0 || operation == 3 || operation == 2 || operation == -3;
+        } else if (engineMode == 2 || operation == -3 || operation == 0) {
+            markBothB = true; // the tool apart (or, for a subtraction, inside: see below)
+            if (operation == 0) {
+                ClassifySolidInSolid(b, a, 0, limit);
+                if (state == 1) {
+                    markBothB = false;
+                    join = true; // an inner shell
+                }
+            }
+        } else {
+            ClassifySolidInSolid(b, a, 0, limit);
+            const bool bInA = state == 1;
+            if (bInA && operation == 1)
+                markBothB = true;
+            else if (bInA && operation == 2)
+                markBothA = true;
+            else if (!bInA && operation == 2)
+                markBothA = markBothB = true;
+            else
+                join = true;
+        }
+        (void)join;
+        for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+            if ((markBothA && ours(e, a)) || (markBothB && ours(e, b)))
+                doc->SetEntityFlags(e, kRemoveMark);
+        }
+        for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
+            if (ours(e, b) && !HasStateBits(e, kRemoveMark))
+                doc->SetEntitySolid(e, uint16_t(a));
+        doc->RemoveFlaggedEntities(kRemoveMark, 1);
+        state = 0;
+        for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
+            if (ours(e, a))
+                DrawOrEraseEntity(*doc, e, 0, 1, 0);
+        return;
+    }
+
+    // Splitting: every face with segments is divided; its pieces take -15 or -14.
+    const int32_t limit = doc->GetEntityCount();
+    std::vector<int32_t> divided;
+    for (int32_t e = 0; e < limit && size_t(e) < faceSegments.size(); ++e) {
+        if (faceSegments[size_t(e)].empty() || doc->GetEntityType(e) != 31 ||
+            HasStateBits(e, kRemoveMark))
+            continue;
+        const int16_t s = SolidOf(e);
+        if (s != a && s != b)
+            continue;
+        const int r = SplitFaceBySegments(e, faceSegments[size_t(e)],
+                                          s == a ? kSolidHitA : kSolidHitB);
+        if (r == kSolidStoreFull || r == kSolidOverflow) {
+            giveUp(int16_t(r));
+            return;
+        }
+        if (r == 1)
+            divided.push_back(e);
+    }
+    for (int32_t e : divided)
+        doc->SetEntityFlags(e, uint8_t(doc->GetEntityFlags(e) | 0x40)); // divided, see below
+
+    // Classification against the other solid's surface before splitting (below the limit).
+    rayFacesLimit = -1;
+    rayAside.clear();
+    std::vector<int32_t> removeList;
+    const int32_t end = doc->GetEntityCount();
+    for (int32_t e = 0; e < end; ++e) {
+        const uint16_t t = doc->GetEntityType(e);
+        if ((t != 31 && t != 32) || !Editable(e) || HasStateBits(e, kRemoveMark) ||
+            (doc->GetEntityFlags(e) & 0x40))
+            continue;
+        const int16_t s = SolidOf(e);
+        const bool ofA = s == a || s == kSolidHitA;
+        const bool ofB = s == b || s == kSolidHitB;
+        if (!ofA && !ofB)
+            continue;
+        if (ofA && operation == -3)
+            continue;
+        if (ofB && (operation == 3 || operation == -3 || engineMode == 2)) {
+            removeList.push_back(e);
+            continue;
+        }
+        const int r = ofA ? ClassifyEntity(e, a, b, 0, limit) : ClassifyEntity(e, b, a, 1, limit);
+        if (!Keep(operation, ofA, r))
+            removeList.push_back(e);
+    }
+    for (int32_t e : removeList)
+        MarkForRemoval(e);
+    for (int32_t e : divided)
+        doc->SetEntityFlags(e, kRemoveMark);
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+        const int16_t s = SolidOf(e);
+        if (s == kSolidLine) {
+            DrawOrEraseEntity(*doc, e, 1, 1, 0); // the lines showed while they existed
+            doc->SetEntityFlags(e, kRemoveMark);
+        } else if (s == kSolidHitA || s == kSolidHitB || (s == b && Editable(e))) {
+            doc->SetEntitySolid(e, uint16_t(a));
+        }
+    }
+    doc->RemoveFlaggedEntities(kRemoveMark, 1);
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
+        if (ours(e, a))
+            DrawOrEraseEntity(*doc, e, 0, 1, 0);
+    state = 0;
+}

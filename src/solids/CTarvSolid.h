@@ -1,0 +1,222 @@
+// The solid worker: one command's state, work blocks and the Boolean engine's operations.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/PlaneRotation.h"
+#include "store/StoreTypes.h"
+
+class CTarvDoc;
+class CTarvView;
+
+// A fixed-size block whose every access is bounds-checked (an index outside reads 0 and
+// writes nothing), so a stage that miscounts cannot run over its neighbour.
+template <class T>
+class CheckedBlock {
+public:
+    bool Allocate(size_t n);
+    size_t Size() const { return data_.size(); }
+    T Get(int i) const { return i >= 0 && size_t(i) < data_.size() ? data_[size_t(i)] : T{}; }
+    void Set(int i, T v)
+    {
+        if (i >= 0 && size_t(i) < data_.size())
+            data_[size_t(i)] = v;
+    }
+    T* Data() { return data_.data(); }
+    const T* Data() const { return data_.data(); }
+    void Clear() { std::fill(data_.begin(), data_.end(), T{}); }
+
+private:
+    std::vector<T> data_;
+};
+
+// One coordinate set: x, y and z arrays of 256 doubles, indexed from 1.
+struct CoordSet {
+    std::vector<double> x, y, z;
+    bool Allocate();
+};
+
+// State codes of the stages.
+enum : int16_t {
+    kSolidDone = 0,
+    kSolidYes = 1,
+    kSolidSplitIsland = 2,
+    kSolidNoChain = -1,
+    kSolidStoreFull = 10,
+    kSolidOverflow = 11,
+    kSolidNoResult = 27,
+    kSolidRetryRay = 28,
+};
+
+// Temporary solid numbers (the solid field is unsigned 16-bit; compared signed).
+enum : int16_t {
+    kSolidLine = -11,
+    kSolidDividedB = -12,
+    kSolidDividedA = -13,
+    kSolidHitB = -14,
+    kSolidHitA = -15,
+    kSolidDrilled = -18,
+};
+
+inline constexpr int kMaxListPoints = 250;
+inline constexpr int kMaxAddedPoints = 200;
+inline constexpr int kMaxLines = 4096;
+inline constexpr uint8_t kRemoveMark = 129;
+
+// A face of another solid prepared for ray tests: its flat outline, plane and box.
+struct RayFace {
+    int32_t entity = -1;
+    bool hasPlane = false;
+    PlaneRotation rotation;
+    double z0 = 0.0;
+    std::vector<double> x, y; // flat outline from index 0, closed
+    double box[6] = {0, 0, 0, 0, 0, 0}; // min x y z, max x y z (world)
+};
+
+class CTarvSolid {
+public:
+    explicit CTarvSolid(CTarvDoc& doc);
+    ~CTarvSolid() = default;
+    CTarvSolid(const CTarvSolid&) = delete;
+    CTarvSolid& operator=(const CTarvSolid&) = delete;
+
+    // Tests: the next n-th work block allocation (1 to 14) fails; 0 switches that off.
+    static void FailBlockAllocation(int n);
+
+    bool IsReady() const { return abort == 0; }
+
+    // ---- commands ----
+    int BooleanCommand(uint16_t id, const PointRecord& first, const PointRecord& second,
+                       int numeric);
+    void CombineSolids(int16_t a, int16_t b, int mode);
+
+    // ---- worker operations ----
+    void MarkForRemoval(int32_t entity);
+    bool HasStateBits(int32_t entity, uint8_t mask) const;
+    void LoadFacePoints(int32_t entity, CoordSet& s, int& count);
+    void LoadMeshCell(CoordSet& s, int& count, int32_t row, int cell);
+    void PushNewEntityAttributes(uint32_t colour, uint8_t layer, int16_t solid,
+                                 uint16_t material, uint8_t smoothing, uint16_t group);
+    void PopNewEntityAttributes();
+    void SaveCurrentFace();
+    void RestoreCurrentFace();
+    int AddWorkEntity(uint16_t type, const CoordSet* s, int count);
+    int ComputeFacePlane(PlaneRotation& out, int orient);
+    int ExplodeMeshAtCell(int cell, int32_t row, int32_t header, int16_t cellSolid,
+                          int32_t& newIndex);
+    void PutPoint(int32_t index, double x, double y, double z);
+
+    // ---- planar polygon primitives (set 1, pointCount) ----
+    void PointInFacePolygon(double px, double py, int& result);
+    void FindInteriorPoint(double& x, double& y, int& result);
+    void FindClearInteriorPoint(double& x, double& y, int& result);
+    int SegmentFaceIntersection(const double p1[3], const double p2[3], int orient,
+                                bool keepRotated, double out[3]);
+    static void AppendPointAtZ(double* x, double* y, double* z, int& count, const double p1[3],
+                               const double p2[3], double h);
+    static void InsertSortedCrossing(double* x, double* y, int& count, double px, double py);
+
+    // ---- classification ----
+    void CountRayCrossings(const double p[3], const double q[3], int16_t other, int32_t limit,
+                           int mode, int& axis, int& count, int& onFace, double low[3],
+                           double high[3]);
+    void ClassifyPointByRays(const double p[3], int16_t other, int side, int32_t limit,
+                             int mode);
+    void ClassifyCurrentFace(int16_t other, int side, int32_t limit, int mode);
+    void ClassifySolidInSolid(int16_t x, int16_t y, int mode, int32_t limit);
+    int ParityOfRays(const double p[3], int16_t other, int32_t limit);
+
+    // ---- intersection ----
+    void IntersectSolids(int16_t a, int16_t b, int mode, bool testOnly, int& hit);
+    // The segments where the face in set 3 (A) and the face in set 1 (B) overlap, into set 5.
+    void FaceFaceSegments(int& count, bool testOnly);
+
+    // ---- splitting ----
+    // Divides the face entity by the segments (world pairs); new pieces take the face's
+    // attributes and the given solid number. 1 split, 0 left whole, 10 / 11 abort.
+    int SplitFaceBySegments(int32_t face, const std::vector<double>& segs, int16_t solid);
+
+    CTarvDoc& Doc() { return *doc; }
+    int16_t State() const { return state; }
+    void SetState(int16_t s) { state = s; }
+    int16_t Abort() const { return abort; }
+
+    // Work sets, public for the stages' tests.
+    CoordSet set[9]; // 1 to 8 used
+    int pointCount = 0;
+    int savedPointCount = 0;
+    PlaneRotation facePlane;
+    int16_t operation = 0;
+
+private:
+    struct Attributes {
+        uint32_t colour = 0;
+        uint8_t layer = 1;
+        uint8_t smoothing = 1;
+        uint16_t group = 0;
+        uint16_t material = 0;
+        int16_t solid = 0;
+    };
+
+    bool Editable(int32_t entity) const;
+    int16_t SolidOf(int32_t entity) const;
+    void BuildRayFaces(int16_t other, int32_t limit, int mode);
+    int ClassifyPiece(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
+    int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own,
+                                 int16_t other, int side, int32_t limit);
+    int ClassifyEntity(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
+    void Overflow(int site);
+    int AddLine(const double a[3], const double b[3], int32_t firstLine);
+
+    CTarvDoc* doc;
+    CTarvView* view;
+    Attributes attr;
+    Attributes saved;
+    int16_t solidA = 0;
+    int16_t solidB = 0;
+    int16_t state = 0;
+    int16_t abort = 1;
+    int mode = 0;
+
+    CheckedBlock<uint8_t> indexLists;
+    CheckedBlock<PointRecord> pointBuffer;
+    CheckedBlock<uint8_t> flagTable;
+    CheckedBlock<uint8_t> cellList;
+    CheckedBlock<int32_t> rowList;
+    CheckedBlock<double> planeSet;
+
+    // Ray faces of one solid below one limit, cached for the stage.
+    std::vector<RayFace> rayFaces;
+    int16_t rayFacesSolid = 0;
+    int32_t rayFacesLimit = -1;
+    int rayFacesMode = 0;
+    struct RaySetKey {
+        int16_t solid;
+        int32_t limit;
+        int mode;
+    };
+    // The ray faces binned by their y and z extent, for rays along x.
+    struct RayGrid {
+        bool built = false;
+        double y0 = 0, z0 = 0, cell = 1;
+        int ny = 0, nz = 0;
+        std::vector<std::vector<int>> bins;
+    };
+    RayGrid rayGrid;
+    void BuildRayGrid();
+    const std::vector<int>* RayGridBin(double y, double z) const;
+    struct RaySetAside {
+        RaySetKey key;
+        std::vector<RayFace> faces;
+        RayGrid grid;
+    };
+    std::vector<RaySetAside> rayAside;
+    // Segments found per face entity during intersection.
+    std::vector<std::vector<double>> faceSegments;
+};
+
+// The dispatch table's Solid rows: builds the worker for the command and runs it.
+int RunSolidCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count);

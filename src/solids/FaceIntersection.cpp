@@ -1,0 +1,501 @@
+// Where the faces of two solids meet: segment lists of face pairs and the temporary lines.
+#include <array>
+#include <cmath>
+
+#include "commands/Feedback.h"
+#include "doc/CTarvDoc.h"
+#include "geometry/Kernel.h"
+#include "geometry/Polygon.h"
+#include "solids/CTarvSolid.h"
+
+namespace {
+
+struct Flat {
+    std::vector<double> x, y, z;
+};
+
+void RotateAll(Flat& f, const PlaneRotation& r, bool back)
+{
+    for (size_t i = 0; i < f.x.size(); ++i) {
+        if (back)
+            RotateFromPlaneXYZ(&f.x[i], &f.y[i], &f.z[i], r.cosY, r.sinY, r.cosX, r.sinX);
+        else
+            RotateToPlaneXYZ(&f.x[i], &f.y[i], &f.z[i], r.cosY, r.sinY, r.cosX, r.sinX);
+    }
+}
+
+// The faces' rule, on an outline from index 0.
+int InOutline(const Flat& f, double px, double py)
+{
+    const double e = 0.025;
+    const size_t n = f.x.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (std::fabs(px - f.x[i]) < e && std::fabs(py - f.y[i]) < e)
+            return 0;
+    int c = 0;
+    for (size_t j = 1; j < n; ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        if (std::fabs(x1 - px) < e && std::fabs(x2 - px) < e) {
+            if ((y1 < py - e && y2 < py - e) || (y1 > py + e && y2 > py + e))
+                continue;
+            return 0;
+        }
+        if ((x1 - px > 0) == (x2 - px > 0))
+            continue;
+        const double u = y1 + (px - x1) * (y2 - y1) / (x2 - x1);
+        if (std::fabs(u - py) < e)
+            return 0;
+        if (py < u)
+            ++c;
+    }
+    return (c % 2) == 1 ? 1 : -1;
+}
+
+Flat FromSet(const CoordSet& s, int n)
+{
+    Flat f;
+    for (int i = 1; i <= n; ++i) {
+        f.x.push_back(s.x[size_t(i)]);
+        f.y.push_back(s.y[size_t(i)]);
+        f.z.push_back(s.z[size_t(i)]);
+    }
+    if (n > 0 && (f.x.front() != f.x.back() || f.y.front() != f.y.back() ||
+                  f.z.front() != f.z.back())) {
+        f.x.push_back(f.x.front());
+        f.y.push_back(f.y.front());
+        f.z.push_back(f.z.front());
+    }
+    return f;
+}
+
+bool PlaneOf(const Flat& f, PlaneRotation& r)
+{
+    std::vector<PointRecord> pts;
+    for (size_t i = 0; i < f.x.size(); ++i)
+        pts.push_back({f.x[i], f.y[i], f.z[i], 1.0});
+    return pts.size() >= 3 && PlaneOfPoints(pts.data(), int(pts.size()), &r, 0) != 0;
+}
+
+void BoxOf(const CoordSet& s, int n, double box[6])
+{
+    box[0] = box[1] = box[2] = 1e300;
+    box[3] = box[4] = box[5] = -1e300;
+    for (int i = 1; i <= n; ++i) {
+        const double p[3] = {s.x[size_t(i)], s.y[size_t(i)], s.z[size_t(i)]};
+        for (int k = 0; k < 3; ++k) {
+            box[k] = std::min(box[k], p[k]);
+            box[k + 3] = std::max(box[k + 3], p[k]);
+        }
+    }
+}
+
+bool BoxesTouch(const double a[6], const double b[6])
+{
+    for (int k = 0; k < 3; ++k)
+        if (a[k] > b[k + 3] + 0.1 || b[k] > a[k + 3] + 0.1)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
+{
+    count = 0;
+    Flat b = FromSet(set[1], pointCount);
+    Flat a = FromSet(set[3], savedPointCount);
+    PlaneRotation rb;
+    if (!PlaneOf(b, rb) || a.x.size() < 3) {
+        state = kSolidSplitIsland; // no plane: nothing
+        return;
+    }
+    RotateAll(b, rb, false);
+    const double z0 = b.z[0];
+    for (double& z : b.z)
+        z = z0;
+    Flat ar = a;
+    RotateAll(ar, rb, false);
+    std::vector<double> lx(256, 0.0), ly(256, 0.0);
+    int n = 0;
+    for (size_t i = 0; i + 1 < ar.x.size(); ++i) {
+        const double h1 = ar.z[i], h2 = ar.z[i + 1];
+        if (std::fabs(h1 - h2) < 0.005 || (h1 > z0 + 0.0001 && h2 > z0 + 0.0001) ||
+            (h1 < z0 - 0.0001 && h2 < z0 - 0.0001))
+            continue;
+        const double t = (z0 - h1) / (h2 - h1);
+        InsertSortedCrossing(lx.data(), ly.data(), n, ar.x[i] + t * (ar.x[i + 1] - ar.x[i]),
+                             ar.y[i] + t * (ar.y[i + 1] - ar.y[i]));
+        if (n >= kMaxListPoints) {
+            Overflow(3);
+            return;
+        }
+    }
+    if (testOnly && n == 1) {
+        lx[2] = lx[1];
+        ly[2] = ly[1];
+        n = 2;
+    }
+    if (n < 2) {
+        state = n == 1 ? kSolidYes : kSolidNoResult;
+        return;
+    }
+    const double fx = lx[1], fy = ly[1], tx = lx[size_t(n)], ty = ly[size_t(n)];
+    bool single = false;
+    for (size_t i = 0; i + 1 < b.x.size(); ++i) {
+        double x = 0, y = 0;
+        const int r = IntersectSegments2D(b.x[i], b.y[i], b.x[i + 1], b.y[i + 1], fx, fy, tx, ty,
+                                          &x, &y, 0);
+        if (r > 0 && (r & 1)) {
+            InsertSortedCrossing(lx.data(), ly.data(), n, x, y);
+            if (n >= kMaxListPoints) {
+                Overflow(3);
+                return;
+            }
+        }
+    }
+    // Pieces between consecutive list points lying in both faces.
+    PlaneRotation ra;
+    const bool aPlane = PlaneOf(a, ra);
+    Flat af = a;
+    double za = 0;
+    if (aPlane) {
+        RotateAll(af, ra, false);
+        za = af.z[0];
+    }
+    std::vector<double> out; // world x, y, z triples, pairs of points
+    double lastEnd[2] = {1e300, 1e300};
+    bool hasLast = false;
+    for (int i = 1; i < n; ++i) {
+        const double mx = (lx[size_t(i)] + lx[size_t(i + 1)]) / 2;
+        const double my = (ly[size_t(i)] + ly[size_t(i + 1)]) / 2;
+        if (InOutline(b, mx, my) < 0)
+            continue;
+        double m[3] = {mx, my, z0};
+        RotateFromPlane(m, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+        if (aPlane) {
+            RotateToPlane(m, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
+            if (std::fabs(m[2] - za) > 0.05 || InOutline(af, m[0], m[1]) < 0)
+                continue;
+        }
+        double p[3] = {lx[size_t(i)], ly[size_t(i)], z0};
+        double q[3] = {lx[size_t(i + 1)], ly[size_t(i + 1)], z0};
+        if (hasLast && std::fabs(p[0] - lastEnd[0]) < 0.05 && std::fabs(p[1] - lastEnd[1]) < 0.05) {
+            RotateFromPlane(q, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+            out[out.size() - 3] = q[0];
+            out[out.size() - 2] = q[1];
+            out[out.size() - 1] = q[2];
+        } else {
+            RotateFromPlane(p, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+            RotateFromPlane(q, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+            out.insert(out.end(), {p[0], p[1], p[2], q[0], q[1], q[2]});
+        }
+        lastEnd[0] = lx[size_t(i + 1)];
+        lastEnd[1] = ly[size_t(i + 1)];
+        hasLast = true;
+        single = true;
+    }
+    if (testOnly && out.empty()) {
+        // A touch in a single point (a shared vertex) counts in the test: a list point lying
+        // in both faces is a segment of zero length.
+        for (int i = 1; i <= n && out.empty(); ++i) {
+            if (InOutline(b, lx[size_t(i)], ly[size_t(i)]) < 0)
+                continue;
+            double m[3] = {lx[size_t(i)], ly[size_t(i)], z0};
+            RotateFromPlane(m, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+            double w[3] = {m[0], m[1], m[2]};
+            if (aPlane) {
+                RotateToPlane(m, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
+                if (std::fabs(m[2] - za) > 0.05 || InOutline(af, m[0], m[1]) < 0)
+                    continue;
+            }
+            out.insert(out.end(), {w[0], w[1], w[2], w[0], w[1], w[2]});
+            single = true;
+        }
+    }
+    const int points = int(out.size() / 3);
+    if (points > kMaxListPoints) {
+        Overflow(3);
+        return;
+    }
+    for (int i = 0; i < points; ++i) {
+        set[5].x[size_t(i + 1)] = out[size_t(3 * i)];
+        set[5].y[size_t(i + 1)] = out[size_t(3 * i + 1)];
+        set[5].z[size_t(i + 1)] = out[size_t(3 * i + 2)];
+    }
+    count = points;
+    state = single ? kSolidDone : kSolidNoResult;
+}
+
+int CTarvSolid::AddLine(const double a[3], const double b[3], int32_t firstLine)
+{
+    auto same = [](const PointRecord& p, const double q[3]) {
+        return std::fabs(p.x - q[0]) < 0.05 && std::fabs(p.y - q[1]) < 0.05 &&
+               std::fabs(p.z - q[2]) < 0.05;
+    };
+    PointRecord ends[2];
+    for (int32_t e = firstLine; e < doc->GetEntityCount(); ++e) {
+        if (doc->GetEntityType(e) != 1 || SolidOf(e) != kSolidLine)
+            continue;
+        if (doc->GetEntityPoints(e, 0, 2, ends) != 2)
+            continue;
+        if ((same(ends[0], a) && same(ends[1], b)) || (same(ends[0], b) && same(ends[1], a)))
+            return 1;
+    }
+    CoordSet& s = set[2];
+    s.x[1] = a[0], s.y[1] = a[1], s.z[1] = a[2];
+    s.x[2] = b[0], s.y[2] = b[1], s.z[2] = b[2];
+    PushNewEntityAttributes(0x02800000, 1, kSolidLine, attr.material, attr.smoothing, attr.group);
+    const int ok = AddWorkEntity(1, &s, 2);
+    PopNewEntityAttributes();
+    if (!ok)
+        return 0;
+    DrawEntityInAllViews(*doc, doc->GetEntityCount() - 1, 0);
+    return 1;
+}
+
+void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testOnly, int& hit)
+{
+    hit = 0;
+    state = 0;
+    const int32_t limit = doc->GetEntityCount();
+    const int32_t firstLine = limit;
+    faceSegments.assign(size_t(limit), {});
+    bool anyLine = false;
+    auto candidate = [&](int32_t e, int16_t solid) {
+        const uint16_t t = doc->GetEntityType(e);
+        return (t == 31 || t == 32) && SolidOf(e) == solid && Editable(e) &&
+               !HasStateBits(e, kRemoveMark) &&
+               (stageMode != -1 || (doc->GetEntityFlags(e) & 1) != 0);
+    };
+    // Boxes of rows and faces, cached for the stage (their points do not change in it).
+    std::vector<std::array<double, 6>> boxes;
+    std::vector<char> boxKnown;
+    std::vector<PointRecord> boxPoints;
+    auto boxOf = [&](int32_t e) -> const std::array<double, 6>& {
+        if (size_t(e) >= boxes.size()) {
+            boxes.resize(size_t(e) + 1024);
+            boxKnown.resize(size_t(e) + 1024, 0);
+        }
+        if (!boxKnown[size_t(e)]) {
+            std::array<double, 6>& b = boxes[size_t(e)];
+            b = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+            int n = 0;
+            doc->GetEntityPointList(e, boxPoints, n);
+            for (int i = 0; i < n && size_t(i) < boxPoints.size(); ++i) {
+                const PointRecord& q = boxPoints[size_t(i)];
+                b[0] = std::min(b[0], q.x), b[1] = std::min(b[1], q.y);
+                b[2] = std::min(b[2], q.z), b[3] = std::max(b[3], q.x);
+                b[4] = std::max(b[4], q.y), b[5] = std::max(b[5], q.z);
+            }
+            boxKnown[size_t(e)] = 1;
+        }
+        return boxes[size_t(e)];
+    };
+    // A row pair's box: the union of its two rows'.
+    auto rowPairTouches = [&](int32_t m, const double aBox[6]) {
+        std::array<double, 6> u = boxOf(m);
+        const std::array<double, 6>& v = boxOf(m + 1);
+        for (int k = 0; k < 3; ++k)
+            u[size_t(k)] = std::min(u[size_t(k)], v[size_t(k)]),
+                      u[size_t(k + 3)] = std::max(u[size_t(k + 3)], v[size_t(k + 3)]);
+        return BoxesTouch(aBox, u.data());
+    };
+    // The box of all of B, to pass over faces of A far from it.
+    double bAll[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+    for (int32_t e = 0; e < limit; ++e) {
+        const uint16_t t = doc->GetEntityType(e);
+        if ((t != 31 && t != 33) || SolidOf(e) != b || !Editable(e))
+            continue;
+        const std::array<double, 6>& bx = boxOf(e);
+        for (int k = 0; k < 3; ++k)
+            bAll[k] = std::min(bAll[k], bx[size_t(k)]),
+            bAll[k + 3] = std::max(bAll[k + 3], bx[size_t(k + 3)]);
+    }
+    auto segmentsOf = [&](int32_t e) -> std::vector<double>& {
+        if (size_t(e) >= faceSegments.size())
+            faceSegments.resize(size_t(e) + 1);
+        return faceSegments[size_t(e)];
+    };
+    // The face of A in set 3 (savedPointCount points) against every face and cell of B.
+    // Found segments go to aSegs; B's hit faces get theirs at once.
+    // B's faces and meshes in entity order; those that break-ups add join at the end.
+    std::vector<int32_t> bList;
+    int32_t bScanned = 0;
+    auto againstB = [&](std::vector<double>& aSegs, const double aBox[6]) -> bool {
+        bool any = false;
+        for (size_t bi = 0;; ++bi) {
+            for (; bScanned < doc->GetEntityCount(); ++bScanned) {
+                const uint16_t t = doc->GetEntityType(bScanned);
+                if ((t == 31 || t == 32) && SolidOf(bScanned) == b)
+                    bList.push_back(bScanned);
+            }
+            if (bi >= bList.size())
+                break;
+            const int32_t e = bList[bi];
+            if (!candidate(e, b))
+                continue;
+            if (doc->GetEntityType(e) == 31 && !BoxesTouch(aBox, boxOf(e).data()))
+                continue;
+            auto runPair = [&](int& segCount) {
+                FaceFaceSegments(segCount, testOnly);
+                return state;
+            };
+            if (doc->GetEntityType(e) == 31) {
+                LoadFacePoints(e, set[1], pointCount);
+                double box[6];
+                BoxOf(set[1], pointCount, box);
+                if (!BoxesTouch(aBox, box))
+                    continue;
+                int segCount = 0;
+                const int16_t st = runPair(segCount);
+                if (st == kSolidOverflow)
+                    return any;
+                if (testOnly) {
+                    if ((st == 0 || st == 1) && segCount >= 2) {
+                        hit = 1;
+                        return true;
+                    }
+                    continue;
+                }
+                if (st == 0 && segCount >= 2) {
+                    any = true;
+                    std::vector<double>& bSegs = segmentsOf(e);
+                    for (int i = 1; i <= segCount; ++i) {
+                        const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)],
+                                             set[5].z[size_t(i)]};
+                        aSegs.insert(aSegs.end(), {p[0], p[1], p[2]});
+                        bSegs.insert(bSegs.end(), {p[0], p[1], p[2]});
+                    }
+                    for (int i = 1; i + 1 <= segCount; i += 2) {
+                        const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)],
+                                             set[5].z[size_t(i)]};
+                        const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
+                                             set[5].z[size_t(i + 1)]};
+                        if (!AddLine(p, q, firstLine)) {
+                            state = kSolidStoreFull;
+                            return any;
+                        }
+                    }
+                }
+            } else {
+                const int rows = doc->GetEntityPointCount(e);
+                const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+                bool exploded = false;
+                for (int32_t m = e + 1; m < last && !exploded; ++m) {
+                    if (!rowPairTouches(m, aBox))
+                        continue;
+                    for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                        LoadMeshCell(set[1], pointCount, m, k);
+                        if (pointCount <= 3)
+                            continue;
+                        double box[6];
+                        BoxOf(set[1], pointCount, box);
+                        if (!BoxesTouch(aBox, box))
+                            continue;
+                        int segCount = 0;
+                        const int16_t st = runPair(segCount);
+                        if (st == kSolidOverflow)
+                            return any;
+                        if (testOnly) {
+                            if ((st == 0 || st == 1) && segCount >= 2) {
+                                hit = 1;
+                                return true;
+                            }
+                            continue;
+                        }
+                        if (st != 0 || segCount < 2)
+                            continue;
+                        any = true;
+                        std::vector<double> found;
+                        for (int i = 1; i <= segCount; ++i)
+                            found.insert(found.end(), {set[5].x[size_t(i)], set[5].y[size_t(i)],
+                                                       set[5].z[size_t(i)]});
+                        int32_t cellFace = -1;
+                        if (!ExplodeMeshAtCell(k, m, e, b, cellFace)) {
+                            state = kSolidStoreFull;
+                            return any;
+                        }
+                        std::vector<double>& bSegs = segmentsOf(cellFace);
+                        bSegs.insert(bSegs.end(), found.begin(), found.end());
+                        aSegs.insert(aSegs.end(), found.begin(), found.end());
+                        for (size_t i = 0; i + 5 < found.size(); i += 6)
+                            if (!AddLine(&found[i], &found[i + 3], firstLine)) {
+                                state = kSolidStoreFull;
+                                return any;
+                            }
+                        exploded = true;
+                        break;
+                    }
+                }
+            }
+        }
+        state = 0;
+        return any;
+    };
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+        if (!candidate(e, a))
+            continue;
+        if (doc->GetEntityType(e) == 31) {
+            if (e >= limit)
+                continue;
+            LoadFacePoints(e, set[3], savedPointCount);
+            double box[6];
+            BoxOf(set[3], savedPointCount, box);
+            if (!BoxesTouch(box, bAll))
+                continue;
+            std::vector<double> segs;
+            const bool any = againstB(segs, box);
+            if (state == kSolidStoreFull || state == kSolidOverflow)
+                return;
+            if (testOnly && hit) {
+                state = 0;
+                return;
+            }
+            if (any) {
+                anyLine = true;
+                std::vector<double>& mine = segmentsOf(e);
+                mine.insert(mine.end(), segs.begin(), segs.end());
+            }
+            continue;
+        }
+        const int rows = doc->GetEntityPointCount(e);
+        const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+        bool exploded = false;
+        for (int32_t m = e + 1; m < last && !exploded; ++m) {
+            if (!rowPairTouches(m, bAll))
+                continue;
+            for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                LoadMeshCell(set[3], savedPointCount, m, k);
+                if (savedPointCount <= 3)
+                    continue;
+                double box[6];
+                BoxOf(set[3], savedPointCount, box);
+                if (!BoxesTouch(box, bAll))
+                    continue;
+                std::vector<double> segs;
+                const bool any = againstB(segs, box);
+                if (state == kSolidStoreFull || state == kSolidOverflow)
+                    return;
+                if (testOnly && hit) {
+                    state = 0;
+                    return;
+                }
+                if (!any)
+                    continue;
+                anyLine = true;
+                int32_t cellFace = -1;
+                if (!ExplodeMeshAtCell(k, m, e, a, cellFace)) {
+                    state = kSolidStoreFull;
+                    return;
+                }
+                std::vector<double>& mine = segmentsOf(cellFace);
+                mine.insert(mine.end(), segs.begin(), segs.end());
+                exploded = true;
+                break;
+            }
+        }
+        if (!exploded)
+            e = std::max(e, last);
+    }
+    state = testOnly ? 0 : (anyLine ? 1 : 0);
+}

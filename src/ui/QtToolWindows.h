@@ -1,0 +1,36 @@
+// The shell's tool windows as far as they are built: command panes and the command dialogs.
+#pragma once
+
+#include <functional>
+
+#include "commands/CommandDialogs.h"
+#include "platform/ToolWindowPort.h"
+
+class QWidget;
+
+class QtToolWindows : public NoToolWindows {
+public:
+    explicit QtToolWindows(std::function<QWidget*()> mainWindow)
+        : m_mainWindow(std::move(mainWindow))
+    {
+    }
+    PaneWindow* CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl) override;
+    void PositionCommandPane() override;
+    bool HoldsFocus() override;
+
+private:
+    std::function<QWidget*()> m_mainWindow;
+};
+
+// Runs the command dialogs' models in modal Qt dialogs over the main window.
+class QtCommandDialogs : public ModelDialogPort {
+public:
+    explicit QtCommandDialogs(std::function<QWidget*()> mainWindow)
+        : m_mainWindow(std::move(mainWindow))
+    {
+    }
+    int RunModal(PaneWindowOwner& dialog, const DialogTemplate& tmpl) override;
+
+private:
+    std::function<QWidget*()> m_mainWindow;
+};

@@ -1,0 +1,95 @@
+// A Boolean that stops (the store full, a list over its capacity) leaves both solids as
+// they were.
+#include <set>
+
+#include "SolidFixture.h"
+
+namespace {
+
+// A document of its own with pages of one entity: 100 entities in all.
+class SmallStoreKit : public SolidKit {
+public:
+    SmallStoreKit() : doc(StorePageSizes{1, 64}) {}
+    CTarvDoc& Doc() override { return doc; }
+    CTarvDoc doc;
+};
+
+std::multiset<std::string> Snapshot(CTarvDoc& doc)
+{
+    std::multiset<std::string> out;
+    std::vector<PointRecord> pts;
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+        int n = 0;
+        doc.GetEntityPointList(e, pts, n);
+        std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
+                        std::to_string(doc.GetEntitySolid(e)) + "/" +
+                        std::to_string(doc.GetEntityFlags(e));
+        for (int i = 0; i < n; ++i)
+            s += " " + std::to_string(pts[size_t(i)].x) + "," + std::to_string(pts[size_t(i)].y) +
+                 "," + std::to_string(pts[size_t(i)].z);
+        out.insert(s);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SolidFailure, AStoreFillingMidwayLeavesTheDrawingAsItWas)
+{
+    int failed = 0, done = 0;
+    for (int filler : {60, 75, 82, 85}) {
+        SCOPED_TRACE(filler);
+        FakeMessageSink messages;
+        SmallStoreKit kit;
+        kit.AddBox(0, 0, 0, 10, 10, 10, 1);
+        kit.AddBox(5, 2, 2, 15, 8, 8, 2);
+        PointRecord line[2] = {{0, 0, 20, 1}, {1, 0, 20, 1}};
+        for (int i = 0; i < filler; ++i)
+            ASSERT_EQ(kit.doc.AddEntityWithPoints(1, line, 2, ""), 1);
+        const auto before = Snapshot(kit.doc);
+        CTarvSolid worker(kit.doc);
+        const int result = worker.BooleanCommand(10104, {1, 0, 0, 1}, {2, 0, 0, 1}, 1);
+        if (result == 1) {
+            // Room enough: the subtraction was done.
+            EXPECT_NEAR(kit.ClosedVolume(1), 820, 1e-6);
+            ++done;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(Snapshot(kit.doc), before);
+        ASSERT_GE(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt "
+                  "unver\xE4ndert.");
+        EXPECT_EQ(messages.Texts().back(), "Too many entities in the drawing!");
+    }
+    EXPECT_GT(failed, 1);
+    EXPECT_GT(done, 0);
+}
+
+TEST(SolidFailure, ACrossingListOverItsCapacityShowsTheSiteAndRestores)
+{
+    FakeMessageSink messages;
+    CTarvDoc doc;
+    struct Kit : SolidKit {
+        explicit Kit(CTarvDoc& d) : d(d) {}
+        CTarvDoc& Doc() override { return d; }
+        CTarvDoc& d;
+    } big(doc);
+    // A comb face crossing the plane z = 0 about 250 times, standing in a wide box.
+    std::vector<P3> comb;
+    for (int i = 0; i < 252; ++i)
+        comb.push_back({double(i), 0.0, i % 2 == 0 ? -1.0 : 1.0});
+    comb.push_back({251.0, 0.0, -5.0});
+    comb.push_back({0.0, 0.0, -5.0});
+    doc.UseSolidId(1);
+    big.AddFace(comb, 1);
+    big.AddBox(-10, -1, -10, 300, 1, 0, 2);
+    const auto before = Snapshot(doc);
+    CTarvSolid worker(doc);
+    EXPECT_EQ(worker.BooleanCommand(10103, {1, 0, 0, 1}, {2, 0, 0, 1}, 1), 0);
+    EXPECT_EQ(Snapshot(doc), before);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].title, "Fehler");
+    EXPECT_EQ(messages.Messages()[0].text, "(3) Exceed maximum array size - command aborted.");
+}

@@ -1,0 +1,259 @@
+// Small solids built face by face, and the checks of a result: closed, its volume, its numbers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "doc/CTarvDoc.h"
+#include "solids/CTarvSolid.h"
+#include "support/FakeMessageSink.h"
+#include "support/WholeDrawing.h"
+
+struct P3 {
+    double x, y, z;
+};
+
+// Builders and checks over the drawing a fixture gives.
+class SolidKit {
+public:
+    virtual ~SolidKit() = default;
+    virtual CTarvDoc& Doc() = 0;
+
+    int32_t AddFace(const std::vector<P3>& pts, int solid, uint32_t colour = 0x02000000,
+                    uint16_t material = 0)
+    {
+        std::vector<PointRecord> list;
+        for (const P3& p : pts)
+            list.push_back({p.x, p.y, p.z, 1.0});
+        list.push_back(list.front());
+        EXPECT_EQ(Doc().AddEntityWithPoints(31, list.data(), int(list.size()), ""), 1);
+        const int32_t e = Doc().GetEntityCount() - 1;
+        Doc().SetEntitySolid(e, uint16_t(solid));
+        Doc().SetEntityColor(e, colour);
+        Doc().SetEntityMaterial(e, material);
+        return e;
+    }
+
+    // A box as six faces under the solid number.
+    void AddBox(double x0, double y0, double z0, double x1, double y1, double z1, int solid,
+                uint32_t colour = 0x02000000, uint16_t material = 0)
+    {
+        Doc().UseSolidId(solid);
+        const P3 c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                         {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+        const int f[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+        for (const auto& q : f)
+            AddFace({c[q[0]], c[q[1]], c[q[2]], c[q[3]]}, solid, colour, material);
+    }
+
+    // A prism of n sides around the z axis through (cx, cy) from z0 to z1.
+    void AddCylinder(double cx, double cy, double r, double z0, double z1, int n, int solid)
+    {
+        Doc().UseSolidId(solid);
+        std::vector<P3> bottom, top;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            bottom.push_back({cx + r * std::cos(a), cy + r * std::sin(a), z0});
+            top.push_back({cx + r * std::cos(a), cy + r * std::sin(a), z1});
+        }
+        std::vector<P3> b(bottom.rbegin(), bottom.rend());
+        AddFace(b, solid);
+        AddFace(top, solid);
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            AddFace({bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]},
+                    solid);
+        }
+    }
+
+    // A sphere as one mesh: rings of latitude, the poles as rings of one repeated point.
+    void AddMeshSphere(double cx, double cy, double cz, double r, int rings, int segments,
+                       int solid)
+    {
+        Doc().UseSolidId(solid);
+        ASSERT_EQ(Doc().AddEntityWithPoints(32, nullptr, rings + 1, ""), 1);
+        Doc().SetEntitySolid(Doc().GetEntityCount() - 1, uint16_t(solid));
+        for (int i = 0; i <= rings; ++i) {
+            const double t = M_PI * i / rings;
+            std::vector<PointRecord> row;
+            for (int k = 0; k <= segments; ++k) {
+                const double a = 2 * M_PI * (k % segments) / segments;
+                row.push_back({cx + r * std::sin(t) * std::cos(a),
+                               cy + r * std::sin(t) * std::sin(a), cz - r * std::cos(t), 1.0});
+            }
+            ASSERT_EQ(Doc().AddEntityWithPoints(33, row.data(), int(row.size()), ""), 1);
+            Doc().SetEntitySolid(Doc().GetEntityCount() - 1, uint16_t(solid));
+        }
+    }
+
+    // The faces of a solid (mesh cells as faces), as point lists without the closing point.
+    std::vector<std::vector<P3>> Faces(int solid)
+    {
+        std::vector<std::vector<P3>> out;
+        std::vector<PointRecord> pts;
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            if (Doc().GetEntitySolid(e) != solid)
+                continue;
+            const uint16_t t = Doc().GetEntityType(e);
+            if (t == 31) {
+                int n = 0;
+                Doc().GetEntityPointList(e, pts, n);
+                std::vector<P3> f;
+                for (int i = 0; i + 1 < n; ++i)
+                    f.push_back({pts[size_t(i)].x, pts[size_t(i)].y, pts[size_t(i)].z});
+                out.push_back(f);
+            } else if (t == 32) {
+                const int rows = Doc().GetEntityPointCount(e);
+                for (int32_t m = e + 1; m < e + rows; ++m)
+                    for (int k = 0; k + 1 < Doc().GetEntityPointCount(m); ++k) {
+                        PointRecord cell[6];
+                        int cn = 0;
+                        Doc().GetMeshCell(cell, cn, m, k);
+                        if (cn <= 3)
+                            continue;
+                        std::vector<P3> f;
+                        for (int i = 0; i + 1 < cn; ++i)
+                            f.push_back({cell[i].x, cell[i].y, cell[i].z});
+                        out.push_back(f);
+                    }
+            }
+        }
+        return out;
+    }
+
+    // Closed: vertices within 0.05 are one; each edge cut at the vertices on it (within 0.05)
+    // gives pieces lying in exactly two faces. The volume from faces oriented across shared
+    // pieces (NaN when not closed).
+    double ClosedVolume(int solid, int* badPieces = nullptr)
+    {
+        const auto faces = Faces(solid);
+        std::vector<P3> verts;
+        auto vid = [&](const P3& p) {
+            for (size_t i = 0; i < verts.size(); ++i)
+                if (std::fabs(verts[i].x - p.x) < 0.05 && std::fabs(verts[i].y - p.y) < 0.05 &&
+                    std::fabs(verts[i].z - p.z) < 0.05)
+                    return int(i);
+            verts.push_back(p);
+            return int(verts.size() - 1);
+        };
+        std::vector<std::vector<int>> ids;
+        for (const auto& f : faces) {
+            ids.emplace_back();
+            for (const P3& p : f)
+                ids.back().push_back(vid(p));
+        }
+        // directed pieces per face
+        std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> pieces;
+        for (size_t fi = 0; fi < ids.size(); ++fi) {
+            const auto& f = ids[fi];
+            for (size_t i = 0; i < f.size(); ++i) {
+                const int a = f[i], b = f[(i + 1) % f.size()];
+                if (a == b)
+                    continue;
+                const P3 &pa = verts[size_t(a)], &pb = verts[size_t(b)];
+                const double dx = pb.x - pa.x, dy = pb.y - pa.y, dz = pb.z - pa.z;
+                const double l2 = dx * dx + dy * dy + dz * dz;
+                std::vector<std::pair<double, int>> on{{0.0, a}, {1.0, b}};
+                for (size_t v = 0; v < verts.size(); ++v) {
+                    if (int(v) == a || int(v) == b)
+                        continue;
+                    const P3& q = verts[v];
+                    const double t = ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
+                    if (t <= 0 || t >= 1)
+                        continue;
+                    const double ex = pa.x + t * dx - q.x, ey = pa.y + t * dy - q.y,
+                                 ez = pa.z + t * dz - q.z;
+                    if (std::sqrt(ex * ex + ey * ey + ez * ez) < 0.05)
+                        on.push_back({t, int(v)});
+                }
+                std::sort(on.begin(), on.end());
+                for (size_t k = 1; k < on.size(); ++k) {
+                    const int u = on[k - 1].second, w = on[k].second;
+                    if (u == w)
+                        continue;
+                    pieces[{std::min(u, w), std::max(u, w)}].push_back({int(fi), u < w ? 1 : -1});
+                }
+            }
+        }
+        int bad = 0;
+        for (const auto& [key, users] : pieces)
+            if (users.size() != 2)
+                ++bad;
+        if (badPieces)
+            *badPieces = bad;
+        if (bad != 0 || faces.empty())
+            return std::nan("");
+        // Orient: faces sharing a piece run it in opposite directions.
+        std::vector<int> flip(faces.size(), 0);
+        std::vector<std::vector<std::pair<int, bool>>> adj(faces.size());
+        for (const auto& [key, users] : pieces) {
+            const bool same = users[0].second == users[1].second;
+            adj[size_t(users[0].first)].push_back({users[1].first, same});
+            adj[size_t(users[1].first)].push_back({users[0].first, same});
+        }
+        double total = 0;
+        std::vector<int> seen(faces.size(), 0);
+        for (size_t s = 0; s < faces.size(); ++s) {
+            if (seen[s])
+                continue;
+            std::vector<size_t> stack{s}, comp;
+            seen[s] = 1;
+            flip[s] = 1;
+            while (!stack.empty()) {
+                const size_t f = stack.back();
+                stack.pop_back();
+                comp.push_back(f);
+                for (auto [g, same] : adj[f])
+                    if (!seen[size_t(g)]) {
+                        seen[size_t(g)] = 1;
+                        flip[size_t(g)] = same ? -flip[f] : flip[f];
+                        stack.push_back(size_t(g));
+                    }
+            }
+            double v = 0;
+            for (size_t f : comp) {
+                const auto& pts = faces[f];
+                for (size_t i = 1; i + 1 < pts.size(); ++i) {
+                    const P3 &a = pts[0], &b = pts[i], &c = pts[i + 1];
+                    v += flip[f] * (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
+                                    a.z * (b.x * c.y - b.y * c.x)) / 6.0;
+                }
+            }
+            total += std::fabs(v);
+        }
+        return total;
+    }
+
+    int CountSolid(int solid)
+    {
+        int n = 0;
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e)
+            n += Doc().GetEntitySolid(e) == solid ? 1 : 0;
+        return n;
+    }
+
+    // No temporary number or line is left.
+    bool NoTemporaries()
+    {
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            const int16_t s = int16_t(Doc().GetEntitySolid(e));
+            if (s < 0 || (Doc().GetEntityFlags(e) & 0xC0))
+                return false;
+        }
+        return true;
+    }
+
+};
+
+class SolidTest : public ::testing::Test, public SolidKit {
+protected:
+    CTarvDoc& Doc() override { return *drawing.doc; }
+
+    FakeMessageSink messages;
+    WholeDrawing drawing;
+};
