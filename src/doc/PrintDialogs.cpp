@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -22,11 +23,6 @@ int RoundUp(float v)
     if (!(v > 0.0f))
         return 0;
     return v > 32767.0f ? 32767 : int(std::ceil(double(v)));
-}
-
-std::string FormatFloat(float v)
-{
-    return FormatC("%.6g", double(v));
 }
 
 } // namespace
@@ -60,44 +56,53 @@ int PrintQualityCode(int quality)
 
 CPrintOptionsDlg::CPrintOptionsDlg(void*) {}
 
-void CPrintOptionsDlg::DoDataExchange(bool save)
+namespace {
+
+template <size_t N> void FillList(ControlSet& controls, int id, const char* const (&names)[N])
 {
-    DialogControls* c = m_controls;
-    if (!c)
+    ControlState& list = controls[id];
+    if (list.items.empty())
+        list.items.assign(std::begin(names), std::end(names));
+}
+
+} // namespace
+
+void CPrintOptionsDlg::Attach(ControlSet* controls)
+{
+    m_controls = controls;
+    if (!controls)
         return;
-    auto check = [&](int id, std::int16_t& v) {
-        if (save)
-            v = std::int16_t(c->GetCheck(id) ? 1 : 0);
-        else
-            c->SetCheck(id, v ? 1 : 0);
-    };
-    auto list = [&](int id, std::int16_t& v) {
-        if (save)
-            v = std::int16_t(c->GetIndex(id));
-        else
-            c->SetIndex(id, v);
-    };
-    auto edit = [&](int id, float& v) {
-        if (save)
-            v = float(AtofC(c->GetText(id)));
-        else
-            c->SetText(id, FormatFloat(v));
-    };
-    check(kCentreCheck, centreOnPaper);
-    list(kOrientationList, orientation);
-    list(kUnitList, unit);
-    list(kPanelMarksList, panelMarks);
-    edit(kBottomMarginEdit, bottomMargin);
-    edit(kLeftMarginEdit, leftMargin);
-    edit(kRightMarginEdit, rightMargin);
-    edit(kTopMarginEdit, topMargin);
-    check(kFitCheck, fitToPage);
-    edit(kPrintedHeightEdit, printedHeight);
-    edit(kPrintedWidthEdit, printedWidth);
-    check(kPanelNumbersCheck, printPanelNumbers);
-    edit(kScaleEdit, scale);
-    check(kMarkedOnlyCheck, printMarkedOnly);
-    list(kQualityList, printQuality);
+    FillList(*controls, kUnitList, kPrintUnitNames);
+    FillList(*controls, kOrientationList, kOrientationNames);
+    FillList(*controls, kPanelMarksList, kPanelMarkNames);
+    FillList(*controls, kQualityList, kPrintQualityNames);
+}
+
+void CPrintOptionsDlg::DoDataExchange(CDataExchange& dx)
+{
+    dx.Check(kCentreCheck, centreOnPaper);
+    dx.ListIndex(kOrientationList, orientation);
+    dx.ListIndex(kUnitList, unit);
+    dx.ListIndex(kPanelMarksList, panelMarks);
+    dx.Text(kBottomMarginEdit, bottomMargin);
+    dx.Text(kLeftMarginEdit, leftMargin);
+    dx.Text(kRightMarginEdit, rightMargin);
+    dx.Text(kTopMarginEdit, topMargin);
+    dx.Check(kFitCheck, fitToPage);
+    dx.Text(kPrintedHeightEdit, printedHeight);
+    dx.Text(kPrintedWidthEdit, printedWidth);
+    dx.Check(kPanelNumbersCheck, printPanelNumbers);
+    dx.Text(kScaleEdit, scale);
+    dx.Check(kMarkedOnlyCheck, printMarkedOnly);
+    dx.ListIndex(kQualityList, printQuality);
+}
+
+void CPrintOptionsDlg::Exchange(bool save)
+{
+    if (!m_controls)
+        return;
+    CDataExchange dx(*m_controls, save);
+    DoDataExchange(dx);
 }
 
 void CPrintOptionsDlg::EnableSizeEdits(bool enable)
@@ -105,7 +110,7 @@ void CPrintOptionsDlg::EnableSizeEdits(bool enable)
     if (!m_controls)
         return;
     for (int id : {int(kScaleEdit), int(kPrintedHeightEdit), int(kPrintedWidthEdit)})
-        m_controls->Enable(id, enable);
+        (*m_controls)[id].enabled = enable;
 }
 
 void CPrintOptionsDlg::UpdateSizeTexts()
@@ -119,9 +124,9 @@ void CPrintOptionsDlg::UpdateSizeTexts()
     const int d = RoundUp(downRatio);
     panelsText = FormatC("Panels: %d  (%d x %d)", a * d, a, d);
     if (m_controls) {
-        m_controls->SetText(kPaperSizeText, paperSizeText);
-        m_controls->SetText(kDrawingSizeText, drawingSizeText);
-        m_controls->SetText(kPanelsText, panelsText);
+        (*m_controls)[kPaperSizeText].text = paperSizeText;
+        (*m_controls)[kDrawingSizeText].text = drawingSizeText;
+        (*m_controls)[kPanelsText].text = panelsText;
     }
 }
 
@@ -130,8 +135,8 @@ void CPrintOptionsDlg::OnInitDialog()
     UpdateSizeTexts();
     EnableSizeEdits(!fitToPage);
     if (m_controls)
-        m_controls->Enable(kMarkedOnlyCheck, hasMarkedEntities);
-    DoDataExchange(false);
+        (*m_controls)[kMarkedOnlyCheck].enabled = hasMarkedEntities;
+    Exchange(false);
 }
 
 void CPrintOptionsDlg::FitScale()
@@ -167,12 +172,12 @@ void CPrintOptionsDlg::ComputeRatios()
 
 void CPrintOptionsDlg::Recompute()
 {
-    DoDataExchange(true);
+    Exchange(true);
     FitScale();
     ComputeRatios();
     if (fitToPage)
         EnableSizeEdits(true);
-    DoDataExchange(false);
+    Exchange(false);
     if (fitToPage)
         EnableSizeEdits(false);
     UpdateSizeTexts();
@@ -181,45 +186,45 @@ void CPrintOptionsDlg::Recompute()
 void CPrintOptionsDlg::OnFitClicked()
 {
     if (m_controls)
-        fitToPage = std::int16_t(m_controls->GetCheck(kFitCheck) ? 1 : 0);
+        fitToPage = std::int16_t((*m_controls)[kFitCheck].check ? 1 : 0);
     EnableSizeEdits(!fitToPage);
-    DoDataExchange(false);
+    Exchange(false);
     Recompute();
 }
 
 void CPrintOptionsDlg::OnCentreClicked()
 {
     if (m_controls)
-        centreOnPaper = std::int16_t(m_controls->GetCheck(kCentreCheck) ? 1 : 0);
+        centreOnPaper = std::int16_t((*m_controls)[kCentreCheck].check ? 1 : 0);
 }
 
 void CPrintOptionsDlg::OnScaleKillFocus()
 {
-    DoDataExchange(true);
+    Exchange(true);
     printedHeight = scale * drawingHeight;
     printedWidth = scale * drawingWidth;
     ComputeRatios();
-    DoDataExchange(false);
+    Exchange(false);
     UpdateSizeTexts();
 }
 
 void CPrintOptionsDlg::OnPrintedHeightKillFocus()
 {
-    DoDataExchange(true);
+    Exchange(true);
     scale = Ratio(printedHeight, drawingHeight);
     printedWidth = scale * drawingWidth;
     ComputeRatios();
-    DoDataExchange(false);
+    Exchange(false);
     UpdateSizeTexts();
 }
 
 void CPrintOptionsDlg::OnPrintedWidthKillFocus()
 {
-    DoDataExchange(true);
+    Exchange(true);
     scale = Ratio(printedWidth, drawingWidth);
     printedHeight = scale * drawingHeight;
     ComputeRatios();
-    DoDataExchange(false);
+    Exchange(false);
     UpdateSizeTexts();
 }
 
@@ -246,7 +251,7 @@ void CPrintOptionsDlg::OnMarginKillFocus(Margin which)
         break;
     }
     const float previous = *margin;
-    DoDataExchange(true);
+    Exchange(true);
     if (*margin < edge)
         *margin = edge;
     const bool vertical = which == Margin::Top || which == Margin::Bottom;
@@ -261,7 +266,7 @@ void CPrintOptionsDlg::OnMarginKillFocus(Margin which)
         printable = extent();
     }
     (vertical ? printableHeight : printableWidth) = printable;
-    DoDataExchange(false);
+    Exchange(false);
     Recompute();
 }
 
@@ -284,7 +289,7 @@ void CPrintOptionsDlg::OnRightMarginKillFocus()
 
 void CPrintOptionsDlg::OnUnitChange()
 {
-    DoDataExchange(true);
+    Exchange(true);
     if (unit == previousUnit)
         return;
     const float k = float(PrintUnitFactor(unit) / PrintUnitFactor(previousUnit));
@@ -293,7 +298,7 @@ void CPrintOptionsDlg::OnUnitChange()
                      &devicePrintableWidth, &printableHeight, &printableWidth, &paperHeight,
                      &paperWidth, &printingOffsetX, &printingOffsetY, &scale})
         *v *= k;
-    DoDataExchange(false);
+    Exchange(false);
     if (fitToPage)
         EnableSizeEdits(false);
     UpdateSizeTexts();
@@ -331,7 +336,7 @@ void CPrintOptionsDlg::ComputeEdgesAndPrintable()
 
 void CPrintOptionsDlg::OnOrientationChange()
 {
-    DoDataExchange(true);
+    Exchange(true);
     const float f = float(PrintUnitFactor(unit));
     PrintSettings& settings = CurrentPrintSettings();
     settings.landscape = orientation != 0;
@@ -360,13 +365,13 @@ void CPrintOptionsDlg::OnOrientationChange()
         printedWidth = scale * drawingWidth;
     }
     ComputeRatios();
-    DoDataExchange(false);
+    Exchange(false);
     Recompute();
 }
 
 void CPrintOptionsDlg::OnPrinterSetup()
 {
-    DoDataExchange(true);
+    Exchange(true);
     const float f = float(PrintUnitFactor(unit));
     if (!RunPrinterSetup())
         return;
@@ -383,14 +388,14 @@ void CPrintOptionsDlg::OnPrinterSetup()
     devicePrintableHeight = float(m->vertRes / m->ppiY) * f;
     devicePrintableWidth = float(m->horzRes / m->ppiX) * f;
     ComputeEdgesAndPrintable();
-    DoDataExchange(false);
+    Exchange(false);
     Recompute();
 }
 
 void CPrintOptionsDlg::OnPrint()
 {
     result = 1;
-    DoDataExchange(true);
+    Exchange(true);
     m_closed = true;
     m_accepted = true;
 }
@@ -398,7 +403,7 @@ void CPrintOptionsDlg::OnPrint()
 void CPrintOptionsDlg::OnPreview()
 {
     result = 2;
-    DoDataExchange(true);
+    Exchange(true);
     m_closed = true;
     m_accepted = true;
 }
@@ -411,24 +416,28 @@ void CPrintOptionsDlg::OnCancel()
 
 CPrintJobDlg::CPrintJobDlg(void*) {}
 
-bool CPrintJobDlg::DoDataExchange(bool save)
+void CPrintJobDlg::Attach(ControlSet* controls)
 {
-    DialogControls* c = m_controls;
-    if (!c)
+    m_controls = controls;
+    if (controls)
+        FillList(*controls, kModeList, kPrintModeNames);
+}
+
+void CPrintJobDlg::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(kCopiesEdit, copies);
+    dx.MinMax(int(copies), 1, 32000);
+    dx.ListIndex(kModeList, printMode);
+    dx.Check(kToFileCheck, printToFile);
+}
+
+bool CPrintJobDlg::Exchange(bool save)
+{
+    if (!m_controls)
         return true;
-    if (save) {
-        const std::optional<long> n = ParseIntC(c->GetText(kCopiesEdit));
-        if (!n || *n < 1 || *n > 32000)
-            return false;
-        copies = std::int16_t(*n);
-        printMode = std::int16_t(c->GetIndex(kModeList));
-        printToFile = std::int16_t(c->GetCheck(kToFileCheck) ? 1 : 0);
-    } else {
-        c->SetText(kCopiesEdit, FormatC("%d", int(copies)));
-        c->SetIndex(kModeList, printMode);
-        c->SetCheck(kToFileCheck, printToFile ? 1 : 0);
-    }
-    return true;
+    CDataExchange dx(*m_controls, save);
+    DoDataExchange(dx);
+    return !dx.Failed();
 }
 
 void CPrintJobDlg::OnInitDialog()
@@ -436,10 +445,10 @@ void CPrintJobDlg::OnInitDialog()
     const int n = GetPrinterPort().GetMaxCopies(CurrentPrintSettings());
     // An error answer (negative) counts as the most there is.
     maxCopies = std::int16_t(n < 0 || n > 32767 ? 32767 : (n < 1 ? 1 : n));
-    DoDataExchange(false);
+    Exchange(false);
 }
 
 bool CPrintJobDlg::OnOK()
 {
-    return DoDataExchange(true);
+    return Exchange(true);
 }

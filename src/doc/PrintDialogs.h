@@ -1,25 +1,13 @@
 // The print dialogs' models: print options, the print job question, and their data exchange.
 #pragma once
 
+#include "commands/DataExchange.h"
+#include "platform/DialogControls.h"
 #include "platform/PrinterPort.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The controls of a dialog as its model reads and shows them; the shell's dialogs and the
-// tests' fakes give them.
-class DialogControls {
-public:
-    virtual ~DialogControls() = default;
-    virtual std::string GetText(int id) = 0;
-    virtual void SetText(int id, const std::string& text) = 0;
-    virtual int GetCheck(int id) = 0;
-    virtual void SetCheck(int id, int state) = 0;
-    virtual int GetIndex(int id) = 0;
-    virtual void SetIndex(int id, int index) = 0;
-    virtual void Enable(int id, bool enable) = 0;
-};
 
 // Unit factors per unit index: inch, metre, centimetre, millimetre.
 double PrintUnitFactor(int unit);
@@ -94,11 +82,13 @@ public:
     // Set by the caller before the run: the drawing has marked entities.
     bool hasMarkedEntities = false;
 
-    // The controls the dialog is shown in; null: exchange does nothing.
-    void Attach(DialogControls* controls) { m_controls = controls; }
+    // The controls the dialog is shown in (the shell keeps its widgets equal to them);
+    // null: exchange does nothing. Lists without entries get the dialog's own.
+    void Attach(ControlSet* controls);
 
+    void DoDataExchange(CDataExchange& dx);
     // save: controls into members ("read"), else members into controls ("show").
-    void DoDataExchange(bool save);
+    void Exchange(bool save);
     void OnInitDialog();
     void OnCancel();
     // True once the dialog closed; accepted tells OK from Cancel.
@@ -137,7 +127,7 @@ private:
     enum class Margin { Top, Bottom, Left, Right };
     void OnMarginKillFocus(Margin which);
 
-    DialogControls* m_controls = nullptr;
+    ControlSet* m_controls = nullptr;
     bool m_closed = false;
     bool m_accepted = false;
 };
@@ -152,16 +142,23 @@ public:
     std::int16_t printMode = -1;
     std::int16_t printToFile = 0;
 
-    void Attach(DialogControls* controls) { m_controls = controls; }
-    // Saving refuses copies outside 1 to 32000 (false, the dialog stays open).
-    bool DoDataExchange(bool save);
+    void Attach(ControlSet* controls);
+    // Saving refuses copies outside 1 to 32000 (the dialog stays open).
+    void DoDataExchange(CDataExchange& dx);
+    bool Exchange(bool save);
     // Reads the most copies the printer makes (below 1 counts as 1, above 32767 as 32767).
     void OnInitDialog();
     bool OnOK();
 
 private:
-    DialogControls* m_controls = nullptr;
+    ControlSet* m_controls = nullptr;
 };
+
+// The lists' entries in the order of their values (Windows-1252).
+inline constexpr const char* kPrintUnitNames[4] = {"Zoll", "Meter", "Zentimeter", "Millimeter"};
+inline constexpr const char* kOrientationNames[2] = {"Hochformat", "Querformat"};
+inline constexpr const char* kPanelMarkNames[3] = {"Keine", "Eckmarken", "Rahmen"};
+inline constexpr const char* kPrintQualityNames[4] = {"Hoch", "Mittel", "Niedrig", "Entwurf"};
 
 // The print mode list's entries (index = print mode).
 inline constexpr const char* kPrintModeNames[5] = {"Wire Frame", "Quick Shading", "Smooth Shading",

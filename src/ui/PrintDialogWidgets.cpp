@@ -43,11 +43,11 @@ template <class W> W* Named(W* widget, int id)
     return widget;
 }
 
-QComboBox* MakeList(QWidget* parent, int id, std::initializer_list<const char*> entries)
+template <size_t N> QComboBox* MakeList(QWidget* parent, int id, const char* const (&entries)[N])
 {
     auto* list = Named(new QComboBox(parent), id);
     for (const char* entry : entries)
-        list->addItem(QString::fromUtf8(entry));
+        list->addItem(FromCp1252(entry));
     return list;
 }
 
@@ -63,53 +63,42 @@ QWidget* WidgetControls::Find(int id) const
     return at == m_widgets.end() ? nullptr : at->second;
 }
 
-std::string WidgetControls::GetText(int id)
+void WidgetControls::Read(ControlSet& controls) const
 {
-    QWidget* w = Find(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return ToCp1252(edit->text());
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return ToCp1252(label->text());
-    return {};
+    for (const auto& [id, w] : m_widgets) {
+        ControlState& c = controls[id];
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            c.text = ToCp1252(edit->text());
+        else if (auto* box = qobject_cast<QCheckBox*>(w))
+            c.check = box->isChecked() ? 1 : 0;
+        else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            c.listIndex = list->currentIndex();
+            c.items.clear();
+            for (int i = 0; i < list->count(); ++i)
+                c.items.push_back(ToCp1252(list->itemText(i)));
+        }
+        c.enabled = w->isEnabled();
+    }
 }
 
-void WidgetControls::SetText(int id, const std::string& text)
+void WidgetControls::Write(const ControlSet& controls)
 {
-    QWidget* w = Find(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(FromCp1252(text));
-    else if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(FromCp1252(text));
-}
-
-int WidgetControls::GetCheck(int id)
-{
-    auto* box = qobject_cast<QCheckBox*>(Find(id));
-    return box && box->isChecked() ? 1 : 0;
-}
-
-void WidgetControls::SetCheck(int id, int state)
-{
-    if (auto* box = qobject_cast<QCheckBox*>(Find(id)))
-        box->setChecked(state != 0);
-}
-
-int WidgetControls::GetIndex(int id)
-{
-    auto* list = qobject_cast<QComboBox*>(Find(id));
-    return list ? list->currentIndex() : -1;
-}
-
-void WidgetControls::SetIndex(int id, int index)
-{
-    if (auto* list = qobject_cast<QComboBox*>(Find(id)))
-        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-void WidgetControls::Enable(int id, bool enable)
-{
-    if (QWidget* w = Find(id))
-        w->setEnabled(enable);
+    for (const auto& [id, w] : m_widgets) {
+        const ControlState* c = controls.Find(id);
+        if (!c)
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->setText(FromCp1252(c->text));
+        else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!c->text.empty())
+                label->setText(FromCp1252(c->text));
+        } else if (auto* box = qobject_cast<QCheckBox*>(w))
+            box->setChecked(c->check != 0);
+        else if (auto* list = qobject_cast<QComboBox*>(w))
+            list->setCurrentIndex(c->listIndex >= 0 && c->listIndex < list->count() ? c->listIndex
+                                                                                    : -1);
+        w->setEnabled(c->enabled);
+    }
 }
 
 PrintOptionsWidget::PrintOptionsWidget(CPrintOptionsDlg& model, QWidget* parent)
@@ -125,7 +114,7 @@ PrintOptionsWidget::PrintOptionsWidget(CPrintOptionsDlg& model, QWidget* parent)
 
     auto* area = new QGroupBox(QStringLiteral("Druckbereich"), this);
     auto* areaForm = new QFormLayout(area);
-    auto* unit = MakeList(area, D::kUnitList, {"Zoll", "Meter", "Zentimeter", "Millimeter"});
+    auto* unit = MakeList(area, D::kUnitList, kPrintUnitNames);
     areaForm->addRow(QStringLiteral("&Einheit:"), add(D::kUnitList, unit));
     auto* scale = Named(new QLineEdit(area), D::kScaleEdit);
     areaForm->addRow(QStringLiteral("Ma&ßstab:"), add(D::kScaleEdit, scale));
@@ -148,12 +137,12 @@ PrintOptionsWidget::PrintOptionsWidget(CPrintOptionsDlg& model, QWidget* parent)
 
     auto* paper = new QGroupBox(QStringLiteral("Papiereinstellungen"), this);
     auto* paperForm = new QFormLayout(paper);
-    auto* orientation = MakeList(paper, D::kOrientationList, {"Hochformat", "Querformat"});
+    auto* orientation = MakeList(paper, D::kOrientationList, kOrientationNames);
     paperForm->addRow(QStringLiteral("&Ausrichtung:"), add(D::kOrientationList, orientation));
     paperForm->addRow(
         add(D::kPaperSizeText,
             Named(new QLabel(QStringLiteral("Größe: ? x ?"), paper), D::kPaperSizeText)));
-    auto* marks = MakeList(paper, D::kPanelMarksList, {"Keine", "Eckmarken", "Rahmen"});
+    auto* marks = MakeList(paper, D::kPanelMarksList, kPanelMarkNames);
     paperForm->addRow(QStringLiteral("&Kachelmarken:"), add(D::kPanelMarksList, marks));
     auto* numbers =
         Named(new QCheckBox(QStringLiteral("Mar&k Panel Number"), paper), D::kPanelNumbersCheck);
@@ -161,7 +150,7 @@ PrintOptionsWidget::PrintOptionsWidget(CPrintOptionsDlg& model, QWidget* parent)
     auto* marked =
         Named(new QCheckBox(QStringLiteral("&Markiertes drucken"), paper), D::kMarkedOnlyCheck);
     paperForm->addRow(add(D::kMarkedOnlyCheck, marked));
-    auto* quality = MakeList(paper, D::kQualityList, {"Hoch", "Mittel", "Niedrig", "Entwurf"});
+    auto* quality = MakeList(paper, D::kQualityList, kPrintQualityNames);
     paperForm->addRow(QStringLiteral("&Qualität:"), add(D::kQualityList, quality));
     layout->addWidget(paper);
 
@@ -209,13 +198,17 @@ PrintOptionsWidget::PrintOptionsWidget(CPrintOptionsDlg& model, QWidget* parent)
     Bind(setup, &QPushButton::clicked, H(&CPrintOptionsDlg::OnPrinterSetup));
     Bind(cancel, &QPushButton::clicked, H(&CPrintOptionsDlg::OnCancel));
 
-    m_model.Attach(&m_controls);
+    m_controls.Read(m_values);
+    m_model.Attach(&m_values);
     m_model.OnInitDialog();
+    m_controls.Write(m_values);
 }
 
 void PrintOptionsWidget::RunHandler(void (CPrintOptionsDlg::*handler)())
 {
+    m_controls.Read(m_values);
     (m_model.*handler)();
+    m_controls.Write(m_values);
     After();
 }
 
@@ -231,8 +224,7 @@ void PrintOptionsWidget::After()
 
 void PrintOptionsWidget::reject()
 {
-    m_model.OnCancel();
-    After();
+    RunHandler(&CPrintOptionsDlg::OnCancel);
 }
 
 PrintJobWidget::PrintJobWidget(CPrintJobDlg& model, QWidget* parent)
@@ -260,12 +252,15 @@ PrintJobWidget::PrintJobWidget(CPrintJobDlg& model, QWidget* parent)
     m_controls.Add(CPrintJobDlg::kModeList, mode);
     m_controls.Add(CPrintJobDlg::kToFileCheck, toFile);
     connect(print, &QPushButton::clicked, this, [this] {
+        m_controls.Read(m_values);
         if (m_model.OnOK())
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_model.Attach(&m_controls);
+    m_controls.Read(m_values);
+    m_model.Attach(&m_values);
     m_model.OnInitDialog();
+    m_controls.Write(m_values);
 }
 
 // A window of its own, not the main window's child: disabling the main window for the print

@@ -12,18 +12,14 @@
 class QLabel;
 class QWidget;
 
-// The controls of a dialog, found by their ids (each widget's object name is its id).
-class WidgetControls : public DialogControls {
+// The widgets of a dialog by id (each widget's object name is its id), kept equal to the
+// model's control values: read before a handler runs, written after.
+class WidgetControls {
 public:
-    std::string GetText(int id) override;
-    void SetText(int id, const std::string& text) override;
-    int GetCheck(int id) override;
-    void SetCheck(int id, int state) override;
-    int GetIndex(int id) override;
-    void SetIndex(int id, int index) override;
-    void Enable(int id, bool enable) override;
     void Add(int id, QWidget* widget) { m_widgets[id] = widget; }
     QWidget* Find(int id) const;
+    void Read(ControlSet& controls) const;
+    void Write(const ControlSet& controls);
 
 private:
     std::map<int, QWidget*> m_widgets;
@@ -47,6 +43,7 @@ private:
     void After(); // closes the window once the model closed
     CPrintOptionsDlg& m_model;
     WidgetControls m_controls;
+    ControlSet m_values;
 };
 
 class PrintJobWidget : public QDialog {
@@ -57,6 +54,7 @@ public:
 private:
     CPrintJobDlg& m_model;
     WidgetControls m_controls;
+    ControlSet m_values;
 };
 
 // The modeless print progress dialog: Cancel sets the main frame's abort word.

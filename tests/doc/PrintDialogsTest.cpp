@@ -5,23 +5,7 @@
 #include "doc/PrintDialogs.h"
 #include "doc/TiledPrint.h"
 
-#include <map>
-
 namespace {
-
-class FakeControls : public DialogControls {
-public:
-    std::string GetText(int id) override { return text[id]; }
-    void SetText(int id, const std::string& t) override { text[id] = t; }
-    int GetCheck(int id) override { return check[id]; }
-    void SetCheck(int id, int s) override { check[id] = s; }
-    int GetIndex(int id) override { return index[id]; }
-    void SetIndex(int id, int i) override { index[id] = i; }
-    void Enable(int id, bool e) override { enabled[id] = e; }
-    std::map<int, std::string> text;
-    std::map<int, int> check, index;
-    std::map<int, bool> enabled;
-};
 
 class PrinterWithCopies : public NoPrinterPort {
 public:
@@ -68,43 +52,43 @@ protected:
     void TearDown() override { SetPrinterPort(nullptr); }
 
     PrinterWithCopies printer;
-    FakeControls controls;
+    ControlSet controls;
     CPrintOptionsDlg dlg;
 };
 
 TEST_F(PrintOptionsTest, UnitChangeScalesEveryLengthAndBack)
 {
-    controls.index[D::kUnitList] = 3;
+    controls[D::kUnitList].listIndex = 3;
     dlg.OnUnitChange();
     EXPECT_FLOAT_EQ(dlg.topMargin, 0.5f * 25.4f);
     EXPECT_FLOAT_EQ(dlg.paperWidth, 8.5f * 25.4f);
     EXPECT_FLOAT_EQ(dlg.printedWidth, 4.0f * 25.4f);
     EXPECT_FLOAT_EQ(dlg.topEdge, 0.25f * 25.4f);
     EXPECT_FLOAT_EQ(dlg.printingOffsetX, 0.25f * 25.4f);
-    EXPECT_EQ(controls.text[D::kPaperSizeText], "Paper Size: 215.9 x 279.4");
-    EXPECT_EQ(controls.text[D::kTopMarginEdit], "12.7");
+    EXPECT_EQ(controls[D::kPaperSizeText].text, "Paper Size: 215.9 x 279.4");
+    EXPECT_EQ(controls[D::kTopMarginEdit].text, "12.7");
     EXPECT_EQ(dlg.previousUnit, 3);
-    controls.index[D::kUnitList] = 0;
+    controls[D::kUnitList].listIndex = 0;
     dlg.OnUnitChange();
     EXPECT_NEAR(dlg.paperWidth, 8.5f, 1e-5);
     EXPECT_NEAR(dlg.topMargin, 0.5f, 1e-6);
-    EXPECT_EQ(controls.text[D::kPaperSizeText], "Paper Size: 8.50 x 11.00");
+    EXPECT_EQ(controls[D::kPaperSizeText].text, "Paper Size: 8.50 x 11.00");
 }
 
 TEST_F(PrintOptionsTest, FitGreysTheSizeEditsAndKeepsOnePanel)
 {
     dlg.drawingWidth = 40.0f;
     dlg.drawingHeight = 30.0f;
-    controls.check[D::kFitCheck] = 1;
+    controls[D::kFitCheck].check = 1;
     dlg.OnFitClicked();
     for (int id : {int(D::kScaleEdit), int(D::kPrintedHeightEdit), int(D::kPrintedWidthEdit)})
-        EXPECT_FALSE(controls.enabled[id]) << id;
+        EXPECT_FALSE(controls[id].enabled) << id;
     EXPECT_LE(dlg.printedWidth, dlg.printableWidth);
     EXPECT_LE(dlg.printedHeight, dlg.printableHeight);
-    EXPECT_EQ(controls.text[D::kPanelsText], "Panels: 1  (1 x 1)");
-    controls.check[D::kFitCheck] = 0;
+    EXPECT_EQ(controls[D::kPanelsText].text, "Panels: 1  (1 x 1)");
+    controls[D::kFitCheck].check = 0;
     dlg.OnFitClicked();
-    EXPECT_TRUE(controls.enabled[D::kScaleEdit]);
+    EXPECT_TRUE(controls[D::kScaleEdit].enabled);
 }
 
 TEST_F(PrintOptionsTest, MarginsAreRaisedToTheEdgeOrPutBack)
@@ -124,7 +108,7 @@ TEST_F(PrintOptionsTest, MarginsAreRaisedToTheEdgeOrPutBack)
     };
     for (const Case& c : cases) {
         SetUp();
-        controls.text[c.edit] = c.typed;
+        controls[c.edit].text = c.typed;
         if (c.edit == D::kTopMarginEdit)
             dlg.OnTopMarginKillFocus();
         else if (c.edit == D::kBottomMarginEdit)
@@ -141,26 +125,26 @@ TEST_F(PrintOptionsTest, MarginsAreRaisedToTheEdgeOrPutBack)
 
 TEST_F(PrintOptionsTest, ScaleAndPrintedSizesFollowEachOther)
 {
-    controls.text[D::kScaleEdit] = "2";
+    controls[D::kScaleEdit].text = "2";
     dlg.OnScaleKillFocus();
     EXPECT_FLOAT_EQ(dlg.printedWidth, 8.0f);
-    EXPECT_EQ(controls.text[D::kPanelsText], "Panels: 2  (2 x 1)");
-    controls.text[D::kPrintedHeightEdit] = "1.5";
+    EXPECT_EQ(controls[D::kPanelsText].text, "Panels: 2  (2 x 1)");
+    controls[D::kPrintedHeightEdit].text = "1.5";
     dlg.OnPrintedHeightKillFocus();
     EXPECT_FLOAT_EQ(dlg.scale, 0.5f);
     EXPECT_FLOAT_EQ(dlg.printedWidth, 2.0f);
-    controls.text[D::kPrintedWidthEdit] = "12";
+    controls[D::kPrintedWidthEdit].text = "12";
     dlg.OnPrintedWidthKillFocus();
     EXPECT_FLOAT_EQ(dlg.printedHeight, 9.0f);
 }
 
 TEST_F(PrintOptionsTest, OrientationExchangesPaperAndTurnsTheMargins)
 {
-    controls.text[D::kTopMarginEdit] = "1";
-    controls.text[D::kRightMarginEdit] = "2";
-    controls.text[D::kBottomMarginEdit] = "0.75";
-    controls.text[D::kLeftMarginEdit] = "0.5";
-    controls.index[D::kOrientationList] = 1;
+    controls[D::kTopMarginEdit].text = "1";
+    controls[D::kRightMarginEdit].text = "2";
+    controls[D::kBottomMarginEdit].text = "0.75";
+    controls[D::kLeftMarginEdit].text = "0.5";
+    controls[D::kOrientationList].listIndex = 1;
     dlg.OnOrientationChange();
     EXPECT_FLOAT_EQ(dlg.paperWidth, 11.0f);
     EXPECT_FLOAT_EQ(dlg.paperHeight, 8.5f);
@@ -173,10 +157,10 @@ TEST_F(PrintOptionsTest, OrientationExchangesPaperAndTurnsTheMargins)
 
 TEST_F(PrintOptionsTest, MarkedOnlyNeedsMarkedEntitiesAndButtonsCloseWithTheirResult)
 {
-    EXPECT_FALSE(controls.enabled[D::kMarkedOnlyCheck]);
+    EXPECT_FALSE(controls[D::kMarkedOnlyCheck].enabled);
     dlg.hasMarkedEntities = true;
     dlg.OnInitDialog();
-    EXPECT_TRUE(controls.enabled[D::kMarkedOnlyCheck]);
+    EXPECT_TRUE(controls[D::kMarkedOnlyCheck].enabled);
     dlg.OnPreview();
     EXPECT_TRUE(dlg.IsAccepted());
     EXPECT_EQ(dlg.result, 2);
@@ -201,7 +185,7 @@ TEST(PrintJob, MaximumCopiesAndCopiesValidation)
         dlg.OnInitDialog();
         EXPECT_EQ(dlg.maxCopies, c.maxCopies) << c.driver;
     }
-    FakeControls controls;
+    ControlSet controls;
     CPrintJobDlg dlg;
     EXPECT_EQ(dlg.copies, 0);
     EXPECT_EQ(dlg.printMode, -1);
@@ -209,14 +193,14 @@ TEST(PrintJob, MaximumCopiesAndCopiesValidation)
     dlg.printMode = 2;
     dlg.Attach(&controls);
     dlg.OnInitDialog();
-    EXPECT_EQ(controls.text[CPrintJobDlg::kCopiesEdit], "3");
+    EXPECT_EQ(controls[CPrintJobDlg::kCopiesEdit].text, "3");
     for (const char* bad : {"0", "32001", "x", ""}) {
-        controls.text[CPrintJobDlg::kCopiesEdit] = bad;
+        controls[CPrintJobDlg::kCopiesEdit].text = bad;
         EXPECT_FALSE(dlg.OnOK()) << bad;
     }
-    controls.text[CPrintJobDlg::kCopiesEdit] = "32000";
-    controls.index[CPrintJobDlg::kModeList] = 4;
-    controls.check[CPrintJobDlg::kToFileCheck] = 1;
+    controls[CPrintJobDlg::kCopiesEdit].text = "32000";
+    controls[CPrintJobDlg::kModeList].listIndex = 4;
+    controls[CPrintJobDlg::kToFileCheck].check = 1;
     EXPECT_TRUE(dlg.OnOK());
     EXPECT_EQ(dlg.copies, 32000);
     EXPECT_EQ(dlg.printMode, 4);
