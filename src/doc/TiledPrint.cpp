@@ -3,8 +3,8 @@
 
 #include "display/CTarvHide.h"
 #include "display/CTarvShade.h"
-#include "doc/CMainFrame.h"
 #include "doc/AppStartup.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -122,6 +122,24 @@ struct SavedForPrint {
     double cx, cy, scale, aspect;
     ColorRef background;
 };
+
+// Print marked only: the marked entities in their own colours, as Copy draws them.
+int MarkedOnly(const CTarvDoc& doc)
+{
+    return GetTarvApp().PrintMarkedOnly && doc.HasMarkedEntities() ? 1 : 0;
+}
+
+void DrawForPrint(CTarvDoc& doc, DeviceContext& dc, CTarvView& view, const double* rect)
+{
+    if (!MarkedOnly(doc)) {
+        doc.DrawEntities(dc, view, rect);
+        return;
+    }
+    const std::uint16_t running = doc.GetRunningCommand();
+    doc.SetRunningCommand(57634);
+    doc.DrawEntities(dc, view, rect);
+    doc.SetRunningCommand(running);
+}
 
 int RoundUpCount(float ratio)
 {
@@ -370,7 +388,7 @@ void CTarvView::PlaceForPrint(int px, int py)
 {
     const CTarvApp& app = GetTarvApp();
     double e[4] = {0.0, 0.0, 0.0, 0.0};
-    m_document->GetViewExtents(*this, e, 0);
+    m_document->GetViewExtents(*this, e, MarkedOnly(*m_document));
     const double mid[2] = {(e[0] + e[2]) / 2.0, (e[1] + e[3]) / 2.0};
     PointRecord w;
     ViewXYToWorld(mid, w);
@@ -434,7 +452,7 @@ void CTarvView::OnPrint(DeviceContext& dc, CPrintInfo& info)
     };
     switch (app.PrintMode) {
     case 0:
-        doc->DrawEntities(dc, *this, rect);
+        DrawForPrint(*doc, dc, *this, rect);
         break;
     case 1:
         shade(10014, 0);
@@ -477,7 +495,7 @@ void CTarvView::PrintPanel(DeviceContext& dc, CPrintInfo& info)
     printPanel = page;
     double rect[4];
     RectToDoubleRect(page, rect);
-    m_document->DrawEntities(dc, *this, rect);
+    DrawForPrint(*m_document, dc, *this, rect);
     DrawPanelMarks(dc, page, app.PanelMarks, px, py);
     if (app.PrintPanelNumbers)
         DrawPanelNumber(dc, page, column, row, py);
@@ -590,7 +608,7 @@ void CTarvView::OnFilePrint()
         PrintPageRect(app.PrintMarginLeft, app.PrintMarginTop, app.PrintOffsetX, app.PrintOffsetY,
                       app.PrintableWidth, app.PrintableHeight, px, py);
     double d[4] = {0.0, 0.0, 0.0, 0.0};
-    doc->GetViewExtents(*this, d, 0);
+    doc->GetViewExtents(*this, d, MarkedOnly(*doc));
     const int across = app.PanelsAcross, down = app.PanelsDown;
     bool failed = false;
     DeviceContext* dc = nullptr;

@@ -550,6 +550,26 @@ TEST_F(TiledPrintTest, CancelAndFailedStartRestoreCameraBackgroundAndFrame)
     }
 }
 
+TEST_F(TiledPrintTest, MarkedOnlyPrintsTheMarkedEntitiesInTheirColours)
+{
+    SetTwoByThree();
+    GetTarvApp().PanelsAcross = GetTarvApp().PanelsDown = 1;
+    doc.SetEntityColor(1, 0x0200ff00);
+    doc.SetEntityFlags(1, 1);
+    doc.UpdateMarkedList(1, 1);
+    ASSERT_TRUE(doc.HasMarkedEntities());
+    for (int markedOnly : {0, 1}) {
+        printer.pages.clear();
+        GetTarvApp().PrintMarkedOnly = std::int16_t(markedOnly);
+        view.OnFilePrint();
+        ASSERT_EQ(printer.pages.size(), 1u);
+        const RecordingDC& dc = *printer.pages[0];
+        EXPECT_EQ(HasLine(dc, "SelectPen 0 1 0x020000ff"), markedOnly == 0) << dc.GetLogText();
+        // Printed alone it is drawn in its own colour, not the mark's.
+        EXPECT_EQ(HasLine(dc, "SelectPen 0 1 0x0200ff00"), markedOnly == 1) << dc.GetLogText();
+    }
+}
+
 // Cancel pressed while a page draws: the drawing loop lets it through and the job aborts.
 class CancelWhileDrawing : public EventPump {
 public:
