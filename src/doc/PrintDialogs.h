@@ -2,10 +2,12 @@
 #pragma once
 
 #include "commands/DataExchange.h"
+#include "doc/FrameSeams.h"
 #include "platform/DialogControls.h"
 #include "platform/PrinterPort.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -174,9 +176,6 @@ std::optional<PrinterMeasure> MeasureCurrentPrinter();
 bool RunPrinterSetup();
 
 // ---- the windows of a print, which the shell shows ----
-#include "doc/FrameSeams.h"
-
-#include <memory>
 
 class CTarvView;
 
