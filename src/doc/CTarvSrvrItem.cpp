@@ -1,9 +1,13 @@
 // The server item: the drawing in the host's stream, its extent, its picture.
 #include "doc/CTarvSrvrItem.h"
 
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "platform/ByteIO.h"
+#include "platform/ClipboardPort.h"
+#include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
 
 #include <cmath>
@@ -80,5 +84,18 @@ bool CTarvSrvrItem::OnDraw(DeviceContext& dc)
     dc.SelectClipRegion(nullptr);
     m_doc.DrawEntities(dc, *view, rect);
     dc.SetViewportOrg(previous.x, previous.y);
+    return true;
+}
+
+bool CTarvSrvrItem::OnGetClipboardData()
+{
+    ByteWriter stream;
+    GetMainWindowPort().BeginWaitCursor();
+    CTarvSaveBinary writer(&m_doc);
+    const int written = writer.WriteDrawing(stream, 0);
+    GetMainWindowPort().EndWaitCursor();
+    if (!written)
+        return false;
+    GetClipboardPort().SetContents({{kNativeClipboardFormatName, stream.TakeBytes()}});
     return true;
 }

@@ -23,6 +23,9 @@ public:
     // The content extent in hundredths of a millimetre by the screen's logical inch.
     bool OnGetExtent(DCSize& size, int logicalPixelsPerInch);
     bool OnDraw(DeviceContext& dc);
+    // Puts the drawing (during Copy and Cut its marked entities) on the clipboard in our own
+    // format; a failed write leaves the clipboard as it was.
+    bool OnGetClipboardData();
 
     // The size in pixels, the document's item extent for an empty drawing.
     static DCSize PixelExtent(CTarvDoc& doc);

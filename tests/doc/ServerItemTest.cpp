@@ -2,7 +2,10 @@
 // millimetre without overflow, the picture from the extent's corner, no active view.
 #include <gtest/gtest.h>
 
+#include "doc/CTarvApp.h"
 #include "doc/CTarvSrvrItem.h"
+#include "modelling/CTarvCmdExec.h"
+#include "platform/ClipboardPort.h"
 #include "platform/RecordingDC.h"
 #include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"
@@ -96,6 +99,32 @@ TEST(ServerItem, PictureStartsAtTheExtentsCornerAndNeedsAView)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No Active View!"});
     EXPECT_EQ(messages.BeepCount(), 1);
     EXPECT_TRUE(empty.GetLog().empty());
+}
+
+TEST(ServerItem, CopyGoesThroughTheItemAndMakesNoEmbedding)
+{
+    WholeDrawing drawing;
+    ASSERT_NE(drawing.doc, nullptr);
+    MemoryClipboard clipboard;
+    SetClipboardPort(&clipboard);
+    const PointRecord a[2] = {{0, 0, 0, 1}, {10, 20, 0, 1}};
+    const PointRecord b[2] = {{5, 5, 0, 1}, {30, 40, 0, 1}};
+    drawing.doc->AddEntityWithPoints(1, a, 2, {});
+    drawing.doc->AddEntityWithPoints(1, b, 2, {});
+    drawing.doc->SetEntityFlags(1, 1);
+    drawing.doc->UpdateMarkedList(1, 1);
+    EXPECT_EQ(CTarvCmdExec(*drawing.doc).OnEditCopy(), 1);
+    const auto copied = clipboard.GetData(kNativeClipboardFormatName);
+    SetClipboardPort(nullptr);
+    ASSERT_TRUE(copied);
+    // The copied stream holds the marked line only.
+    WholeDrawing fresh;
+    ASSERT_NE(fresh.doc, nullptr);
+    std::vector<std::uint8_t> stream = *copied;
+    ASSERT_TRUE(CTarvSrvrItem(*fresh.doc).Serialize(stream, false));
+    EXPECT_EQ(fresh.doc->GetEntityCount(), 1);
+    // Copy makes no embedding: prompts and progress stay the drawing's own.
+    EXPECT_FALSE(drawing.doc->hasServerItem);
 }
 
 } // namespace
