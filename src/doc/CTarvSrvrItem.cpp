@@ -9,6 +9,7 @@
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
+#include "platform/MetafileDC.h"
 
 #include <cmath>
 #include <limits>
@@ -77,6 +78,16 @@ bool CTarvSrvrItem::OnDraw(DeviceContext& dc)
     }
     double rect[4] = {0.0, 0.0, 0.0, 0.0};
     m_doc.GetViewExtents(*view, rect, 0);
+    // Copy's picture scales to the host's rectangle: the metafile's window is the extent.
+    auto* metafile = dynamic_cast<MetafileDC*>(&dc);
+    if (metafile && m_doc.IsCopyingSelection()) {
+        metafile->SetWindowOrg(int(rect[0]), int(rect[1]));
+        metafile->SetWindowExt(int(std::fabs(rect[2] - rect[0])),
+                               int(std::fabs(rect[3] - rect[1])));
+        dc.SelectClipRegion(nullptr);
+        m_doc.DrawEntities(dc, *view, rect);
+        return true;
+    }
     // Pixel for pixel from the extent's corner (or the item origin the host set).
     const int x0 = m_doc.itemOriginSet ? m_doc.itemOriginX : int(rect[0]);
     const int y0 = m_doc.itemOriginSet ? m_doc.itemOriginY : int(rect[1]);
@@ -96,6 +107,20 @@ bool CTarvSrvrItem::OnGetClipboardData()
     GetMainWindowPort().EndWaitCursor();
     if (!written)
         return false;
-    GetClipboardPort().SetContents({{kNativeClipboardFormatName, stream.TakeBytes()}});
+    std::vector<ClipboardItem> items = {{kNativeClipboardFormatName, stream.TakeBytes()}};
+    // The picture beside it, drawn by OnDraw into a metafile, when a view shows the drawing.
+    CTarvView* view = CTarvDoc::GetActiveView();
+    if (view && view->GetDocument() == &m_doc) {
+        MetafileDC metafile;
+        OnDraw(metafile);
+        MetafilePicture picture;
+        DCSize extent;
+        OnGetExtent(extent, 96);
+        picture.xExt = extent.cx;
+        picture.yExt = extent.cy;
+        picture.metafile = metafile.Close();
+        items.push_back({kClipboardMetafile, EncodeMetafilePicture(picture)});
+    }
+    GetClipboardPort().SetContents(items);
     return true;
 }

@@ -115,7 +115,12 @@ TEST(ServerItem, CopyGoesThroughTheItemAndMakesNoEmbedding)
     drawing.doc->UpdateMarkedList(1, 1);
     EXPECT_EQ(CTarvCmdExec(*drawing.doc).OnEditCopy(), 1);
     const auto copied = clipboard.GetData(kNativeClipboardFormatName);
+    const auto picture = clipboard.GetMetafilePicture();
     SetClipboardPort(nullptr);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->mappingMode, 8);
+    EXPECT_GT(picture->xExt, 0);
+    EXPECT_GT(picture->metafile.size(), 18u); // the header and records
     ASSERT_TRUE(copied);
     // The copied stream holds the marked line only.
     WholeDrawing fresh;
