@@ -16,6 +16,7 @@
 #include "store/StoreTypes.h"
 #include "store/StringTable.h"
 #include "store/UndoSet.h"
+#include "doc/KeyframeRecord.h"
 #include "doc/NamedViews.h"
 #include "doc/PlacementRecords.h"
 #include "platform/DeviceContext.h"
@@ -563,6 +564,10 @@ public:
     int16_t animationSteps = 0;   // key-frame pane: frames between two key frames
     int16_t animationCurrent = 1; // the current key frame
     int16_t animationCount = 1;   // key frames, frame 0 included
+    // The key-frame block while an animation command runs (empty otherwise) and the
+    // render mode of its template.
+    std::vector<KeyframeRecord> keyframes;
+    int16_t animationMode = 0; // 0 wire frame, 1 shading, 2 hidden line
 
 public:
     // ---- colour, layer and material controls; information and paste ----

@@ -7,10 +7,10 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
 #include "commands/Snaps.h"
+#include "display/Keyframes.h"
 #include "doc/AppSeams.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
@@ -281,7 +281,6 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
     if (doc == nullptr)
         return;
     CMainFrame* frame = GetMainFrame();
-    EngineHooks& hooks = GetEngineHooks();
     if (std::any_of(std::begin(typedFlags), std::end(typedFlags), [](int16_t f) { return f; })) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
         GetPointerPort().SetFocusToView(this);
@@ -458,7 +457,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         if (doc->keyframeAction == 1 || doc->keyframeAction == 2)
             EndCommand(effective, endFlags, flags, *doc);
         else if (doc->keyframeAction == 3)
-            hooks.PreviewAnimation(*doc);
+            PreviewAnimation(*doc);
     } else {
         GetPointerPort().SetFocusToView(this);
     }

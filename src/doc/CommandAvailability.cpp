@@ -12,7 +12,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // Printing
     false, // ImportExport
     false, // Programs
-    false, // Bitmaps
+    true,  // Bitmaps
     false, // Solids
     false, // Dialogs
     true,  // Exports
