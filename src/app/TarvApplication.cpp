@@ -27,6 +27,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
 #include "ui/CPartsListDlg.h"
+#include "ui/XyzImportOptionsDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -39,6 +40,8 @@
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtPointerPort.h"
 #include "platform/qt/QtRasterDC.h"
+#include "platform/qt/QtTimerService.h"
+#include "ui/ProgramWindows.h"
 #include "platform/TextCodec.h"
 #include "resources/Accelerators.h"
 #include "resources/Menus.h"
@@ -142,6 +145,12 @@ QtPartsListDialogs& PartsListDialogs()
     return dialogs;
 }
 
+QtXyzOptionsDialogs& XyzOptionsDialogs()
+{
+    static QtXyzOptionsDialogs dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 TarvApplication::TarvApplication()
@@ -169,7 +178,12 @@ TarvApplication::TarvApplication()
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
     SetPointerPort(m_pointer.get());
+    m_programWindows = std::make_unique<QtProgramWindows>();
+    SetProgramWindowPort(m_programWindows.get());
+    m_timers = std::make_unique<QtTimerService>();
+    SetTimerService(m_timers.get());
     SetPartsListDialogPort(&PartsListDialogs());
+    SetXyzOptionsDialogPort(&XyzOptionsDialogs());
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
@@ -202,7 +216,10 @@ TarvApplication::~TarvApplication()
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
+    SetTimerService(nullptr);
+    SetProgramWindowPort(nullptr);
     SetPartsListDialogPort(nullptr);
+    SetXyzOptionsDialogPort(nullptr);
     SetPointerPort(nullptr);
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);

@@ -24,6 +24,8 @@ class QShortcut;
 class QMessageBox;
 class QTranslator;
 class QtCommandPoster;
+class QtProgramWindows;
+class QtTimerService;
 class QtEventPump;
 class QtFileDialogs;
 class QtMessageSink;
@@ -107,6 +109,8 @@ private:
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;
     std::unique_ptr<QtPointerPort> m_pointer;
+    std::unique_ptr<QtProgramWindows> m_programWindows;
+    std::unique_ptr<QtTimerService> m_timers;
     std::unique_ptr<class QtClipboard> m_clipboard;
     std::unique_ptr<class QtChoosers> m_choosers;
     std::unique_ptr<class QtPrinterPort> m_printer;

@@ -12,6 +12,8 @@
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
 #include "exchange/ImportCommands.h"
+#include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
 #include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
@@ -96,7 +98,7 @@ const CommandDispatchRow kCommandRows[] = {
     {10343, 10344, W::Shading},   {10348, 10348, W::Shading},   {10350, 10350, W::Zoom},
     {10353, 10353, W::Zoom},      {10354, 10355, W::Files},     {10359, 10359, W::Files},
     {10362, 10363, W::Recording}, {10367, 10367, W::Recording}, {10370, 10370, W::RunnerPoints},
-    {10371, 10371, W::Edit},      {10373, 10373, W::Nothing},   {10382, 10382, W::Edit},
+    {10371, 10371, W::Edit},      {10373, 10373, W::RunnerPoints}, {10382, 10382, W::Edit},
     {6152, 6152, W::Edit},        {57634, 57635, W::Edit},      {57643, 57643, W::Undo},
     {57644, 57644, W::Redo},
 };
@@ -127,6 +129,12 @@ CommandWorker BuiltInWorker(W kind)
         return &RunZoomCommand;
     case W::Connect:
         return &RunConnectCommand;
+    case W::Macro:
+        return &RunMacroCommand;
+    case W::RunnerPoints:
+        return &RunRunnerPointsCommand;
+    case W::Recording:
+        return &RunRecordingCommand;
     case W::Solid:
         return &RunSolidCommand;
     case W::Shading:
@@ -229,11 +237,7 @@ void SetCommandWorker(CommandWorkerKind kind, CommandWorker worker)
 void BookPointCommandStep(CTarvDoc& doc, int32_t entitiesBefore)
 {
     doc.SetModifiedFlag(true);
-    for (int32_t i = 0; i < entitiesBefore && i < doc.GetEntityCount(); ++i) {
-        const int16_t age = doc.GetEntityUndoLevel(i);
-        if (age != -1)
-            doc.SetEntityUndoLevel(i, int16_t(age + 1));
-    }
+    doc.AgeEntityUndoLevels(entitiesBefore);
     for (int32_t c = 0; c < doc.GetUndoEntityCount(); ++c)
         doc.SetUndoRecordLevel(c, int16_t(doc.GetUndoRecordLevel(c) + 1));
     for (int32_t i = entitiesBefore; i < doc.GetEntityCount(); ++i)
@@ -281,7 +285,7 @@ int ExecutePointCommand(uint16_t id, CTarvDoc& doc)
     // A command without a builder never becomes an entity of its own id: the step fails.
 
     if (doc.recordingOn && doc.macroRecordingFile)
-        GetEngineHooks().WriteCommandRecord(doc, id);
+        WriteCommandRecord(doc, id);
     if (result == 1) {
         BookPointCommandStep(doc, entitiesBefore);
     } else {
@@ -326,7 +330,7 @@ int ExecuteCommand(uint16_t id, uint32_t arg, CTarvDoc& doc)
             doc.SetModifiedFlag(true);
     }
     if (doc.recordingOn && doc.macroRecordingFile)
-        GetEngineHooks().WriteCommandRecord(doc, id);
+        WriteCommandRecord(doc, id);
     BookCommandStep(doc, id);
     return result;
 }

@@ -16,10 +16,6 @@ class EngineHooks {
 public:
     virtual ~EngineHooks() = default;
 
-    // Macro layer: pending parameters of a playing program; the recorder; the runner waiting.
-    virtual void ApplyMacroParameters(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
-    virtual void WriteCommandRecord(CTarvDoc& doc, uint16_t id) { (void)doc, (void)id; }
-    virtual void ClearRunnerWaiting(CTarvDoc& doc) { (void)doc; }
 
     // The info box shows the selection a PointSelect or DragSelect left.
     virtual void ShowInfoboxForSelection(CTarvDoc& doc) { (void)doc; }

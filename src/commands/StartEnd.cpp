@@ -10,7 +10,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "macro/MacroPlayback.h"
 #include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
 
@@ -87,7 +86,6 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
     const uint16_t flags = uint16_t(startWord & 0xFFFF);
     const uint16_t id = uint16_t(startWord >> 16);
     CMainFrame* frame = GetMainFrame();
-    EngineHooks& hooks = GetEngineHooks();
 
     if (app.AnimationLock != 0) {
         const uint16_t lock = uint16_t(app.AnimationLock);
@@ -131,14 +129,14 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
         GetToolWindowPort().SelectCommandButton(id);
     }
     if (!(flags & StartNoPane)) {
-        hooks.ApplyMacroParameters(doc, id);
+        app.ApplyMacroParameters(doc, id);
         if (id == 10229)
             app.ZoomType = 0;
         if (const PaneRow* row = FindPaneRow(id)) {
             DestroyPane(doc);
             doc.commandPane = CreateCommandPane(doc, id, row->templateId);
         }
-        ApplyMacroPoints(doc, id);
+        app.ApplyMacroPoints(doc, id);
     }
     if (doc.commandPane == nullptr) {
         if (CTarvView* view = ActiveViewOf(doc)) {

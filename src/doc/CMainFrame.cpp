@@ -10,7 +10,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "macro/VelmacroRunner.h"
 #include "platform/CNumbers.h"
+#include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "platform/ToolWindowPort.h"
@@ -192,7 +194,14 @@ void CMainFrame::OnDestroy()
 void CMainFrame::OnCommand(std::uint16_t id, std::uint32_t lParam)
 {
     m_commandSource = std::int16_t(lParam >> 16);
+    // The runner must know which of its posted commands is being delivered.
+    VelmacroRunner* runner =
+        m_commandSource == CMDSRC_MACRO && m_activeDoc ? m_activeDoc->attachedRunner : nullptr;
+    if (runner)
+        runner->BeginDelivery(id);
     RouteDocumentCommand(m_activeView, id, m_commandSource);
+    if (runner && m_activeDoc && m_activeDoc->attachedRunner == runner)
+        runner->EndDelivery();
 }
 
 void CMainFrame::OnSetMessageString(unsigned id)
@@ -349,7 +358,9 @@ void ShowCommandPrompt(CMainFrame* frame, int id, const char* text)
     if (shown == g_lastPromptId)
         return;
     g_lastPromptId = shown;
-    if (*found == "?")
+    if (*found == "?" && id == 10370) // the points a program asks for: its own prompt
+        frame->OnSetMessageText(frame->m_programPrompt);
+    else if (*found == "?")
         frame->OnSetMessageText(CMainFrame::EmptyPromptText());
     else
         frame->OnSetMessageString(unsigned(shown));

@@ -11,6 +11,7 @@
 #include "platform/FontService.h"
 #include "store/StoreTypes.h"
 
+class CTarvDoc;
 class ProgressFieldHost;
 
 // The font new texts start with: "Arial", regular.
@@ -297,6 +298,23 @@ public:
     int StartShow = 0;
     bool StartRestoreMaximized = false;
     bool StartPlaced = false; // the main window was placed from the profile this run
+
+    // ---- macro parameters and points of a running command ----
+    struct MacroParameter {
+        std::uint16_t keyword = 0;
+        std::string text; // at most 199 characters
+    };
+    static constexpr std::size_t kMaxMacroPoints = 200;
+    std::vector<MacroParameter> MacroParameters;
+    std::vector<PointRecord> MacroPoints;
+    PointRecord PlaybackOrigin;     // recorded points are relative to it
+    std::int16_t ProgramRunning = 0; // SYS(36)
+    void AddMacroParameter(std::uint16_t keyword, const std::string& text);
+    void AddMacroPoint(std::uint16_t keyword, const std::string& text);
+    void FreeMacroParameters() { MacroParameters.clear(); }
+    void FreeMacroPoints() { MacroPoints.clear(); }
+    void ApplyMacroParameters(CTarvDoc& doc, std::uint16_t id);
+    void ApplyMacroPoints(CTarvDoc& doc, std::uint16_t id);
 };
 
 // The one application object.

@@ -3,6 +3,8 @@
 #include "commands/CommandPane.h"
 
 #include "commands/EngineHooks.h"
+#include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
 #include "platform/MessageSink.h"
 #include "platform/ToolWindowPort.h"
 #include "resources/ResourceData.h"
@@ -31,6 +33,8 @@ CTarvDoc::CTarvDoc(const StorePageSizes& pageSizes)
 
 CTarvDoc::~CTarvDoc()
 {
+    EndDocumentProgram(*this); // its files close, its text window goes
+    StopMacroRecording(*this);
     // A drawing closed while a command with a pane runs takes the pane with it.
     if (commandPane != nullptr) {
         CCommandPane* pane = commandPane;

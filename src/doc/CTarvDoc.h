@@ -119,6 +119,8 @@ public:
     int SetEntitySmooth(int32_t entity, uint8_t smooth);
     int16_t GetEntityUndoLevel(int32_t entity) const { return Entity(entity).undoAge; }
     int SetEntityUndoLevel(int32_t entity, int16_t age);
+    // Every entity below count one command older (age -1 stays), page by page.
+    void AgeEntityUndoLevels(int32_t count);
     int GetEntityRedoMark(int32_t entity) const { return Entity(entity).redoMark; }
     int SetEntityRedoMark(int32_t entity, uint8_t mark);
     // The buffer holds 256 characters.
@@ -442,6 +444,7 @@ public:
     int16_t paletteCreated = 0;
     int16_t recordingOn = 0;
     void* macroRecordingFile = nullptr;
+    int16_t recordingPaused = 0;
     int16_t printRunning = 0;
     std::array<DocumentLight, 8> lights{};
     NamedView documentCamera{};       // the camera an embedded drawing brings along
@@ -492,6 +495,8 @@ public:
     void OnUpdateEditRedo(struct CCmdUI& ui);
     void OnSnapGrid(); // 10212: the cursor grid on or off
     void OnUpdateSnapGrid(struct CCmdUI& ui);
+    // 10369: a level of a command the attached runner posted was entered.
+    void OnRunnerStarted();
     // Selection and edit commands (their map is CTarvDocEditCommands.cpp's).
     void OnSelectDel();      // 10111
     void OnOrigin();         // 10127
@@ -578,7 +583,6 @@ public:
     void OnDrawingInfo(); // 10042
     // Places the clipboard's entities at the entered points (the Paste command's point).
     void PasteClipboardData(const PointRecord* points, int count);
-    int16_t recordingPaused = 0;
 
 public:
     // ---- binary drawing files ----

@@ -16,6 +16,7 @@
 #include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
 #include "doc/DocCommandTable.h"
+#include "macro/MacroPlayback.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -59,10 +60,10 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
 };
 
 // The document's tables: this file's and the selection and edit, snap, mesh, drawing and
-// shading commands'.
+// shading commands', and the runner's message.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
     kDocumentCommands, GetEditCommandMap(), GetSnapCommandMap(), GetMeshCommandMap(),
-    GetDrawingCommandMap(), GetShadeCommandMap()};
+    GetDrawingCommandMap(), GetShadeCommandMap(), GetMacroCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {
@@ -294,7 +295,6 @@ void CTarvDoc::OnEnterKey()
 
 void CTarvDoc::OnEscape()
 {
-    EngineHooks& hooks = GetEngineHooks();
     CMainFrame* frame = GetMainFrame();
     CTarvView* view = ActiveViewOf(*this);
     // Escape in the command pane acts as in the view.
@@ -343,7 +343,7 @@ void CTarvDoc::OnEscape()
     }
     if (running != 0 && running != kCmdSelectMode) {
         if (stack.count > 0 && (stack.Top().flags & LevelPlayback))
-            hooks.ClearRunnerWaiting(*this);
+            ClearRunnerWaiting(*this);
         if (view)
             DrawRubberBand(running, view->cursorPoint, 0, *view);
         EndCommand(0, EndDropLevel, 0, *this);

@@ -8,3 +8,4 @@ class CTarvDoc;
 const MessageMapEntry<CTarvDoc>* GetEditCommandMap();
 // Texts, arrows, dimensions and the small edit commands.
 const MessageMapEntry<CTarvDoc>* GetDrawingCommandMap();
+const MessageMapEntry<CTarvDoc>* GetMacroCommandMap();

@@ -1,4 +1,5 @@
 // CTarvDoc: the entity store (pages, adding, reading, single fields).
+#include <algorithm>
 #include <cstring>
 
 #include "doc/CMainFrame.h"
@@ -229,6 +230,14 @@ int CTarvDoc::SetEntityUndoLevel(int32_t entity, int16_t age)
 {
     Entity(entity).undoAge = age;
     return 1;
+}
+
+void CTarvDoc::AgeEntityUndoLevels(int32_t count)
+{
+    entities_.ForEach(0, std::min(count, entityCount_), [](EntityRecord& e) {
+        if (e.undoAge != -1)
+            ++e.undoAge;
+    });
 }
 
 int CTarvDoc::SetEntityRedoMark(int32_t entity, uint8_t mark)

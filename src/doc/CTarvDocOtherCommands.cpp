@@ -2,6 +2,7 @@
 // the 2-D and constant cursor modes, the grids, the window layout, program buttons, the
 // drawing information and discarding typed coordinates.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "commands/CommandEngine.h"
@@ -13,6 +14,7 @@
 #include "doc/CTarvZoom.h"
 #include "doc/DocCommandTable.h"
 #include "platform/MessageSink.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -117,7 +119,12 @@ void OnProgramButton(CTarvDoc& doc, uint16_t id)
     StartWith(doc, 10123, 8);
     char name[16];
     std::snprintf(name, sizeof name, "BASIC-%c.VMC", id == 10010 ? 'A' : char('0' + id - 10000));
-    doc.SetParameterLine(name);
+    // The program directory, not wherever the program happened to start; any letter case.
+    const std::string& directory = GetTarvApp().VelmacroDir;
+    std::string path = directory.empty() ? std::string(name) : directory + "/" + name;
+    if (std::optional<std::string> found = FindFileIgnoringCase(path))
+        path = *found;
+    doc.SetParameterLine(path.substr(0, 255).c_str());
     EndCommand(10123, EndExecute, 0, doc);
 }
 

@@ -12,16 +12,13 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocCommandTable.h"
+#include "exchange/CTvImport.h"
 #include "files/BinaryDrawingFile.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
 
 namespace {
-
-// Metafiles and texts are placed by the importer; until it is in the program only the
-// drawing's own format is pasted.
-constexpr bool kPasteForeignFormats = false;
 
 constexpr int kMmIsotropic = 7;
 constexpr int kMmAnisotropic = 8;
@@ -88,8 +85,8 @@ bool CanPasteClipboard()
     ClipboardPort& clipboard = GetClipboardPort();
     if (clipboard.IsFormatAvailable(kNativeClipboardFormatName))
         return true;
-    return kPasteForeignFormats && (clipboard.IsFormatAvailable(kClipboardMetafile) ||
-                                    clipboard.IsFormatAvailable(kClipboardText));
+    return clipboard.IsFormatAvailable(kClipboardMetafile) ||
+           clipboard.IsFormatAvailable(kClipboardText);
 }
 
 void OnPaste(CTarvDoc& doc, uint16_t id)
@@ -118,7 +115,7 @@ void OnPaste(CTarvDoc& doc, uint16_t id)
         anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
         doc.insertAnchors = anchors;
         started = true;
-    } else if (kPasteForeignFormats) {
+    } else {
         if (std::optional<MetafilePicture> picture = clipboard.GetMetafilePicture()) {
             CTarvView* view = ActiveViewOf(doc);
             if (!view)
@@ -130,6 +127,11 @@ void OnPaste(CTarvDoc& doc, uint16_t id)
             anchors.boxMax = PointRecord{pixels.width / unit, pixels.height / unit, 0.0, 1.0};
             anchors.count = 0;
             doc.insertAnchors = anchors;
+            started = true;
+        } else if (clipboard.IsFormatAvailable(kClipboardText)) {
+            StartCommand(doc, MakeStartWord(8, id), app);
+            CTvImport worker(&doc);
+            worker.PasteText(0, 0, nullptr); // measures the block into the paste box
             started = true;
         }
     }
@@ -143,9 +145,19 @@ void CTarvDoc::PasteClipboardData(const PointRecord* points, int count)
 {
     std::optional<std::vector<std::uint8_t>> bytes =
         GetClipboardPort().GetData(kNativeClipboardFormatName);
-    if (!bytes)
-        return; // metafiles and texts are the importer's
     count = points ? std::max(0, std::min(count, 3)) : 0;
+    if (!bytes) {
+        CTvImport worker(this);
+        ClipboardPort& clipboard = GetClipboardPort();
+        if (clipboard.IsFormatAvailable(kClipboardMetafile))
+            worker.PasteMetafile(points, count);
+        else if (clipboard.IsFormatAvailable(kClipboardText))
+            worker.PasteText(1, count, points);
+        else
+            return;
+        SetModifiedFlag(true);
+        return;
+    }
     MainWindowPort& shell = GetMainWindowPort();
     shell.BeginWaitCursor();
     CTarvView* view = ActiveViewOf(*this);

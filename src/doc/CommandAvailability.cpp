@@ -11,11 +11,12 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // HiddenLines
     true,  // Printing
     false, // ImportExport
-    false, // Programs
+    true,  // Programs
     true,  // Bitmaps
     false, // Solids
     false, // Dialogs
     true,  // Exports
+    true,  // PointImports
     true,  // SolidBooleans
 };
 
@@ -33,13 +34,15 @@ const AvailabilityRow kRows[] = {
     {10126, 10126, A::Exports},
     {10320, 10320, A::Exports},
     {10331, 10331, A::Exports},
-    {10340, 10340, A::ImportExport},
-    {10354, 10355, A::ImportExport},
+    {10340, 10340, A::PointImports},
+    {10354, 10354, A::PointImports},
+    {10355, 10355, A::ImportExport},
     {10359, 10359, A::ImportExport},
     {10001, 10010, A::Programs},
     {10123, 10125, A::Programs},
     {10361, 10363, A::Programs},
-    {10365, 10368, A::Programs},
+    {10365, 10367, A::Programs},
+    {10368, 10368, A::Dialogs},
     {10370, 10370, A::Programs},
     {10373, 10373, A::Programs},
     {10316, 10317, A::Bitmaps},

@@ -14,6 +14,7 @@ enum class CommandArea : uint8_t {
     Solids,
     Dialogs,
     Exports, // the DXF and metafile exports and the parts list
+    PointImports, // the metafile and XYZ imports
     SolidBooleans, // add, subtract, intersect, interference, drill
     Count,
 };

@@ -7,6 +7,7 @@
 #include "display/KeyframeTemplates.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvDocMacroCommands.h"
 #include "doc/CTarvView.h"
 #include "doc/CommandAvailability.h"
 #include "platform/CommandRouting.h"
@@ -137,8 +138,8 @@ const DocCommandRow kRows[] = {
     Own(10353, 10353, &OnArrangeWindows, U::None, 0x40),
     // Programs, printing, options, animation: their parts bring the bodies.
     Own(10001, 10010, &OnProgramButton, U::None, 8),
-    Own(10125, 10125, nullptr, U::EnableRunner),
-    Own(10361, 10361, nullptr),
+    Own(10125, 10125, &OnEndProgramCommand, U::EnableRunner),
+    Own(10361, 10361, &OnRunnerContinueCommand),
     Own(10016, 10016, &OnPrintOptions, U::EnableEntity),
     Own(10300, 10300, nullptr),
     Own(10343, 10343, &OnEditAnimation),
@@ -166,7 +167,8 @@ const DocCommandRow kRows[] = {
     Own(10206, 10206, &OnDiscardTyped),
     Own(10208, 10208, &OnSaveBmpCommand, U::EnableEntity),
     Own(10209, 10209, &OnLoadBmpCommand),
-    Own(10365, 10368, nullptr),
+    Own(10365, 10367, &OnRecordingToolCommand),
+    Own(10368, 10368, nullptr),
     // Update rules of commands handled by the older tables.
     Update(10111, 10111, U::EnableMarked),
     Update(10166, 10167, U::EnableMarked),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/Matrix.h"
+#include "platform/ClipboardPort.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
@@ -98,6 +99,36 @@ public:
     std::vector<int32_t> insertMarkers;     // markers read outside block definitions
     std::map<std::string, int32_t> skipped; // entities not converted, by name
     int nestingDepth = 0;
+
+    // ---- metafile, XYZ and clipboard text (WmfImport.cpp, XyzImport.cpp, ClipboardPaste.cpp)
+    int ImportWmf();
+    // A placeable metafile's bytes; 0 when refused (with a message).
+    int ImportWmfBytes(std::string_view bytes, const std::string& path);
+    // Walks a standard metafile (no placeable header) through ConvertWmfRecord; false when
+    // the bytes are no metafile.
+    bool WalkMetafile(std::string_view metafile);
+    int PasteMetafile(const PointRecord* points, int count);
+    int PasteMetafilePicture(const MetafilePicture& picture, const PointRecord* points, int count);
+    int PasteText(int place, int count, const PointRecord* points);
+    int PasteTextBytes(const std::string& text, int place, int count, const PointRecord* points);
+    int ImportXyz();
+    // The points of an XYZ text in the application's mode and size (no options dialog).
+    int ImportXyzBytes(std::string_view text, const std::string& path);
+
+    int16_t wmfMode = 1; // 1 file, 2 paste
+    double sourceOrigin[2] = {0.0, 0.0};
+    double sourceExtent[2] = {100.0, 100.0};
+    double targetOrigin[2] = {0.0, 0.0};
+    double targetExtent[2] = {100.0, 100.0};
+    uint16_t textAlign = 0;
+    double textAngle = 0.0;
+    double textHeight = 16.0;
+    int pathCount = 0;
+    bool pathOpen = false;
+    int64_t metafileSize = 0; // words
+    int64_t sizeDone = 0;
+    int64_t sizeSinceUpdate = 0;
+    int32_t refused = 0; // entities the store refused
 };
 
 // The DXF reader's steps (DxfReader.cpp, DxfEntities.cpp, DxfPolylines.cpp, DxfBlocks.cpp,
@@ -152,6 +183,20 @@ int DxfInteger(CTvImport& w, int lo, int hi, int& out);
 int AddDxfEntity(CTvImport& w, uint16_t type, const PointRecord* points, int count,
                  std::string text = std::string());
 bool DxfValueIs(const CTvImport& w, std::string_view keyword);
+
+// One metafile record: its size in words, function number and parameter words.
+struct WmfRecordView {
+    uint16_t function = 0;
+    const unsigned char* params = nullptr;
+    int64_t paramCount = 0; // words
+    int16_t Param(int64_t i) const
+    {
+        return int16_t(uint16_t(params[2 * i] | (params[2 * i + 1] << 8)));
+    }
+    uint16_t Word(int64_t i) const { return uint16_t(Param(i)); }
+};
+// Converts one record (file mode 1, paste mode 2); 0 stops the walk (cancel).
+int ConvertWmfRecord(const WmfRecordView& record, CTvImport& w);
 
 // Entity type codes the importers make.
 enum : uint16_t {

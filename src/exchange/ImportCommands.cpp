@@ -43,6 +43,36 @@ int RunDxfImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
     return result;
 }
 
+int RunWmfImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    int result = 0;
+    {
+        CTvImport worker(&doc);
+        result = worker.ImportWmf();
+    }
+    if (result)
+        RedrawAfterImport(doc);
+    return result;
+}
+
+int RunXyzImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    // Started without a macro's parameters, XyzIn asks for its options each time.
+    char parameter[256] = {};
+    if (!doc.GetParameterLine(parameter)) {
+        GetTarvApp().XyzInSize = 0.0;
+        GetTarvApp().XyzInType = 0;
+    }
+    int result = 0;
+    {
+        CTvImport worker(&doc);
+        result = worker.ImportXyz();
+    }
+    if (result)
+        RedrawAfterImport(doc);
+    return result;
+}
+
 int RunDxfExport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
 {
     CTvExport worker(doc);
@@ -73,6 +103,8 @@ constexpr FilesRow kFilesRows[] = {
     {10331, &RunDxfExport},
     {10332, &RunDxfImport},
     {10066, &RunHpglImport},
+    {10340, &RunWmfImport},
+    {10354, &RunXyzImport},
 };
 
 } // namespace

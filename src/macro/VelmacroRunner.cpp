@@ -1,6 +1,7 @@
 // The program runner: loading into the line store, the run loop, errors and resetting.
 #include "macro/VelmacroRunner.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "macro/CountedString.h"
@@ -40,6 +41,7 @@ VelmacroRunner::VelmacroRunner(CMacroHost* host, CMacroStatementHandler* handler
 
 VelmacroRunner::~VelmacroRunner()
 {
+    KillWatchdog();
     CloseFileSlots();
 }
 
@@ -237,13 +239,21 @@ void VelmacroRunner::RunProgramLoop()
     if (State != kStateRunning)
         return;
     std::string line;
+    auto lastLook = std::chrono::steady_clock::now();
     for (;;) {
         int result = kResultNext;
         m_errorCaught = false;
         while (CurrentLine < LineCount() && AbortFlag == 0) {
             m_errorCaught = false;
             EventPump& pump = GetEventPump();
-            if (pump.IsAbortRequested()) {
+            // Looking into the queue costs a pass of the toolkit: every 50 ms is enough.
+            const auto now = std::chrono::steady_clock::now();
+            bool escape = pump.IsAbortRequested();
+            if (!escape && now - lastLook >= std::chrono::milliseconds(50)) {
+                lastLook = now;
+                escape = pump.PollEscape();
+            }
+            if (escape) {
                 pump.ClearAbort();
                 result = kResultEnd;
                 break;
@@ -271,6 +281,8 @@ void VelmacroRunner::RunProgramLoop()
 
 void VelmacroRunner::EndRun()
 {
+    KillWatchdog();
+    m_awaiting = false;
     if (m_handler != nullptr)
         m_handler->EndRun(*this);
     ClearVariables(false);

@@ -13,6 +13,7 @@
 #include "macro/MacroLoader.h"
 #include "macro/MacroStorage.h"
 #include "macro/MacroTables.h"
+#include "store/StoreTypes.h"
 
 // One scanned expression: token kinds from index 1, with each token's operator character,
 // numeric constant (or function code) and text.
@@ -131,6 +132,32 @@ public:
     void ResetLabels();
     void CloseFileSlots();
 
+    // ---- commands of the drawing ----
+    // Posts command id (name null) or the named command with the section that follows the
+    // current line; 1 when posted, 0 otherwise.
+    int RunNamedCommand(const char* name, std::uint16_t id);
+    // The watchdog gave up on the posted command.
+    void OnTimer();
+    // A level of a command this runner posted was entered (id: the level's command).
+    void OnCommandStarted(std::uint16_t id);
+    // A posted command ended, or the start: go on.
+    void OnContinue();
+    // The frame delivers a command with the macro's source word, and has delivered it.
+    void BeginDelivery(std::uint16_t id);
+    void EndDelivery();
+    // Escape dropped the command the program waits for: the Escape was the command's.
+    void ClearWaiting();
+    bool IsWaitingForCommand() const { return m_awaiting; }
+    int WatchdogTimerId() const { return m_timerId; }
+
+    // What the runner owns besides itself (the services of its document).
+    std::unique_ptr<CMacroStatementHandler> OwnedServices;
+    int WatchdogFlag = 0;
+    std::string CommandText;
+    // The points of the last SETPOINT and the number it asked for.
+    std::vector<PointRecord> ProgramPoints;
+    int PointsWanted = 0;
+
     // ---- runner fields ----
     int State = kStateIdle;
     int CurrentLine = 0;
@@ -200,6 +227,19 @@ private:
     bool ReduceToOpen(bool stopAtComma);
     std::size_t OperandFloor() const;
 
+    void ArmWatchdog(std::uint16_t id);
+    void KillWatchdog();
+    int m_timerId = 0;
+    bool m_awaiting = false;          // a posted command has not ended yet
+    std::uint16_t m_postedId = 0;
+    std::vector<std::uint16_t> m_givenUp; // posted commands the watchdog gave up on
+    int m_lateRunning = 0;                // of those, started late and not ended yet
+    bool m_delivered = false;             // the awaited command has reached the frame
+    bool m_deliveringLate = false;        // a given-up command is being delivered now
+    int m_nestedDeliveries = 0;
+    std::vector<std::uint16_t> m_heldParameterKeys; // what the late command must not take
+    std::vector<std::string> m_heldParameterTexts;
+    std::vector<PointRecord> m_heldPoints;
     CMacroHost* m_host;
     CMacroStatementHandler* m_handler;
     CProgramLauncher* m_launcher;

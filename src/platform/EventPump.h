@@ -11,6 +11,9 @@ public:
     // True once Escape was pressed since the last ClearAbort.
     virtual bool IsAbortRequested() = 0;
     virtual void ClearAbort() = 0;
+    // Looks for an Escape waiting in the queue without running anything else: what arrives
+    // meanwhile is held and runs once the caller has returned to the event loop.
+    virtual bool PollEscape() { return IsAbortRequested(); }
 };
 
 EventPump& GetEventPump();

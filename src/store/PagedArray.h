@@ -112,6 +112,23 @@ public:
         }
     }
 
+    // Calls f on each of n records from index first, page by page (records come to life).
+    template <typename F> void ForEach(int32_t first, int32_t n, F f)
+    {
+        while (n > 0) {
+            const int32_t slot = first % pageSize_;
+            const int32_t run = std::min<int32_t>(n, pageSize_ - slot);
+            Page& page = pages_[first / pageSize_];
+            if (slot + run > page.built)
+                Build(page, slot + run);
+            T* records = page.records.get() + slot;
+            for (int32_t i = 0; i < run; ++i)
+                f(records[i]);
+            first += run;
+            n -= run;
+        }
+    }
+
     // Moves n records from index from down to index to (to <= from), overlapping allowed.
     void MoveDown(int32_t to, int32_t from, int32_t n)
     {

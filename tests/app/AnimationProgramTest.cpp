@@ -2,6 +2,8 @@
 // pictures, the slides made at once and the list played; a drawing closed mid-definition.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 
 #include <filesystem>
@@ -60,7 +62,11 @@ class AnimationProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(testing::TempDir()) / "tarv-anim-program";
+        // Each test its own folder: ctest runs the tests of this file side by side.
+        dir = fs::path(testing::TempDir()) /
+              ("tarv-anim-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         ASSERT_TRUE(program.Start(""));

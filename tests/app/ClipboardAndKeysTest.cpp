@@ -134,9 +134,9 @@ TEST_F(ClipboardAndKeysTest, ForeignBytesUnderOurTypeStartNothing)
     doc->PasteClipboardData(nullptr, 0);
     EXPECT_EQ(doc->GetEntityCount(), 0);
 
-    // Text alone does not enable Paste until texts are imported.
+    // Text alone enables Paste: texts from other programs are placed as text entities.
     QGuiApplication::clipboard()->setText("Hallo");
-    EXPECT_FALSE(QueryDocumentCommand(&widget->View(), 57637).enabled);
+    EXPECT_TRUE(QueryDocumentCommand(&widget->View(), 57637).enabled);
 }
 
 TEST_F(ClipboardAndKeysTest, KeysOnTheViewWidgetReachTheViewsCommands)

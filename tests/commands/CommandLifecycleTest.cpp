@@ -7,6 +7,7 @@
 #include "commands/Feedback.h"
 #include "display/Keyframes.h"
 #include "resources/Strings.h"
+#include "support/FakeEventPump.h"
 
 namespace {
 
@@ -302,11 +303,17 @@ TEST_F(LifecycleTest, CopyCommandLevelOnAnEmptyStack)
 TEST_F(LifecycleTest, ShadeWithoutPaneLeavesMacroParametersAlone)
 {
     hooks.makePanes = true;
+    frame.m_commandSource = CMDSRC_MACRO;
+    CTarvApp& app = GetTarvApp();
+    app.FreeMacroParameters();
+    app.AddMacroParameter(41001, "255, 0, 0");
     Start(10013, 0x0408);
     EXPECT_EQ(doc.commandPane, nullptr);
-    EXPECT_EQ(hooks.macroParameters, 0);
+    EXPECT_EQ(app.MacroParameters.size(), 1u);
     Start(kCmdLine, StartCompletesRunning);
-    EXPECT_EQ(hooks.macroParameters, 1);
+    EXPECT_TRUE(app.MacroParameters.empty());
+    EXPECT_EQ(app.CurrentColor, 0x020000FFu);
+    frame.m_commandSource = 0;
 }
 
 TEST_F(LifecycleTest, ZoomResetsItsPermanentChoiceZoomStaticKeepsIt)
@@ -416,11 +423,14 @@ TEST_F(LifecycleTest, RunnerHearsOnceForEachCommandItPostedAlsoWhenNested)
 
 TEST_F(LifecycleTest, EscapeOnAPlaybackLevelClearsTheRunnerWaiting)
 {
+    FakeEventPump pump;
+    doc.attachedRunner = &runner;
     frame.m_commandSource = 4;
     Start(kCmdLine, StartCompletesRunning);
     frame.m_commandSource = 0;
+    pump.SetAbort(true); // the Escape the toolkit saw
     doc.OnEscape();
-    EXPECT_EQ(hooks.runnerWaitingCleared, 1);
+    EXPECT_FALSE(pump.IsAbortRequested()); // it was the command's, not the program's
 }
 
 // ---- the animation lock ----

@@ -446,7 +446,8 @@ TEST(DispatchTables, EveryCommandDispatchRow)
 
     EXPECT_EQ(FindCommandDispatchRow(57643)->kind, CommandWorkerKind::Undo);
     EXPECT_EQ(FindCommandDispatchRow(57644)->kind, CommandWorkerKind::Redo);
-    EXPECT_EQ(FindCommandDispatchRow(10373)->kind, CommandWorkerKind::Nothing);
+    // The start point of a macro becomes its playback origin.
+    EXPECT_EQ(FindCommandDispatchRow(10373)->kind, CommandWorkerKind::RunnerPoints);
     EXPECT_EQ(FindCommandDispatchRow(10370)->kind, CommandWorkerKind::RunnerPoints);
     EXPECT_EQ(FindCommandDispatchRow(10005)->kind, CommandWorkerKind::Macro);
     EXPECT_EQ(FindCommandDispatchRow(10025), nullptr);

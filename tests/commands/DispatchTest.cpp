@@ -2,7 +2,11 @@
 // command, the ageing after commands without points, Undo and Redo.
 #include "EngineFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "commands/Dispatch.h"
+#include "macro/MacroRecorder.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -93,17 +97,26 @@ TEST_F(DispatchTest, CommandsWithoutABuilderFailCleanly)
 
 TEST_F(DispatchTest, RecordingWritesTheCommandWhetherItSucceededOrNot)
 {
-    int dummy = 0;
-    doc.recordingOn = 1;
-    doc.macroRecordingFile = &dummy;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tarv-dispatch-record.t3m").string();
+    GetTarvApp().RecordParameters = 0;
+    ASSERT_EQ(StartMacroRecordingTo(doc, path), 1);
     Level(10029, {P(0, 0), P(1, 1)});
     ExecutePointCommand(10029, doc);
     Level(kCmdLine, {P(0, 0), P(1, 1)});
     ExecutePointCommand(kCmdLine, doc);
-    ExecuteCommand(10500, 0, doc);
-    EXPECT_EQ(hooks.recorded, (std::vector<uint16_t>{10029, kCmdLine, 10500}));
-    doc.recordingOn = 0;
-    doc.macroRecordingFile = nullptr;
+    ExecuteCommand(10500, 0, doc); // no keyword: no section
+    ASSERT_EQ(StopMacroRecording(doc), 1);
+    GetTarvApp().RecordParameters = 1;
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> keywords;
+    for (std::size_t at = text.find('>'); at != std::string::npos; at = text.find("\n>", at)) {
+        at += text[at] == '>' ? 1 : 2;
+        keywords.push_back(text.substr(at, text.find('\n', at) - at));
+    }
+    EXPECT_EQ(keywords, (std::vector<std::string>{"Box", "Line"}));
+    std::filesystem::remove(path);
 }
 
 TEST_F(DispatchTest, CommandWithoutARowReturnsZeroAndStillAges)

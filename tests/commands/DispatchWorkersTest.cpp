@@ -3,6 +3,10 @@
 // modified after the commands that change entities.
 #include "EngineFixture.h"
 
+#include <filesystem>
+
+#include "macro/MacroRecorder.h"
+
 #include "commands/Dispatch.h"
 #include "modelling/CTarvCmdExec.h"
 
@@ -87,15 +91,16 @@ TEST_F(DispatchWorkersTest, IdWithoutARowReturnsZeroYetRecordsAndAges)
 {
     const int32_t e = Line(0);
     doc.SetEntityUndoLevel(e, 0);
-    int dummy = 0;
-    doc.recordingOn = 1;
-    doc.macroRecordingFile = &dummy;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tarv-workers-record.t3m").string();
+    ASSERT_EQ(StartMacroRecordingTo(doc, path), 1);
     EXPECT_EQ(Run(10500, {}), 0);
-    ASSERT_FALSE(hooks.recorded.empty());
-    EXPECT_EQ(hooks.recorded.back(), 10500);
+    EXPECT_EQ(doc.recordingOn, 1); // still recording; the id has no keyword to write
     EXPECT_EQ(doc.GetEntityUndoLevel(e), 1);
     EXPECT_EQ(doc.GetUndoAvailable(), 1);
     EXPECT_FALSE(doc.IsModified());
+    StopMacroRecording(doc);
+    std::filesystem::remove(path);
 }
 
 TEST_F(DispatchWorkersTest, ChangedDrawingsAreModifiedCopiedOnesNot)

@@ -25,21 +25,15 @@
 class RecordingHooks : public EngineHooks, public NoToolWindows {
 public:
     void SelectCommandButton(uint16_t id) override { pressed.push_back(id); }
-    void ClearRunnerWaiting(CTarvDoc&) override { ++runnerWaitingCleared; }
-    void WriteCommandRecord(CTarvDoc&, uint16_t id) override { recorded.push_back(id); }
-    void ApplyMacroParameters(CTarvDoc&, uint16_t) override { ++macroParameters; }
     void ResetCommandButtons() override { ++buttonResets; }
     void ReleaseFlyoutButton() override { ++flyoutReleases; }
     void ReleaseSnapButton() override { ++snapReleases; }
     PaneWindow* CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl) override;
 
-    int runnerWaitingCleared = 0;
-    int macroParameters = 0;
     int buttonResets = 0;
     int flyoutReleases = 0;
     int snapReleases = 0;
     std::vector<uint16_t> pressed;
-    std::vector<uint16_t> recorded;
     bool makePanes = false;
     int panesMade = 0;
     int panesStored = 0;

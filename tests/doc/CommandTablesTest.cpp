@@ -173,10 +173,8 @@ TEST(CommandTablesTest, GreyedCommandsAreDisabledAndDoNothing)
     const PointRecord line[2] = {{0, 0, 0, 1}, {10, 0, 0, 1}};
     doc.AddEntityWithPoints(1, line, 2, std::string());
     const std::vector<uint16_t> greyed = {
-        10340, 10354, 10355,
-        10359, 10001, 10010, 10123, 10124, 10125, 10361, 10362, 10363, 10365, 10368, 10370,
-        10373, 10305, 10307, 10313, 10324, 10327, 10000, 10051, 10300, 6150,  6346,  6045,
-        6048,  6054};
+        10355, 10359, 10368, 10305, 10307, 10313, 10324, 10327, 10000, 10051, 10300, 6150,
+        6346,  6045,  6048,  6054};
     for (uint16_t id : greyed) {
         ASSERT_NE(FindGreyedCommand(id), nullptr) << id;
         const CCmdUI ui = QueryDocumentCommand(&drawing.View(0), id);

@@ -51,6 +51,14 @@ public:
         return m_abort;
     }
     void ClearAbort() override { m_abort = false; }
+    // A look into the queue counts as a pump: a scripted Escape arrives through it.
+    bool PollEscape() override
+    {
+        ++m_escapePolls;
+        PumpPendingEvents();
+        return m_abort;
+    }
+    int EscapePolls() const { return m_escapePolls; }
 
 private:
     void UpdateAbort()
@@ -68,4 +76,5 @@ private:
     int m_pumps = 0;
     int m_clickQuestions = 0;
     int m_abortQuestions = 0;
+    int m_escapePolls = 0;
 };

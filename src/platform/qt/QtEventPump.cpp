@@ -1,6 +1,7 @@
 // The Qt event pump: bounded processEvents, click holding for views, Escape watching.
 #include "platform/qt/QtEventPump.h"
 
+#include "platform/qt/QtCommandPoster.h"
 #include "platform/qt/QtViewRegistry.h"
 
 #include <QAbstractEventDispatcher>
@@ -52,6 +53,19 @@ void QtEventPump::ClearAbort()
     m_abort = false;
 }
 
+bool QtEventPump::PollEscape()
+{
+    const bool wasHolding = QtCommandPoster::IsHolding();
+    QtCommandPoster::SetHolding(true);
+    m_holdAll = true;
+    ++m_pumpDepth;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --m_pumpDepth;
+    m_holdAll = false;
+    QtCommandPoster::SetHolding(wasHolding);
+    return m_abort;
+}
+
 void QtEventPump::ReleaseHeldClicks()
 {
     std::vector<Held> held = std::move(m_held);
@@ -61,7 +75,7 @@ void QtEventPump::ReleaseHeldClicks()
     for (Held& h : held) {
         if (h.receiver.isNull())
             continue; // the view has gone, and its clicks with it
-        QMouseEvent* event = h.event.release();
+        QEvent* event = h.event.release();
         m_released.push_back(event);
         QCoreApplication::postEvent(h.receiver, event);
     }
@@ -72,6 +86,23 @@ bool QtEventPump::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_abort = true;
+    if (m_holdAll) {
+        if (type == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut fires while a program runs its lines
+            return true;
+        }
+        const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                           type == QEvent::MouseButtonPress ||
+                           type == QEvent::MouseButtonRelease ||
+                           type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+        if (input && std::find(m_released.begin(), m_released.end(), event) == m_released.end()) {
+            if (type == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                return true; // the program's Escape
+            m_held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick)
         return false;
@@ -88,6 +119,6 @@ bool QtEventPump::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type != QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
         m_clickWaiting = true;
-    m_held.push_back({watched, std::unique_ptr<QMouseEvent>(mouse->clone())});
+    m_held.push_back({watched, std::unique_ptr<QEvent>(mouse->clone())});
     return true;
 }

@@ -25,6 +25,9 @@ public:
     bool IsLeftClickWaiting() override;
     bool IsAbortRequested() override;
     void ClearAbort() override;
+    // One pass of the queue in which every key and button press is held for later (an
+    // Escape is taken as the abort word) and posted commands wait.
+    bool PollEscape() override;
 
     // Delivers the held clicks now (also happens by itself when the loop goes idle).
     void ReleaseHeldClicks();
@@ -35,13 +38,14 @@ protected:
 private:
     struct Held {
         QPointer<QObject> receiver;
-        std::unique_ptr<QMouseEvent> event;
+        std::unique_ptr<QEvent> event;
     };
 
     int m_maxMilliseconds;
     int m_pumpDepth = 0;
     bool m_clickWaiting = false;
     bool m_abort = false;
+    bool m_holdAll = false;
     std::vector<Held> m_held;
     std::vector<const QEvent*> m_released; // re-posted by us: let through
 };

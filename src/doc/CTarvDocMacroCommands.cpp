@@ -1,0 +1,61 @@
+// The document's program and recording commands: End program, the runner's messages (10369
+// by the map, 10361 by the command table) and the recording tool box's buttons.
+#include "doc/CTarvDocMacroCommands.h"
+
+#include "doc/CTarvDoc.h"
+
+#include "commands/CommandEngine.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDocEditCommands.h"
+#include "macro/MacroPlayback.h"
+#include "macro/VelmacroRunner.h"
+#include "platform/CommandRouting.h"
+
+namespace {
+
+// 10369 is sent while a level is entered: it needs no table row of its own.
+const MessageMapEntry<CTarvDoc> kMacroCommands[] = {
+    OnCommand<CTarvDoc>(10369, &CTarvDoc::OnRunnerStarted),
+    MessageMapEnd<CTarvDoc>(),
+};
+
+void StartAndEnd(CTarvDoc& doc, uint16_t id)
+{
+    StartCommand(doc, MakeStartWord(StartCompletesRunning, id), GetTarvApp());
+    EndCommand(id, EndExecute, 0, doc);
+}
+
+} // namespace
+
+const MessageMapEntry<CTarvDoc>* GetMacroCommandMap()
+{
+    return kMacroCommands;
+}
+
+void OnEndProgramCommand(CTarvDoc& doc, std::uint16_t)
+{
+    EndDocumentProgram(doc);
+    StartAndEnd(doc, 10125);
+}
+
+void OnRunnerContinueCommand(CTarvDoc& doc, std::uint16_t)
+{
+    if (doc.attachedRunner != nullptr)
+        doc.attachedRunner->OnContinue();
+}
+
+void CTarvDoc::OnRunnerStarted()
+{
+    if (attachedRunner != nullptr)
+        attachedRunner->OnCommandStarted(GetRunningCommand());
+}
+
+void OnRecordingToolCommand(CTarvDoc& doc, std::uint16_t id)
+{
+    if (id == 10365)
+        doc.recordingPaused = 0;
+    else if (id == 10366)
+        doc.recordingPaused = 1;
+    else if (id == 10367)
+        StartAndEnd(doc, 10367);
+}
