@@ -10,6 +10,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     clang libclang-rt-dev
     locales
+    poppler-utils
     python3-ezdxf libwmf-bin
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"

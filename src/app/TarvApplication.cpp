@@ -47,6 +47,8 @@
 #include "resources/Menus.h"
 #include "resources/Strings.h"
 #include "ui/ImportProgressWidget.h"
+#include "ui/PrintDialogWidgets.h"
+#include "platform/qt/QtPrinterPort.h"
 #include "ui/TemplateWindow.h"
 
 namespace {
@@ -163,6 +165,10 @@ TarvApplication::TarvApplication()
     m_pointer = std::make_unique<QtPointerPort>();
     m_clipboard = std::make_unique<QtClipboard>();
     m_choosers = std::make_unique<QtChoosers>();
+    m_printer = std::make_unique<QtPrinterPort>();
+    m_printDialogs = std::make_unique<QtPrintDialogs>();
+    SetPrinterPort(m_printer.get());
+    SetPrintDialogPort(m_printDialogs.get());
     SetClipboardPort(m_clipboard.get());
     SetChooserPort(m_choosers.get());
     SetMessageSink(m_messages.get());
@@ -223,6 +229,8 @@ TarvApplication::~TarvApplication()
     SetMessageSink(nullptr);
     SetChooserPort(nullptr);
     SetClipboardPort(nullptr);
+    SetPrintDialogPort(nullptr);
+    SetPrinterPort(nullptr);
     if (m_qtTranslations)
         QCoreApplication::removeTranslator(m_qtTranslations.get());
 }

@@ -113,6 +113,8 @@ private:
     std::unique_ptr<QtTimerService> m_timers;
     std::unique_ptr<class QtClipboard> m_clipboard;
     std::unique_ptr<class QtChoosers> m_choosers;
+    std::unique_ptr<class QtPrinterPort> m_printer;
+    std::unique_ptr<class QtPrintDialogs> m_printDialogs;
     std::unique_ptr<QTranslator> m_qtTranslations;
     std::unique_ptr<CAbortDlg> m_cancelDialog;
     std::vector<QShortcut*> m_shortcuts;

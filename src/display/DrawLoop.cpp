@@ -13,6 +13,7 @@
 #include "display/Polyline3D.h"
 #include "display/Tessellation.h"
 #include "doc/CMainFrame.h"
+#include "doc/TiledPrint.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -210,6 +211,7 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
     EventPump& pump = GetEventPump();
     // Counted over the entities that reach the question, so hidden ones cannot skip it.
     int untilClickQuestion = 0;
+    int shownPercent = -1;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint8_t state = GetEntityFlags(i);
         if (copying && !(state & 1))
@@ -217,10 +219,19 @@ void CTarvDoc::DrawEntities(DeviceContext& dc, CTarvView& view, const double* cl
         if (!(GetLayerFlags(GetEntityLayer(i)) & kLayerVisible) || state == kDeletedState)
             continue;
         if (app.PrintingBusy) {
+            // The printer calls no abort procedure: let the progress dialog's Cancel through.
+            if (untilClickQuestion-- == 0) {
+                untilClickQuestion = kClickPollStride - 1;
+                PrintAbortProc(&dc, 0);
+            }
             if (frame && frame->m_abort)
                 return;
-            if (frame)
+            // Repaint the bar only when its percentage moves.
+            const int percent = int(std::int64_t(i + 1) * 100 / count);
+            if (frame && percent != shownPercent) {
+                shownPercent = percent;
                 frame->ShowProgressPercent(i + 1, count, 0, 100);
+            }
         } else if (!hasServerItem && untilClickQuestion-- == 0) {
             untilClickQuestion = kClickPollStride - 1;
             if (pump.IsLeftClickWaiting())

@@ -439,6 +439,7 @@ const MessageMapEntry<CTarvAppCommands> CTarvAppCommands::kMessageMap[] = {
     OnCommand<CTarvAppCommands>(57600, &CTarvAppCommands::OnFileNew),
     OnCommand<CTarvAppCommands>(57601, &CTarvAppCommands::OnFileOpen),
     OnCommand<CTarvAppCommands>(57664, &CTarvAppCommands::OnAppAbout),
+    OnCommand<CTarvAppCommands>(57606, &CTarvAppCommands::OnFilePrintSetup),
     // A document's own Exit comes first; this one ends a program with no drawing open.
     OnCommand<CTarvAppCommands>(57665, &CTarvAppCommands::OnAppExit),
     MessageMapEnd<CTarvAppCommands>(),

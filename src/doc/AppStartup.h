@@ -91,6 +91,7 @@ public:
     void OnFileOpen();
     void OnAppAbout();
     void OnAppExit();
+    void OnFilePrintSetup(); // 57606
 };
 
 // Offers to save a changed drawing of its own (not an embedded one); false when the user

@@ -166,6 +166,10 @@ public:
     std::int16_t PrintMode = 0;
     std::int16_t PrintCopies = 1;
     std::int16_t PrintQuality = 0;
+    // The print options command (10016) and the paper of the measured printer, in inches.
+    void CreatePrinterDC(class CTarvDoc& doc);
+    static void GetPaperSize(const struct PrinterPage& page, bool landscape, double& height,
+                             double& width);
 
     // Construction and text commands.
     std::int16_t PolarPointPlane = 6136; // radio button 6136 XY, 6137 YZ, 6138 XZ

@@ -210,6 +210,16 @@ public:
     void OnCursorPlaneMoved();    // 10215
     void OnMoveToPendingPoint();  // 10383
     // ---- the view's command handlers (CTarvViewCommandHandlers.cpp) ----
+    // ---- tiled printing (57607, 57608) ----
+    int OnPreparePrinting(struct CPrintInfo& info);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnBeginPrinting(DeviceContext* dc, struct CPrintInfo& info);
+    void OnPrint(DeviceContext& dc, struct CPrintInfo& info);
+    void PrintPanel(DeviceContext& dc, struct CPrintInfo& info);
+    void OnEndPrinting(DeviceContext* dc, struct CPrintInfo& info);
+    // Window centre, scale and aspect for a print at px, py pixels per inch.
+    void PlaceForPrint(int px, int py);
     void OnCameraCommand(uint16_t id); // nests the view command and runs it at once
     void OnDepthKey(uint16_t id);      // 10054, 10055, 10180, 10181
     void OnInsertClick(uint16_t id);   // 10060, 10182 to 10184

@@ -9,7 +9,7 @@ using A = CommandArea;
 constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // Shading
     true,  // HiddenLines
-    false, // Printing
+    true,  // Printing
     false, // ImportExport
     true,  // Programs
     true,  // Bitmaps

@@ -140,7 +140,7 @@ const DocCommandRow kRows[] = {
     Own(10001, 10010, &OnProgramButton, U::None, 8),
     Own(10125, 10125, &OnEndProgramCommand, U::EnableRunner),
     Own(10361, 10361, &OnRunnerContinueCommand),
-    Own(10016, 10016, nullptr, U::EnableEntity),
+    Own(10016, 10016, &OnPrintOptions, U::EnableEntity),
     Own(10300, 10300, nullptr),
     Own(10343, 10343, &OnEditAnimation),
     // Drag previews.

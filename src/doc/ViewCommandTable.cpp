@@ -88,11 +88,15 @@ void RunViewCommandRow(CTarvView& view, const ViewCommandRow& row, uint16_t id)
         view.OnScaleMarked(GetDocToolSeams().GetChangedScaleControl());
         break;
     case K::Print:
+        if (id == 57607)
+            view.OnFilePrint();
+        else
+            view.OnFilePrintPreview();
         break;
     }
 }
 
-void UpdateViewCommandRow(const ViewCommandRow& row, CCmdUI& ui)
+void UpdateViewCommandRow(const ViewCommandRow&, CCmdUI& ui)
 {
-    ui.Enable(row.kind != K::Print && !FindGreyedCommand(ui.id));
+    ui.Enable(!FindGreyedCommand(ui.id));
 }

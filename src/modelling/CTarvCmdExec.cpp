@@ -21,6 +21,7 @@
 #include "geometry/Polygon.h"
 #include "modelling/Selection.h"
 #include "platform/ByteIO.h"
+#include "doc/CTarvSrvrItem.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
 #include "store/EntityTypes.h"
@@ -1198,13 +1199,10 @@ int CTarvCmdExec::OnEditCopy()
     const uint16_t running = m_doc.GetRunningCommand();
     if (!m_doc.IsCopyingSelection())
         m_doc.SetRunningCommand(57634);
-    ByteWriter stream;
-    GetMainWindowPort().BeginWaitCursor();
-    CTarvSaveBinary writer(&m_doc);
-    writer.WriteDrawing(stream, 0);
-    GetMainWindowPort().EndWaitCursor();
+    // The server item writes what Copy puts on the clipboard; it makes no embedding.
+    CTarvSrvrItem item(m_doc);
+    item.OnGetClipboardData();
     m_doc.SetRunningCommand(running);
-    GetClipboardPort().SetContents({{kNativeClipboardFormatName, stream.TakeBytes()}});
     return 1;
 }
 

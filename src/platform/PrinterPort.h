@@ -16,6 +16,7 @@ struct PrintSettings {
     int toPage = 0;
     bool toFile = false;
     std::string fileName; // PDF file when printing to a file
+    int quality = -4;     // device mode print quality code; kept, changes nothing
 };
 
 // The printer's page as the drawing code measures it.
@@ -25,6 +26,10 @@ struct PrinterPage {
     DCPoint offset;         // where the printable area starts on the sheet (GETPRINTINGOFFSET)
     DCSize pixelsPerInch;   // LOGPIXELSX, LOGPIXELSY
     DCSize sizeMillimetres; // HORZSIZE, VERTSIZE
+    int paperCode = 0;      // the device mode's paper code; 0: the device's own size
+    std::string driverName;
+    std::string deviceName;
+    std::string portName;
 };
 
 class PrinterPort {
