@@ -56,5 +56,8 @@ void DrawOnly(DeviceContext* dc, CTvText& text, int type, const PointRecord* poi
               int arrowStyle = 0);
 // The value text in its three-point box (world points; box needs room for 5).
 bool ValueText(DeviceContext* dc, CTvText& text, PointRecord* box, ColorRef pen);
+// Adds a completed dimension (type 74 or 75) as one entity with its style code when the text
+// object adds and the dimension is not stored as plain parts; false when the store refused it.
+bool StoreDimensionEntity(int type, PointRecord* points, int count, CTvText& text);
 
 } // namespace dimension

@@ -83,6 +83,25 @@ bool ValueText(DeviceContext* dc, CTvText& text, PointRecord* box, ColorRef pen)
     return drawn != -1;
 }
 
+bool StoreDimensionEntity(int type, PointRecord* points, int count, CTvText& text)
+{
+    CTarvApp& app = GetTarvApp();
+    CTarvDoc* doc = text.GetDocument();
+    if (!text.GetAddFlag() || app.DimensionType || !doc)
+        return true;
+    BuildDimensionStyleCode(type, text);
+    text.AppendTextAttributes();
+    EntityRecord record = text.Record();
+    record.type = static_cast<uint16_t>(type);
+    record.pointCount = static_cast<uint8_t>(count);
+    record.lineWidth = 1.0f;
+    record.attribute2 = app.CurrentSecondAttribute > 0.0f ? app.CurrentSecondAttribute : 1.0f;
+    record.arrowStyle = static_cast<int8_t>(text.GetAlignment());
+    for (int i = 0; i < count; ++i)
+        points[i].w = 1.0;
+    return doc->AddEntityRecord(record, text.GetFullText(), points, count, 0) != 0;
+}
+
 } // namespace dimension
 
 int DrawDimension(DeviceContext* dc, int type, PointRecord* points, int& count, int flags,

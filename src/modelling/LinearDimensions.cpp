@@ -347,21 +347,8 @@ int BuildOrDrawLinearDimension(DeviceContext* dc, PointRecord* points, int& coun
             return kDimensionDone;
     }
     CTarvApp& app = GetTarvApp();
-    CTarvDoc* doc = text.GetDocument();
-    if (text.GetAddFlag() && !app.DimensionType && doc) {
-        BuildDimensionStyleCode(75, text);
-        text.AppendTextAttributes();
-        EntityRecord record = text.Record();
-        record.type = 75;
-        record.pointCount = static_cast<uint8_t>(count);
-        record.lineWidth = 1.0f;
-        record.attribute2 = app.CurrentSecondAttribute > 0.0f ? app.CurrentSecondAttribute : 1.0f;
-        record.arrowStyle = static_cast<int8_t>(text.GetAlignment());
-        for (int i = 0; i < count; ++i)
-            points[i].w = 1.0;
-        if (!doc->AddEntityRecord(record, text.GetFullText(), points, count, 0))
-            return kDimensionRefused;
-    }
+    if (!StoreDimensionEntity(75, points, count, text))
+        return kDimensionRefused;
     if (text.GetDrawFlag() || (app.DimensionType && text.GetAddFlag())) {
         if (count < kLinearDimensionPoints || Same(points[1], points[2]) ||
             Same(points[7], points[9]) || !AllFinite(points, kLinearDimensionPoints))
