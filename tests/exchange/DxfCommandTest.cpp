@@ -13,33 +13,10 @@
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "support/FakeMessageSink.h"
+#include "support/ScriptedOpenDialog.h"
 #include "support/WholeDrawing.h"
 
 namespace {
-
-class ScriptedFileDialogs : public FileDialogs {
-public:
-    ScriptedFileDialogs() { SetFileDialogs(this); }
-    ~ScriptedFileDialogs() override { SetFileDialogs(nullptr); }
-    FileDialogResult GetOpenFileName(const FileDialogRequest& request) override
-    {
-        asked = request;
-        ++count;
-        FileDialogResult result;
-        result.accepted = accept;
-        result.paths = {path};
-        return result;
-    }
-    FileDialogResult GetSaveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    FileDialogRequest asked;
-    std::string path;
-    bool accept = true;
-    int count = 0;
-};
 
 std::string WriteFile(const std::string& name, const std::string& text)
 {
@@ -56,7 +33,7 @@ TEST(DxfCommand, MenuCommandAsksForTheFileAndImportsIt)
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     FakeMessageSink messages;
-    ScriptedFileDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     dialogs.path = WriteFile("tarv-dxfin-two-lines.dxf", kTwoLines);
     GetTarvApp().DXFDir = "/somewhere";
     const int32_t before = drawing.doc->GetEntityCount();
@@ -97,7 +74,7 @@ TEST(DxfCommand, CancelledDialogKeepsTheDrawingAndTakesTheDirectory)
 {
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
-    ScriptedFileDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     dialogs.accept = false;
     dialogs.path = "/tmp/elsewhere/x.dxf";
     const int32_t before = drawing.doc->GetEntityCount();
@@ -109,7 +86,7 @@ TEST(DxfCommand, CancelledDialogKeepsTheDrawingAndTakesTheDirectory)
 TEST(DxfCommand, ParameterLineNamesTheFileAndIsRecorded)
 {
     CTarvDoc doc;
-    ScriptedFileDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     const std::string path = WriteFile("tarv-dxfin-parameter.dxf", kTwoLines);
     doc.SetParameterLine(("<Filename \"" + path + "\"").c_str());
     FileDialogRequest request;

@@ -10,33 +10,10 @@
 #include "exchange/ImportCommands.h"
 #include "platform/FileDialogs.h"
 #include "support/FakeMessageSink.h"
+#include "support/ScriptedOpenDialog.h"
 #include "support/WholeDrawing.h"
 
 namespace {
-
-class ScriptedHpglDialogs : public FileDialogs {
-public:
-    ScriptedHpglDialogs() { SetFileDialogs(this); }
-    ~ScriptedHpglDialogs() override { SetFileDialogs(nullptr); }
-    FileDialogResult GetOpenFileName(const FileDialogRequest& request) override
-    {
-        asked = request;
-        ++count;
-        FileDialogResult result;
-        result.accepted = accept;
-        result.paths = {path};
-        return result;
-    }
-    FileDialogResult GetSaveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    FileDialogRequest asked;
-    std::string path;
-    bool accept = true;
-    int count = 0;
-};
 
 std::string WritePlot(const std::string& name, const std::string& text)
 {
@@ -55,7 +32,7 @@ TEST(HpglCommand, MenuItemAsksForThePlotAddsItAndFitsTheViews)
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     FakeMessageSink messages;
-    ScriptedHpglDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     dialogs.path = WritePlot("menu.plt", kPlot);
     GetTarvApp().HPGLDir = "/somewhere";
     const int32_t before = drawing.doc->GetEntityCount();
@@ -80,7 +57,7 @@ TEST(HpglCommand, CancelChangesNothing)
 {
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
-    ScriptedHpglDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     dialogs.accept = false;
     const int32_t before = drawing.doc->GetEntityCount();
     const double scale = drawing.View(0).scale;
@@ -93,7 +70,7 @@ TEST(HpglCommand, CancelChangesNothing)
 TEST(HpglCommand, MacroFilenameSkipsTheDialogAndIsRecorded)
 {
     CTarvDoc doc;
-    ScriptedHpglDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     const std::string path = WritePlot("macro.hp", kPlot);
     doc.SetParameterLine(("<Filename \"" + path + "\"").c_str());
     CTvImport worker(&doc);

@@ -13,33 +13,10 @@
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "support/FakeMessageSink.h"
+#include "support/ScriptedOpenDialog.h"
 #include "support/WholeDrawing.h"
 
 namespace {
-
-class ScriptedFileDialogs : public FileDialogs {
-public:
-    ScriptedFileDialogs() { SetFileDialogs(this); }
-    ~ScriptedFileDialogs() override { SetFileDialogs(nullptr); }
-    FileDialogResult GetOpenFileName(const FileDialogRequest& request) override
-    {
-        asked = request;
-        ++count;
-        FileDialogResult result;
-        result.accepted = accept;
-        result.paths = {path};
-        return result;
-    }
-    FileDialogResult GetSaveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    FileDialogRequest asked;
-    std::string path;
-    bool accept = true;
-    int count = 0;
-};
 
 class ScriptedOptions : public XyzOptionsDialogPort {
 public:
@@ -78,7 +55,7 @@ TEST(PointImportCommands, WmfInAddsEntitiesAndFitsTheViews)
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     FakeMessageSink messages;
-    ScriptedFileDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     WmfWriter w;
     w.Rec(0x020C, {3000, 3000}).Rec(0x041B, {2900, 2900, 2000, 2000});
     dialogs.path = WriteFile("tarv-wmfin.wmf", w.File());
@@ -103,7 +80,7 @@ TEST(PointImportCommands, WmfInOfAFileThatIsNoMetafileSaysSo)
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     FakeMessageSink messages;
-    ScriptedFileDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     dialogs.path = WriteFile("tarv-wmfin-bad.wmf", "no metafile at all");
     const int32_t before = drawing.doc->GetEntityCount();
     drawing.doc->OnCmdMsg(10340, 0);
@@ -119,7 +96,7 @@ TEST(PointImportCommands, XyzInAsksEachTimeAndFitsTheViews)
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     FakeMessageSink messages;
-    ScriptedFileDialogs dialogs;
+    ScriptedOpenDialog dialogs;
     ScriptedOptions options;
     dialogs.path = WriteFile("tarv-xyzin.xyz", "5000 5000 0\n5100 5100 0\n");
     GetTarvApp().TextDir = "/texts";
