@@ -38,6 +38,11 @@ public:
     // file in messages and the dialog.
     int ImportDxfBytes(std::string_view bytes, const std::string& path);
 
+    // The IgesIn command: file choice, reading, conversion and expansion; nonzero on success.
+    int ImportIges();
+    // The IGES reader over a file's bytes.
+    int ImportIgesBytes(std::string_view bytes);
+
     // Matrix operations shared by the DXF and IGES importers.
     static void IdentityMatrix(Matrix4& m);
     static void ScaleMatrix(const double s[3], Matrix4& m);
