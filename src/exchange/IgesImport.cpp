@@ -311,3 +311,15 @@ int CTvImport::ImportIges()
         return 0;
     return ImportIgesBytes(bytes);
 }
+
+int RunIgesImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    int result = 0;
+    {
+        CTvImport worker(&doc);
+        result = worker.ImportIges();
+    }
+    // The imported entities must be on the screen; the views keep their zoom.
+    doc.RedrawAllViews();
+    return result;
+}

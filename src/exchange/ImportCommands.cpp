@@ -71,6 +71,7 @@ constexpr FilesRow kFilesRows[] = {
     {10320, &RunPartsList},
     {10331, &RunDxfExport},
     {10332, &RunDxfImport},
+    {10359, &RunIgesImport},
 };
 
 } // namespace
