@@ -35,7 +35,7 @@ const AvailabilityRow kRows[] = {
     {10320, 10320, A::Exports},
     {10331, 10331, A::Exports},
     {10340, 10340, A::ImportExport},
-    {10354, 10355, A::ImportExport},
+    {10354, 10354, A::ImportExport},
     {10001, 10010, A::Programs},
     {10123, 10125, A::Programs},
     {10361, 10363, A::Programs},
