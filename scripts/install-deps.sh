@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-dev
     locales
     python3-ezdxf libwmf-bin
+    libocct-data-exchange-dev occt-draw
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 
