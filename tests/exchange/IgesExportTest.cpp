@@ -9,6 +9,7 @@
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvExport.h"
 #include "exchange/CTvImport.h"
+#include "exchange/ExportFixture.h"
 #include "support/FakeMessageSink.h"
 
 namespace {
@@ -145,6 +146,41 @@ TEST(IgesExport, ExportThenImportGivesLinesAndArcsBack)
     ASSERT_GE(p.size(), 3u);
     EXPECT_DOUBLE_EQ(p[0].z, 5.0);
     EXPECT_DOUBLE_EQ(p[2].y, 10.0);
+}
+
+} // namespace
+
+namespace {
+
+class IgesCommandExportTest : public ExportTest {
+protected:
+    IgesCommandExportTest() : savedIgesDir(GetTarvApp().IGESDir) {}
+    ~IgesCommandExportTest() override { GetTarvApp().IGESDir = savedIgesDir; }
+    std::string savedIgesDir;
+};
+
+TEST_F(IgesCommandExportTest, IgesOutWritesTheChosenFile)
+{
+    doc.SetUnitsFactor(1.0);
+    Add(1, {P(0), P(1, 2, 3)});
+    dialogs.answer = temp.File("out.igs");
+    EXPECT_TRUE(doc.OnCmdMsg(10355, 0));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].defaultExtension, "igs");
+    const std::string text = ReadWhole(dialogs.answer);
+    ASSERT_EQ(text.size(), 9u * 82); // S 2, G 3, D 2, P 1, T 1
+    EXPECT_EQ(text.substr(80, 2), "\r\n");
+    EXPECT_NE(text.find("110,0.0,0.0,0.0,1.0,2.0,3.0;"), std::string::npos);
+}
+
+TEST_F(IgesCommandExportTest, UnwritableTargetKeepsTheOldFileAndSaysSo)
+{
+    Add(1, {P(0), P(1)});
+    dialogs.answer = temp.File("no-such-folder/x.igs");
+    CTvExport worker(doc);
+    EXPECT_EQ(worker.ExportIges(), 0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(dialogs.answer), std::string::npos);
 }
 
 } // namespace
