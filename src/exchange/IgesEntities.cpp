@@ -174,7 +174,7 @@ struct Converter {
         return e->items.back();
     }
 
-    void Composite()
+    void IgesCompositeCurve()
     {
         const long n = CountOf(e->P(2));
         std::vector<PointRecord> run;
@@ -229,7 +229,7 @@ struct Converter {
         }
     }
 
-    bool SplineSurface()
+    bool IgesSplineSurface()
     {
         const long m = CountOf(e->P(4)), n = CountOf(e->P(5));
         if (m < 1 || n < 1 || m + 1 > kMaxMeshPoints || n + 1 > kMaxMeshPoints)
@@ -254,7 +254,7 @@ struct Converter {
         return true;
     }
 
-    bool SplineCurve()
+    bool IgesSplineCurve()
     {
         const long n = CountOf(e->P(5));
         const long coef = 6 + n + 1;
@@ -369,7 +369,9 @@ struct Converter {
         if (!(dist > 0.01))
             return true;
         const double dx = (p0.x - p1.x) / dist, dy = (p0.y - p1.y) / dist;
-        auto at = [&](double u, double v) { return Pt(p0.x + u * dx - v * dy, p0.y + u * dy + v * dx, z); };
+        auto at = [&](double u, double v) {
+            return Pt(p0.x + u * dx - v * dy, p0.y + u * dy + v * dx, z);
+        };
         const int form = e->Form();
         IgesItem head;
         head.type = kImpPolyline;
@@ -404,7 +406,7 @@ struct Converter {
             return true;
         }
         case 102:
-            Composite();
+            IgesCompositeCurve();
             return true;
         case 104: {
             const double z = e->P(8);
@@ -442,9 +444,9 @@ struct Converter {
                                         Pt(e->P(5), e->P(6), e->P(7))};
             return true;
         case 112:
-            return SplineCurve();
+            return IgesSplineCurve();
         case 114:
-            return SplineSurface();
+            return IgesSplineSurface();
         case 116:
             Own(kImpPolyline).points = {Pt(e->P(2), e->P(3), e->P(4))};
             return true;
@@ -463,7 +465,8 @@ struct Converter {
                 return false;
             const PointRecord f = rows[0][0];
             for (const PointRecord& p : rows[0])
-                rows[1].push_back(Pt(p.x + e->P(3) - f.x, p.y + e->P(4) - f.y, p.z + e->P(5) - f.z));
+                rows[1].push_back(
+                    Pt(p.x + e->P(3) - f.x, p.y + e->P(4) - f.y, p.z + e->P(5) - f.z));
             MeshRows(rows);
             return true;
         }

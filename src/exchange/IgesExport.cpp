@@ -1,6 +1,6 @@
 // The IGES export: 80-column S, G, D, P and T records built in memory, each entity once.
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -134,8 +134,8 @@ std::string FormatIgesReal(double value)
 
 const ExportFileFormat& IgesExportFormat()
 {
-    static const ExportFileFormat format{".igs",           "igs", "IGES Files (*.igs)", "*.igs",
-                                         "Save IGES File", &CTarvApp::IGESDir};
+    static const ExportFileFormat format{
+        ".igs", "igs", "IGES Files (*.igs)", "*.igs", "Save IGES File", &CTarvApp::IGESDir};
     return format;
 }
 
@@ -169,9 +169,9 @@ static void WriteIgesEntity(const CTarvDoc& doc, int32_t i, double unit, std::ve
         // A two-point circle ends at its start.
         const PointRecord c = p[0], s = p[1], f = n >= 3 ? p[2] : p[1];
         IgesOut e{100, level, 0, {}};
-        AddRecord(e, "100," + FormatIgesReal(c.z / unit) + "," + FormatIgesReal(c.x / unit) +
-                         "," + FormatIgesReal(c.y / unit) + "," + FormatIgesReal(s.x / unit) +
-                         "," + FormatIgesReal(s.y / unit) + ",");
+        AddRecord(e, "100," + FormatIgesReal(c.z / unit) + "," + FormatIgesReal(c.x / unit) + "," +
+                         FormatIgesReal(c.y / unit) + "," + FormatIgesReal(s.x / unit) + "," +
+                         FormatIgesReal(s.y / unit) + ",");
         AddRecord(e, FormatIgesReal(f.x / unit) + "," + FormatIgesReal(f.y / unit) + ",0;");
         out.push_back(std::move(e));
         break;

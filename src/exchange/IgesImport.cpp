@@ -14,13 +14,12 @@
 namespace {
 
 constexpr int kMaxPolylinePoints = 200;
-constexpr int kMaxNesting = 32;
 constexpr long kMaxArrayPlacements = 10000;
 
 uint32_t IgesColor(int number)
 {
-    static constexpr uint32_t kRgb[8][3] = {{0, 0, 0},     {0, 0, 0},     {255, 0, 0},
-                                            {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
+    static constexpr uint32_t kRgb[8][3] = {{0, 0, 0},     {0, 0, 0},    {255, 0, 0},
+                                            {0, 255, 0},   {0, 0, 255},  {255, 255, 0},
                                             {255, 0, 255}, {0, 255, 255}};
     const uint32_t* c = number >= 2 && number <= 7 ? kRgb[number] : kRgb[0];
     return 0x02000000u | c[0] | (c[1] << 8) | (c[2] << 16);
@@ -72,7 +71,7 @@ struct Expander {
             if (member.definition != k || member.skipped || member.consumed)
                 continue;
             if (member.Type() == 408 || member.Type() == 412) {
-                Place(member, m);
+                ExpandIgesSubfigureInstance(member, m);
                 continue;
             }
             for (const IgesItem& item : member.items) {
@@ -82,7 +81,8 @@ struct Expander {
                 if (diag < 0.0)
                     SwapEnds(copy);
                 if (copy.type == kImpCircle && copy.points.size() >= 3 && ellipse &&
-                    (copy.points[1].x != copy.points[2].x || copy.points[1].y != copy.points[2].y)) {
+                    (copy.points[1].x != copy.points[2].x ||
+                     copy.points[1].y != copy.points[2].y)) {
                     copy.type = kImpEllipseArc;
                     copy.points.resize(3);
                 }
@@ -93,9 +93,8 @@ struct Expander {
     }
 
     // Expands one instance under a parent placement; nested instances go one level deeper.
-    void Place(const IgesEntry& inst, const Matrix4& parent, int depth = 0)
+    void ExpandIgesSubfigureInstance(const IgesEntry& inst, const Matrix4& parent)
     {
-        (void)depth;
         const int d = IgesEntryIndex(file, inst.P(2));
         if (d < 0 || file.entries[size_t(d)].Type() != 308)
             return;
@@ -198,7 +197,7 @@ void ExpandIgesSubfigures(IgesFile& file, std::vector<std::pair<int, IgesItem>>&
         if ((e.Type() != 408 && e.Type() != 412) || e.skipped || e.definition >= 0)
             continue;
         ex.instance = int(i);
-        ex.Place(e, identity);
+        ex.ExpandIgesSubfigureInstance(e, identity);
     }
 }
 
@@ -242,7 +241,8 @@ std::string IgesSummary(const IgesFile& file)
     if (file.badReferences > 0)
         text += "\nFehlerhafte Verweise oder Anzahlen: " + std::to_string(file.badReferences);
     if (file.membersOverLimit > 0)
-        text += "\nElemente von Teilbildern nach dem 128.: " + std::to_string(file.membersOverLimit);
+        text +=
+            "\nElemente von Teilbildern nach dem 128.: " + std::to_string(file.membersOverLimit);
     if (file.selfContaining)
         text += "\nEin Teilbild enthält sich selbst und wurde nicht aufgelöst.";
     if (text.empty())

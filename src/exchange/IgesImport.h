@@ -22,8 +22,8 @@ struct IgesItem {
 // One directory entry with its parameter entry.
 struct IgesEntry {
     int fields[20] = {};
-    int32_t sequence = 0; // the first D line's sequence number
-    int mappedType = 0;   // MapIgesEntityType's answer; 0 makes nothing
+    int32_t sequence = 0;       // the first D line's sequence number
+    int mappedType = 0;         // MapIgesEntityType's answer; 0 makes nothing
     std::vector<double> params; // params[0] is parameter 1, the entity type
     std::vector<std::string> strings;
     bool readable = true;  // the parameters tokenized
@@ -34,17 +34,20 @@ struct IgesEntry {
     int Type() const { return fields[0]; }
     int Form() const { return fields[14]; }
     int MatrixPointer() const { return fields[6]; }
-    double P(int n) const { return n >= 1 && size_t(n) <= params.size() ? params[size_t(n - 1)] : 0.0; }
+    double P(int n) const
+    {
+        return n >= 1 && size_t(n) <= params.size() ? params[size_t(n - 1)] : 0.0;
+    }
 };
 
 // The whole file after reading, before entities go into the drawing.
 struct IgesFile {
-    std::vector<IgesEntry> entries;        // by directory order: entry i has sequence 2i + 1
-    std::map<int, long> skippedByType;     // entries read but not converted
-    long badReferences = 0;                // pointers, counts and indexes that did not fit
-    bool selfContaining = false;           // a subfigure definition containing itself
-    long membersOverLimit = 0;             // definitions past the 128th
-    std::vector<int> definitions;          // entry indexes of the 308 entries, in order
+    std::vector<IgesEntry> entries;    // by directory order: entry i has sequence 2i + 1
+    std::map<int, long> skippedByType; // entries read but not converted
+    long badReferences = 0;            // pointers, counts and indexes that did not fit
+    bool selfContaining = false;       // a subfigure definition containing itself
+    long membersOverLimit = 0;         // definitions past the 128th
+    std::vector<int> definitions;      // entry indexes of the 308 entries, in order
 };
 
 // The tokenizer's character class and the transition table (data, rows by class).

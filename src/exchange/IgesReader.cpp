@@ -24,7 +24,7 @@ struct Record {
     }
 };
 
-void SplitRecords(std::string_view bytes, std::vector<Record>& out)
+void ReadIgesLines(std::string_view bytes, std::vector<Record>& out)
 {
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -91,15 +91,15 @@ double TokenNumber(std::string_view token)
 } // namespace
 
 const int8_t kIgesTransitions[9][10] = {
-    {0, 0, 0, 0, 0, 0, -7, 0, 0, 0},         // other
-    {2, 2, 3, 9, 5, 6, -7, 2, 2, 2},         // digit
-    {0, -9, 0, 0, 0, 0, -7, 0, 0, 0},        // H
-    {-1, -1, -1, -1, -1, -1, -7, 1, 1, 0},   // ,
-    {3, 3, 0, 0, 0, 0, -7, 3, 3, 3},         // .
-    {1, 4, 4, -8, -8, -8, -7, 8, 8, 0},      // blank
-    {0, 5, 5, 0, 0, 0, -7, 0, 0, 0},         // E, D
-    {10, 0, 0, 0, 10, 0, -7, 3, 3, 0},       // +, -
-    {-7, -7, -7, -7, -7, -7, -7, 7, -7, 0},  // ;
+    {0, 0, 0, 0, 0, 0, -7, 0, 0, 0},        // other
+    {2, 2, 3, 9, 5, 6, -7, 2, 2, 2},        // digit
+    {0, -9, 0, 0, 0, 0, -7, 0, 0, 0},       // H
+    {-1, -1, -1, -1, -1, -1, -7, 1, 1, 0},  // ,
+    {3, 3, 0, 0, 0, 0, -7, 3, 3, 3},        // .
+    {1, 4, 4, -8, -8, -8, -7, 8, 8, 0},     // blank
+    {0, 5, 5, 0, 0, 0, -7, 0, 0, 0},        // E, D
+    {10, 0, 0, 0, 10, 0, -7, 3, 3, 0},      // +, -
+    {-7, -7, -7, -7, -7, -7, -7, 7, -7, 0}, // ;
 };
 
 int IgesCharClass(char c)
@@ -107,16 +107,24 @@ int IgesCharClass(char c)
     if (c >= '0' && c <= '9')
         return 1;
     switch (c) {
-    case 'H': return 2;
-    case ',': return 3;
-    case '.': return 4;
-    case ' ': return 5;
+    case 'H':
+        return 2;
+    case ',':
+        return 3;
+    case '.':
+        return 4;
+    case ' ':
+        return 5;
     case 'E':
-    case 'D': return 6;
+    case 'D':
+        return 6;
     case '+':
-    case '-': return 7;
-    case ';': return 8;
-    default: return 0;
+    case '-':
+        return 7;
+    case ';':
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -176,9 +184,9 @@ void ParseIgesDirectoryEntry(std::string_view first, std::string_view second, in
     for (int n = 0; n < 20; ++n) {
         const std::string_view line = n < 10 ? first : second;
         const size_t from = size_t(8 * (n % 10));
-        std::string_view field = from < line.size() ? line.substr(from, std::min<size_t>(
-                                                                            8, line.size() - from))
-                                                    : std::string_view();
+        std::string_view field = from < line.size()
+                                     ? line.substr(from, std::min<size_t>(8, line.size() - from))
+                                     : std::string_view();
         char buf[8];
         const size_t len = field.size();
         std::memcpy(buf, field.data(), len);
@@ -198,9 +206,9 @@ int MapIgesEntityType(int type, int form)
         int entity;
     };
     static constexpr Row kMap[] = {
-        {100, 16}, {102, 1},  {104, 5},  {108, 31}, {110, 1},  {112, 4},  {114, 32},
-        {116, 1},  {118, 32}, {120, 32}, {122, 32}, {124, 104}, {212, 3},  {214, 1},
-        {308, 0},  {408, 103}, {412, 103},
+        {100, 16}, {102, 1}, {104, 5},  {108, 31},  {110, 1},   {112, 4},
+        {114, 32}, {116, 1}, {118, 32}, {120, 32},  {122, 32},  {124, 104},
+        {212, 3},  {214, 1}, {308, 0},  {408, 103}, {412, 103},
     };
     if (type == 106) {
         if (form == 11 || form == 12 || form == 40)
@@ -226,7 +234,7 @@ int IgesEntryIndex(const IgesFile& file, double pointer)
 bool ReadIgesFile(std::string_view bytes, IgesFile& file)
 {
     std::vector<Record> records;
-    SplitRecords(bytes, records);
+    ReadIgesLines(bytes, records);
     size_t i = 0;
     while (i < records.size() && (records[i].Section() == 'S' || records[i].Section() == 'G'))
         ++i;
@@ -258,8 +266,8 @@ bool ReadIgesFile(std::string_view bytes, IgesFile& file)
     }
     for (size_t e = 0; e < file.entries.size(); ++e) {
         IgesEntry& entry = file.entries[e];
-        entry.readable = !texts[e].empty() && ParseIgesParameters(texts[e], entry.params,
-                                                                  entry.strings);
+        entry.readable =
+            !texts[e].empty() && ParseIgesParameters(texts[e], entry.params, entry.strings);
         entry.mappedType = MapIgesEntityType(entry.Type(), entry.Form());
         if (entry.readable && entry.params.empty())
             entry.readable = false;

@@ -389,3 +389,37 @@ TEST_F(IgesImportTest, EveryTruncationSurvives)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IgesImportTest, SplineSurfaceAndRuledSurfaceRows)
+{
+    // One patch: x = u, y = v, z = u v over u, v in [0, 2].
+    std::string coef;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 16; ++k) {
+            const double v = (axis == 0 && k == 1) || (axis == 1 && k == 4) ||
+                                     (axis == 2 && k == 5)
+                                 ? 1.0
+                                 : 0.0;
+            coef += "," + std::to_string(v);
+        }
+    const std::vector<IgesTestEntry> list = {
+        {114, "3,1,1,1,0.,2.,0.,2." + coef},
+        {110, "0.,0.,0.,1.,0.,0."},
+        {110, "0.,1.,0.,1.,1.,0."},
+        {118, "@1,@2,0,0"},
+    };
+    BothOrders(list, [](const std::vector<ImportedEntity>& e) {
+        ASSERT_EQ(e.size(), 6u);
+        EXPECT_EQ(e[0].type, 32);
+        EXPECT_EQ(e[0].members, 2);
+        ASSERT_EQ(e[2].points.size(), 2u);
+        ExpectPoint(e[2].points[1], 2, 2, 4);
+        EXPECT_EQ(e[3].type, 32);
+        EXPECT_EQ(e[3].members, 2);
+        ExpectPoint(e[5].points[1], 1, 1, 0);
+    });
+}
+
+} // namespace
