@@ -1,7 +1,12 @@
 // Qt file dialogs for the core's requests: filters, start folder, default extension, check box.
 #include "app/QtFileDialogs.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -59,9 +64,36 @@ FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
             grid->addWidget(checkBox, grid->rowCount(), 0, 1, grid->columnCount());
         }
     }
+    // A choice of render modes and a text field go under the list the same way.
+    QButtonGroup* radios = nullptr;
+    QLineEdit* field = nullptr;
+    if (!request.radioTexts.empty() || !request.fieldLabel.empty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* row = new QHBoxLayout;
+            if (!request.radioTexts.empty()) {
+                radios = new QButtonGroup(&dialog);
+                for (std::size_t i = 0; i < request.radioTexts.size(); ++i) {
+                    auto* button = new QRadioButton(FromCp(request.radioTexts[i]), &dialog);
+                    button->setChecked(int(i) == request.radioChoice);
+                    radios->addButton(button, int(i));
+                    row->addWidget(button);
+                }
+            }
+            if (!request.fieldLabel.empty()) {
+                row->addWidget(new QLabel(FromCp(request.fieldLabel), &dialog));
+                field = new QLineEdit(FromCp(request.fieldText), &dialog);
+                row->addWidget(field);
+            }
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     FileDialogResult result;
     result.accepted = dialog.exec() == QDialog::Accepted;
     result.checkBoxChecked = checkBox ? checkBox->isChecked() : request.checkBoxChecked;
+    result.radioChoice = radios && radios->checkedId() >= 0 ? radios->checkedId()
+                                                            : request.radioChoice;
+    result.fieldText = field ? field->text().toStdString() : request.fieldText;
     if (result.accepted)
         for (const QString& file : dialog.selectedFiles())
             result.paths.push_back(ToPath(file));

@@ -34,6 +34,7 @@
 #include "doc/DocTemplate.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtCommandPoster.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtPointerPort.h"
@@ -157,6 +158,7 @@ TarvApplication::TarvApplication()
     SetChooserPort(m_choosers.get());
     SetMessageSink(m_messages.get());
     SetEventPump(m_pump.get());
+    SetClockPort(&m_clock);
     SetCommandPoster(m_poster.get());
     SetDeviceContextFactory(m_surfaces.get());
     SetFileDialogs(m_dialogs.get());
@@ -199,6 +201,7 @@ TarvApplication::~TarvApplication()
     SetImportProgressWindowFactory(nullptr);
     SetDeviceContextFactory(nullptr);
     SetCommandPoster(nullptr);
+    SetClockPort(nullptr);
     SetEventPump(nullptr);
     SetMessageSink(nullptr);
     SetChooserPort(nullptr);

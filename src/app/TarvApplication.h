@@ -11,6 +11,7 @@
 #include "doc/CMainFrame.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/ToolWindowPort.h"
+#include "platform/qt/QtClock.h"
 #include "ui/QtToolWindows.h"
 
 class MainFrameWindow;
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<MainFrameWindow> m_window;
     std::unique_ptr<QtMessageSink> m_messages;
     std::unique_ptr<QtEventPump> m_pump;
+    QtClock m_clock;
     std::unique_ptr<QtCommandPoster> m_poster;
     std::unique_ptr<QtRasterDCFactory> m_surfaces;
     std::unique_ptr<QtFileDialogs> m_dialogs;

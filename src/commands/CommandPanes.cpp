@@ -6,8 +6,8 @@
 #include "commands/CommandDialogs.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
+#include "display/Keyframes.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -560,7 +560,7 @@ bool CTablePane::OnInitDialog()
         if (app.AnimationLock == 0) {
             app.AnimationLock = std::int16_t(m_id);
             if (m_id == 10317)
-                GetEngineHooks().BeginKeyframes(m_doc);
+                BeginKeyframes(m_doc);
         }
         break;
     }
@@ -607,7 +607,6 @@ void CTablePane::WriteBackKeyframes()
 
 void CTablePane::OnControlNotify(int id, ControlNotify code)
 {
-    EngineHooks& hooks = GetEngineHooks();
     switch (m_row.hook) {
     case H::Polygon:
     case H::Arc:
@@ -641,7 +640,7 @@ void CTablePane::OnControlNotify(int id, ControlNotify code)
             break;
         std::int16_t& frames = m_values[0].i;
         auto showCurrent = [&] {
-            hooks.ApplyKeyframe(m_doc, keyCurrent);
+            ApplyKeyframe(&frames, keyCurrent, m_doc);
             RenewKeyframeText();
             m_controls[6362].text = FormatC("%d", int(frames));
             RefreshWindow();
@@ -663,7 +662,7 @@ void CTablePane::OnControlNotify(int id, ControlNotify code)
         case 6370: { // "Ändern"
             WriteBackKeyframes();
             const std::int16_t before = keyCount;
-            hooks.SetKeyframe(m_doc, keyCurrent, keyCount);
+            SetKeyframe(keyCurrent, keyCount, m_doc);
             if (keyCount > before) {
                 ++keyCurrent;
                 RenewKeyframeText();
@@ -676,7 +675,7 @@ void CTablePane::OnControlNotify(int id, ControlNotify code)
             if (keyCount >= 200)
                 break;
             WriteBackKeyframes();
-            hooks.InsertKeyframe(m_doc, keyCurrent, keyCount);
+            InsertKeyframe(keyCurrent, keyCount, m_doc);
             ++keyCurrent;
             RenewKeyframeText();
             RefreshWindow();
@@ -684,10 +683,10 @@ void CTablePane::OnControlNotify(int id, ControlNotify code)
             break;
         case 6372: // "Entf"
             WriteBackKeyframes();
-            hooks.DeleteKeyframe(m_doc, keyCurrent, keyCount);
+            DeleteKeyframe(keyCurrent, keyCount, m_doc);
             if (keyCurrent >= keyCount && keyCurrent > 0)
                 --keyCurrent;
-            hooks.ApplyKeyframe(m_doc, keyCurrent);
+            ApplyKeyframe(&frames, keyCurrent, m_doc);
             RenewKeyframeText();
             RefreshWindow();
             break;

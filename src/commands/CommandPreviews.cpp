@@ -4,16 +4,19 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "commands/BuilderPreviews.h"
 #include "commands/Feedback.h"
 #include "commands/SelectionPreviews.h"
 #include "commands/Snaps.h"
+#include "display/Conics.h"
 #include "display/CTvText.h"
 #include "display/Polyline3D.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "modelling/CTarvCmdSave.h"
 #include "modelling/Dimensions.h"
 #include "modelling/PointMove.h"
 #include "platform/DeviceContext.h"
@@ -135,4 +138,55 @@ void DrawViewPositionPreview(DeviceContext& dc, CTarvView& view, PointRecord* po
 {
     DrawBoxPreview(dc, view, points, std::min(count, 2));
     DrawScreenGrid(4, dc, view);
+}
+
+void DrawConstructionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id,
+                             const PointRecord* points, int count)
+{
+    CTarvDoc* doc = view.GetDocument();
+    if (doc == nullptr || count < 1)
+        return;
+    CTarvCmdSave builder(*doc, &view);
+    // The computations write their result over the points and may need more room.
+    std::vector<PointRecord> work(points, points + count);
+    work.resize(std::max<std::size_t>(work.size(), 8));
+    int n = count;
+    switch (id) {
+    case 10202: // CircTangent
+        if (builder.ComputeTangentCircle(work.data(), n)) {
+            work.resize(std::size_t(n));
+            TessellateArc(work, 18, &view);
+            DrawPolyline3D(dc, view, work.data(), int(work.size()));
+        }
+        break;
+    case 10203: // Perp1
+    case 10204: // Perp2
+        if (id == 10203 ? builder.ComputePerpendicularToLine(work.data(), n)
+                        : builder.ComputePerpendicularFromLine(work.data(), n))
+            DrawPolyline3D(dc, view, work.data(), 2);
+        break;
+    case 10323: // VPlane
+        if (builder.ComputePerpendicularPlane(work.data(), n))
+            DrawPlanePreview(dc, view, work.data(), n);
+        break;
+    case 10328: { // Parallel
+        if (count < 2)
+            break;
+        std::uint16_t type = 1;
+        if (!builder.ComputeParallel(work, n, type))
+            break;
+        work.resize(std::size_t(std::min<int>(n, int(work.size()))));
+        if (type == 16) {
+            TessellateArc(work, 18, &view);
+            DrawPolyline3D(dc, view, work.data(), int(work.size()));
+        } else if (type == 1) {
+            DrawPolyline3D(dc, view, work.data(), int(work.size()));
+        } else {
+            DrawCurvePreview(dc, view, work.data(), int(work.size()));
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }

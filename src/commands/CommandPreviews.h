@@ -28,3 +28,8 @@ void DrawPointMovePreview(DeviceContext& dc, CTarvView& view, PointRecord* point
 void DrawPictureHandlePreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);
 // Real-time view positioning (10301): the box of the first two points and the screen grid.
 void DrawViewPositionPreview(DeviceContext& dc, CTarvView& view, PointRecord* points, int count);
+
+// Tangent circle (10202), Perp1 (10203), Perp2 (10204), VPlane (10323) and Parallel (10328):
+// what the construction would add, computed on a copy of the points.
+void DrawConstructionPreview(DeviceContext& dc, CTarvView& view, std::uint16_t id,
+                             const PointRecord* points, int count);

@@ -12,6 +12,7 @@
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
 #include "exchange/ImportCommands.h"
+#include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
 #include "solids/CTarvSolid.h"
@@ -119,6 +120,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunPlacementCommand;
     case W::Edit:
         return &RunEditCommand;
+    case W::Chain:
+        return &RunChainCommand;
     case W::Zoom:
     case W::Camera:
         return &RunZoomCommand;

@@ -455,6 +455,13 @@ void DrawCommandPreview(DeviceContext& dc, CTarvView& view, uint16_t id, const P
     case 10209: // LoadBMP
         DrawLoadBitmapPreview(dc, view, points.data(), c);
         break;
+    case 10202: // CircTangent
+    case 10203: // Perp1
+    case 10204: // Perp2
+    case 10323: // VPlane
+    case 10328: // Parallel
+        DrawConstructionPreview(dc, view, id, points.data(), c);
+        break;
     case 10110: // Text2D
     case 10114: // Attribute
     case 10113: // Text3D

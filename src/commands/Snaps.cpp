@@ -552,17 +552,3 @@ int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, in
     return PickNearestSegment(ActiveViewOf(doc), doc, p, entity, segment, code, uint16_t(typeMask),
                               0.0, nullptr, -1);
 }
-
-int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity)
-{
-    // The plane snap is not built yet: nothing is found.
-    (void)doc, (void)point, (void)entity;
-    return 0;
-}
-
-int ApplyObjectSnap(CTarvView& view, std::uint16_t snap, PointRecord& point)
-{
-    // The object snaps are not built yet: every snap finds nothing and the point stays.
-    (void)view, (void)snap, (void)point;
-    return 0;
-}

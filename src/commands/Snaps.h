@@ -61,8 +61,36 @@ void ExpandDimension(CTarvDoc& doc, CTarvView* view, int32_t entity);
 // 1 and the entity nearest to the point among the types the mask admits (the pick in the
 // document's active view, no tolerance), else 0.
 int PickNearestSegment(CTarvDoc& doc, const PointRecord& point, int typeMask, std::int32_t& entity);
-// 1 and the planar entity nearest to the point, else 0.
+// 1 and the planar entity (plane or mesh header) nearest to the point, else 0.
 int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity);
-// Object snaps (other than the grid): 1 when the snap moved the point, 0 when it found
-// nothing, -1 when the click only made the first pick of a two-pick snap.
+
+// The object snaps. Each replaces the point and returns 1 when it finds something, else 0
+// and the point stays. The view gives the drawing and, with PickInViewPlane, the plane the
+// distances are measured in.
+int SnapToEndPoint(CTarvView& view, PointRecord& point);
+// flags: kPickSkipUndoFlagged and kPickMarkedOnly. distance: the point's distance to the
+// found one, -1 when nothing was found. The view may be null (distances are 3-D anyway).
+int SnapToPlane(CTarvView* view, CTarvDoc& doc, PointRecord& point, std::int32_t& entity,
+                double& distance, std::uint16_t flags);
+// One polygon's nearest point to q; best < 0 means nothing found yet. 1 when it improved.
+int NearestPointOnPlanePolygon(const PointRecord& q, PointRecord& out, const PointRecord* polygon,
+                               int n, double& best);
+int SnapIntersectLines(CTarvView& view, PointRecord& point);
+// The two-click snaps: the first click records its pick and returns 1 with the point as it
+// was; the second click intersects.
+int SnapIntersectPoints(CTarvView& view, PointRecord& point);
+int SnapLinePlane(CTarvView& view, PointRecord& point);
+int SnapMidpoint(CTarvView& view, PointRecord& point);
+// The crossing of the lines a1 b1 and a2 b2 (beyond the segments too, up to 10000 from a1).
+int IntersectLines3D(CTarvDoc& doc, const PointRecord& a1, const PointRecord& b1,
+                     const PointRecord& a2, const PointRecord& b2, PointRecord& out);
+// The line/arc and arc/arc crossings of the intersection snaps, the one nearer the hint.
+int SnapLineArcIntersection(CTarvDoc& doc, const PointRecord& a, const PointRecord& b,
+                            std::int32_t arc, const PointRecord& hint, PointRecord& out);
+int SnapArcArcIntersection(CTarvDoc& doc, std::int32_t arc1, std::int32_t arc2,
+                           const PointRecord& hint, PointRecord& out);
+
+// The snap of a snap command's id (entering or cursor-only): 1 when the snap moved the
+// point, 0 when it found nothing, -1 when the click only made the first pick of a two-pick
+// snap.
 int ApplyObjectSnap(CTarvView& view, std::uint16_t snap, PointRecord& point);

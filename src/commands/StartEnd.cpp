@@ -4,6 +4,7 @@
 #include "commands/CommandPoints.h"
 #include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
+#include "display/Keyframes.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -194,8 +195,10 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         ExecuteCommand(id, arg, doc);
     } else if ((endedCommand == kDefineAnimation || endedCommand == kEditAnimation) &&
                app.AnimationLock == int16_t(endedCommand)) {
-        // An animation definition dropped by Escape or Enter writes nothing: the lock goes.
+        // An animation definition dropped by Escape or Enter writes nothing: the lock goes
+        // and the view gets its base camera back.
         app.AnimationLock = 0;
+        EndKeyframes(doc);
     }
     GetEmbeddingHost().NotifyItemChanged(doc);
 

@@ -6,6 +6,8 @@
 
 #include "commands/PictureCommands.h"
 #include "display/CTarvShade.h"
+#include "display/KeyframeTemplates.h"
+#include "display/SlideShows.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -91,6 +93,26 @@ int RunShadingOptions(CTarvDoc& doc, std::uint16_t, std::uint32_t, PointRecord*,
     return CTarvZoom(doc).OnShadingOptions();
 }
 
+// The end of an animation definition; pictures asked for in its save dialog follow.
+int RunEndAnimation(CTarvDoc& doc, std::uint16_t, std::uint32_t, PointRecord*, int)
+{
+    const int written = SaveKeyframeTemplate(doc);
+    CTarvApp& app = GetTarvApp();
+    if (written && app.AnimationFollowUp)
+        app.PendingCommand = kCmdMakeSlidesFollowUp;
+    return written;
+}
+
+int RunMakeSlides(CTarvDoc& doc, std::uint16_t id, std::uint32_t, PointRecord*, int)
+{
+    return CreateSlideShowCommand(id, doc);
+}
+
+int RunPlaySlides(CTarvDoc& doc, std::uint16_t, std::uint32_t, PointRecord*, int)
+{
+    return PlaySlideShow(doc);
+}
+
 const ShadingCommandRow kShadingRows[] = {
     {10013, &RunWholeView},
     {10014, &RunWholeView},
@@ -101,6 +123,11 @@ const ShadingCommandRow kShadingRows[] = {
     {10020, &RunPictureCommand}, // Hide: the hidden-surface picture, then the hidden lines
     {10208, &RunPictureCommand}, // SaveBMP
     {10295, &RunPictureCommand}, // HideSec
+    {10317, &RunEndAnimation},
+    {10343, &RunEndAnimation},
+    {10344, &RunMakeSlides},
+    {10348, &RunMakeSlides},
+    {10316, &RunPlaySlides},
 };
 
 } // namespace

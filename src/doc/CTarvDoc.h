@@ -16,6 +16,7 @@
 #include "store/StoreTypes.h"
 #include "store/StringTable.h"
 #include "store/UndoSet.h"
+#include "doc/KeyframeRecord.h"
 #include "doc/NamedViews.h"
 #include "doc/PlacementRecords.h"
 #include "platform/DeviceContext.h"
@@ -334,6 +335,7 @@ private:
     IdBitmap groupIds_;
     IdBitmap solidIds_;
     UndoSet undo_;
+    std::vector<int32_t> savedThisCommand_; // copied by SaveEntityForUndo since the last aging
     UndoSet redo_;
 
     CommandStack commandStack_;
@@ -506,6 +508,9 @@ public:
     void OnEditCut();        // 57635
     void OnUpdateNeedsMarked(struct CCmdUI& ui);
     void OnUpdateNeedsEntity(struct CCmdUI& ui);
+    // The one-shot snaps (CTarvDocSnapCommands.cpp).
+    void OnSnapCommand(uint16_t id);      // the snaps and their cursor-only twins
+    void OnSnapNone();                    // 10222
     // Texts, arrows, dimensions and the small edit commands (CTarvDocDrawingCommands.cpp).
     void OnPointCommand(uint16_t id);       // started with flags 8, waits for its points
     void OnNestedPointCommand(uint16_t id); // started over the running command
@@ -559,6 +564,10 @@ public:
     int16_t animationSteps = 0;   // key-frame pane: frames between two key frames
     int16_t animationCurrent = 1; // the current key frame
     int16_t animationCount = 1;   // key frames, frame 0 included
+    // The key-frame block while an animation command runs (empty otherwise) and the
+    // render mode of its template.
+    std::vector<KeyframeRecord> keyframes;
+    int16_t animationMode = 0; // 0 wire frame, 1 shading, 2 hidden line
 
 public:
     // ---- colour, layer and material controls; information and paste ----

@@ -11,6 +11,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
+#include "doc/CTarvDocSnapCommands.h"
 #include "doc/CTarvDocMeshCommands.h"
 #include "doc/CTarvDocShadeCommands.h"
 #include "doc/CTarvView.h"
@@ -57,11 +58,11 @@ const MessageMapEntry<CTarvDoc> kDocumentCommands[] = {
     MessageMapEnd<CTarvDoc>(),
 };
 
-// The document's tables: this file's and the selection and edit, mesh, drawing and shading
-// commands'.
+// The document's tables: this file's and the selection and edit, snap, mesh, drawing and
+// shading commands'.
 const MessageMapEntry<CTarvDoc>* const kDocumentMaps[] = {
-    kDocumentCommands, GetEditCommandMap(), GetMeshCommandMap(), GetDrawingCommandMap(),
-    GetShadeCommandMap()};
+    kDocumentCommands, GetEditCommandMap(), GetSnapCommandMap(), GetMeshCommandMap(),
+    GetDrawingCommandMap(), GetShadeCommandMap()};
 
 void StartWithFlags(CTarvDoc& doc, uint16_t id, uint16_t flags)
 {

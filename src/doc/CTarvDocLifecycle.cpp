@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "display/Keyframes.h"
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -57,6 +58,8 @@ int CTarvDoc::OnOpenDocument(const char* path)
 
 void CTarvDoc::OnCloseDocument()
 {
+    // An animation defined in this drawing ends as its Cancel ends it.
+    DropAnimationOfClosingDocument(*this);
     PressImportCancel(*this);
     CMainFrame* frame = GetMainFrame();
     if (frame && frame->GetActiveChildDoc() == this)

@@ -119,13 +119,23 @@ int CTarvDoc::SaveCopy(UndoSet& set, int32_t entity, bool forUndo)
 
 int CTarvDoc::SaveEntityForUndo(int32_t entity)
 {
-    if (SaveCopy(undo_, entity, true))
+    // An entity picked twice by one command keeps its first copy: a second would come back
+    // beside it.
+    if (Entity(entity).undoAge == 1 &&
+        std::find(savedThisCommand_.begin(), savedThisCommand_.end(), entity) !=
+            savedThisCommand_.end())
         return 1;
+    if (SaveCopy(undo_, entity, true)) {
+        savedThisCommand_.push_back(entity);
+        return 1;
+    }
     // Make room by dropping the oldest commands' copies; this command's copies (age 1) stay.
     while (undo_.entityCount > 0 && GetUndoRecordLevel(0) >= 2) {
         DropOldestUndoCopies();
-        if (SaveCopy(undo_, entity, true))
+        if (SaveCopy(undo_, entity, true)) {
+            savedThisCommand_.push_back(entity);
             return 1;
+        }
     }
     return 0;
 }
@@ -190,6 +200,8 @@ void CTarvDoc::SetUndoRecordLevel(int32_t index, int16_t age)
 
 void CTarvDoc::AgeUndoSet(int delta)
 {
+    savedThisCommand_.clear(); // a new command's copies begin
+
     for (int32_t i = 0; i < undo_.entityCount; ++i)
         undo_.entities[i].undoAge = static_cast<int16_t>(undo_.entities[i].undoAge + delta);
 }
@@ -376,10 +388,18 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
         if (!pick(0, commandId == 10337 ? 128 : 32, picked))
             return 0;
         uint16_t solid = Entity(picked).solid;
-        if (solid != 0)
+        if (solid != 0) {
             saveSolid(solid, 0);
-        else
+        } else {
             save[picked] = 1;
+            // A mesh comes back whole: its rows follow the header in the undo set.
+            if (Entity(picked).type == 32) {
+                const int32_t last = std::min<int32_t>(picked + Entity(picked).pointCount,
+                                                       entityCount_ - 1);
+                for (int32_t m = picked + 1; m <= last; ++m)
+                    save[m] = 1;
+            }
+        }
         undoAvailable_ = 1;
         break;
     }

@@ -7,10 +7,10 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
 #include "commands/Snaps.h"
+#include "display/Keyframes.h"
 #include "doc/AppSeams.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
@@ -281,7 +281,6 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
     if (doc == nullptr)
         return;
     CMainFrame* frame = GetMainFrame();
-    EngineHooks& hooks = GetEngineHooks();
     if (std::any_of(std::begin(typedFlags), std::end(typedFlags), [](int16_t f) { return f; })) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
         GetPointerPort().SetFocusToView(this);
@@ -348,8 +347,16 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         const int stored =
             StoreCommandParameters(*doc, running, &effective, &most, SpecMost, &endFlags);
         const uint16_t command = doc->GetRunningCommand(); // a store may change it (Rotate)
-        if (stored || doc->GetPointsEntered() < most - 1)
+        // A text's frame at its placed point is not the frame the cursor carried before the
+        // click: take the old one off before the level changes, show the new one after.
+        const bool textFrame = command == 10110 || command == 10113 || command == 10114;
+        if (stored || doc->GetPointsEntered() < most - 1) {
+            if (textFrame)
+                DrawRubberBand(command, cursorPoint, 0, *this);
             doc->AddLevelPoint(q);
+            if (textFrame && doc->GetPointsEntered() < most)
+                DrawRubberBand(command, cursorPoint, 0, *this);
+        }
         if (doc->GetPointsEntered() >= most) {
             DrawRubberBand(command, cursorPoint, 0, *this);
             EndCommand(effective, endFlags, 0, *doc);
@@ -450,7 +457,7 @@ void CTarvView::OnLButtonDown(unsigned flags, DCPoint pixel)
         if (doc->keyframeAction == 1 || doc->keyframeAction == 2)
             EndCommand(effective, endFlags, flags, *doc);
         else if (doc->keyframeAction == 3)
-            hooks.PreviewAnimation(*doc);
+            PreviewAnimation(*doc);
     } else {
         GetPointerPort().SetFocusToView(this);
     }

@@ -12,7 +12,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // Printing
     false, // ImportExport
     false, // Programs
-    false, // Bitmaps
+    true,  // Bitmaps
     false, // Solids
     false, // Dialogs
     true,  // Exports
@@ -30,7 +30,6 @@ const AvailabilityRow kRows[] = {
     {10298, 10298, A::HiddenLines},
     {10016, 10016, A::Printing},
     {57607, 57608, A::Printing},
-    {10066, 10066, A::ImportExport},
     {10126, 10126, A::Exports},
     {10320, 10320, A::Exports},
     {10331, 10331, A::Exports},

@@ -4,6 +4,7 @@
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
 #include "commands/Feedback.h"
+#include "display/KeyframeTemplates.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -140,7 +141,7 @@ const DocCommandRow kRows[] = {
     Own(10361, 10361, nullptr),
     Own(10016, 10016, nullptr, U::EnableEntity),
     Own(10300, 10300, nullptr),
-    Own(10343, 10343, nullptr),
+    Own(10343, 10343, &OnEditAnimation),
     // Drag previews.
     Row(10341, 10342, K::DragPreview, 8, P::Marked, U::EnableMarked),
     // Colours, layers, materials.

@@ -37,6 +37,8 @@ public:
     // The reader over a file's bytes (tests and the fuzzer need no dialog); path names the
     // file in messages and the dialog.
     int ImportDxfBytes(std::string_view bytes, const std::string& path);
+    // The HpglIn command: file choice, then the HPGL reader; nonzero when the plot was read.
+    int ImportHpgl();
 
     // The IgesIn command: file choice, reading, conversion and expansion; nonzero on success.
     int ImportIges();

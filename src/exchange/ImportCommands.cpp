@@ -11,6 +11,7 @@
 #include "exchange/CTvExport.h"
 #include "exchange/CTvImport.h"
 #include "exchange/DxfMessages.h"
+#include "exchange/HpglReader.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"
 #include "platform/FileDialogs.h"
@@ -79,6 +80,7 @@ constexpr FilesRow kFilesRows[] = {
     {10332, &RunDxfImport},
     {10355, &RunIgesExport},
     {10359, &RunIgesImport},
+    {10066, &RunHpglImport},
 };
 
 } // namespace

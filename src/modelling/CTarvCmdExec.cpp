@@ -1312,6 +1312,17 @@ int RunEditCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
     case 10111:
         exec.DeleteSelection();
         return 1;
+    case 10155:
+    case 10156:
+        return exec.OnTrim(id, points, count);
+    case 10178:
+        return exec.OnHammer(points, count);
+    case 10195:
+        return exec.OnJoin(points, count);
+    case 10196:
+        return exec.OnStretch(points, count);
+    case 10198:
+        return exec.OnSecDel(points, count);
     case 10137:
         return exec.OnUnit(points, count);
     case 10371:
@@ -1331,7 +1342,7 @@ int RunEditCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points
     case 6152:
         return exec.OnSameAs(points, count, id);
     default:
-        return 0; // Join, Stretch, Trim, Hammer and the small edit commands come later
+        return 0;
     }
 }
 

@@ -85,6 +85,23 @@ public:
     void DeleteSelection();
     int OnEditCopy();
 
+    // ---- join, stretch, section delete, trim and hammer ----
+    int OnJoin(const PointRecord* points, int count);
+    int OnStretch(const PointRecord* points, int count);
+    int OnSecDel(const PointRecord* points, int count);
+    int OnTrim(uint16_t id, const PointRecord* points, int count);
+    int OnHammer(const PointRecord* points, int count);
+    // Makes the segment its own entity (the index becomes the new one); the polyline gets
+    // state 0x81 for the caller to remove. 0 when the store refused a piece (nothing changed).
+    int SplitLine(int32_t& entity, int segment);
+    // Segment ends in world coordinates; reference points and results in the arc's plane
+    // (ArcPlaneOf). The crossing nearer the references comes first. 0: none.
+    int IntersectLineArc(const PointRecord& a, const PointRecord& b, int32_t arc, double& x0,
+                         double& y0, double& x1, double& y1);
+    // Reference points and results in the plane of arc a. 0: the circles do not cross.
+    int IntersectArcs(int32_t a, int32_t b, double& x0, double& y0, double& x1, double& y1);
+    // The plane of a circle or arc and its height there; 0 for other entities or no plane.
+    static int ArcPlaneOf(const CTarvDoc& doc, int32_t arc, PlaneRotation& rotation, double& z);
     // ---- drawing unit and the small edit commands (SmallEdits.cpp, PointMoveCommand.cpp) ----
     int16_t OnUnit(const PointRecord* points, int count);
     void DeleteLastEntity();
@@ -111,6 +128,13 @@ private:
     std::vector<int32_t> MarkedEntities() const;
     void DefineNumber(bool solids);
     void ExplodeNumber(bool solids);
+
+    // Two segments of one polyline each become an entity of their own, the other segments
+    // stay in pieces; 0 when the store refused a piece (nothing changed).
+    int SplitLineTwice(int32_t entity, int segmentA, int segmentB, int32_t& a, int32_t& b);
+    int AddPiece(const EntityRecord& from, const PointRecord* points, int n);
+    void TrimLineAt(int32_t entity, const PointRecord& cut, const PointRecord& pick);
+    void TrimArcAt(int32_t entity, const PointRecord& cut, const PointRecord& pick);
 
     CTarvDoc& m_doc;
     const ReferencePoints& m_refs;

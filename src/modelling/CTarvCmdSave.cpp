@@ -91,6 +91,18 @@ bool BuildEntitiesOfKind(PointBuilderKind kind, CTarvDoc& doc, CTarvView* view, 
     case K::BuildCircleOrArc:
         result = save.BuildCircleOrArc(id, p, n);
         return true;
+    case K::BuildTangentCircle:
+        result = save.BuildTangentCircle(id, p, n);
+        return true;
+    case K::BuildPerpendicular:
+        result = save.BuildPerpendicular(id, p, n);
+        return true;
+    case K::BuildPerpendicularPlane:
+        result = save.BuildPerpendicularPlane(id, p, n);
+        return true;
+    case K::BuildParallel:
+        result = save.BuildParallel(id, p, n);
+        return true;
     case K::BuildBox:
         result = n >= 2 ? save.BuildBox(p) : 0;
         return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "geometry/PlaneRotation.h"
@@ -57,6 +58,20 @@ public:
     // file cannot be opened, else 1 (MergeDrawing.cpp).
     int MergeDrawingFile(uint16_t id, const PointRecord* points, int count);
 
+    // Constructions on picked lines (Constructions.cpp). The compute operations turn the
+    // entered points into the new entity's points in place and add nothing, so previews call
+    // them on a copy; 0 when a pick or the geometry fails.
+    int BuildTangentCircle(uint16_t id, PointRecord* points, int count);
+    int BuildPerpendicular(uint16_t id, PointRecord* points, int count);
+    int BuildPerpendicularPlane(uint16_t id, PointRecord* points, int count);
+    int BuildParallel(uint16_t id, PointRecord* points, int count);
+    int ComputeTangentCircle(PointRecord* points, int& count);
+    int ComputePerpendicularToLine(PointRecord* points, int count);
+    int ComputePerpendicularFromLine(PointRecord* points, int count);
+    // The result may hold more points than a command level (a polyline read from a file has
+    // up to 255): points grows to hold it. type: the entity type to add.
+    int ComputeParallel(std::vector<PointRecord>& points, int& count, uint16_t& type);
+    int ComputePerpendicularPlane(PointRecord* points, int& count);
     // Text2D, Text3D and Attribute: the text laid out from the points and added; always 1.
     // points needs room for 5.
     int BuildText(int attribute, std::string text, int count, PointRecord* points);

@@ -24,6 +24,10 @@ struct FileDialogRequest {
     bool multiSelect = false;     // open: several files
     std::string checkBoxText;     // Windows-1252; empty: no check box under the list
     bool checkBoxChecked = false; // its state when the dialog opens
+    std::vector<std::string> radioTexts; // Windows-1252; a choice of one under the list
+    int radioChoice = 0;                 // the button chosen when the dialog opens
+    std::string fieldLabel;              // Windows-1252; empty: no text field under the list
+    std::string fieldText;               // the field's text when the dialog opens
 };
 
 struct FileDialogResult {
@@ -31,6 +35,8 @@ struct FileDialogResult {
     std::vector<std::string> paths; // file-system paths, one unless multiSelect
     int filterIndex = 0;            // the filter the user ended with
     bool checkBoxChecked = false;   // the check box's state when the dialog closed
+    int radioChoice = 0;            // the radio button chosen when the dialog closed
+    std::string fieldText;          // the text field's text when the dialog closed
 };
 
 class FileDialogs {

@@ -23,12 +23,12 @@ public:
     FileDialogResult GetOpenFileName(const FileDialogRequest&) override
     {
         ++opened;
-        return FileDialogResult{true, {m_path}, 0, false};
+        return FileDialogResult{true, {m_path}, 0, false, 0, {}};
     }
     FileDialogResult GetSaveFileName(const FileDialogRequest&) override
     {
         ++saved;
-        return FileDialogResult{true, {m_path}, 0, false};
+        return FileDialogResult{true, {m_path}, 0, false, 0, {}};
     }
     std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
     {

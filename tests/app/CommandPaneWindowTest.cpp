@@ -147,6 +147,39 @@ TEST_F(CommandPaneWindowTest, TypingInTheTextPaneTakesTheTextAtEveryKey)
     GetTarvApp().Text2DText.clear();
 }
 
+// The frame that follows the cursor before the first click leaves nothing behind: once the
+// text is placed and the command left, the view shows what a complete redraw shows.
+TEST_F(CommandPaneWindowTest, PlacedTextsLeaveNoFrameBehind)
+{
+    const QPoint at(canvas->width() / 3, canvas->height() / 3);
+    for (uint16_t id : {uint16_t(10110)}) {
+        for (bool moved : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "command " << id << (moved ? ", moved" : ""));
+            GetTarvApp().Text2DText = "Welle";
+            program.Window()->DispatchCommand(id, 0);
+            QApplication::processEvents();
+            SendMouse(canvas, QEvent::MouseMove, at - QPoint(20, 10), Qt::NoButton, Qt::NoButton);
+            const int before = doc->GetEntityCount();
+            MoveAndClick(canvas, at);
+            if (moved)
+                SendMouse(canvas, QEvent::MouseMove, at + QPoint(40, 15), Qt::NoButton,
+                          Qt::NoButton);
+            canvas->setFocus();
+            doc->OnEnterKey();
+            EXPECT_EQ(doc->GetEntityCount(), before + 1);
+            for (int k = 0; k < 3 && doc->GetRunningCommand() == id; ++k)
+                doc->OnEscape();
+            QApplication::processEvents();
+            ASSERT_NE(doc->GetRunningCommand(), id);
+            const QImage shown = canvas->grab().toImage();
+            widget->View().RegenerateView();
+            QApplication::processEvents();
+            EXPECT_TRUE(shown == canvas->grab().toImage());
+        }
+    }
+    GetTarvApp().Text2DText.clear();
+}
+
 TEST_F(CommandPaneWindowTest, FormatDialogOpensOnTheTextButtonAndGoesWithTheCommand)
 {
     StartCommand(*doc, MakeStartWord(StartCompletesRunning, 10120), GetTarvApp());

@@ -55,11 +55,17 @@ public:
     FileDialogResult GetOpenFileName(const FileDialogRequest& request) override
     {
         openTitle = request.title;
-        return FileDialogResult{true, {m_open}};
+        FileDialogResult result;
+        result.accepted = true;
+        result.paths = {m_open};
+        return result;
     }
     FileDialogResult GetSaveFileName(const FileDialogRequest&) override
     {
-        return FileDialogResult{true, {m_save}};
+        FileDialogResult result;
+        result.accepted = true;
+        result.paths = {m_save};
+        return result;
     }
     std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
     {

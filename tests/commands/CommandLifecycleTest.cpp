@@ -5,6 +5,7 @@
 #include "commands/CommandPoints.h"
 #include "commands/Dispatch.h"
 #include "commands/Feedback.h"
+#include "display/Keyframes.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -454,6 +455,28 @@ TEST_F(LifecycleTest, AnimationLockIsReleasedWhenItsCommandIsDropped)
         Start(kCmdLine, StartCompletesRunning);
         EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
         doc.OnEscape();
+    }
+}
+
+TEST_F(LifecycleTest, AnimationDroppedByEscapeOrEnterGivesTheViewItsBaseCamera)
+{
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape);
+        GetTarvApp().AnimationLock = 0;
+        Start(10317, StartCompletesRunning);
+        CTarvView& view = *CTarvDoc::GetActiveView();
+        const double elevation = view.elevation;
+        BeginAnimationCommand(10317, doc);
+        view.elevation = elevation + 1.0;
+        SetKeyframe(1, doc.animationCount, doc);
+        ApplyKeyframe(nullptr, 1, doc);
+        if (escape)
+            doc.OnEscape();
+        else
+            doc.OnEnterKey();
+        EXPECT_EQ(GetTarvApp().AnimationLock, 0);
+        EXPECT_TRUE(doc.keyframes.empty());
+        EXPECT_EQ(view.elevation, elevation);
     }
 }
 

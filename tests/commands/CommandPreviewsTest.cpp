@@ -20,6 +20,9 @@ protected:
         CTarvApp& app = GetTarvApp();
         app.Join2DRange = 1;
         app.Text2DText.clear();
+        app.CircTangentRadius = 160.0;
+        app.VPlaneWidth = 400.0;
+        app.Perp2Length = 400.0;
         EngineTest::TearDown();
     }
     void Level(uint16_t id, const std::vector<PointRecord>& points)
@@ -84,6 +87,55 @@ TEST_F(CommandPreviewTest, EachPreviewDrawnTwiceLeavesTheViewsUnchanged)
         const auto before0 = Pixels(0), before1 = Pixels(1);
         DrawRubberBand(c.id, c.cursor, -1, views[0]);
         EXPECT_NE(Pixels(0), before0); // something is drawn
+        DrawRubberBand(c.id, c.cursor, -1, views[0]);
+        EXPECT_EQ(Pixels(0), before0);
+        EXPECT_EQ(Pixels(1), before1);
+        EndCommand(0, EndDropLevel, 0, doc);
+    }
+}
+
+// The constructions on picked lines show what they would add, and drawing it again takes it
+// off; with nothing to pick they draw nothing.
+TEST_F(CommandPreviewTest, ConstructionsShowTheirResultAndVanishWhenDrawnAgain)
+{
+    auto P = [](double x, double y, double z = 0.0) { return PointRecord{x, y, z, 1.0}; };
+    CTarvApp& app = GetTarvApp();
+    app.CircTangentRadius = 10.0;
+    app.VPlaneWidth = 20.0;
+    app.Perp2Length = 20.0;
+    struct Case {
+        const char* name;
+        uint16_t id;
+        std::vector<PointRecord> entered;
+        PointRecord cursor;
+    };
+    const Case cases[] = {
+        {"tangent circle", 10202, {P(10, -20)}, P(-30, 10)},
+        {"perpendicular to a line", 10203, {P(0, 20)}, P(10, -20)},
+        {"perpendicular from a line", 10204, {P(10, -20)}, P(10, 0)},
+        {"perpendicular plane", 10323, {P(10, -20)}, P(20, -20)},
+        {"parallel", 10328, {P(10, -20)}, P(0, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level(c.id, c.entered);
+        const auto empty = Pixels(0);
+        DrawRubberBand(c.id, c.cursor, -1, views[0]);
+        EXPECT_EQ(Pixels(0), empty); // no line to pick yet
+        EndCommand(0, EndDropLevel, 0, doc);
+    }
+    EntityRecord line;
+    line.type = 1;
+    const PointRecord across[2] = {P(-40, -20), P(40, -20)};
+    const PointRecord up[2] = {P(-30, -30), P(-30, 30)};
+    ASSERT_EQ(doc.AddEntityRecord(line, "", across, 2, 0), 1);
+    ASSERT_EQ(doc.AddEntityRecord(line, "", up, 2, 0), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level(c.id, c.entered);
+        const auto before0 = Pixels(0), before1 = Pixels(1);
+        DrawRubberBand(c.id, c.cursor, -1, views[0]);
+        EXPECT_NE(Pixels(0), before0);
         DrawRubberBand(c.id, c.cursor, -1, views[0]);
         EXPECT_EQ(Pixels(0), before0);
         EXPECT_EQ(Pixels(1), before1);

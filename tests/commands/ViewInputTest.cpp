@@ -3,6 +3,8 @@
 #include "EngineFixture.h"
 
 #include "commands/PointInput.h"
+#include "display/Keyframes.h"
+#include "platform/PaneWindow.h"
 #include "platform/PointerPort.h"
 
 #include <cmath>
@@ -131,20 +133,31 @@ TEST_F(ViewInputTest, RealTimeViewPutsThePointerBackInTheMiddleAtTheSides)
 
 TEST_F(ViewInputTest, KeyFrameClicksEndOrPreviewByThePaneAction)
 {
-    struct Hooks : RecordingHooks {
-        void PreviewAnimation(CTarvDoc&) override { ++previews; }
-        int previews = 0;
-    } previewHooks;
-    SetEngineHooks(&previewHooks);
+    // Two key frames recorded with the pane's "Ändern", the pane stepped back to the first:
+    // the preview flies to the second and ends on the first again.
     Start(10317, StartCompletesRunning);
+    ASSERT_NE(doc.commandPane, nullptr);
+    const auto press = [this](int control) {
+        doc.commandPane->OnControlNotify(control, ControlNotify::Clicked);
+    };
+    v().elevation = 0.25;
+    press(6370);
+    v().elevation = 0.75;
+    press(6370);
+    EXPECT_EQ(doc.animationCount, 3);
+    press(6374); // "<": frame 2
+    EXPECT_DOUBLE_EQ(v().elevation, 0.75);
+    press(6374); // frame 1
+    EXPECT_DOUBLE_EQ(v().elevation, 0.25);
+    v().elevation = 0.5;
     doc.keyframeAction = 3;
     ClickAt({50, 50});
-    EXPECT_EQ(previewHooks.previews, 1);
+    EXPECT_DOUBLE_EQ(v().elevation, 0.25);
     EXPECT_EQ(doc.GetRunningCommand(), 10317);
     doc.keyframeAction = 1;
     ClickAt({50, 50});
     EXPECT_EQ(doc.GetRunningCommand(), 0);
-    SetEngineHooks(&hooks);
+    EXPECT_TRUE(doc.keyframes.empty());
 }
 
 TEST_F(ViewInputTest, CoordinateReadoutsAreRelativeToTheOriginInDrawingUnits)

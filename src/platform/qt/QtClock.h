@@ -1,0 +1,16 @@
+// The clock through Qt: a monotonic timer started with the program and the thread's sleep.
+#pragma once
+
+#include "platform/ClockPort.h"
+
+#include <QElapsedTimer>
+
+class QtClock : public ClockPort {
+public:
+    QtClock() { m_started.start(); }
+    std::int64_t WholeSeconds() override;
+    void Sleep(int milliseconds) override;
+
+private:
+    QElapsedTimer m_started;
+};
