@@ -12,6 +12,7 @@ packages=(
     locales
     poppler-utils
     python3-ezdxf libwmf-bin
+    libocct-data-exchange-dev occt-draw
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 

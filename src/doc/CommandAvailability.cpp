@@ -36,8 +36,6 @@ const AvailabilityRow kRows[] = {
     {10331, 10331, A::Exports},
     {10340, 10340, A::PointImports},
     {10354, 10354, A::PointImports},
-    {10355, 10355, A::ImportExport},
-    {10359, 10359, A::ImportExport},
     {10001, 10010, A::Programs},
     {10123, 10125, A::Programs},
     {10361, 10363, A::Programs},

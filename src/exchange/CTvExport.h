@@ -25,6 +25,10 @@ struct ExportFileFormat {
 };
 const ExportFileFormat& DxfExportFormat();
 const ExportFileFormat& MetafileExportFormat();
+const ExportFileFormat& IgesExportFormat();
+
+// An IGES real: "%1.8lf" in the C locale without trailing zeros, one digit kept after the point.
+std::string FormatIgesReal(double value);
 
 // The frame title up to its first '.' or ':', then the extension.
 std::string ProposeExportName(std::string_view title, std::string_view extension);
@@ -55,6 +59,9 @@ public:
     // The commands: 1 when a file was written.
     int ExportDxf();
     int ExportMetafile();
+    int ExportIges();
+    // The whole IGES file in memory ('\n' line ends) for that path and YYMMDD.HHMMSS stamp.
+    void BuildIges(const std::string& path, const std::string& stamp, std::string& out);
 
     static void RgbToHsv(int red, int green, int blue, double& hue, double& saturation,
                          double& value);

@@ -41,6 +41,11 @@ public:
     // The HpglIn command: file choice, then the HPGL reader; nonzero when the plot was read.
     int ImportHpgl();
 
+    // The IgesIn command: file choice, reading, conversion and expansion; nonzero on success.
+    int ImportIges();
+    // The IGES reader over a file's bytes.
+    int ImportIgesBytes(std::string_view bytes);
+
     // Matrix operations shared by the DXF and IGES importers.
     static void IdentityMatrix(Matrix4& m);
     static void ScaleMatrix(const double s[3], Matrix4& m);

@@ -85,6 +85,12 @@ int RunMetafileExport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
     return worker.ExportMetafile();
 }
 
+int RunIgesExport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
+{
+    CTvExport worker(doc);
+    return worker.ExportIges();
+}
+
 int RunPartsList(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
 {
     CTarvMat worker(doc);
@@ -102,6 +108,8 @@ constexpr FilesRow kFilesRows[] = {
     {10320, &RunPartsList},
     {10331, &RunDxfExport},
     {10332, &RunDxfImport},
+    {10355, &RunIgesExport},
+    {10359, &RunIgesImport},
     {10066, &RunHpglImport},
     {10340, &RunWmfImport},
     {10354, &RunXyzImport},

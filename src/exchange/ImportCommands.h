@@ -13,6 +13,8 @@ struct FileDialogRequest;
 // Runs the import or export of that id; 0 when it failed or the id has none.
 int RunFilesCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count);
 bool HasFilesCommand(uint16_t id);
+// The IgesIn command: the import, then the views redrawn without a fit.
+int RunIgesImport(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count);
 // A macro's parameter line, else the open dialog from the format's directory (which takes the
 // dialog's directory whatever the outcome); records "<Filename "path"". False on cancel.
 bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::string& directory,
