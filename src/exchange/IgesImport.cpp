@@ -210,6 +210,15 @@ int AddIgesItem(CTvImport& w, IgesItem& it)
         return w.AddImportedEntity(it.type, nullptr, it.members, std::string());
     if (it.points.empty())
         return 1;
+    // File coordinates become drawing units: the export divides by the unit, so a drawing
+    // written and read back keeps its size.
+    const double unit = w.document ? w.document->GetUnitsFactor() : 1.0;
+    if (unit > 0.0 && unit != 1.0 && std::isfinite(unit))
+        for (PointRecord& p : it.points) {
+            p.x *= unit;
+            p.y *= unit;
+            p.z *= unit;
+        }
     if (!it.text.empty())
         GetTarvApp().AppendFontSuffix(it.text);
     const int n = int(it.points.size());

@@ -124,28 +124,35 @@ TEST(IgesExport, MeshCellsAndLongPath)
     EXPECT_NE(lines.back().find("S      3G      4D      2P      5"), std::string::npos);
 }
 
+// A drawing written and read back keeps its size, whatever its drawing unit: the file holds
+// the coordinates divided by the unit.
 TEST(IgesExport, ExportThenImportGivesLinesAndArcsBack)
 {
-    Fixture f;
-    f.Add(1, {{0, 0, 0, 0}, {1, 2, 3, 0}});
-    f.Add(16, {{0, 0, 5, 0}, {10, 0, 5, 0}, {0, 10, 5, 0}});
-    const std::string out = Build(f.doc);
-    CTarvDoc back;
-    back.SetUnitsFactor(1.0);
-    FakeMessageSink messages;
-    CTvImport worker(&back);
-    ASSERT_EQ(worker.ImportIgesBytes(out), 1);
-    ASSERT_EQ(back.GetEntityCount(), 2);
-    EntityRecord r;
-    std::vector<PointRecord> p;
-    back.GetEntityWithPoints(0, r, p);
-    ASSERT_EQ(p.size(), 2u);
-    EXPECT_DOUBLE_EQ(p[1].z, 3.0);
-    back.GetEntityWithPoints(1, r, p);
-    EXPECT_EQ(r.type, 16);
-    ASSERT_GE(p.size(), 3u);
-    EXPECT_DOUBLE_EQ(p[0].z, 5.0);
-    EXPECT_DOUBLE_EQ(p[2].y, 10.0);
+    for (double unit : {1.0, 8.0, 25.4}) {
+        SCOPED_TRACE(unit);
+        Fixture f;
+        f.doc.SetUnitsFactor(unit);
+        f.Add(1, {{0, 0, 0, 0}, {1, 2, 3, 0}});
+        f.Add(16, {{0, 0, 5, 0}, {10, 0, 5, 0}, {0, 10, 5, 0}});
+        const std::string out = Build(f.doc);
+        CTarvDoc back;
+        back.SetUnitsFactor(unit);
+        FakeMessageSink messages;
+        CTvImport worker(&back);
+        ASSERT_EQ(worker.ImportIgesBytes(out), 1);
+        ASSERT_EQ(back.GetEntityCount(), 2);
+        EntityRecord r;
+        std::vector<PointRecord> p;
+        back.GetEntityWithPoints(0, r, p);
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_NEAR(p[1].y, 2.0, 1e-6);
+        EXPECT_NEAR(p[1].z, 3.0, 1e-6);
+        back.GetEntityWithPoints(1, r, p);
+        EXPECT_EQ(r.type, 16);
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_NEAR(p[0].z, 5.0, 1e-6);
+        EXPECT_NEAR(p[2].y, 10.0, 1e-6);
+    }
 }
 
 } // namespace
