@@ -30,7 +30,7 @@ void Put32(Bytes& b, std::uint32_t v)
 }
 
 // A hand-assembled bitmap file; table entries are 0x00rrggbb.
-struct BmpSpec {
+struct BmpFields {
     std::uint32_t headerSize = 40;
     std::int32_t width = 1;
     std::int32_t height = 1;
@@ -42,7 +42,7 @@ struct BmpSpec {
     std::uint32_t used = 0;
 };
 
-Bytes MakeBmp(const BmpSpec& s)
+Bytes MakeBmp(const BmpFields& s)
 {
     Bytes dib;
     Put32(dib, s.headerSize);
@@ -102,7 +102,7 @@ constexpr std::uint32_t B = 0x0000FF;
 
 struct PassCase {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     int width;
     int height;
     std::vector<std::uint32_t> pixels; // top row first
@@ -141,7 +141,7 @@ TEST(BitmapReader, ReadsEachFormToItsPixels)
     };
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = MakeBmp(c.spec);
+        const Bytes file = MakeBmp(c.fields);
         PackedDib dib;
         ASSERT_TRUE(ReadBitmapFile(file, dib));
         EXPECT_EQ(DibWidth(dib), c.width);
