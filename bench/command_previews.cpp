@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrontView.h"
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
 #include "doc/AppSeams.h"
@@ -20,33 +21,7 @@ PointRecord P(double x, double y, double z = 0.0)
     return PointRecord{x, y, z, 1.0};
 }
 
-struct Drawing {
-    Drawing()
-    {
-        SetMainFrame(&frame);
-        window = std::make_unique<HeadlessViewWindow>(view);
-        view.Attach(&doc, window.get());
-        doc.AddView(&view);
-        view.OnSize(1920, 1080);
-        view.OnInitialUpdate();
-        view.projection = 1; // front view, a pixel a unit
-        view.elevation = view.azimuth = 0.0;
-        view.BuildViewMatrix();
-        frame.SetActiveChild(&doc, &view);
-    }
-    ~Drawing()
-    {
-        frame.SetActiveChild(nullptr, nullptr);
-        SetMainFrame(nullptr);
-        doc.RemoveView(&view);
-    }
-    CMainFrame frame;
-    CTarvDoc doc;
-    CTarvView view;
-    std::unique_ptr<HeadlessViewWindow> window;
-};
-
-void RunPreview(benchmark::State& state, Drawing& drawing, uint16_t id,
+void RunPreview(benchmark::State& state, PreviewDrawing& drawing, uint16_t id,
                 const std::vector<PointRecord>& entered, const PointRecord& cursor,
                 int threshold = 0)
 {
@@ -65,7 +40,7 @@ void RunPreview(benchmark::State& state, Drawing& drawing, uint16_t id,
 
 void BM_PreviewText(benchmark::State& state)
 {
-    Drawing drawing;
+    PreviewDrawing drawing;
     CTarvApp& app = GetTarvApp();
     app.Text2DText = "Tarvendix 3-D Vorschau";
     app.Text2DSize = 40.0;
@@ -75,13 +50,13 @@ void BM_PreviewText(benchmark::State& state)
 
 void BM_PreviewLinearDimension(benchmark::State& state)
 {
-    Drawing drawing;
+    PreviewDrawing drawing;
     RunPreview(state, drawing, 10120, {P(-500, -200), P(500, -200)}, P(0, 100));
 }
 
 void BM_PreviewPointMove(benchmark::State& state)
 {
-    Drawing drawing;
+    PreviewDrawing drawing;
     // A linear dimension of 500 with its line 150 above the measured points; its text end
     // is dragged.
     const PointRecord d[12] = {P(0, 0),     P(500, 0),   P(0, 80),    P(0, 190),

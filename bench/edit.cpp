@@ -2,6 +2,7 @@
 // selection and a move of the marked entities over 409,600 lines (no views attached).
 #include <benchmark/benchmark.h>
 
+#include "FrontView.h"
 #include "commands/Snaps.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -9,27 +10,6 @@
 #include "modelling/CTarvCmdExec.h"
 
 namespace {
-
-// A front view of one pixel per unit that no document draws into.
-struct FrontView {
-    FrontView()
-    {
-        view.OnSize(1920, 1080);
-        view.projection = 1;
-        view.elevation = view.azimuth = 0.0;
-        view.BuildViewMatrix();
-    }
-    CTarvView view;
-};
-
-void FillLines(CTarvDoc& doc, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        const double x = double(i % 640), y = double(i / 640);
-        const PointRecord p[2] = {{x, y, 0.0, 1.0}, {x + 0.5, y + 0.5, 0.0, 1.0}};
-        doc.AddEntityWithPoints(1, p, 2, {});
-    }
-}
 
 void BM_PickNearestSegment(benchmark::State& state)
 {

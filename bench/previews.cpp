@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrontView.h"
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
 #include "doc/AppSeams.h"
@@ -21,36 +22,10 @@ PointRecord P(double x, double y, double z = 0.0)
     return PointRecord{x, y, z, 1.0};
 }
 
-struct Drawing {
-    Drawing()
-    {
-        SetMainFrame(&frame);
-        window = std::make_unique<HeadlessViewWindow>(view);
-        view.Attach(&doc, window.get());
-        doc.AddView(&view);
-        view.OnSize(1920, 1080);
-        view.OnInitialUpdate();
-        view.projection = 1; // front view, a pixel a unit
-        view.elevation = view.azimuth = 0.0;
-        view.BuildViewMatrix();
-        frame.SetActiveChild(&doc, &view);
-    }
-    ~Drawing()
-    {
-        frame.SetActiveChild(nullptr, nullptr);
-        SetMainFrame(nullptr);
-        doc.RemoveView(&view);
-    }
-    CMainFrame frame;
-    CTarvDoc doc;
-    CTarvView view;
-    std::unique_ptr<HeadlessViewWindow> window;
-};
-
 void RunPreview(benchmark::State& state, uint16_t id, const std::vector<PointRecord>& entered,
                 const PointRecord& cursor)
 {
-    Drawing drawing;
+    PreviewDrawing drawing;
     StartCommand(drawing.doc, MakeStartWord(StartNoPane, id), GetTarvApp());
     for (const PointRecord& p : entered)
         drawing.doc.AddLevelPointEx(p, 0);

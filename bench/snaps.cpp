@@ -2,33 +2,12 @@
 // lines, the plane snap over faces, at 100,000 and 409,600 entities.
 #include <benchmark/benchmark.h>
 
+#include "FrontView.h"
 #include "commands/Snaps.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 
 namespace {
-
-// A front view of one pixel per unit on the drawing, drawing nowhere.
-struct FrontView {
-    explicit FrontView(CTarvDoc& doc)
-    {
-        view.Attach(&doc, nullptr);
-        view.OnSize(1920, 1080);
-        view.projection = 1;
-        view.elevation = view.azimuth = 0.0;
-        view.BuildViewMatrix();
-    }
-    CTarvView view;
-};
-
-void FillLines(CTarvDoc& doc, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        const double x = double(i % 640), y = double(i / 640);
-        const PointRecord p[2] = {{x, y, 0.0, 1.0}, {x + 0.5, y + 0.5, 0.0, 1.0}};
-        doc.AddEntityWithPoints(1, p, 2, {});
-    }
-}
 
 // Unit squares side by side, each at its own height.
 void FillFaces(CTarvDoc& doc, int n)
@@ -45,7 +24,7 @@ void BM_SnapToEndPoint(benchmark::State& state)
 {
     CTarvDoc doc;
     FillLines(doc, int(state.range(0)));
-    FrontView front(doc);
+    FrontView front(&doc);
     for (auto _ : state) {
         PointRecord p{320.3, 80.2, 0.0, 1.0};
         benchmark::DoNotOptimize(SnapToEndPoint(front.view, p));
@@ -58,7 +37,7 @@ void BM_SnapIntersectLines(benchmark::State& state)
 {
     CTarvDoc doc;
     FillLines(doc, int(state.range(0)));
-    FrontView front(doc);
+    FrontView front(&doc);
     for (auto _ : state) {
         // Between the lines: no exact hit ends either pick early.
         PointRecord p{320.9, 80.1, 0.0, 1.0};
@@ -72,7 +51,7 @@ void BM_SnapToPlane(benchmark::State& state)
 {
     CTarvDoc doc;
     FillFaces(doc, int(state.range(0)));
-    FrontView front(doc);
+    FrontView front(&doc);
     for (auto _ : state) {
         PointRecord p{640.4, 160.6, 30.0, 1.0};
         int32_t entity = -1;
