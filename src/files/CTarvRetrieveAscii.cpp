@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "commands/Feedback.h"
@@ -46,6 +47,19 @@ bool InRange(double value)
 int Parse(const std::string& line, double* out)
 {
     return ParseLeadingDoubles(line.c_str(), out, kNumbers);
+}
+
+// The line's leading numbers into the settings given, as far as the line has numbers.
+void AssignLeading(const std::string& line, std::initializer_list<double*> settings)
+{
+    double t[kNumbers];
+    const int n = Parse(line, t);
+    int i = 0;
+    for (double* setting : settings) {
+        if (i >= n)
+            break;
+        *setting = t[i++];
+    }
 }
 
 int ParseShorts(const std::string& line, std::int16_t* out)
@@ -443,28 +457,12 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
             return SkipLines(file, lines - 3);
         if (!SkipLines(file, 3) || !file.ReadLine(line))
             return false;
-        n = Parse(line, t);
-        if (n >= 1)
-            app.DimensionSize = t[0];
-        if (n >= 2)
-            app.DimensionReal1 = t[1];
-        if (n >= 3)
-            app.DimensionReal2 = t[2];
-        if (n >= 4)
-            app.DimensionStyleFactor = t[3];
-        if (n >= 5)
-            app.DimensionOverShoot = t[4];
+        AssignLeading(line, {&app.DimensionSize, &app.DimensionReal1, &app.DimensionReal2,
+                             &app.DimensionStyleFactor, &app.DimensionOverShoot});
         if (!file.ReadLine(line))
             return false;
-        n = Parse(line, t);
-        if (n >= 1)
-            app.DimensionGap = t[0];
-        if (n >= 2)
-            app.DimensionReal6 = t[1];
-        if (n >= 3)
-            app.DimensionReal7 = t[2];
-        if (n >= 4)
-            app.DimensionReal8 = t[3];
+        AssignLeading(line, {&app.DimensionGap, &app.DimensionReal6, &app.DimensionReal7,
+                             &app.DimensionReal8});
         if (!file.ReadLine(line))
             return false;
         const int k = ParseShorts(line, s);
