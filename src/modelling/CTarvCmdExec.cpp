@@ -139,26 +139,30 @@ CTarvCmdExec::CTarvCmdExec(CTarvDoc& doc) : m_doc(doc), m_refs(doc.GetReferenceP
 
 // ---- redraw frame ----
 
-void CTarvCmdExec::EraseMarked()
+namespace {
+
+// Erases (1) or draws (0) the marked entities in every view, with their reference marks.
+void ShowMarked(CTarvDoc& doc, int erase)
 {
     EntityRecord r;
-    for (int32_t i = 0; i < m_doc.GetEntityCount(); ++i) {
-        m_doc.GetEntity(i, r);
+    for (int32_t i = 0; i < doc.GetEntityCount(); ++i) {
+        doc.GetEntity(i, r);
         if (IsMarked(r))
-            DrawOrEraseEntity(m_doc, i, 1, 1, 0);
+            DrawOrEraseEntity(doc, i, erase, 1, 0);
     }
-    DrawReferencePoints(2, m_doc);
+    DrawReferencePoints(erase ? 2 : 1, doc);
+}
+
+} // namespace
+
+void CTarvCmdExec::EraseMarked()
+{
+    ShowMarked(m_doc, 1);
 }
 
 void CTarvCmdExec::DrawMarked()
 {
-    EntityRecord r;
-    for (int32_t i = 0; i < m_doc.GetEntityCount(); ++i) {
-        m_doc.GetEntity(i, r);
-        if (IsMarked(r))
-            DrawOrEraseEntity(m_doc, i, 0, 1, 0);
-    }
-    DrawReferencePoints(1, m_doc);
+    ShowMarked(m_doc, 0);
 }
 
 // ---- move ----
