@@ -115,6 +115,32 @@ TEST_F(BooleanEngineTest, MeshSpheresKeepTheVolumeSum)
     EXPECT_NEAR(vu + vi, 2 * va, 2 * va * 1e-6);
 }
 
+// Finer spheres: edges of the two meshes pass within a few thousandths of each other.
+TEST_F(BooleanEngineTest, FineMeshSpheresGiveClosedResultsForAllThreeOperations)
+{
+    Doc().ResetDrawing();
+    AddMeshSphere(0, 0, 0, 10, 36, 36, 1);
+    const double va = ClosedVolume(1);
+    ASSERT_FALSE(std::isnan(va));
+    double v[3] = {0, 0, 0};
+    const int ops[3] = {1, 0, 2};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(ops[k]);
+        Doc().ResetDrawing();
+        AddMeshSphere(0, 0, 0, 10, 36, 36, 1);
+        AddMeshSphere(7, 3, 2, 10, 36, 36, 2);
+        v[k] = Combine(ops[k]);
+        int bad = -1;
+        ClosedVolume(1, &bad);
+        EXPECT_EQ(bad, 0);
+        EXPECT_TRUE(NoTemporaries());
+        EXPECT_EQ(CountSolid(2), 0);
+    }
+    // Equal spheres: V(A+B) + V(A*B) = 2 V, V(A-B) + V(A*B) = V.
+    EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
+    EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
+}
+
 TEST_F(BooleanEngineTest, RepeatedOperationsStayClosed)
 {
     // A plate minus three cylinders (the second cutting the first hole), plus a box,

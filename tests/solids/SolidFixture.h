@@ -126,17 +126,16 @@ public:
         return out;
     }
 
-    // Closed: vertices within 0.05 are one; each edge cut at the vertices on it (within 0.05)
-    // gives pieces lying in exactly two faces. The volume from faces oriented across shared
-    // pieces (NaN when not closed).
+    // Closed: vertices less than 0.05 apart are one; each edge cut at the vertices on it
+    // (within 0.05) gives pieces lying in exactly two faces. The volume from faces oriented
+    // across shared pieces (NaN when not closed).
     double ClosedVolume(int solid, int* badPieces = nullptr)
     {
         const auto faces = Faces(solid);
         std::vector<P3> verts;
         auto vid = [&](const P3& p) {
             for (size_t i = 0; i < verts.size(); ++i)
-                if (std::fabs(verts[i].x - p.x) < 0.05 && std::fabs(verts[i].y - p.y) < 0.05 &&
-                    std::fabs(verts[i].z - p.z) < 0.05)
+                if (std::hypot(verts[i].x - p.x, verts[i].y - p.y, verts[i].z - p.z) < 0.05)
                     return int(i);
             verts.push_back(p);
             return int(verts.size() - 1);
@@ -163,7 +162,8 @@ public:
                     if (int(v) == a || int(v) == b)
                         continue;
                     const P3& q = verts[v];
-                    const double t = ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
+                    const double t =
+                        ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
                     if (t <= 0 || t >= 1)
                         continue;
                     const double ex = pa.x + t * dx - q.x, ey = pa.y + t * dy - q.y,
