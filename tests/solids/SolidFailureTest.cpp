@@ -93,3 +93,44 @@ TEST(SolidFailure, ACrossingListOverItsCapacityShowsTheSiteAndRestores)
     EXPECT_EQ(messages.Messages()[0].title, "Fehler");
     EXPECT_EQ(messages.Messages()[0].text, "(3) Exceed maximum array size - command aborted.");
 }
+
+// Faces of many sides against a box: an outline that would pass 250 points when a cut's end
+// goes into it (site 1), a chain of more than 250 points (sites 4 to 7).
+TEST(SolidFailure, FacesOfManySidesOverTheCapacityShowTheSiteAndRestore)
+{
+    struct Case {
+        const char* name;
+        int sides;
+        double box[6];
+        std::set<std::string> texts;
+    };
+    auto text = [](int site) {
+        return "(" + std::to_string(site) + ") Exceed maximum array size - command aborted.";
+    };
+    const Case cases[] = {
+        // The box's side faces cut the prism's top (249 points and the closing one) at its rim.
+        {"a cut end into a full outline", 249, {5, -2.37, 5, 20, 2.37, 20}, {text(1)}},
+        // The prism through the box: a closed chain of 250 lines on each of the box's faces.
+        {"a 250-gon prism through a box", 250, {-20, -20, 2, 20, 20, 8},
+         {text(4), text(5), text(6), text(7)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMessageSink messages;
+        CTarvDoc doc;
+        struct Kit : SolidKit {
+            explicit Kit(CTarvDoc& d) : d(d) {}
+            CTarvDoc& Doc() override { return d; }
+            CTarvDoc& d;
+        } kit(doc);
+        kit.AddBox(c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5], 1);
+        kit.AddCylinder(0, 0, 10, 0, 10, c.sides, 2);
+        const auto before = Snapshot(doc);
+        CTarvSolid worker(doc);
+        EXPECT_EQ(worker.BooleanCommand(10103, {1, 0, 0, 1}, {2, 0, 0, 1}, 1), 0);
+        EXPECT_EQ(Snapshot(doc), before);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].title, "Fehler");
+        EXPECT_EQ(c.texts.count(messages.Messages()[0].text), 1u) << messages.Messages()[0].text;
+    }
+}
