@@ -580,7 +580,8 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
             int i2 = LocateOnRing(r, c[s.to].p, v2);
             if (i1 < 0 || i2 < 0 || !runInside(r, c, s.from, s.to))
                 continue;
-            // The ends go into the outline (closed, at most 250 points).
+            // The ends go into the outline (closed, at most 250 points), onto the edge they
+            // lie on, so that the pieces cover the face exactly.
             auto insertEnd = [&](int& at, bool atVertex, const Pt& p) {
                 if (atVertex)
                     return true;
@@ -588,7 +589,11 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     Overflow(1);
                     return false;
                 }
-                r.insert(r.begin() + at + 1, p);
+                const Pt& e1 = r[size_t(at)];
+                const Pt& e2 = r[(size_t(at) + 1) % r.size()];
+                const double dx = e2.x - e1.x, dy = e2.y - e1.y;
+                const double t = ((p.x - e1.x) * dx + (p.y - e1.y) * dy) / (dx * dx + dy * dy);
+                r.insert(r.begin() + at + 1, Pt{e1.x + t * dx, e1.y + t * dy});
                 at = at + 1;
                 return true;
             };

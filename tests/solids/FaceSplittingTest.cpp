@@ -65,8 +65,8 @@ TEST_F(FaceSplittingTest, ChainsDivideAFaceIntoPiecesThatCoverIt)
         const char* name;
         std::vector<XY> chain;
         bool closed;
-        int pieces;         // 0: the face stays whole
-        double innerArea;   // of the pieces lying in 3..7 x 3..7
+        int pieces;       // 0: the face stays whole
+        double innerArea; // of the pieces lying in 3..7 x 3..7
     };
     const Case cases[] = {
         {"across", {{-2, 4}, {5, 4}, {12, 6}}, false, 2, 0},
@@ -81,8 +81,8 @@ TEST_F(FaceSplittingTest, ChainsDivideAFaceIntoPiecesThatCoverIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Doc().ResetDrawing();
-        const int32_t face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
-                                     kSolidHitA, 0x02000044, 7);
+        const int32_t face =
+            AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, kSolidHitA, 0x02000044, 7);
         Doc().SetEntityGroup(face, 9);
         Doc().SetEntitySmooth(face, 0);
         const int32_t first = Doc().GetEntityCount();
@@ -93,8 +93,7 @@ TEST_F(FaceSplittingTest, ChainsDivideAFaceIntoPiecesThatCoverIt)
         CTarvSolid worker(Doc());
         int r = worker.SplitFacesAlongChains(face, face, face, first, last);
         while (r != kSolidNoChain && Doc().GetEntityCount() > mark)
-            r = worker.SplitFacesAlongChains(face, mark, Doc().GetEntityCount() - 1, first,
-                                             last);
+            r = worker.SplitFacesAlongChains(face, mark, Doc().GetEntityCount() - 1, first, last);
         const auto pieces = Pieces(mark);
         EXPECT_EQ(int(pieces.size()), c.pieces);
         EXPECT_EQ(int16_t(Doc().GetEntitySolid(face)), c.pieces ? kSolidDividedA : kSolidHitA);
