@@ -172,6 +172,7 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
         lineCacheLast = lastLine;
         lineEnds.clear();
         lineUsed.clear();
+        usedLines.clear();
         for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
             std::array<double, 6> v{};
             PointRecord two[2];
