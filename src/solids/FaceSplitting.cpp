@@ -196,19 +196,16 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
     double f[3] = {set[1].x[1], set[1].y[1], set[1].z[1]};
     RotateToPlane(f, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
     const double z0 = f[2];
-    auto inBox = [&](const double* p) {
-        return p[0] >= box[0] && p[0] <= box[3] && p[1] >= box[1] && p[1] <= box[4] &&
-               p[2] >= box[2] && p[2] <= box[5];
-    };
+    // A line beyond the face's box divides nothing in it (a chain leaving the face and coming
+    // back is cut there anyway, each part ending on the outline).
     std::vector<size_t> candidates;
     for (size_t i = 0; i < lineEnds.size(); ++i) {
         if (lineUsed[i])
             continue;
         const double* v = lineEnds[i].data();
-        if (!inBox(v) && !inBox(v + 3) &&
-            (std::max(v[0], v[3]) < box[0] || std::min(v[0], v[3]) > box[3] ||
-             std::max(v[1], v[4]) < box[1] || std::min(v[1], v[4]) > box[4] ||
-             std::max(v[2], v[5]) < box[2] || std::min(v[2], v[5]) > box[5]))
+        if (std::max(v[0], v[3]) < box[0] || std::min(v[0], v[3]) > box[3] ||
+            std::max(v[1], v[4]) < box[1] || std::min(v[1], v[4]) > box[4] ||
+            std::max(v[2], v[5]) < box[2] || std::min(v[2], v[5]) > box[5])
             continue;
         double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
         RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
