@@ -114,7 +114,9 @@ TEST(SolidFailure, FacesOfManySidesOverTheCapacityShowTheSiteAndRestore)
         // The box's side faces cut the prism's top (249 points and the closing one) at its rim.
         {"a cut end into a full outline", 249, {5, -2.37, 5, 20, 2.37, 20}, {text(1)}},
         // The prism through the box: a closed chain of 250 lines on each of the box's faces.
-        {"a 250-gon prism through a box", 250, {-20, -20, 2, 20, 20, 8},
+        {"a 250-gon prism through a box",
+         250,
+         {-20, -20, 2, 20, 20, 8},
          {text(4), text(5), text(6), text(7)}},
         // Half of the cylinder's 64 sides inside a 246-gon's top and bottom: the larger piece
         // of either takes most of its outline and the whole arc.
