@@ -304,6 +304,34 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                       u[size_t(k + 3)] = std::max(u[size_t(k + 3)], v[size_t(k + 3)]);
         return BoxesTouch(aBox, u.data());
     };
+    // Rows' points, read once: a cell whose corners' box cannot touch is not loaded.
+    std::vector<std::vector<PointRecord>> rowPoints;
+    std::vector<char> rowKnown;
+    auto cellMayTouch = [&](int32_t m, int k, const double aBox[6]) {
+        if (size_t(m) + 1 >= rowPoints.size()) {
+            rowPoints.resize(size_t(m) + 1024);
+            rowKnown.resize(size_t(m) + 1024, 0);
+        }
+        for (int32_t r = m; r <= m + 1; ++r)
+            if (!rowKnown[size_t(r)]) {
+                int n = 0;
+                doc->GetEntityPointList(r, rowPoints[size_t(r)], n);
+                rowPoints[size_t(r)].resize(size_t(std::max(n, 0)));
+                rowKnown[size_t(r)] = 1;
+            }
+        const auto& a = rowPoints[size_t(m)];
+        const auto& b = rowPoints[size_t(m) + 1];
+        if (size_t(k) + 1 >= a.size() || size_t(k) + 1 >= b.size())
+            return true; // the store's cell rules decide
+        double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+        for (const PointRecord* q : {&a[size_t(k)], &a[size_t(k) + 1], &b[size_t(k)],
+                                     &b[size_t(k) + 1]}) {
+            box[0] = std::min(box[0], q->x), box[1] = std::min(box[1], q->y);
+            box[2] = std::min(box[2], q->z), box[3] = std::max(box[3], q->x);
+            box[4] = std::max(box[4], q->y), box[5] = std::max(box[5], q->z);
+        }
+        return BoxesTouch(aBox, box);
+    };
     // The box of all of B, to pass over faces of A far from it.
     double bAll[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
     for (int32_t e = 0; e < limit; ++e) {
@@ -378,6 +406,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                     if (!rowPairTouches(m, aBox))
                         continue;
                     for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                        if (!cellMayTouch(m, k, aBox))
+                            continue;
                         LoadMeshCell(set[1], pointCount, m, k);
                         if (pointCount <= 3)
                             continue;
@@ -453,6 +483,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             if (!rowPairTouches(m, bAll))
                 continue;
             for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                if (!cellMayTouch(m, k, bAll))
+                    continue;
                 LoadMeshCell(set[3], savedPointCount, m, k);
                 if (savedPointCount <= 3)
                     continue;
