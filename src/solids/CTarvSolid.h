@@ -134,7 +134,7 @@ public:
     // The segments where the face in set 3 (A) and the face in set 1 (B) overlap, into set 5.
     void FaceFaceSegments(int& count, bool testOnly);
 
-    // Closes gaps under 5.0 between line ends, removes lines with a free end.
+    // Closes gaps under 5.0 between line ends; a line with a free end is marked for removal.
     void JoinIntersectionLines(int32_t firstLine, int32_t& lastLine);
 
     // ---- splitting ----
