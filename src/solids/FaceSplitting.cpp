@@ -602,7 +602,8 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                 continue;
             if (!insertEnd(i2, v2, c[s.to].p))
                 return kSolidOverflow;
-            i1 = LocateOnRing(r, c[s.from].p, v1);
+            if (!v2 && i2 <= i1)
+                ++i1; // the second end went in before the first
             if (i1 == i2)
                 continue;
             Ring one, two;
