@@ -18,8 +18,10 @@
 #include "exchange/ImportCommands.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
+#include "resources/Strings.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtCoordinateBar.h"
+#include "ui/QtToolGroups.h"
 
 namespace {
 
@@ -115,6 +117,15 @@ MainFrameWindow::MainFrameWindow(CMainFrame& frame, QWidget* parent)
     addToolBar(Qt::TopToolBarArea, coordBar);
     coordBar->setVisible(GetProfile().GetInt("Coord Bar", "Show", 1) != 0);
 
+    // Panes 26, 25, 10115 and 28 (points, zoom, projection, bitmap), sized by their strings.
+    static constexpr int kPaneIds[] = {26, 25, 10115, 28};
+    for (int id : kPaneIds) {
+        const QString text = FromCp1252(LoadResStringOrEmpty(unsigned(id)));
+        QLabel* pane = MakePaneLabel(this, fontMetrics().horizontalAdvance(text) + 12);
+        pane->setObjectName(QStringLiteral("pane-%1").arg(id));
+        pane->setText(text);
+        statusBar()->addPermanentWidget(pane);
+    }
     statusBar()->showMessage(QString());
     m_frame.AttachWindow(this);
 }
@@ -249,6 +260,9 @@ void MainFrameWindow::DestroyOnce()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // The floating boxes go with the frame: they write their places and columns first.
+    if (auto* forms = findChild<QtToolGroupForms*>())
+        forms->WriteBoxProfiles();
     m_frame.OnDestroy();
 }
 
