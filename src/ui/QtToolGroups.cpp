@@ -45,6 +45,15 @@ int LocationOf(Qt::ToolBarArea area)
     }
 }
 
+std::vector<std::uint16_t> UpdatedIds(const std::vector<ButtonSlot>& cells)
+{
+    std::vector<std::uint16_t> ids;
+    for (const ButtonSlot& s : cells)
+        if (s.id != 0 && !(s.style & (kButtonSeparator | kButtonPressed)))
+            ids.push_back(s.id);
+    return ids;
+}
+
 // Applies the route's answers to a form's cells; pressed cells are the program's own.
 bool ApplyStates(std::vector<ButtonSlot>& cells, const std::vector<CCmdUI>& states, bool greys)
 {
@@ -69,15 +78,6 @@ bool ApplyStates(std::vector<ButtonSlot>& cells, const std::vector<CCmdUI>& stat
         }
     }
     return changed;
-}
-
-std::vector<std::uint16_t> UpdatedIds(const std::vector<ButtonSlot>& cells)
-{
-    std::vector<std::uint16_t> ids;
-    for (const ButtonSlot& s : cells)
-        if (s.id != 0 && !(s.style & (kButtonSeparator | kButtonPressed)))
-            ids.push_back(s.id);
-    return ids;
 }
 
 } // namespace
@@ -368,20 +368,25 @@ bool QtToolGroupForms::Drop(QWidget* dragged, const MoveOutline& outline, QPoint
     return true;
 }
 
+bool ApplyCommandStates(std::vector<ButtonSlot>& cells, CTarvView* view, bool greys)
+{
+    return ApplyStates(cells, QueryDocumentCommands(view, UpdatedIds(cells)), greys);
+}
+
 void QtToolGroupForms::UpdateCommandStates()
 {
     CTarvView* view = m_frame.GetActiveChildView();
     for (Forms& f : m_forms) {
         if (f.box && f.box->isVisible()) {
             std::vector<ButtonSlot>& cells = f.box->Grid().Slots();
-            if (ApplyStates(cells, QueryDocumentCommands(view, UpdatedIds(cells)), true))
+            if (ApplyCommandStates(cells, view, true))
                 f.box->update();
         }
         for (CTvBar* bar : {f.hbar.data(), f.vbar.data()}) {
             if (!bar || !bar->isVisible())
                 continue;
             std::vector<ButtonSlot>& cells = bar->GridWidget()->Grid().Slots();
-            if (ApplyStates(cells, QueryDocumentCommands(view, UpdatedIds(cells)), false))
+            if (ApplyCommandStates(cells, view, false))
                 bar->GridWidget()->update();
         }
     }

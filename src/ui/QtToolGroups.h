@@ -12,7 +12,13 @@
 #include "ui/QtToolbox.h"
 
 class CMainFrame;
+class CTarvView;
 class QMainWindow;
+
+// One update pass over a form's buttons through the command route, pressed slots skipped: a
+// box greys and checks them (greys), a docked bar's update object only ever enables. True
+// when a button changed.
+bool ApplyCommandStates(std::vector<ButtonSlot>& cells, CTarvView* view, bool greys);
 
 class QtToolGroupForms : public QObject, public ToolGroupForms, public DockTarget {
     Q_OBJECT
