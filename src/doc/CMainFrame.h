@@ -148,6 +148,10 @@ public:
     void OnUpdateProjectionList(CCmdUI& ui);
     // Shows a hidden group in the form its location word names, or hides a shown one.
     void ToggleToolGroup(ToolGroup group);
+    // The client area less every visible docked bar, in screen coordinates (the dock zones').
+    void GetFreeClientRect(DCRect& rect) const;
+    // Where a drag of a box or bar of this kind docks; `side` where a vertical bar sits now.
+    DockZones GetDockZones(BoxKind kind, bool verticalBar, DockedSide side) const;
     void CloseToolGroupBox(ToolGroup group);
 
     // Material pictures.

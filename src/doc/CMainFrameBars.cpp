@@ -133,6 +133,19 @@ void CMainFrame::ToggleToolGroup(ToolGroup group)
     forms.FocusFrame();
 }
 
+void CMainFrame::GetFreeClientRect(DCRect& rect) const
+{
+    rect = m_forms ? m_forms->FreeClientRect() : DCRect{};
+}
+
+DockZones CMainFrame::GetDockZones(BoxKind kind, bool verticalBar, DockedSide side) const
+{
+    DCRect free;
+    GetFreeClientRect(free);
+    const DCRect window = m_forms ? m_forms->FrameWindowRect() : DCRect{};
+    return ComputeDockZones(kind, verticalBar, side, free, window);
+}
+
 void CMainFrame::CloseToolGroupBox(ToolGroup group)
 {
     if (!m_forms)

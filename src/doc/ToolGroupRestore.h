@@ -52,6 +52,9 @@ public:
         return false;
     }
     virtual void ShowFixedBar(FixedBar bar, bool show) { (void)bar, (void)show; }
+    // Screen rectangles: the client area less the docked bars, and the frame's window.
+    virtual DCRect FreeClientRect() const { return {}; }
+    virtual DCRect FrameWindowRect() const { return {}; }
 };
 
 ToolGroupState& GroupState(CMainFrame& frame, ToolGroup group);

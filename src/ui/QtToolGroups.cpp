@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "doc/AppStartup.h"
+#include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "platform/TextCodec.h"
 #include "ui/MainToolBar.h"
@@ -43,41 +44,6 @@ int LocationOf(Qt::ToolBarArea area)
     case Qt::RightToolBarArea: return kLocationRight;
     default: return kLocationTop;
     }
-}
-
-std::vector<std::uint16_t> UpdatedIds(const std::vector<ButtonSlot>& cells)
-{
-    std::vector<std::uint16_t> ids;
-    for (const ButtonSlot& s : cells)
-        if (s.id != 0 && !(s.style & (kButtonSeparator | kButtonPressed)))
-            ids.push_back(s.id);
-    return ids;
-}
-
-// Applies the route's answers to a form's cells; pressed cells are the program's own.
-bool ApplyStates(std::vector<ButtonSlot>& cells, const std::vector<CCmdUI>& states, bool greys)
-{
-    bool changed = false;
-    std::size_t k = 0;
-    for (ButtonSlot& s : cells) {
-        if (s.id == 0 || (s.style & (kButtonSeparator | kButtonPressed)))
-            continue;
-        if (k >= states.size())
-            break;
-        const CCmdUI& ui = states[k++];
-        std::uint16_t style = s.style & std::uint16_t(~kButtonDisabled);
-        // A docked bar's update object enables whatever the handler says and never checks.
-        if (greys) {
-            if (!ui.enabled)
-                style |= kButtonDisabled;
-            style = ui.checked ? (style | kButtonChecked) : (style & ~kButtonChecked);
-        }
-        if (style != s.style) {
-            s.style = style;
-            changed = true;
-        }
-    }
-    return changed;
 }
 
 } // namespace
@@ -285,6 +251,8 @@ DCRect QtToolGroupForms::FreeClientRect() const
     return ToDC(QRect(central->mapToGlobal(QPoint(0, 0)), central->size()));
 }
 
+DCRect QtToolGroupForms::FrameWindowRect() const { return ToDC(m_window.frameGeometry()); }
+
 ToolGroup QtToolGroupForms::GroupOf(QWidget* dragged, bool& isBar) const
 {
     for (int g = 0; g < kToolGroupCount; ++g) {
@@ -307,11 +275,11 @@ MoveOutline QtToolGroupForms::Outline(QWidget* dragged, QPoint global, DCPoint& 
     bool isBar = false;
     const ToolGroup group = GroupOf(dragged, isBar);
     const BoxKind kind = BoxKindOf(group);
-    const DCRect free = FreeClientRect();
-    const DCRect window = ToDC(m_window.frameGeometry());
+    DCRect free;
+    m_frame.GetFreeClientRect(free);
     const DCPoint point{global.x(), global.y()};
     if (!isBar) {
-        const DockZones zones = ComputeDockZones(kind, false, DockedSide::None, free, window);
+        const DockZones zones = m_frame.GetDockZones(kind, false, DockedSide::None);
         return BoxMoveOutline(kind, zones, free, ToDC(dragged->frameGeometry()), point, grab,
                               kCyFrame, kCxFrame);
     }
@@ -320,7 +288,7 @@ MoveOutline QtToolGroupForms::Outline(QWidget* dragged, QPoint global, DCPoint& 
     DockedSide side = DockedSide::None;
     if (bar->IsVerticalBar() && bar->isVisible())
         side = location == kLocationLeft ? DockedSide::Left : DockedSide::Right;
-    const DockZones zones = ComputeDockZones(kind, bar->IsVerticalBar(), side, free, window);
+    const DockZones zones = m_frame.GetDockZones(kind, bar->IsVerticalBar(), side);
     const DCRect own = ToDC(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
     return BarMoveOutline(kind, location, zones, free, own, GroupState(m_frame, group).columns,
                           point, grab, kCyFrame, kCxFrame);
@@ -368,25 +336,20 @@ bool QtToolGroupForms::Drop(QWidget* dragged, const MoveOutline& outline, QPoint
     return true;
 }
 
-bool ApplyCommandStates(std::vector<ButtonSlot>& cells, CTarvView* view, bool greys)
-{
-    return ApplyStates(cells, QueryDocumentCommands(view, UpdatedIds(cells)), greys);
-}
-
 void QtToolGroupForms::UpdateCommandStates()
 {
     CTarvView* view = m_frame.GetActiveChildView();
     for (Forms& f : m_forms) {
         if (f.box && f.box->isVisible()) {
             std::vector<ButtonSlot>& cells = f.box->Grid().Slots();
-            if (ApplyCommandStates(cells, view, true))
+            if (UpdateCommandButtons(cells, view, true))
                 f.box->update();
         }
         for (CTvBar* bar : {f.hbar.data(), f.vbar.data()}) {
             if (!bar || !bar->isVisible())
                 continue;
             std::vector<ButtonSlot>& cells = bar->GridWidget()->Grid().Slots();
-            if (ApplyCommandStates(cells, view, false))
+            if (UpdateCommandButtons(cells, view, false))
                 bar->GridWidget()->update();
         }
     }

@@ -15,10 +15,6 @@ class CMainFrame;
 class CTarvView;
 class QMainWindow;
 
-// One update pass over a form's buttons through the command route, pressed slots skipped: a
-// box greys and checks them (greys), a docked bar's update object only ever enables. True
-// when a button changed.
-bool ApplyCommandStates(std::vector<ButtonSlot>& cells, CTarvView* view, bool greys);
 
 class QtToolGroupForms : public QObject, public ToolGroupForms, public DockTarget {
     Q_OBJECT
@@ -52,7 +48,8 @@ public:
     CTvBar* HorizontalBar(ToolGroup group) const { return m_forms[Index(group)].hbar; }
     CTvBar* VerticalBar(ToolGroup group) const { return m_forms[Index(group)].vbar; }
     // The frame's free client rectangle in screen coordinates (client less the docked bars).
-    DCRect FreeClientRect() const;
+    DCRect FreeClientRect() const override;
+    DCRect FrameWindowRect() const override;
     // The idle update of every shown box and bar (boxes grey and check, bars never grey) and
     // of the status panes; the timer runs it, tests call it.
     void UpdateCommandStates();

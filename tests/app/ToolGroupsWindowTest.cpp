@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/MainFrameWindow.h"
+#include "doc/CBarCmdUI.h"
 #include "doc/FrameTestSupport.h"
 #include "platform/TimerService.h"
 #include "support/FakeCommandPoster.h"
@@ -233,10 +234,10 @@ TEST_F(ToolGroupsWindowTest, PasteGreysInABoxButNotOnADockedBar)
     std::vector<ButtonSlot> box = {{57637, 0, 2, 6}, {57634, kButtonPressed, 2, 5}};
     std::vector<ButtonSlot> bar = box;
     bar[0].style = kButtonDisabled;
-    EXPECT_TRUE(ApplyCommandStates(box, nullptr, true));
+    EXPECT_TRUE(UpdateCommandButtons(box, nullptr, true));
     EXPECT_TRUE(box[0].style & kButtonDisabled);
     EXPECT_EQ(box[1].style, kButtonPressed) << "a pressed slot is the program's own";
-    EXPECT_TRUE(ApplyCommandStates(bar, nullptr, false));
+    EXPECT_TRUE(UpdateCommandButtons(bar, nullptr, false));
     EXPECT_FALSE(bar[0].style & kButtonDisabled);
 }
 
