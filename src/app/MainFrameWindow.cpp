@@ -116,6 +116,10 @@ MainFrameWindow::MainFrameWindow(CMainFrame& frame, QWidget* parent)
     auto* coordBar = new CoordinateBar(this);
     addToolBar(Qt::TopToolBarArea, coordBar);
     coordBar->setVisible(GetProfile().GetInt("Coord Bar", "Show", 1) != 0);
+    // The narrow bar stands in when the window gets too narrow for the wide one.
+    auto* narrowBar = new CoordinateBar(this, true);
+    addToolBar(Qt::TopToolBarArea, narrowBar);
+    narrowBar->hide();
 
     // Panes 26, 25, 10115 and 28 (points, zoom, projection, bitmap), sized by their strings.
     static constexpr int kPaneIds[] = {26, 25, 10115, 28};

@@ -220,8 +220,8 @@ bool QtToolGroupForms::IsFixedBarVisible(FixedBar bar)
     case FixedBar::ToolBar:
         w = m_window.findChild<CTvToolBar*>(QStringLiteral("toolbar-0xE800"));
         break;
-    case FixedBar::WideCoordBar:
-    case FixedBar::NarrowCoordBar: w = FindCoordinateBar(&m_window); break;
+    case FixedBar::WideCoordBar: w = FindCoordinateBar(&m_window, 4001); break;
+    case FixedBar::NarrowCoordBar: w = FindCoordinateBar(&m_window, 4039); break;
     case FixedBar::StatusBar: w = m_window.statusBar(); break;
     }
     return w && !w->isHidden();
@@ -236,7 +236,8 @@ void QtToolGroupForms::ShowFixedBar(FixedBar bar, bool show)
         break;
     case FixedBar::WideCoordBar:
     case FixedBar::NarrowCoordBar:
-        if (CoordinateBar* w = FindCoordinateBar(&m_window))
+        if (CoordinateBar* w =
+                FindCoordinateBar(&m_window, bar == FixedBar::WideCoordBar ? 4001 : 4039))
             w->setVisible(show);
         break;
     case FixedBar::StatusBar: m_window.statusBar()->setVisible(show); break;

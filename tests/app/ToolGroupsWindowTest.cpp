@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTest>
@@ -17,6 +18,8 @@
 #include "support/FakeCommandPoster.h"
 #include "support/RecordingToolWindows.h"
 #include "ui/QtBubble.h"
+#include "ui/QtCoordinateBar.h"
+#include "ui/QtToolWindows.h"
 #include "ui/QtToolGroups.h"
 
 namespace {
@@ -273,6 +276,30 @@ TEST_F(ToolGroupsWindowTest, DraggingAnEdgeReColumnsTheBox)
                                                        material->height() - 2));
     Drag(material, bottom, bottom + QPoint(0, 200));
     EXPECT_EQ(material->Columns(), 4);
+}
+
+TEST_F(ToolGroupsWindowTest, ANarrowWindowShowsTheTwoRowCoordinateBar)
+{
+    Open();
+    QtToolWindows shellTools([this] { return static_cast<QWidget*>(window.get()); });
+    SetToolWindowPort(&shellTools);
+    window->resize(700, 500);
+    QApplication::processEvents();
+    CoordinateBar* narrow = FindCoordinateBar(window.get(), 4039);
+    CoordinateBar* wide = FindCoordinateBar(window.get(), 4001);
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FALSE(narrow->isHidden());
+    EXPECT_TRUE(wide->isHidden());
+    EXPECT_EQ(FindCoordinateBar(window.get()), narrow);
+    // DX sits under X, and the six fields of the two rows keep their columns.
+    EXPECT_GT(narrow->Field(6004)->y(), narrow->Field(6001)->y());
+    EXPECT_EQ(narrow->Field(6004)->x(), narrow->Field(6001)->x());
+    window->resize(1000, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(narrow->isHidden());
+    EXPECT_FALSE(wide->isHidden());
+    SetToolWindowPort(&tools);
 }
 
 } // namespace
