@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "ui/QtBubble.h"
 
@@ -160,4 +161,10 @@ void CTvBar::SetButtons(std::span<const std::uint16_t> ids, std::uint16_t bitmap
     m_columns = UsableColumns(m_columns, static_cast<int>(ids.size()));
     m_gridWidget->Grid().SetButtons(ids, bitmap, m_group == ToolGroup::Command);
     m_gridWidget->Relayout();
+}
+
+void CTvBar::OnUpdateCmdUI(CTarvView* view)
+{
+    if (UpdateCommandButtons(m_gridWidget->Grid().Slots(), view, false))
+        m_gridWidget->update();
 }

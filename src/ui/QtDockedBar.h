@@ -10,6 +10,7 @@
 #include "ui/QtToolbox.h"
 
 class CTvBar;
+class CTarvView;
 
 // The bar's button grid; a press off the buttons starts the drag to another edge.
 class CTvBarGrid : public QWidget {
@@ -54,6 +55,8 @@ public:
     QRect GetItemRect(int index) const { return m_gridWidget->GetItemRect(index); }
     void SetDockTarget(DockTarget* target) { m_dock = target; }
     DockTarget* Dock() const { return m_dock; }
+    // The update pass of a docked bar: handlers run, but its buttons are never greyed.
+    void OnUpdateCmdUI(CTarvView* view);
 
 private:
     ToolGroup m_group;

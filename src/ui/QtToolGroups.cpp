@@ -341,19 +341,15 @@ void QtToolGroupForms::UpdateCommandStates()
 {
     CTarvView* view = m_frame.GetActiveChildView();
     for (Forms& f : m_forms) {
-        if (f.box && f.box->isVisible()) {
-            std::vector<ButtonSlot>& cells = f.box->Grid().Slots();
-            if (UpdateCommandButtons(cells, view, true))
-                f.box->update();
-        }
-        for (CTvBar* bar : {f.hbar.data(), f.vbar.data()}) {
-            if (!bar || !bar->isVisible())
-                continue;
-            std::vector<ButtonSlot>& cells = bar->GridWidget()->Grid().Slots();
-            if (UpdateCommandButtons(cells, view, false))
-                bar->GridWidget()->update();
-        }
+        if (f.box && f.box->isVisible())
+            f.box->OnUpdateCmdUI(view);
+        for (CTvBar* bar : {f.hbar.data(), f.vbar.data()})
+            if (bar && bar->isVisible())
+                bar->OnUpdateCmdUI(view);
     }
+    if (auto* toolBar = m_window.findChild<CTvToolBar*>(QStringLiteral("toolbar-0xE800")))
+        if (toolBar->isVisible())
+            toolBar->OnUpdateCmdUI(view);
     const std::vector<CCmdUI> panes =
         QueryDocumentCommands(view, std::vector<std::uint16_t>(std::begin(kPaneIds),
                                                                std::end(kPaneIds)));

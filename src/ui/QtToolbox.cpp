@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRubberBand>
 
+#include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "platform/CommandPoster.h"
 #include "platform/Profile.h"
@@ -86,6 +87,12 @@ void CTvToolbox::WriteProfile() const
     profile.WriteInt(m_section, "Left", r.left());
     profile.WriteInt(m_section, "Top", r.top());
     profile.WriteInt(m_section, "Column", m_columns);
+}
+
+void CTvToolbox::OnUpdateCmdUI(CTarvView* view)
+{
+    if (UpdateCommandButtons(m_grid.Slots(), view, true))
+        update();
 }
 
 int CTvToolbox::HitTest(QPoint p) const

@@ -13,6 +13,7 @@
 #include "doc/ToolGroups.h"
 #include "ui/QtFlyout.h"
 
+class CTarvView;
 class QRubberBand;
 
 // The frame's answers to a box or bar that is being dragged: the outline at a screen point,
@@ -62,6 +63,8 @@ public:
     // The profile keys the box writes when its window goes ("Left", "Top", "Column").
     void SetProfileSection(const char* section) { m_section = section; }
     void WriteProfile() const;
+    // The update pass of a floating box: disabled commands grey, checked ones show down.
+    void OnUpdateCmdUI(CTarvView* view);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/TimerService.h"
 #include "support/FakeCommandPoster.h"
 #include "support/RecordingToolWindows.h"
+#include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 #include "ui/QtCoordinateBar.h"
 #include "ui/QtToolWindows.h"
@@ -242,6 +244,31 @@ TEST_F(ToolGroupsWindowTest, PasteGreysInABoxButNotOnADockedBar)
     EXPECT_EQ(box[1].style, kButtonPressed) << "a pressed slot is the program's own";
     EXPECT_TRUE(UpdateCommandButtons(bar, nullptr, false));
     EXPECT_FALSE(bar[0].style & kButtonDisabled);
+}
+
+TEST_F(ToolGroupsWindowTest, TheIdlePassGreysBoxesOnlyAndLongPassesLockThem)
+{
+    GetProfile().WriteInt("Color Tool", "Location", 2);
+    Open();
+    // No drawing: the colour commands have no handler. The box greys them, the bar does not,
+    // and the main tool bar keeps Paste.
+    forms->UpdateCommandStates();
+    CTvToolbox* snap = forms->Box(ToolGroup::Snap);
+    CTvBar* colors = forms->HorizontalBar(ToolGroup::Color);
+    ASSERT_NE(colors, nullptr);
+    EXPECT_TRUE(snap->Grid().Slots()[1].style & kButtonDisabled);
+    EXPECT_FALSE(colors->GridWidget()->Grid().Slots()[0].style & kButtonDisabled);
+    auto* toolBar = window->findChild<CTvToolBar*>(QStringLiteral("toolbar-0xE800"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_TRUE(toolBar->Button(57637)->isEnabled());
+
+    QtToolWindows shellTools([this] { return static_cast<QWidget*>(window.get()); });
+    shellTools.EnableToolboxes(false);
+    EXPECT_FALSE(forms->Box(ToolGroup::Command)->isEnabled());
+    EXPECT_TRUE(snap->isEnabled()) << "the snap box is not among the locked ones";
+    EXPECT_TRUE(colors->isEnabled()) << "docked bars are not touched";
+    shellTools.EnableToolboxes(true);
+    EXPECT_TRUE(forms->Box(ToolGroup::Command)->isEnabled());
 }
 
 TEST_F(ToolGroupsWindowTest, TheAnsichtCommandsHideAndShowABoxInPlace)
