@@ -10,6 +10,7 @@
 #include "doc/CTarvView.h"
 #include "doc/FrameTestSupport.h"
 #include "doc/ToolGroupRestore.h"
+#include "support/RecordingToolWindows.h"
 
 namespace {
 
@@ -201,6 +202,22 @@ TEST_F(FrameBarCommandsTest, HideAndShowToolboxesKeepTheForms)
     EXPECT_FALSE(forms.FormExists(ToolGroup::Color, kLocationFloating));
     EXPECT_FALSE(forms.IsFormVisible(ToolGroup::Macro, kLocationFloating))
         << "only the recorder shows the macro box";
+}
+
+TEST_F(FrameBarCommandsTest, ShowingTheLeftDockedMaterialBarFillsItsList)
+{
+    GetProfile().WriteInt("Material Tool", "Location", 3);
+    GetProfile().WriteInt("Material Tool", "Show", 0);
+    ASSERT_TRUE(frame.CreateControlBars());
+    EXPECT_FALSE(forms.FormExists(ToolGroup::Material, kLocationLeft));
+    RecordingToolWindows tools;
+    CTarvDoc doc;
+    CTarvView view;
+    frame.SetActiveChild(&doc, &view);
+    Run(10102);
+    EXPECT_TRUE(forms.IsFormVisible(ToolGroup::Material, kLocationLeft));
+    EXPECT_EQ(int(tools.boxMaterials.size()), doc.GetMaterialCount());
+    EXPECT_FALSE(tools.boxMaterials.empty());
 }
 
 TEST_F(FrameBarCommandsTest, PanesShowTheActiveDrawingAndStayWithoutOne)
