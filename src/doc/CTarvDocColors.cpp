@@ -191,18 +191,20 @@ void OnMaterialBoxSelected(CTarvDoc& doc, uint16_t)
         doc.RepaintColorButton();
     }
     GetToolWindowPort().RefreshMaterialBox(doc);
-    seams.FocusMainFrame();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->FocusFrame();
 }
 
 void OnLayerBoxSelected(CTarvDoc& doc, uint16_t)
 {
-    DocToolSeams& seams = GetDocToolSeams();
-    const int layer = seams.GetSelectedLayerIndex();
+    CMainFrame* frame = GetMainFrame();
+    const int layer = frame ? frame->GetSelectedLayerIndex() : -1;
     if (layer >= 0 && layer <= 255) {
         doc.SetCurrentLayer(uint8_t(layer));
         doc.ShowCurrentLayer();
     }
-    seams.FocusMainFrame();
+    if (frame)
+        frame->FocusFrame();
 }
 
 // ---- the info boxes ----

@@ -274,7 +274,8 @@ void CTarvView::SelectProjection(int kind)
     cursorPlane = 0.0;
     UpdateViewCombo();
     perspectiveRequest = 0;
-    GetDocToolSeams().FocusMainFrame();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->FocusFrame();
 }
 
 void CTarvView::KeepDrawingSize(const PointRecord& min0, const PointRecord& max0)
