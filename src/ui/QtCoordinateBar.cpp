@@ -13,6 +13,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CoordinateEntry.h"
+#include "ui/QtLayerCombo.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ CoordinateBar::CoordinateBar(QWidget* parent) : QToolBar(parent)
     setFloatable(false);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
-    m_layers = new QComboBox(this);
+    auto* layers = new CLayerCombo(this);
+    layers->FillLayers();
+    m_layers = layers;
     m_layers->setObjectName(QStringLiteral("control-6008"));
     m_layers->setFont(font);
-    for (int i = 0; i < 256; ++i)
-        m_layers->addItem(QString::number(i), i << 16); // the layer number in the high word
     m_layers->setCurrentIndex(1);
     m_layers->setFixedWidth(102);
     addWidget(m_layers);
