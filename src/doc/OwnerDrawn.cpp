@@ -67,8 +67,8 @@ void DrawLayerItem(const DrawItemStruct& item, const CTarvDoc* doc)
         font.face = "Arial";
         font.height = -13;
         font.weight = 400;
-        font.strikeOut = (flags & (kLayerVisible | kLayerEditable)) !=
-                         (kLayerVisible | kLayerEditable);
+        font.strikeOut =
+            (flags & (kLayerVisible | kLayerEditable)) != (kLayerVisible | kLayerEditable);
         const int saved = dc.SaveDC();
         dc.SelectFont(font);
         dc.SetTextColor(fore);
@@ -85,8 +85,8 @@ void DrawLayerItem(const DrawItemStruct& item, const CTarvDoc* doc)
         dc.RestoreDC(saved);
     }
     if (item.action & ODA_FOCUS)
-        DrawFocusRect(dc, DCRect{item.rect.left, item.rect.top + 1, item.rect.right,
-                                 item.rect.bottom - 1});
+        DrawFocusRect(
+            dc, DCRect{item.rect.left, item.rect.top + 1, item.rect.right, item.rect.bottom - 1});
 }
 
 void DrawLayerItem(const DrawItemStruct& item)

@@ -1,6 +1,6 @@
 // The layer item drawing the layer lists share: text, colours, strike-out, focus.
-#include "doc/CTarvDoc.h"
 #include "doc/OwnerDrawn.h"
+#include "doc/CTarvDoc.h"
 #include "platform/FontService.h"
 #include "platform/FreeTypeTextRenderer.h"
 #include "platform/RasterDC.h"
@@ -103,12 +103,12 @@ TEST(LayerItem, ColoursAndStrikeOutFollowTheFlags)
         DrawLayerItem(Item(dc, 3, c.selected ? unsigned(ODS_SELECTED) : 0u), &doc);
         const std::vector<std::string>& log = dc.GetLog();
         EXPECT_EQ(Find(log, "SelectFont"),
-                  std::string("SelectFont -13 0 0 400 0 0 ") + (c.struck ? "1" : "0") +
-                      " 0 Arial");
+                  std::string("SelectFont -13 0 0 400 0 0 ") + (c.struck ? "1" : "0") + " 0 Arial");
         EXPECT_EQ(Find(log, "SetTextColor"), "SetTextColor " + Hex(c.fore));
         EXPECT_EQ(Find(log, "FillRect"), "FillRect 0 0 320 20 0 " + Hex(c.back));
         EXPECT_EQ(Find(log, "TextOut").substr(0, 16),
-                  std::string("TextOut 0 10 ") + ((c.flags & unsigned(kLayerInUse)) ? "*  " : "   "));
+                  std::string("TextOut 0 10 ") +
+                      ((c.flags & unsigned(kLayerInUse)) ? "*  " : "   "));
     }
 }
 
