@@ -9,6 +9,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
+#include "ui/QtToolbox.h"
 #include "ui/TemplateWindow.h"
 
 PaneWindow* QtToolWindows::CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl)
@@ -53,7 +54,8 @@ bool QtToolWindows::ApplyTypedCoordinates(CTarvView& view, PointRecord& w)
 bool QtToolWindows::HoldsFocus()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (dynamic_cast<PaneWidget*>(w))
+        if (dynamic_cast<PaneWidget*>(w) || dynamic_cast<CTvToolbox*>(w) ||
+            dynamic_cast<CoordinateBar*>(w))
             return true;
     return false;
 }

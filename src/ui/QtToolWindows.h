@@ -2,8 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "commands/CommandDialogs.h"
+#include "doc/DocToolSeams.h"
 #include "platform/ToolWindowPort.h"
 
 class QWidget;
@@ -21,8 +23,29 @@ public:
     void ShowOffsets(CTarvView& view, const double dxyz[3]) override;
     bool ApplyTypedCoordinates(CTarvView& view, PointRecord& w) override;
 
+    // The group boxes' contents (QtToolWindowsGroups.cpp).
+    void SelectCommandButton(std::uint16_t id) override;
+    void ResetCommandButtons() override;
+    void ReleaseFlyoutButton() override;
+    void ReleaseSnapButton() override;
+    void RefreshSnapToolbox() override;
+    void UpdateViewReadouts(CTarvView& view) override;
+    void UpdateViewCombo(CTarvView& view) override;
+    void FillViewToolCombo(CTarvView& view) override;
+    void RepaintColorButton(CTarvDoc& doc) override;
+    void ShowCurrentLayer(CTarvDoc& doc) override;
+    void RepaintLayerList(CTarvDoc& doc) override;
+    void SelectLayerEntry(CTarvDoc& doc, int layer) override;
+    void ClearMaterialBox(CTarvDoc& doc) override;
+    void AddMaterialToBox(CTarvDoc& doc, const std::string& name) override;
+    void SelectMaterialInBox(CTarvDoc& doc, int index) override;
+    void RefreshMaterialBox(CTarvDoc& doc) override;
+    // What the document's handlers read of the boxes: the seam they ask.
+    DocToolSeams& GroupSeams();
+
 private:
     std::function<QWidget*()> m_mainWindow;
+    std::unique_ptr<DocToolSeams> m_groupSeams;
 };
 
 // Runs the command dialogs' models in modal Qt dialogs over the main window.
