@@ -1,7 +1,6 @@
 // The program's Qt wiring: ports, main window, MDI frames, menus from the menu tables and the
 // drawing's accelerators, closing with the offer to save.
 #include "app/TarvApplication.h"
-#include "doc/DocToolSeams.h"
 
 #include <algorithm>
 
@@ -188,7 +187,6 @@ TarvApplication::TarvApplication()
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
-    SetDocToolSeams(&m_toolWindows.GroupSeams());
     SetCommandDialogPort(&m_commandDialogs);
     SetEmbeddingHost(&m_container);
     SetMainFrame(&m_frame);
@@ -216,7 +214,6 @@ TarvApplication::~TarvApplication()
     SetEmbeddingHost(nullptr);
     SetCommandDialogPort(nullptr);
     SetToolWindowPort(nullptr);
-    SetDocToolSeams(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);
     SetTimerService(nullptr);

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "commands/CommandDialogs.h"
-#include "doc/DocToolSeams.h"
 #include "platform/ToolWindowPort.h"
 
 class QWidget;
@@ -40,12 +38,14 @@ public:
     void AddMaterialToBox(CTarvDoc& doc, const std::string& name) override;
     void SelectMaterialInBox(CTarvDoc& doc, int index) override;
     void RefreshMaterialBox(CTarvDoc& doc) override;
-    // What the document's handlers read of the boxes: the seam they ask.
-    DocToolSeams& GroupSeams();
+    std::string GetSelectedMaterialText() override;
+    int GetSelectedLayerIndex() override;
+    int GetProjectionSelection() override;
+    std::string GetViewFieldText(int field) override;
+    void FocusMainFrame() override;
 
 private:
     std::function<QWidget*()> m_mainWindow;
-    std::unique_ptr<DocToolSeams> m_groupSeams;
 };
 
 // Runs the command dialogs' models in modal Qt dialogs over the main window.

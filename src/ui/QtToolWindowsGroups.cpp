@@ -35,56 +35,43 @@ std::string ToCp1252(const QString& text)
     return Utf8ToCp1252(text.toStdString());
 }
 
-class GroupDocSeams : public DocToolSeams {
-public:
-    explicit GroupDocSeams(std::function<QWidget*()> mainWindow)
-        : m_mainWindow(std::move(mainWindow))
-    {
-    }
-    std::string GetSelectedMaterialText() override
-    {
-        auto* box = FirstVisibleBox<CMtrlToolbox>(ToolGroup::Material);
-        return box ? ToCp1252(box->MaterialList()->currentText()) : std::string();
-    }
-    int GetSelectedLayerIndex() override
-    {
-        QWidget* main = m_mainWindow();
-        if (!main)
-            return -1;
-        for (CLayerCombo* list : main->findChildren<CLayerCombo*>())
-            if (list->isVisible())
-                return list->currentIndex();
-        return -1;
-    }
-    void FocusMainFrame() override
-    {
-        if (QWidget* main = m_mainWindow())
-            main->setFocus();
-    }
-    int GetProjectionSelection() override
-    {
-        auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View);
-        return box ? box->ProjectionList()->currentIndex() : -1;
-    }
-    std::string GetViewFieldText(int field) override
-    {
-        auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View);
-        if (!box || field < 0 || field >= int(kViewFieldIds.size()))
-            return {};
-        return ToCp1252(box->Field(kViewFieldIds[std::size_t(field)])->text());
-    }
-
-private:
-    std::function<QWidget*()> m_mainWindow;
-};
-
 } // namespace
 
-DocToolSeams& QtToolWindows::GroupSeams()
+std::string QtToolWindows::GetSelectedMaterialText()
 {
-    if (!m_groupSeams)
-        m_groupSeams = std::make_unique<GroupDocSeams>(m_mainWindow);
-    return *m_groupSeams;
+    auto* box = FirstVisibleBox<CMtrlToolbox>(ToolGroup::Material);
+    return box ? ToCp1252(box->MaterialList()->currentText()) : std::string();
+}
+
+int QtToolWindows::GetSelectedLayerIndex()
+{
+    QWidget* main = m_mainWindow();
+    if (!main)
+        return -1;
+    for (CLayerCombo* list : main->findChildren<CLayerCombo*>())
+        if (list->isVisible())
+            return list->currentIndex();
+    return -1;
+}
+
+int QtToolWindows::GetProjectionSelection()
+{
+    auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View);
+    return box ? box->ProjectionList()->currentIndex() : -1;
+}
+
+std::string QtToolWindows::GetViewFieldText(int field)
+{
+    auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View);
+    if (!box || field < 0 || field >= int(kViewFieldIds.size()))
+        return {};
+    return ToCp1252(box->Field(kViewFieldIds[std::size_t(field)])->text());
+}
+
+void QtToolWindows::FocusMainFrame()
+{
+    if (QWidget* main = m_mainWindow())
+        main->setFocus();
 }
 
 void QtToolWindows::SelectCommandButton(std::uint16_t id)

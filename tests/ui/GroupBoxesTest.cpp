@@ -105,11 +105,10 @@ TEST(GroupBoxes, ViewBoxShowsTheCameraAndItsControlsFollowTheColumns)
     EXPECT_EQ(box.ProjectionList()->currentText(), QStringLiteral("Draufsicht"));
     EXPECT_EQ(box.Field(kViewVerticalField)->text(), QStringLiteral("90.0"));
     EXPECT_EQ(box.Field(kViewHorizontalField)->text(), QStringLiteral("0.0"));
-    // The view reads the fields and the list back through the seam.
-    DocToolSeams& seams = tools.GroupSeams();
-    EXPECT_EQ(seams.GetProjectionSelection(), 3);
-    EXPECT_EQ(seams.GetViewFieldText(1), "90.0");
-    EXPECT_EQ(seams.GetViewFieldText(4), "");
+    // The view reads the fields and the list back.
+    EXPECT_EQ(tools.GetProjectionSelection(), 3);
+    EXPECT_EQ(tools.GetViewFieldText(1), "90.0");
+    EXPECT_EQ(tools.GetViewFieldText(4), "");
     // Eight columns move the list and the fields to their slots' new cells.
     for (int columns : {4, 8}) {
         box.SetColumns(columns);
@@ -138,7 +137,7 @@ TEST(GroupBoxes, MaterialListIsFilledSortedWithTheCurrentMaterialSelected)
     char current[17] = {};
     drawing.doc->GetMaterialName(drawing.doc->GetCurrentMaterial(), current);
     EXPECT_EQ(list->currentText().toStdString(), Cp1252ToUtf8(current));
-    EXPECT_EQ(tools.GroupSeams().GetSelectedMaterialText(), std::string(current));
+    EXPECT_EQ(tools.GetSelectedMaterialText(), std::string(current));
     EXPECT_EQ(box.Preview()->geometry().topLeft(), box.GetItemRect(4).topLeft());
 }
 
