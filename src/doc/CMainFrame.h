@@ -148,10 +148,6 @@ public:
     void OnUpdateProjectionList(CCmdUI& ui);
     // Shows a hidden group in the form its location word names, or hides a shown one.
     void ToggleToolGroup(ToolGroup group);
-    // The keyboard goes back to the frame (after a bar's or box's control was used).
-    void FocusFrame();
-    // The entry chosen in the coordinate bar's layer list in use; -1 without one.
-    int GetSelectedLayerIndex() const;
     // The client area less every visible docked bar, in screen coordinates (the dock zones').
     void GetFreeClientRect(DCRect& rect) const;
     // Where a drag of a box or bar of this kind docks; `side` where a vertical bar sits now.

@@ -133,17 +133,6 @@ void CMainFrame::ToggleToolGroup(ToolGroup group)
     forms.FocusFrame();
 }
 
-void CMainFrame::FocusFrame()
-{
-    if (m_forms)
-        m_forms->FocusFrame();
-}
-
-int CMainFrame::GetSelectedLayerIndex() const
-{
-    return m_forms ? m_forms->SelectedLayerIndex() : -1;
-}
-
 void CMainFrame::GetFreeClientRect(DCRect& rect) const
 {
     rect = m_forms ? m_forms->FreeClientRect() : DCRect{};

@@ -52,8 +52,6 @@ public:
         return false;
     }
     virtual void ShowFixedBar(FixedBar bar, bool show) { (void)bar, (void)show; }
-    // The entry chosen in the layer list of the coordinate bar in use (-1 none).
-    virtual int SelectedLayerIndex() const { return -1; }
     // Screen rectangles: the client area less the docked bars, and the frame's window.
     virtual DCRect FreeClientRect() const { return {}; }
     virtual DCRect FrameWindowRect() const { return {}; }

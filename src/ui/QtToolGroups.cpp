@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -247,12 +246,6 @@ void QtToolGroupForms::ShowFixedBar(FixedBar bar, bool show)
         break;
     case FixedBar::StatusBar: m_window.statusBar()->setVisible(show); break;
     }
-}
-
-int QtToolGroupForms::SelectedLayerIndex() const
-{
-    CoordinateBar* bar = FindCoordinateBar(&m_window);
-    return bar && bar->LayerList() ? bar->LayerList()->currentIndex() : -1;
 }
 
 DCRect QtToolGroupForms::FreeClientRect() const

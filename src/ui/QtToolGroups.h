@@ -39,7 +39,6 @@ public:
     void FocusFrame() override;
     bool IsFixedBarVisible(FixedBar bar) override;
     void ShowFixedBar(FixedBar bar, bool show) override;
-    int SelectedLayerIndex() const override;
 
     // DockTarget.
     MoveOutline Outline(QWidget* dragged, QPoint global, DCPoint& grab) override;

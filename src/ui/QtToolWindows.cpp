@@ -10,6 +10,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
+#include "ui/QtToolbox.h"
 #include "ui/QtToolGroups.h"
 #include "ui/TemplateWindow.h"
 
@@ -99,7 +100,8 @@ void QtToolWindows::EnableToolboxes(bool enable)
 bool QtToolWindows::HoldsFocus()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (dynamic_cast<PaneWidget*>(w))
+        if (dynamic_cast<PaneWidget*>(w) || dynamic_cast<CTvToolbox*>(w) ||
+            dynamic_cast<CoordinateBar*>(w))
             return true;
     return false;
 }

@@ -79,8 +79,6 @@ public:
     }
     void DestroyForm(ToolGroup g, int location) override { windows.erase({g, FormOf(location)}); }
     void FocusFrame() override { ++focused; }
-    int layer = -1;
-    int SelectedLayerIndex() const override { return layer; }
     bool IsFixedBarVisible(FixedBar bar) override { return fixed[bar]; }
     void ShowFixedBar(FixedBar bar, bool show) override { fixed[bar] = show; }
 };
@@ -220,25 +218,6 @@ TEST_F(FrameBarCommandsTest, ShowingTheLeftDockedMaterialBarFillsItsList)
     EXPECT_TRUE(forms.IsFormVisible(ToolGroup::Material, kLocationLeft));
     EXPECT_EQ(int(tools.boxMaterials.size()), doc.GetMaterialCount());
     EXPECT_FALSE(tools.boxMaterials.empty());
-}
-
-TEST_F(FrameBarCommandsTest, TheLayerListsChoiceBecomesTheCurrentLayerAndFocusReturns)
-{
-    CTarvDoc doc;
-    CTarvView view;
-    view.Attach(&doc, nullptr);
-    frame.SetActiveChild(&doc, &view);
-    const struct {
-        int chosen;
-        int current;
-    } cases[] = {{7, 7}, {-1, 7}, {256, 7}, {0, 0}};
-    int focused = forms.focused;
-    for (const auto& c : cases) {
-        forms.layer = c.chosen;
-        ASSERT_TRUE(RouteDocumentCommand(&view, 6008, 0));
-        EXPECT_EQ(doc.GetCurrentLayer(), c.current) << c.chosen;
-        EXPECT_EQ(forms.focused, ++focused) << "the frame gets the keyboard back";
-    }
 }
 
 TEST_F(FrameBarCommandsTest, PanesShowTheActiveDrawingAndStayWithoutOne)
