@@ -263,8 +263,10 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
                 firstLine = e;
             lastLine = e;
         }
-    if (firstLine >= 0)
+    if (firstLine >= 0) {
         JoinIntersectionLines(firstLine, lastLine);
+        SnapLinesToVertices(firstLine, lastLine);
+    }
 
     // Splitting: each hit face along the chains in its plane, its pieces again by the next.
     const int32_t limit = doc->GetEntityCount();

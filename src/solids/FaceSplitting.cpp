@@ -1,6 +1,8 @@
 // Splitting faces along chains of intersection lines, and the clean-up of those lines.
+#include <array>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "commands/Feedback.h"
 #include "display/Polyline3D.h"
@@ -19,9 +21,11 @@ struct Pt {
 };
 using Ring = std::vector<Pt>; // a flat outline without its closing point
 
+// Distances are Euclidean: the faces on both sides of an edge see a point in different flat
+// frames, and only a distance that does not turn with the frame snaps it alike in both.
 bool Near(const Pt& a, const Pt& b)
 {
-    return std::fabs(a.x - b.x) < 0.05 && std::fabs(a.y - b.y) < 0.05;
+    return std::hypot(a.x - b.x, a.y - b.y) < 0.05;
 }
 
 double RingArea(const Ring& r)
@@ -37,11 +41,20 @@ double RingArea(const Ring& r)
 
 // Where p lies on the ring's boundary: at a vertex (within 0.05), else on the nearest edge
 // closer than 0.05. Returns the vertex or edge index, -1 when off the boundary.
+// The line ends come snapped onto the faces' vertices (within 0.05, in space), so a chain
+// point is a vertex or 0.05 from every one; the split takes a vertex only within 0.01, well
+// inside that gap, and no point near the limit goes one way in one face and the other in the
+// next.
+constexpr double kVertexSnap = 0.01;
+// A line end moved onto a vertex leaves the other face's plane by up to the snap.
+constexpr double kPlaneSnap = 0.05;
+
 int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 0.05)
 {
     atVertex = true;
+    const double vertexTolerance = std::min(tolerance, kVertexSnap);
     for (size_t i = 0; i < r.size(); ++i)
-        if (std::fabs(r[i].x - p.x) < tolerance && std::fabs(r[i].y - p.y) < tolerance)
+        if (std::hypot(r[i].x - p.x, r[i].y - p.y) < vertexTolerance)
             return int(i);
     atVertex = false;
     int best = -1;
@@ -158,6 +171,78 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
         }
 }
 
+void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
+{
+    if (firstLine < 0 || lastLine < firstLine)
+        return;
+    // The vertices of the faces hit, binned in cells of 0.1 (a clash only adds candidates).
+    std::vector<std::array<double, 3>> verts;
+    std::unordered_map<long long, std::vector<int>> bins;
+    auto cellOf = [](double v) { return (long long)std::floor(v / 0.1); };
+    auto key = [](long long i, long long j, long long k) {
+        return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+    };
+    std::vector<PointRecord> pts;
+    // (cells broken out of a mesh come after the first lines)
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+        const int16_t s = SolidOf(e);
+        if (doc->GetEntityType(e) != 31 || (s != kSolidHitA && s != kSolidHitB) ||
+            HasStateBits(e, kRemoveMark))
+            continue;
+        int n = 0;
+        doc->GetEntityPointList(e, pts, n);
+        for (int i = 0; i < n && size_t(i) < pts.size(); ++i) {
+            const PointRecord& q = pts[size_t(i)];
+            verts.push_back({q.x, q.y, q.z});
+            bins[key(cellOf(q.x), cellOf(q.y), cellOf(q.z))].push_back(int(verts.size() - 1));
+        }
+    }
+    for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
+        PointRecord two[2];
+        if (doc->GetEntityType(e) != 1 || SolidOf(e) != kSolidLine ||
+            (doc->GetEntityFlags(e) & 0x81) != 0 || doc->GetEntityPoints(e, 0, 2, two) != 2)
+            continue;
+        bool moved = false;
+        for (int k = 0; k < 2; ++k) {
+            PointRecord& p = two[k];
+            double best = 0.05;
+            int at = -1;
+            const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
+            for (long long i = i0 - 1; i <= i0 + 1; ++i)
+                for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                    for (long long l = k0 - 1; l <= k0 + 1; ++l) {
+                        const auto it = bins.find(key(i, j, l));
+                        if (it == bins.end())
+                            continue;
+                        for (int v : it->second) {
+                            const auto& q = verts[size_t(v)];
+                            const double d = std::hypot(q[0] - p.x, q[1] - p.y, q[2] - p.z);
+                            if (d < best || (d == best && at >= 0 && v < at)) {
+                                best = d;
+                                at = v;
+                            }
+                        }
+                    }
+            if (at < 0 || best == 0)
+                continue;
+            if (!moved)
+                DrawOrEraseEntity(*doc, e, 1, 1, 0);
+            const auto& q = verts[size_t(at)];
+            p.x = q[0], p.y = q[1], p.z = q[2];
+            PutPoint(doc->GetEntityFirstPoint(e) + k, p.x, p.y, p.z);
+            moved = true;
+        }
+        if (!moved)
+            continue;
+        // A line across a corner closer than the snap is that vertex: it divides nothing,
+        // and the lines on either side meet in the vertex.
+        if (two[0].x == two[1].x && two[0].y == two[1].y && two[0].z == two[1].z)
+            MarkForRemoval(e);
+        else
+            DrawEntityInAllViews(*doc, e, 0);
+    }
+}
+
 void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLine, int32_t lastLine)
 {
     count = 0;
@@ -210,7 +295,7 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
         double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
         RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-        if (std::fabs(a[2] - z0) < 0.005 && std::fabs(b[2] - z0) < 0.005)
+        if (std::fabs(a[2] - z0) < kPlaneSnap && std::fabs(b[2] - z0) < kPlaneSnap)
             candidates.push_back(i);
     }
     auto same = [](const double* p, const CoordSet& s, int i) {
