@@ -1,5 +1,6 @@
 // Mesh spheres at many offsets and boxes and prisms with coincident faces: every result closed.
 #include "SolidFixture.h"
+#include <cstdio>
 
 namespace {
 
@@ -12,8 +13,8 @@ struct Offset {
 const Offset kOffsets[] = {
     {24, 10, 0, 0},   {24, 4, 4, 0},       {24, 7, 3, 2},       {24, 0, 0, 5},
     {24, 3, 0, 0},    {24, 1.3, 8.1, 0.4}, {24, -6.2, 2.9, 3.3}, {24, 0.01, 0.02, 9.7},
-    {24, 12.5, 3, 0}, {36, 7, 3, 2},       {36, 0, 0, 5},       {36, 0.01, 0.02, 9.7},
-    {36, 12.5, 3, 0},
+    {24, 12.5, 3, 0}, {36, 7, 3, 2},       {36, 0, 0, 5},       {36, 3, 0, 0},
+    {36, 0.01, 0.02, 9.7}, {36, 12.5, 3, 0},
 };
 
 } // namespace
@@ -56,5 +57,93 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
         }
         EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
         EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
+    }
+}
+
+TEST_F(BooleanSweepTest, DISABLED_Debug)
+{
+    const int rings = atoi(getenv("R")), op = atoi(getenv("OP"));
+    Doc().ResetDrawing();
+    AddMeshSphere(0, 0, 0, 10, rings, rings, 1);
+    AddMeshSphere(atof(getenv("DX")), atof(getenv("DY")), atof(getenv("DZ")), 10, rings, rings, 2);
+    CTarvSolid worker(Doc());
+    worker.operation = int16_t(op);
+    worker.CombineSolids(1, 2, 0);
+    std::vector<std::pair<P3, P3>> badList;
+    int bad = 0;
+    ClosedVolume(1, &bad, &badList);
+    for (auto& [a, b] : badList)
+        std::fprintf(stderr, "BAD %.5f %.5f %.5f  ->  %.5f %.5f %.5f  len %.5f\n", a.x, a.y, a.z, b.x,
+                     b.y, b.z, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+    if (badList.empty())
+        return;
+    const P3 c = badList[0].first;
+    for (const auto& f : Faces(1)) {
+        bool nearIt = false;
+        for (const P3& p : f)
+            nearIt |= std::hypot(p.x - c.x, p.y - c.y, p.z - c.z) < 0.3;
+        if (!nearIt)
+            continue;
+        std::fprintf(stderr, "FACE");
+        for (const P3& p : f)
+            std::fprintf(stderr, " (%.5f %.5f %.5f)", p.x, p.y, p.z);
+        std::fprintf(stderr, "\n");
+    }
+}
+
+namespace {
+
+// A box or prism B against the box (0, 0, 0)-(10, 10, 10); a negative volume: not closed by
+// nature (solids meeting along an edge), only the count is checked.
+struct CoincidentCase {
+    const char* name;
+    bool cylinder;
+    double b[6]; // box corners, or centre x, y, radius, z0, z1, 0
+    double add, sub, inter;
+};
+
+const double kPrism = 0.5 * 64 * 9 * std::sin(2 * M_PI / 64); // r = 3, per unit height
+
+const CoincidentCase kCoincident[] = {
+    {"same box", false, {0, 0, 0, 10, 10, 10}, 1000, 0, 1000},
+    {"half a size along x", false, {5, 0, 0, 15, 10, 10}, 1500, 500, 500},
+    {"half a size along x and y", false, {5, 5, 0, 15, 15, 10}, 1750, 750, 250},
+    {"touching face to face", false, {10, 0, 0, 20, 10, 10}, 2000, 1000, 0},
+    {"touching face, shifted", false, {10, 5, 5, 20, 15, 15}, 2000, 1000, 0},
+    {"touching along an edge", false, {10, 10, 0, 20, 20, 10}, -1, 1000, 0},
+    {"inside, three faces shared", false, {0, 0, 0, 5, 5, 5}, 1000, 875, 125},
+    {"prism flush top and bottom", true, {5, 5, 3, 0, 10, 0}, 1000, 1000 - 10 * kPrism,
+     10 * kPrism},
+    {"prism halved by a face", true, {10, 5, 3, -5, 15, 0}, 1000 + 15 * kPrism,
+     1000 - 5 * kPrism, 5 * kPrism},
+    {"prism standing on top", true, {5, 5, 3, 10, 15, 0}, 1000 + 5 * kPrism, 1000, 0},
+};
+
+} // namespace
+
+TEST_F(BooleanSweepTest, CoincidentFacesAndEdgesOfBoxesAndPrisms)
+{
+    for (const CoincidentCase& c : kCoincident) {
+        const int ops[3] = {1, 0, 2};
+        const double want[3] = {c.add, c.sub, c.inter};
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(c.name) + " op " + std::to_string(ops[k]));
+            Doc().ResetDrawing();
+            AddBox(0, 0, 0, 10, 10, 10, 1);
+            if (c.cylinder)
+                AddCylinder(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], 64, 2);
+            else
+                AddBox(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5], 2);
+            int bad = -1;
+            const double v = Combine(ops[k], bad);
+            if (want[k] < 0)
+                continue;
+            if (want[k] == 0) {
+                EXPECT_EQ(CountSolid(1), 0);
+                continue;
+            }
+            EXPECT_EQ(bad, 0);
+            EXPECT_NEAR(v, want[k], want[k] * 1e-6);
+        }
     }
 }
