@@ -1,4 +1,5 @@
 // Splitting faces along chains of intersection lines, and the clean-up of those lines.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -111,6 +112,78 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
             live[size_t(i)] = 1;
     flagTable.Clear();
     bool anyRemoved = false;
+    // Ends closer than 0.05 are one point, taken transitively and set at once: joined pair by
+    // pair, three ends at a cell's corner would join by the lines' order and leave one behind.
+    {
+        std::vector<int> root(size_t(2 * n));
+        for (size_t i = 0; i < root.size(); ++i)
+            root[i] = int(i);
+        auto find = [&](int i) {
+            while (root[size_t(i)] != i)
+                i = root[size_t(i)] = root[size_t(root[size_t(i)])];
+            return i;
+        };
+        std::unordered_map<long long, std::vector<int>> bins;
+        auto cellOf = [](double v) { return (long long)std::floor(v / 0.05); };
+        auto key = [](long long i, long long j, long long k) {
+            return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+        };
+        for (int m = 0; m < 2 * n; ++m) {
+            if (!live[size_t(m / 2)])
+                continue;
+            const PointRecord& p = ends[size_t(m)];
+            const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
+            for (long long i = i0 - 1; i <= i0 + 1; ++i)
+                for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                    for (long long k = k0 - 1; k <= k0 + 1; ++k) {
+                        const auto it = bins.find(key(i, j, k));
+                        if (it == bins.end())
+                            continue;
+                        for (int o : it->second) {
+                            const PointRecord& q = ends[size_t(o)];
+                            if (std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) < 0.05) {
+                                const int a = find(m), b = find(o);
+                                root[size_t(std::max(a, b))] = std::min(a, b);
+                            }
+                        }
+                    }
+            bins[key(i0, j0, k0)].push_back(m);
+        }
+        std::vector<int> members(size_t(2 * n), 0);
+        for (int m = 0; m < 2 * n; ++m)
+            if (live[size_t(m / 2)])
+                ++members[size_t(find(m))];
+        for (int32_t i = 0; i < n; ++i) {
+            if (!live[size_t(i)])
+                continue;
+            bool redraw = false;
+            for (int k = 0; k < 2; ++k) {
+                const int m = 2 * i + k, r = find(m);
+                if (members[size_t(r)] < 2)
+                    continue;
+                flagTable.Set(i, uint8_t(flagTable.Get(i) | (k == 0 ? 1 : 2)));
+                const PointRecord& to = ends[size_t(r)];
+                PointRecord& p = ends[size_t(m)];
+                if (m == r || std::hypot(p.x - to.x, p.y - to.y, p.z - to.z) < 0.0001)
+                    continue; // joined as they are
+                if (!redraw)
+                    DrawOrEraseEntity(*doc, firstLine + i, 1, 1, 0);
+                redraw = true;
+                p.x = to.x, p.y = to.y, p.z = to.z;
+                PutPoint(doc->GetEntityFirstPoint(firstLine + i) + k, p.x, p.y, p.z);
+            }
+            if (find(2 * i) == find(2 * i + 1)) {
+                // Shorter than the tolerance: a point where the lines on either side meet.
+                live[size_t(i)] = 0;
+                MarkForRemoval(firstLine + i);
+                if (!redraw)
+                    DrawOrEraseEntity(*doc, firstLine + i, 1, 1, 0);
+                anyRemoved = true;
+            } else if (redraw) {
+                DrawEntityInAllViews(*doc, firstLine + i, 0);
+            }
+        }
+    }
     for (bool changed = true; changed;) {
         changed = false;
         for (int32_t i = 0; i < n; ++i) {
@@ -132,6 +205,10 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                         const double d =
                             std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
                                       (p.z - q.z) * (p.z - q.z));
+                        // An end already joined stays where it is: moving it would pull it
+                        // off its partner, and which pair held would hang on the lines' order.
+                        if ((flagTable.Get(j) & (k == 0 ? 1 : 2)) && d >= 0.0001)
+                            continue;
                         if (d < best) {
                             best = d;
                             bestLine = j;
@@ -491,14 +568,16 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
     if (outline.size() < 3)
         return kSolidDone;
     std::vector<Pt> chain;
+    std::vector<double> lift; // each chain point's height over the face's plane
     for (int i = 1; i <= chainCount; ++i) {
         double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)], set[5].z[size_t(i)]};
         RotateToPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         chain.push_back({p[0], p[1]});
+        lift.push_back(p[2] - z0);
     }
     const bool closed = Near(chain.front(), chain.back());
     if (closed)
-        chain.back() = chain.front();
+        chain.back() = chain.front(), lift.back() = lift.front();
 
     // A point of a ring inside (1), on (0) or outside (-1) by the faces' own rule.
     auto inside = [&](const Ring& r, const Pt& p) {
@@ -530,7 +609,25 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
     // Crossings: where segments cross the outline's edges (one within 0.05 of a chain point
     // is that point), chain points on the outline, and the ends of an open chain within 0.05
     // of it (a line may stop a little short of the edge it meets).
-    auto withCrossings = [&](const std::vector<Pt>& in, bool open, std::vector<ChainPoint>& out) {
+    // Where a chain segment crosses an edge: the edge's point nearest the segment in space.
+    // Flattened into each face's plane the segment falls differently, but both faces along
+    // the edge find that same point on it.
+    auto edgePoint = [](const Pt& a, double ha, const Pt& b, double hb, const Pt& e1,
+                        const Pt& e2, Pt& h) {
+        const double u[3] = {e2.x - e1.x, e2.y - e1.y, 0.0};
+        const double v[3] = {b.x - a.x, b.y - a.y, hb - ha};
+        const double w[3] = {e1.x - a.x, e1.y - a.y, -ha};
+        const double uu = u[0] * u[0] + u[1] * u[1], uv = u[0] * v[0] + u[1] * v[1];
+        const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double uw = u[0] * w[0] + u[1] * w[1], vw = v[0] * w[0] + v[1] * w[1] + v[2] * w[2];
+        const double d = uu * vv - uv * uv;
+        if (uu <= 0 || d <= 1e-12 * uu * vv)
+            return;
+        const double t = std::clamp((uv * vw - vv * uw) / d, 0.0, 1.0);
+        h = {e1.x + t * u[0], e1.y + t * u[1]};
+    };
+    auto withCrossings = [&](const std::vector<Pt>& in, bool open, std::vector<ChainPoint>& out,
+                             const std::vector<double>* heights) {
         out.clear();
         std::vector<char> at(in.size(), 0);
         std::vector<std::vector<std::pair<double, Pt>>> hits(in.size());
@@ -544,7 +641,9 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     IntersectSegments2D(a.x, a.y, b.x, b.y, e1.x, e1.y, e2.x, e2.y, &x, &y, 0);
                 if (code <= 0 || (code & 1) == 0)
                     continue;
-                const Pt h{x, y};
+                Pt h{x, y};
+                if (heights && heights->size() == in.size())
+                    edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);
                 if (Near(h, a))
                     at[i] = 1;
                 else if (Near(h, b))
@@ -578,7 +677,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         }
     };
     std::vector<ChainPoint> c;
-    withCrossings(chain, !closed, c);
+    withCrossings(chain, !closed, c, &lift);
     if (closed) {
         // Turned to start and end at its first crossing.
         size_t k = 0;
@@ -640,7 +739,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
             for (double y : {lo[1] - 10, hi[1] + 10})
                 cut.push_back({m1.x + (y - m1.y) * dx / dy, y});
         }
-        withCrossings(cut, true, c);
+        withCrossings(cut, true, c, nullptr);
         spans = insideSpans(c);
         result = kSolidSplitIsland;
     }

@@ -1,6 +1,5 @@
 // Mesh spheres at many offsets and boxes and prisms with coincident faces: every result closed.
 #include "SolidFixture.h"
-#include <cstdio>
 
 namespace {
 
@@ -11,9 +10,9 @@ struct Offset {
 
 // Offsets that put rings level with each other, corners shallowly clipped, and odd ones.
 const Offset kOffsets[] = {
-    {24, 10, 0, 0},   {24, 4, 4, 0},       {24, 7, 3, 2},       {24, 0, 0, 5},
-    {24, 3, 0, 0},    {24, 1.3, 8.1, 0.4}, {24, -6.2, 2.9, 3.3}, {24, 0.01, 0.02, 9.7},
-    {24, 12.5, 3, 0}, {36, 7, 3, 2},       {36, 0, 0, 5},       {36, 3, 0, 0},
+    {24, 10, 0, 0},        {24, 4, 4, 0},     {24, 5.5, 1.25, -0.75}, {24, 0, 0, 5},
+    {24, 3, 0, 0},         {24, 1.3, 8.1, 0.4}, {24, -6.2, 2.9, 3.3},  {24, 0.01, 0.02, 9.7},
+    {24, 12.5, 3, 0},      {36, 7, 3, 2},     {36, 0, 0, 5},          {36, 3, 0, 0},
     {36, 0.01, 0.02, 9.7}, {36, 12.5, 3, 0},
 };
 
@@ -57,37 +56,6 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
         }
         EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
         EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
-    }
-}
-
-TEST_F(BooleanSweepTest, DISABLED_Debug)
-{
-    const int rings = atoi(getenv("R")), op = atoi(getenv("OP"));
-    Doc().ResetDrawing();
-    AddMeshSphere(0, 0, 0, 10, rings, rings, 1);
-    AddMeshSphere(atof(getenv("DX")), atof(getenv("DY")), atof(getenv("DZ")), 10, rings, rings, 2);
-    CTarvSolid worker(Doc());
-    worker.operation = int16_t(op);
-    worker.CombineSolids(1, 2, 0);
-    std::vector<std::pair<P3, P3>> badList;
-    int bad = 0;
-    ClosedVolume(1, &bad, &badList);
-    for (auto& [a, b] : badList)
-        std::fprintf(stderr, "BAD %.5f %.5f %.5f  ->  %.5f %.5f %.5f  len %.5f\n", a.x, a.y, a.z, b.x,
-                     b.y, b.z, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
-    if (badList.empty())
-        return;
-    const P3 c = badList[0].first;
-    for (const auto& f : Faces(1)) {
-        bool nearIt = false;
-        for (const P3& p : f)
-            nearIt |= std::hypot(p.x - c.x, p.y - c.y, p.z - c.z) < 0.3;
-        if (!nearIt)
-            continue;
-        std::fprintf(stderr, "FACE");
-        for (const P3& p : f)
-            std::fprintf(stderr, " (%.5f %.5f %.5f)", p.x, p.y, p.z);
-        std::fprintf(stderr, "\n");
     }
 }
 
@@ -147,3 +115,4 @@ TEST_F(BooleanSweepTest, CoincidentFacesAndEdgesOfBoxesAndPrisms)
         }
     }
 }
+
