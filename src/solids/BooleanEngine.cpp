@@ -12,6 +12,11 @@
 
 namespace {
 
+// Plain square roots: the library's hypot guards against overflow the coordinates never
+// reach, at many times the cost, in loops that run per point and vertex.
+inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+inline double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
 // The keep table: whether a piece with the ray result is kept.
 bool Keep(int operation, bool ofA, int result)
 {
@@ -104,7 +109,7 @@ std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, Is
                             continue;
                         for (size_t v : it->second) {
                             const PointRecord& q = aPoints[v];
-                            const double d = std::hypot(q.x - p.x, q.y - p.y, q.z - p.z);
+                            const double d = Length(q.x - p.x, q.y - p.y, q.z - p.z);
                             if (d < best) {
                                 best = d;
                                 to = &q;

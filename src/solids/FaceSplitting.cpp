@@ -17,6 +17,11 @@
 
 namespace {
 
+// Plain square roots: the library's hypot guards against overflow the coordinates never
+// reach, at many times the cost, in loops that run per point and vertex.
+inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+inline double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
 struct Pt {
     double x, y;
 };
@@ -26,7 +31,7 @@ using Ring = std::vector<Pt>; // a flat outline without its closing point
 // frames, and only a distance that does not turn with the frame snaps it alike in both.
 bool Near(const Pt& a, const Pt& b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y) < 0.05;
+    return Length(a.x - b.x, a.y - b.y) < 0.05;
 }
 
 double RingArea(const Ring& r)
@@ -55,7 +60,7 @@ int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 
     atVertex = true;
     const double vertexTolerance = std::min(tolerance, kVertexSnap);
     for (size_t i = 0; i < r.size(); ++i)
-        if (std::hypot(r[i].x - p.x, r[i].y - p.y) < vertexTolerance)
+        if (Length(r[i].x - p.x, r[i].y - p.y) < vertexTolerance)
             return int(i);
     atVertex = false;
     int best = -1;
@@ -70,7 +75,7 @@ int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 
         const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
         if (t <= 0 || t >= 1)
             continue;
-        const double d = std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+        const double d = Length(a.x + t * dx - p.x, a.y + t * dy - p.y);
         if (d < bestDistance) {
             bestDistance = d;
             best = int(i);
@@ -141,7 +146,7 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                             continue;
                         for (int o : it->second) {
                             const PointRecord& q = ends[size_t(o)];
-                            if (std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) < 0.05) {
+                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < 0.05) {
                                 const int a = find(m), b = find(o);
                                 root[size_t(std::max(a, b))] = std::min(a, b);
                             }
@@ -164,7 +169,7 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                 flagTable.Set(i, uint8_t(flagTable.Get(i) | (k == 0 ? 1 : 2)));
                 const PointRecord& to = ends[size_t(r)];
                 PointRecord& p = ends[size_t(m)];
-                if (m == r || std::hypot(p.x - to.x, p.y - to.y, p.z - to.z) < 0.0001)
+                if (m == r || Length(p.x - to.x, p.y - to.y, p.z - to.z) < 0.0001)
                     continue; // joined as they are
                 if (!redraw)
                     DrawOrEraseEntity(*doc, firstLine + i, 1, 1, 0);
@@ -293,7 +298,7 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                             continue;
                         for (int v : it->second) {
                             const auto& q = verts[size_t(v)];
-                            const double d = std::hypot(q[0] - p.x, q[1] - p.y, q[2] - p.z);
+                            const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
                             if (d < best || (d == best && at >= 0 && v < at)) {
                                 best = d;
                                 at = v;
@@ -649,7 +654,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                 else if (Near(h, b))
                     at[i + 1] = 1;
                 else
-                    hits[i].push_back({std::hypot(x - a.x, y - a.y), h});
+                    hits[i].push_back({Length(x - a.x, y - a.y), h});
             }
             std::sort(hits[i].begin(), hits[i].end(),
                       [](const auto& u, const auto& v) { return u.first < v.first; });
@@ -717,7 +722,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         double far = -1;
         for (size_t k = 1; k + 1 < c.size(); ++k) {
             const Pt m{(c[k].p.x + c[k + 1].p.x) / 2, (c[k].p.y + c[k + 1].p.y) / 2};
-            const double d = std::hypot(m.x - m1.x, m.y - m1.y);
+            const double d = Length(m.x - m1.x, m.y - m1.y);
             if (d > far) {
                 far = d;
                 m2 = m;
