@@ -116,3 +116,36 @@ TEST_F(BooleanSweepTest, CoincidentFacesAndEdgesOfBoxesAndPrisms)
     }
 }
 
+
+// The closure check itself: a missing face and a crack show, a vertex put into an edge joins.
+TEST_F(BooleanSweepTest, TheClosureCheckSeesCracksAndJoinsVerticesOnEdges)
+{
+    const P3 c[8] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
+                     {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    auto sides = [&](int solid) {
+        Doc().UseSolidId(solid);
+        AddFace({c[0], c[3], c[2], c[1]}, solid);
+        AddFace({c[0], c[1], c[5], c[4]}, solid);
+        AddFace({c[1], c[2], c[6], c[5]}, solid);
+        AddFace({c[2], c[3], c[7], c[6]}, solid);
+        AddFace({c[3], c[0], c[4], c[7]}, solid);
+    };
+    int bad = -1;
+    sides(1);
+    EXPECT_TRUE(std::isnan(ClosedVolume(1, &bad))); // no top
+    EXPECT_EQ(bad, 4);
+    // The top in two pieces, the cut's ends put into the edges of the sides: closed.
+    Doc().ResetDrawing();
+    sides(1);
+    AddFace({c[4], c[5], {10, 4, 10}, {0, 4, 10}}, 1);
+    AddFace({{0, 4, 10}, {10, 4, 10}, c[6], c[7]}, 1);
+    EXPECT_NEAR(ClosedVolume(1, &bad), 1000, 1e-9);
+    EXPECT_EQ(bad, 0);
+    // The cut's end 0.02 beside the edge: a crack, though nearer than the vertices' 0.05.
+    Doc().ResetDrawing();
+    sides(1);
+    AddFace({c[4], c[5], {10.02, 4, 10}, {0, 4, 10}}, 1);
+    AddFace({{0, 4, 10}, {10.02, 4, 10}, c[6], c[7]}, 1);
+    EXPECT_TRUE(std::isnan(ClosedVolume(1, &bad)));
+    EXPECT_GT(bad, 0);
+}
