@@ -238,6 +238,9 @@ public:
     int UpdateGroupIdsInUse() { return groupIds_.UpdateInUse(); }
     int UpdateSolidIdsInUse() { return solidIds_.UpdateInUse(); }
     int IsSolidIdUsed(int id) const { return solidIds_.IsUsed(id) ? 1 : 0; }
+    // Whether the cut-off takes faces of every layer (else of the current one only).
+    int GetAllLayers() const { return allLayers_; }
+    void SetAllLayers(int on) { allLayers_ = on ? 1 : 0; }
     int IsGroupIdUsed(int id) const { return groupIds_.IsUsed(id) ? 1 : 0; }
     void RenumberGroups(int32_t first, int32_t end);
     void RenumberSolids(int32_t first, int32_t end);
@@ -336,6 +339,7 @@ private:
     MarkedList marked_;
     IdBitmap groupIds_;
     IdBitmap solidIds_;
+    int allLayers_ = 1;
     UndoSet undo_;
     std::vector<int32_t> savedThisCommand_; // copied by SaveEntityForUndo since the last aging
     UndoSet redo_;

@@ -141,6 +141,18 @@ int RunSolidCommand(CTarvDoc& doc, uint16_t id, uint32_t, PointRecord* points, i
         CTarvSolid solid(doc);
         return solid.MassPropertiesCommand(id, points[0], count);
     }
+    case 10309: {
+        CTarvSolid solid(doc);
+        return solid.SurfSurfCommand(points, count);
+    }
+    case 10310: case 10311: {
+        CTarvSolid solid(doc);
+        return solid.CutPlaneCommand(id, points, count);
+    }
+    case 10312: case 10313: {
+        CTarvSolid solid(doc);
+        return solid.CutoffCommand(id, points, count);
+    }
     default:
         return 0;
     }
