@@ -75,6 +75,8 @@ public:
 
     // ---- entity store ----
     StoreErrorFlags GetStoreErrorFlags() const { return errorFlags_; }
+    // A command putting the drawing back after a failure lifts the refusal for that time.
+    void SetStoreErrorFlags(StoreErrorFlags flags) { errorFlags_ = flags; }
     int32_t GetEntityCount() const { return entityCount_; }
     int32_t GetEntityCapacity() const { return entities_.Capacity(); }
     // Rolls the count back (a failed command step); never raises it.

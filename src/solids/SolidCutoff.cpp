@@ -61,6 +61,8 @@ struct StoreCopy {
     }
     void Give(CTarvDoc& doc) const
     {
+        const StoreErrorFlags flags = doc.GetStoreErrorFlags();
+        doc.SetStoreErrorFlags(0);
         doc.SetEntityCount(0);
         doc.SetPointCount(0);
         for (const Item& it : items) {
@@ -69,6 +71,7 @@ struct StoreCopy {
             if (it.record.type == 32)
                 doc.SetEntityPointCount(doc.GetEntityCount() - 1, it.record.pointCount);
         }
+        doc.SetStoreErrorFlags(flags);
     }
 };
 
