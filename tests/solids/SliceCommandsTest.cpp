@@ -5,6 +5,7 @@
 #include "commands/CommandDialogs.h"
 #include "commands/Dispatch.h"
 #include "commands/EngineFixture.h"
+#include "doc/CTarvApp.h"
 
 namespace {
 
@@ -120,4 +121,18 @@ TEST_F(SliceCommandTest, VolumeByAClickOnACubeShowsTheDialog)
     EXPECT_EQ(dialogs.runs, 1);
     EXPECT_EQ(dialogs.volume, "1.000");
     EXPECT_EQ(dialogs.area, "6.000");
+}
+
+TEST_F(SliceCommandTest, AFilletByTwoClicksIsTakenBackByUndo)
+{
+    GetTarvApp().FilletRadius = 2;
+    const PointRecord a[2] = {P(-2, 0), P(10, 0)}, b[2] = {P(0, -2), P(0, 10)};
+    ASSERT_EQ(doc.AddEntityWithPoints(1, a, 2, ""), 1);
+    ASSERT_EQ(doc.AddEntityWithPoints(1, b, 2, ""), 1);
+    const auto before = Snapshot();
+    Run(10325, {P(8, 0), P(0, 8)});
+    EXPECT_EQ(doc.GetEntityCount(), 3);
+    EXPECT_EQ(UndoLastCommand(doc), 1);
+    EXPECT_EQ(Snapshot(), before);
+    GetTarvApp().FilletRadius = 24;
 }
