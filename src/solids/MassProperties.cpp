@@ -162,8 +162,10 @@ int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count
         v = std::fabs(v);
     }
     if (id == 10315) {
-        if (solid != 0 && v == 0.0)
-            return 0; // no centre of gravity: the point stays
+        // A solid whose volume sums to 0, or a loose entity without area (a line), has no
+        // centre of gravity: the point stays.
+        if ((solid != 0 && v == 0.0) || (solid == 0 && s == 0.0))
+            return 0;
         point.x = m[0], point.y = m[1], point.z = m[2];
         return 1;
     }

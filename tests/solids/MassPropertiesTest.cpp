@@ -204,6 +204,14 @@ TEST_F(MassTest, CentresOfGravityOfABoxAnLAndALooseFace)
         EXPECT_NEAR(p.z, c.z, 1e-6);
     }
     EXPECT_EQ(dialogs.runs, 0);
+    // A loose line has no area and so no centre: the point stays.
+    Doc().SetEntityCount(0);
+    const PointRecord line[2] = {Q(0, 0, 0), Q(10, 0, 0)};
+    ASSERT_EQ(Doc().AddEntityWithPoints(1, line, 2, ""), 1);
+    PointRecord p = Q(5, 1, 0);
+    CTarvSolid worker(Doc());
+    EXPECT_EQ(worker.SnapCentreOfGravity(p), 0);
+    EXPECT_EQ(p.y, 1);
 }
 
 TEST_F(MassTest, TheObjectSnapsMoveAClickToTheCentreOfGravity)
