@@ -90,6 +90,11 @@ public:
     // The caller's list is left as it is; a plane's closing point and a curve's tessellation
     // are worked on a copy.
     int AddEntityWithPoints(uint16_t type, const PointRecord* points, int n, std::string text);
+    // Inserts a record with its points right behind entity after (-1: at the front): later
+    // records move up one index and their point runs as far as needed (CTarvDocInsert.cpp).
+    // The record's text id is kept as it is. 0 when the store is full; nothing then changes.
+    int InsertEntityAfter(int32_t after, const EntityRecord& record, const PointRecord* points,
+                          int n);
     // The record, its points (sized to the entity) and, with a text length, its text.
     void GetEntityWithPoints(int32_t entity, EntityRecord& record,
                              std::vector<PointRecord>& points, char* text = nullptr,

@@ -76,6 +76,35 @@ void CTarvFillet::OffsetSegment(double x1, double y1, double x2, double y2, doub
     out[0] = x1 + r * nx, out[1] = y1 + r * ny, out[2] = x2 + r * nx, out[3] = y2 + r * ny;
 }
 
+int CTarvFillet::SplitPolylineAt(int32_t entity, int b)
+{
+    if (entity < 0 || entity >= m_doc.GetEntityCount())
+        return 0;
+    EntityRecord r;
+    std::vector<PointRecord> pts;
+    m_doc.GetEntityWithPoints(entity, r, pts);
+    const int n = int(pts.size());
+    if ((r.type != 1 && r.type != 4) || b < 2 || b > n - 1)
+        return 0;
+    // The first piece shrinks in place; its box moves behind its last point.
+    std::vector<PointRecord> run(size_t(n) + 2);
+    if (m_doc.GetEntityPoints(entity, 0, n + 2, run.data()) != n + 2)
+        return 0;
+    m_doc.SetEntityPointCount(entity, b);
+    m_doc.StoreEntityBox(entity, 1);
+    const std::vector<PointRecord> rest(pts.begin() + (b - 1), pts.end());
+    if (!m_doc.InsertEntityAfter(entity, r, rest.data(), int(rest.size()))) {
+        // The refusal stays recorded; the first piece gets its points and box back.
+        const StoreErrorFlags flags = m_doc.GetStoreErrorFlags();
+        m_doc.SetStoreErrorFlags(0);
+        m_doc.SetEntityPointCount(entity, n);
+        m_doc.PutPoints(r.firstPoint, n + 2, run.data());
+        m_doc.SetStoreErrorFlags(flags);
+        return 0;
+    }
+    return r.type == 1 ? 1 : 3;
+}
+
 int CTarvFillet::AddFromPoints(uint16_t type, const std::vector<PointRecord>& pts)
 {
     if (!m_doc.AddEntityWithPoints(type, pts.data(), int(pts.size()), std::string()))

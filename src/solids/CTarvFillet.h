@@ -20,6 +20,10 @@ public:
     // size given. 1 when the drawing was changed; a refusal leaves it as it was.
     int ChamferOrFillet(uint16_t id, const PointRecord* picks, int count, double size);
 
+    // Splits a polyline or curve of n points into points 0 to b-1 and a new entity right
+    // behind it with points b-1 to n-1. Nonzero when split; 0 (nothing changed) otherwise.
+    int SplitPolylineAt(int32_t entity, int b);
+
     // A 2-point line along the segment (x1, y1) to (x2, y2) moved by r along its left normal.
     static void OffsetSegment(double x1, double y1, double x2, double y2, double r, double out[4]);
 

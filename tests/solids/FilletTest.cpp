@@ -187,3 +187,61 @@ TEST_F(FilletTest, LongPolylinesAndPlanesAreReadWhole)
     Add(31, ring);
     EXPECT_EQ(Run(10325, Q(49.9, 0.5), Q(49.9, -0.5), 0.1), 1);
 }
+
+TEST_F(FilletTest, SplittingAPolylineInsertsItsSecondPieceRightBehindIt)
+{
+    std::vector<PointRecord> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(Q(i, i * i));
+    const int32_t first = Add(1, five);
+    Add(31, {Q(10, 0), Q(20, 0), Q(20, 10), Q(10, 0)});
+    Doc().SetEntityFlags(1, 1);
+    Doc().RebuildMarkedList();
+    CTarvFillet fillet(Doc());
+    ASSERT_NE(fillet.SplitPolylineAt(first, 3), 0);
+    ASSERT_EQ(Doc().GetEntityCount(), 3);
+    const auto a = Points(0), b = Points(1), c = Points(2);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Near(a[size_t(i)], i, i * i));
+        EXPECT_TRUE(Near(b[size_t(i)], i + 2, (i + 2) * (i + 2)));
+    }
+    EXPECT_EQ(c.size(), 4u);
+    EXPECT_TRUE(Near(c[1], 20, 0));
+    PointRecord lo, hi;
+    ASSERT_EQ(Doc().GetEntityBox(0, lo, hi), 1);
+    EXPECT_TRUE(Near(hi, 2, 4));
+    ASSERT_EQ(Doc().GetEntityBox(1, lo, hi), 1);
+    EXPECT_TRUE(Near(lo, 2, 4) && Near(hi, 4, 16));
+    ASSERT_EQ(Doc().GetEntityBox(2, lo, hi), 1);
+    EXPECT_TRUE(Near(lo, 10, 0) && Near(hi, 20, 10));
+    // The marked plane moved up and is still the marked one.
+    EXPECT_EQ(Doc().GetEntityFlags(2) & 1, 1);
+    EXPECT_EQ(Doc().GetEntityFlags(1) & 1, 0);
+    // Neither end, and not a face: nothing.
+    for (int b : {1, 3}) {
+        const auto before = Snapshot();
+        EXPECT_EQ(fillet.SplitPolylineAt(0, b), 0);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    EXPECT_EQ(fillet.SplitPolylineAt(2, 2), 0);
+}
+
+TEST_F(FilletTest, ASplitInAFullStoreChangesNothing)
+{
+    CTarvDoc small(StorePageSizes{1, 64});
+    const PointRecord line[4] = {Q(0, 0), Q(1, 0), Q(2, 0), Q(3, 0)};
+    while (small.AddEntityWithPoints(1, line, 4, "") == 1) {
+    }
+    const int32_t entities = small.GetEntityCount();
+    CTarvFillet fillet(small);
+    small.SetStoreErrorFlags(0);
+    EXPECT_EQ(fillet.SplitPolylineAt(0, 2), 0);
+    EXPECT_EQ(small.GetEntityCount(), entities);
+    std::vector<PointRecord> pts;
+    int n = 0;
+    small.GetEntityPointList(0, pts, n);
+    EXPECT_EQ(n, 4);
+    EXPECT_TRUE(Near(pts[3], 3, 0));
+}
