@@ -245,3 +245,22 @@ TEST_F(SliceTest, ThreePointsOnALineSliceNothing)
     EXPECT_EQ(Slice({Q(0, 0, 5), Q(1, 0, 5)}), 0);
     EXPECT_NEAR(ClosedVolume(1), 1000, 1e-6);
 }
+
+TEST_F(SliceTest, AKeptRunOfMoreThan200PointsGoesInAsEntitiesSharingTheirEnds)
+{
+    // 250 points rising to z = 249: the kept run below z = 240.5 has 242 points.
+    std::vector<PointRecord> pts;
+    for (int i = 0; i < 250; ++i)
+        pts.push_back(Q(i % 2, 0, i));
+    ASSERT_EQ(Doc().AddEntityWithPoints(1, pts.data(), int(pts.size()), ""), 1);
+    ASSERT_EQ(Slice(BelowZ(240.5)), 1);
+    ASSERT_EQ(Doc().GetEntityCount(), 2);
+    std::vector<PointRecord> a, b;
+    int na = 0, nb = 0;
+    Doc().GetEntityPointList(0, a, na);
+    Doc().GetEntityPointList(1, b, nb);
+    EXPECT_EQ(na, 200);
+    EXPECT_EQ(nb, 43);
+    EXPECT_EQ(a[199].z, b[0].z);
+    EXPECT_NEAR(b[size_t(nb - 1)].z, 240.5, 1e-9);
+}
