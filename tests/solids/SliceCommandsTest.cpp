@@ -136,3 +136,17 @@ TEST_F(SliceCommandTest, AFilletByTwoClicksIsTakenBackByUndo)
     EXPECT_EQ(Snapshot(), before);
     GetTarvApp().FilletRadius = 24;
 }
+
+TEST_F(SliceCommandTest, UndoAfterAPlanesCornerBringsThePlaneBackOnce)
+{
+    GetTarvApp().ChamferDepth = 2;
+    const PointRecord square[5] = {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)};
+    ASSERT_EQ(doc.AddEntityWithPoints(31, square, 5, ""), 1);
+    const auto before = Snapshot();
+    Run(10324, {P(10, 5), P(5, 10)});
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetEntityPointCount(0), 6);
+    EXPECT_EQ(UndoLastCommand(doc), 1);
+    EXPECT_EQ(Snapshot(), before);
+    GetTarvApp().ChamferDepth = 24;
+}
