@@ -18,11 +18,26 @@ constexpr int kStepsPerHalfTurn = 18;
 struct V2 {
     double x, y;
 };
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(V2 a, double s) { return {a.x * s, a.y * s}; }
-double Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
-double Len(V2 a) { return std::hypot(a.x, a.y); }
+V2 operator+(V2 a, V2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+V2 operator-(V2 a, V2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+V2 operator*(V2 a, double s)
+{
+    return {a.x * s, a.y * s};
+}
+double Dot(V2 a, V2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double Len(V2 a)
+{
+    return std::hypot(a.x, a.y);
+}
 
 // The corner between two directions leaving K0: tangent points, centre and arc points of the
 // fillet of radius r (chamfer: the two tangent points). False when there is no corner.
@@ -68,8 +83,7 @@ CTarvFillet::CTarvFillet(CTarvDoc& doc) : m_doc(doc), m_view(CTarvDoc::GetActive
     m_attributes.smooth = 1;
 }
 
-void CTarvFillet::OffsetSegment(double x1, double y1, double x2, double y2, double r,
-                                double out[4])
+void CTarvFillet::OffsetSegment(double x1, double y1, double x2, double y2, double r, double out[4])
 {
     const double dx = x2 - x1, dy = y2 - y1, l = std::hypot(dx, dy);
     const double nx = l > 0 ? -dy / l : 0.0, ny = l > 0 ? dx / l : 0.0;
@@ -176,7 +190,8 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
         RotateToPlane(p, m_plane);
         return p;
     };
-    const PointRecord dd = flat(four[0]), ff = flat(four[1]), hh = flat(four[2]), kk = flat(four[3]);
+    const PointRecord dd = flat(four[0]), ff = flat(four[1]), hh = flat(four[2]),
+                      kk = flat(four[3]);
     if (std::fabs(ff.z - kk.z) > 0.2)
         return 0;
     const double z = ff.z;

@@ -42,8 +42,7 @@ void CTarvSolid::PolygonAreaCentroid(double& area, double& cx, double& cy) const
     cy /= area;
 }
 
-void CTarvSolid::SolidAreaVolume(uint16_t command, double& s, int16_t solid, double& v,
-                                 double m[3])
+void CTarvSolid::SolidAreaVolume(uint16_t command, double& s, int16_t solid, double& v, double m[3])
 {
     PlaneRotation rot;
     if (pointCount < 4 || !ComputeFacePlane(rot, 1))

@@ -122,9 +122,8 @@ int CTarvSolid::CutoffCommand(uint16_t id, const PointRecord* points, int count)
             CTarvCmdSave save(*doc);
             save.BuildBox(room.data());
         }
-        const int16_t c = doc->GetEntityCount() > built
-                              ? SolidOf(doc->GetEntityCount() - 1)
-                              : int16_t(0);
+        const int16_t c =
+            doc->GetEntityCount() > built ? SolidOf(doc->GetEntityCount() - 1) : int16_t(0);
         if (c == 0) {
             doc->SetEntityCount(built);
             break;
@@ -182,9 +181,9 @@ int CTarvSolid::CutoffCommand(uint16_t id, const PointRecord* points, int count)
                 for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
                     if (SolidOf(e) == c)
                         doc->SetEntityColor(e, colour);
-                result = BooleanCommand(id == 10312 ? 10304 : 10104,
-                                        PointRecord{double(u), 0, 0, 1.0},
-                                        PointRecord{double(c), 0, 0, 1.0}, 1);
+                result =
+                    BooleanCommand(id == 10312 ? 10304 : 10104, PointRecord{double(u), 0, 0, 1.0},
+                                   PointRecord{double(c), 0, 0, 1.0}, 1);
             } else {
                 // Loose faces: only those touched go into the cut or the drill.
                 for (int32_t e : touching) {

@@ -71,8 +71,8 @@ int CTarvSolid::CutPlaneCommand(uint16_t id, const PointRecord* points, int coun
     }
     std::vector<double> segs;
     for (size_t i = 0; i + 1 < chain.size(); ++i)
-        segs.insert(segs.end(), {chain[i].x, chain[i].y, chain[i].z, chain[i + 1].x,
-                                 chain[i + 1].y, chain[i + 1].z});
+        segs.insert(segs.end(), {chain[i].x, chain[i].y, chain[i].z, chain[i + 1].x, chain[i + 1].y,
+                                 chain[i + 1].z});
     const int32_t entities0 = doc->GetEntityCount();
     const int32_t points0 = doc->GetPointCount();
     state = 0;

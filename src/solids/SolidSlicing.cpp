@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr double kOnPlane = 0.05;   // within this height a point lies on the plane
-constexpr int kMaxRun = 200;        // points of one added line or curve
-constexpr int kMaxCapPoints = 199;  // a cap outline beyond this is built in strips
+constexpr double kOnPlane = 0.05;  // within this height a point lies on the plane
+constexpr int kMaxRun = 200;       // points of one added line or curve
+constexpr int kMaxCapPoints = 199; // a cap outline beyond this is built in strips
 
 enum Side { kKept, kOn, kGone };
 
@@ -74,10 +74,10 @@ struct CTarvSolid::SlicePass {
     double h0 = 0.0;
     double keep = 1.0; // heights times keep are positive on the kept side
     bool markedOnly = false;
-    std::vector<int32_t> entities;  // faces and mesh headers of the solid being sliced
-    std::vector<double> segs;       // in-plane segments in the plane's frame (x1 y1 x2 y2)
-    std::vector<KeptFlat> kept;     // what stays of the solid, for the caps
-    EntityRecord capLike;           // colour, layer and material of the caps
+    std::vector<int32_t> entities; // faces and mesh headers of the solid being sliced
+    std::vector<double> segs;      // in-plane segments in the plane's frame (x1 y1 x2 y2)
+    std::vector<KeptFlat> kept;    // what stays of the solid, for the caps
+    EntityRecord capLike;          // colour, layer and material of the caps
 
     double Height(const PointRecord& p) const
     {
@@ -326,8 +326,8 @@ void CTarvSolid::SliceSolidFaces(int16_t a, int engineMode)
             int n = 0;
             doc->GetEntityPointList(e, pts, n);
             pts.resize(size_t(std::max(n, 0)));
-            if (pts.size() > 1 && pts.front().x == pts.back().x &&
-                pts.front().y == pts.back().y && pts.front().z == pts.back().z)
+            if (pts.size() > 1 && pts.front().x == pts.back().x && pts.front().y == pts.back().y &&
+                pts.front().z == pts.back().z)
                 pts.pop_back();
             bool whole = false;
             const int k = ClipOutline(pass, pts, out, whole);
@@ -562,9 +562,9 @@ int CTarvSolid::BuildCapFaces(SlicePass& pass, int16_t a)
         LoadFacePoints(e, set[1], pointCount);
         for (int i = 1; i <= pointCount; ++i) {
             double h = 0;
-            pass.Flat(PointRecord{set[1].x[size_t(i)], set[1].y[size_t(i)],
-                                  set[1].z[size_t(i)], 1.0},
-                      set[1].x[size_t(i)], set[1].y[size_t(i)], h);
+            pass.Flat(
+                PointRecord{set[1].x[size_t(i)], set[1].y[size_t(i)], set[1].z[size_t(i)], 1.0},
+                set[1].x[size_t(i)], set[1].y[size_t(i)], h);
             set[1].z[size_t(i)] = 0.0;
         }
         double px = 0, py = 0;

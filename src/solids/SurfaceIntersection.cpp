@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kSurfacePickMask = 48;     // faces and meshes
-constexpr int16_t kRawSegment = -16;     // segments not yet handed to the chainer
-constexpr int16_t kChainBatch = -17;     // the batch the chainer works on
+constexpr int kSurfacePickMask = 48; // faces and meshes
+constexpr int16_t kRawSegment = -16; // segments not yet handed to the chainer
+constexpr int16_t kChainBatch = -17; // the batch the chainer works on
 
 struct Polygon {
     std::vector<PointRecord> pts; // closed
@@ -93,8 +93,8 @@ int CTarvSolid::SurfSurfCommand(const PointRecord* points, int count)
     EntityRecord like;
     doc->GetEntity(first, like);
     const std::vector<Polygon> a = SurfacePolygons(*doc, first);
-    const std::vector<Polygon> b = first == second ? std::vector<Polygon>{}
-                                                   : SurfacePolygons(*doc, second);
+    const std::vector<Polygon> b =
+        first == second ? std::vector<Polygon>{} : SurfacePolygons(*doc, second);
     // The second surface's polygons binned by their boxes, so that only near pairs are met.
     double cell = 0;
     for (const Polygon& p : b)
@@ -103,8 +103,8 @@ int CTarvSolid::SurfSurfCommand(const PointRecord* points, int count)
     for (const Polygon& p : b)
         for (int k = 0; k < 3; ++k)
             all[k] = std::min(all[k], p.box[k]), all[k + 3] = std::max(all[k + 3], p.box[k + 3]);
-    cell = std::max({cell, 1e-3, (all[3] - all[0]) / 512, (all[4] - all[1]) / 512,
-                     (all[5] - all[2]) / 512});
+    cell = std::max(
+        {cell, 1e-3, (all[3] - all[0]) / 512, (all[4] - all[1]) / 512, (all[5] - all[2]) / 512});
     auto key = [&](long i, long j, long k) {
         return (i * 73856093L) ^ (j * 19349663L) ^ (k * 83492791L);
     };
@@ -154,11 +154,14 @@ int CTarvSolid::SurfSurfCommand(const PointRecord* points, int count)
                         }
                         for (int k = 1; k + 1 <= segs; k += 2) {
                             const std::vector<PointRecord> line = {
-                                {set[5].x[size_t(k)], set[5].y[size_t(k)], set[5].z[size_t(k)], 1.0},
+                                {set[5].x[size_t(k)], set[5].y[size_t(k)], set[5].z[size_t(k)],
+                                 1.0},
                                 {set[5].x[size_t(k + 1)], set[5].y[size_t(k + 1)],
                                  set[5].z[size_t(k + 1)], 1.0}};
-                            if (std::fabs(line[0].x - line[1].x) + std::fabs(line[0].y - line[1].y) +
-                                    std::fabs(line[0].z - line[1].z) < 1e-9)
+                            if (std::fabs(line[0].x - line[1].x) +
+                                    std::fabs(line[0].y - line[1].y) +
+                                    std::fabs(line[0].z - line[1].z) <
+                                1e-9)
                                 continue;
                             if (!doc->AddEntityWithPoints(1, line.data(), 2, std::string()))
                                 break; // the store is full: what was found is kept
@@ -179,8 +182,8 @@ int CTarvSolid::SurfSurfCommand(const PointRecord* points, int count)
     std::vector<int32_t> batch;
     for (;;) {
         batch.clear();
-        for (int32_t e = firstNew; e < doc->GetEntityCount() &&
-                                   int(batch.size()) < CTarvChain::kMaxEntities; ++e)
+        for (int32_t e = firstNew;
+             e < doc->GetEntityCount() && int(batch.size()) < CTarvChain::kMaxEntities; ++e)
             if (int16_t(doc->GetEntitySolid(e)) == kRawSegment)
                 batch.push_back(e);
         if (batch.empty())

@@ -75,7 +75,8 @@ protected:
 
 TEST_F(FaceCutTest, CutPlaneDividesAFaceAlongALineThatCrossesIt)
 {
-    const int32_t face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 0, 0x02112233, 3);
+    const int32_t face =
+        AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 0, 0x02112233, 3);
     Doc().SetEntityGroup(face, 5);
     AddLine(Q(5, -5, 0), Q(5, 15, 0));
     ASSERT_EQ(Run(10310, {Q(5, -3, 0), Q(0.2, 5, 0)}), 1);
@@ -131,7 +132,8 @@ TEST_F(FaceCutTest, PlaneSubCutsAHoleOrTheOverlapOutOfTheSecondFace)
         Doc().SetEntityCount(0);
         Doc().SetPointCount(0);
         AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 0);
-        AddFace({{c.x0, c.y0, 0}, {c.x1, c.y0, 0}, {c.x1, c.y1, 0}, {c.x0, c.y1, 0}}, 0, 0x020000FF);
+        AddFace({{c.x0, c.y0, 0}, {c.x1, c.y0, 0}, {c.x1, c.y1, 0}, {c.x0, c.y1, 0}}, 0,
+                0x020000FF);
         ASSERT_EQ(Run(10311, {Q(c.x0, (c.y0 + c.y1) / 2, 0), Q(0.01, 1, 0)}), 1);
         EXPECT_NEAR(FaceArea(0), c.area, 1e-9);
         for (int32_t e = 0; e < Doc().GetEntityCount(); ++e)
@@ -212,7 +214,8 @@ TEST_F(FaceCutTest, CutoffOfLooseFacesAndTheLayerRule)
             double a = 0;
             for (int i = 0; i + 1 < n; ++i)
                 a += (pts[size_t(i)].x * pts[size_t(i + 1)].y -
-                      pts[size_t(i + 1)].x * pts[size_t(i)].y) / 2;
+                      pts[size_t(i + 1)].x * pts[size_t(i)].y) /
+                     2;
             (Doc().GetEntityLayer(e) == 1 ? a1 : a2) += std::fabs(a);
             f1 += Doc().GetEntityLayer(e) == 1 ? 1 : 0;
         }
@@ -247,8 +250,9 @@ TEST_F(FaceCutTest, SurfSurfDrawsTheLineWhereTwoSurfacesMeet)
         SCOPED_TRACE(c.name);
         Doc().SetEntityCount(0);
         Doc().SetPointCount(0);
-        const int32_t face = AddFace({{-20, -20, c.faceZ}, {20, -20, c.faceZ}, {20, 20, c.faceZ},
-                                      {-20, 20, c.faceZ}}, 0, 0x02123456);
+        const int32_t face = AddFace(
+            {{-20, -20, c.faceZ}, {20, -20, c.faceZ}, {20, 20, c.faceZ}, {-20, 20, c.faceZ}}, 0,
+            0x02123456);
         Doc().SetLayerFlags(3, Doc().GetLayerFlags(1));
         Doc().SetEntityLayer(face, 3);
         if (c.sphere)

@@ -89,10 +89,16 @@ TEST_F(FilletTest, RefusalsLeaveTheDrawingAsItWas)
     };
     const Case cases[] = {
         {"parallel lines", {{Q(0, 0), Q(10, 0)}, {Q(0, 5), Q(10, 5)}}, Q(5, 0), Q(5, 5), 2},
-        {"different heights", {{Q(0, 0, 0), Q(10, 0, 0)}, {Q(0, -5, 1), Q(0, 5, 1)}}, Q(5, 0),
-         Q(0, 3, 1), 2},
-        {"radius larger than the lines", {{Q(0, 0), Q(3, 0)}, {Q(0, 0), Q(0, 3)}}, Q(2, 0),
-         Q(0, 2), 10},
+        {"different heights",
+         {{Q(0, 0, 0), Q(10, 0, 0)}, {Q(0, -5, 1), Q(0, 5, 1)}},
+         Q(5, 0),
+         Q(0, 3, 1),
+         2},
+        {"radius larger than the lines",
+         {{Q(0, 0), Q(3, 0)}, {Q(0, 0), Q(0, 3)}},
+         Q(2, 0),
+         Q(0, 2),
+         10},
         {"one line twice", {{Q(0, 0), Q(10, 0)}}, Q(2, 0), Q(8, 0), 2},
         {"no size", {{Q(-2, 0), Q(10, 0)}, {Q(0, -2), Q(0, 10)}}, Q(8, 0), Q(0, 8), 0},
     };

@@ -93,8 +93,8 @@ TEST_F(MassTest, TheUnitCubeShowsItsAreaAndVolumeInDrawingUnits)
         double unit;
         const char *area, *volume;
     };
-    for (const Case& c : {Case{1, "6.000", "1.000"}, Case{10, "0.060", "0.001"},
-                          Case{8, "0.094", "0.002"}}) {
+    for (const Case& c :
+         {Case{1, "6.000", "1.000"}, Case{10, "0.060", "0.001"}, Case{8, "0.094", "0.002"}}) {
         SCOPED_TRACE(c.unit);
         Doc().SetUnitsFactor(c.unit);
         ASSERT_EQ(Measure(10308, Q(0.5, 0, 0)), 1);
@@ -134,7 +134,8 @@ TEST_F(MassTest, AVolumeDoesNotDependOnWhereTheOriginLies)
     struct Case {
         double x, y, z;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{100, 1, 0}, Case{-5000, 3000, 20}, Case{-5, -5, -5}}) {
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{100, 1, 0}, Case{-5000, 3000, 20}, Case{-5, -5, -5}}) {
         SCOPED_TRACE(c.x);
         Doc().SetEntityCount(0);
         Doc().SetPointCount(0);
@@ -154,8 +155,10 @@ TEST_F(MassTest, VolumesOfBooleanResultsMatchTheClosedCheck)
         double box[6];
     };
     const Case cases[] = {
-        {10103, {5, 2, 2, 15, 8, 8}}, {10104, {5, 2, 2, 15, 8, 8}},
-        {10108, {5, 2, 2, 15, 8, 8}}, {10104, {2, 2, -1, 8, 8, 11}},
+        {10103, {5, 2, 2, 15, 8, 8}},
+        {10104, {5, 2, 2, 15, 8, 8}},
+        {10108, {5, 2, 2, 15, 8, 8}},
+        {10104, {2, 2, -1, 8, 8, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

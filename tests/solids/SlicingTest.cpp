@@ -94,8 +94,11 @@ TEST_F(SliceTest, BoxesAreCutAndClosedByOneCapOnTheKeptSide)
         {"three points", PlaneZ(5), 500, 5, 10},
         {"fourth point above", {Q(0, 0, 5), Q(10, 0, 5), Q(10, 10, 5), Q(5, 5, 9)}, 500, 0, 5},
         {"fourth point below", {Q(0, 0, 5), Q(10, 0, 5), Q(10, 10, 5), Q(5, 5, 1)}, 500, 5, 10},
-        {"in the top face's plane", {Q(0, 0, 10), Q(10, 0, 10), Q(10, 10, 10), Q(5, 5, 11)},
-         1000, 0, 10},
+        {"in the top face's plane",
+         {Q(0, 0, 10), Q(10, 0, 10), Q(10, 10, 10), Q(5, 5, 11)},
+         1000,
+         0,
+         10},
         {"in the bottom face's plane", PlaneZ(0), 1000, 0, 10},
     };
     for (const Case& c : cases) {
@@ -183,7 +186,7 @@ TEST_F(SliceTest, LinesAndCirclesAreCutBackToThePlane)
         const char* name;
         uint16_t type;
         std::vector<PointRecord> pts;
-        int entities;       // what stays
+        int entities; // what stays
         uint16_t keptType;
         double maxZ;
     };
