@@ -77,6 +77,93 @@ struct StoreCopy {
 
 } // namespace
 
+int CTarvSolid::CutLooseFaces(const std::vector<int32_t>& faces, const double lo[3],
+                              const double hi[3], bool drill)
+{
+    std::vector<int32_t> gone;
+    auto inBox = [&](const double p[3]) {
+        for (int k = 0; k < 3; ++k)
+            if (p[k] < lo[k] || p[k] > hi[k])
+                return false;
+        return true;
+    };
+    for (int32_t e : faces) {
+        if (doc->GetEntityType(e) != 31)
+            continue;
+        LoadFacePoints(e, set[1], pointCount);
+        PlaneRotation rot;
+        if (pointCount < 4 || !ComputeFacePlane(rot, 0))
+            continue;
+        double n[3] = {0, 0, 1};
+        RotateFromPlane(n, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+        const double d = n[0] * set[1].x[1] + n[1] * set[1].y[1] + n[2] * set[1].z[1];
+        // Each side of the box as a rectangle, cut by the face's plane into a segment.
+        std::vector<double> segs;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int side = 0; side < 2; ++side) {
+                double c[4][3];
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                const double us[4] = {lo[u], hi[u], hi[u], lo[u]};
+                const double vs[4] = {lo[v], lo[v], hi[v], hi[v]};
+                for (int k = 0; k < 4; ++k) {
+                    c[k][axis] = side ? hi[axis] : lo[axis];
+                    c[k][u] = us[k];
+                    c[k][v] = vs[k];
+                }
+                std::vector<double> hits;
+                for (int k = 0; k < 4; ++k) {
+                    const double* a = c[k];
+                    const double* b = c[(k + 1) % 4];
+                    const double ha = n[0] * a[0] + n[1] * a[1] + n[2] * a[2] - d;
+                    const double hb = n[0] * b[0] + n[1] * b[1] + n[2] * b[2] - d;
+                    if ((ha > 0) == (hb > 0) || ha == hb)
+                        continue;
+                    const double t = ha / (ha - hb);
+                    for (int q = 0; q < 3; ++q)
+                        hits.push_back(a[q] + t * (b[q] - a[q]));
+                }
+                if (hits.size() == 6)
+                    segs.insert(segs.end(), hits.begin(), hits.end());
+            }
+        const int32_t before = doc->GetEntityCount();
+        const int r = segs.empty() ? 0 : SplitFaceBySegments(e, segs, 0);
+        if (r == kSolidStoreFull || r == kSolidOverflow) {
+            state = int16_t(r);
+            return 0;
+        }
+        std::vector<int32_t> parts;
+        if (r == 1) {
+            gone.push_back(e);
+            for (int32_t p = before; p < doc->GetEntityCount(); ++p)
+                parts.push_back(p);
+        } else {
+            parts.push_back(e);
+        }
+        if (!drill)
+            continue;
+        for (int32_t p : parts) {
+            LoadFacePoints(p, set[1], pointCount);
+            double cx = 0, cy = 0;
+            int found = 0;
+            PlaneRotation pr;
+            if (!ComputeFacePlane(pr, 0))
+                continue;
+            for (int i = 1; i <= pointCount; ++i)
+                RotateToPlaneXYZ(&set[1].x[size_t(i)], &set[1].y[size_t(i)], &set[1].z[size_t(i)],
+                                 pr.cosY, pr.sinY, pr.cosX, pr.sinX);
+            FindClearInteriorPoint(cx, cy, found);
+            double q[3] = {cx, cy, set[1].z[1]};
+            RotateFromPlane(q, pr.cosY, pr.sinY, pr.cosX, pr.sinX);
+            if (found == 1 && inBox(q))
+                gone.push_back(p);
+        }
+    }
+    for (int32_t e : gone)
+        doc->SetEntityFlags(e, kRemoveMark);
+    doc->RemoveFlaggedEntities(kRemoveMark, 1);
+    return 1;
+}
+
 int CTarvSolid::CutoffCommand(uint16_t id, const PointRecord* points, int count)
 {
     if (abort || points == nullptr || count < 2)
@@ -185,22 +272,9 @@ int CTarvSolid::CutoffCommand(uint16_t id, const PointRecord* points, int count)
                     BooleanCommand(id == 10312 ? 10304 : 10104, PointRecord{double(u), 0, 0, 1.0},
                                    PointRecord{double(c), 0, 0, 1.0}, 1);
             } else {
-                // Loose faces: only those touched go into the cut or the drill.
-                for (int32_t e : touching) {
-                    doc->SetEntitySolid(e, uint16_t(kSolidDrilled));
-                    if (doc->GetEntityType(e) == 32)
-                        for (int32_t m = e + 1; m <= e + doc->GetEntityPointCount(e); ++m)
-                            doc->SetEntitySolid(m, uint16_t(kSolidDrilled));
-                }
-                operation = id == 10312 ? -3 : 3;
-                abort = 0;
-                CombineSolids(kSolidDrilled, c, id == 10312 ? 0 : 2);
-                result = state == kSolidStoreFull || state == kSolidOverflow ? 0 : 1;
-                for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
-                    if (SolidOf(e) == kSolidDrilled)
-                        doc->SetEntitySolid(e, 0);
-                if (result)
-                    doc->FreeSolidId(c, 1);
+                // Loose faces: each touched one is divided where the box's sides cross its
+                // plane; the drill takes the pieces inside the box away.
+                result = CutLooseFaces(touching, lo, hi, id == 10313);
             }
             if (!result && (state == kSolidStoreFull || state == kSolidOverflow)) {
                 // A pass that stopped: the whole drawing as it was before the command.

@@ -191,8 +191,9 @@ TEST_F(FaceCutTest, CutoffOfLooseFacesAndTheLayerRule)
     };
     const Case cases[] = {
         {10312, 1, 100, 100, 2},
-        {10313, 1, 50, 50, 1},
-        {10313, 0, 50, 100, 1},
+        // The section reaches 0.01 beyond its corners: the cut lies at x = 4.99.
+        {10313, 1, 49.9, 49.9, 1},
+        {10313, 0, 49.9, 100, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id * 10 + c.allLayers);
@@ -200,8 +201,9 @@ TEST_F(FaceCutTest, CutoffOfLooseFacesAndTheLayerRule)
         Doc().SetPointCount(0);
         Doc().SetAllLayers(c.allLayers);
         Doc().SetCurrentLayer(1);
-        AddFace({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}}, 0);
-        const int32_t other = AddFace({{0, 0, 6}, {10, 0, 6}, {10, 10, 6}, {0, 10, 6}}, 0);
+        // Far enough apart that the lines of the two stay apart.
+        AddFace({{0, 0, 2}, {10, 0, 2}, {10, 10, 2}, {0, 10, 2}}, 0);
+        const int32_t other = AddFace({{0, 0, 8}, {10, 0, 8}, {10, 10, 8}, {0, 10, 8}}, 0);
         Doc().SetLayerFlags(2, Doc().GetLayerFlags(1));
         Doc().SetEntityLayer(other, 2);
         ASSERT_EQ(Run(c.id, {Q(5, -5, 0), Q(15, 15, 10)}), 1);
