@@ -139,6 +139,7 @@ public:
     std::int16_t m_statusBarShown = 1;
     std::int16_t m_toolTips = 1;
     std::int16_t m_scrollBars = 1;
+    std::int16_t m_optionsPage = 1; // the page the options dialog opens on
     ToolGroupState m_commandTool{1, 1, 2, 0, 0};
     ToolGroupState m_colorTool{1, 1, 2, 100, 100};
     ToolGroupState m_viewTool{1, 1, 4, 0, 0};

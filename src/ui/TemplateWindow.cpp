@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "platform/FontService.h"
 #include "platform/TextCodec.h"
@@ -167,6 +168,9 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w = button;
             break;
         }
+        case ControlKind::MicroScroll:
+            w = MakeMicroScroll(host, c.id);
+            break;
         }
         if (c.width > 0)
             w->setMinimumWidth(duX(c.width));
@@ -177,6 +181,9 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
         w->installEventFilter(this);
         row->addWidget(w);
         if (c.id > 0) {
+            // The template's ids stay the controls' object names.
+            if (w->objectName().isEmpty())
+                w->setObjectName(QString::number(c.id));
             m_widgets.insert(c.id, w);
             m_ids.insert(w, c.id);
         }
@@ -184,6 +191,31 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
     if (row)
         row->addStretch(1);
     host->installEventFilter(this);
+}
+
+QWidget* TemplateControls::MakeMicroScroll(QWidget* host, int id)
+{
+    // Two arrows stacked: up sends scroll code 0, down code 1.
+    auto* spin = new QWidget(host);
+    spin->setObjectName(QString::number(id));
+    auto* arrows = new QVBoxLayout(spin);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (int code = 0; code < 2; ++code) {
+        auto* arrow = new QToolButton(spin);
+        arrow->setArrowType(code == 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setObjectName(QStringLiteral("%1-%2").arg(id).arg(code == 0 ? "up" : "down"));
+        arrow->setFixedSize(14, 9);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrows->addWidget(arrow);
+        connect(arrow, &QToolButton::clicked, this, [this, id, code] {
+            if (m_owner)
+                m_owner->OnControlNotify(id, code == 0 ? ControlNotify::ScrollUp
+                                                       : ControlNotify::ScrollDown);
+        });
+    }
+    spin->setFocusPolicy(Qt::NoFocus);
+    return spin;
 }
 
 void TemplateControls::Read(ControlSet& controls) const

@@ -27,6 +27,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* MakeMicroScroll(QWidget* host, int id);
     QWidget* m_host;
     PaneWindowOwner* m_owner;
     QMap<int, QWidget*> m_widgets;
