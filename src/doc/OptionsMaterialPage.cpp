@@ -12,6 +12,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/ViewCameraSnapshot.h"
 #include "modelling/CTarvCmdSave.h"
 #include "platform/ByteIO.h"
 #include "platform/CNumbers.h"
@@ -22,55 +23,6 @@
 namespace {
 
 constexpr std::uint8_t kPreviewState = 0xFE;
-
-// Everything of a view's camera the preview changes, so that it comes back whole, the
-// previous camera (Zoom Previous) included.
-struct CameraSnapshot {
-    double windowCenterX, windowCenterY, scale, previousScale, eyeDistance;
-    std::int16_t projection, previousProjection, bitmapDisplay, preview;
-    PointRecord target;
-    Vector4 direction, up, previousTarget, previousDirection, previousUp, eyeOffset,
-        previousEyeOffset;
-    double frontDistance, backDistance, previousFrontDistance, previousBackDistance;
-    double elevation, azimuth, roll, previousElevation, previousAzimuth, previousRoll;
-    DeviceContext* previewTarget;
-    DCRect previewRect;
-
-    explicit CameraSnapshot(const CTarvView& v)
-        : windowCenterX(v.windowCenterX), windowCenterY(v.windowCenterY), scale(v.scale),
-          previousScale(v.previousScale), eyeDistance(v.eyeDistance), projection(v.projection),
-          previousProjection(v.previousProjection), bitmapDisplay(v.bitmapDisplay),
-          preview(v.preview), target(v.target), direction(v.direction), up(v.up),
-          previousTarget(v.previousTarget), previousDirection(v.previousDirection),
-          previousUp(v.previousUp), eyeOffset(v.eyeOffset), previousEyeOffset(v.previousEyeOffset),
-          frontDistance(v.frontDistance), backDistance(v.backDistance),
-          previousFrontDistance(v.previousFrontDistance),
-          previousBackDistance(v.previousBackDistance), elevation(v.elevation),
-          azimuth(v.azimuth), roll(v.roll), previousElevation(v.previousElevation),
-          previousAzimuth(v.previousAzimuth), previousRoll(v.previousRoll),
-          previewTarget(v.previewTarget), previewRect(v.previewRect)
-    {
-    }
-    void Restore(CTarvView& v) const
-    {
-        v.windowCenterX = windowCenterX, v.windowCenterY = windowCenterY;
-        v.scale = scale, v.previousScale = previousScale, v.eyeDistance = eyeDistance;
-        v.projection = projection, v.previousProjection = previousProjection;
-        v.bitmapDisplay = bitmapDisplay, v.preview = preview;
-        v.target = target, v.direction = direction, v.up = up;
-        v.previousTarget = previousTarget, v.previousDirection = previousDirection;
-        v.previousUp = previousUp, v.eyeOffset = eyeOffset;
-        v.previousEyeOffset = previousEyeOffset;
-        v.frontDistance = frontDistance, v.backDistance = backDistance;
-        v.previousFrontDistance = previousFrontDistance;
-        v.previousBackDistance = previousBackDistance;
-        v.elevation = elevation, v.azimuth = azimuth, v.roll = roll;
-        v.previousElevation = previousElevation, v.previousAzimuth = previousAzimuth;
-        v.previousRoll = previousRoll;
-        v.previewTarget = previewTarget, v.previewRect = previewRect;
-        v.BuildViewMatrix();
-    }
-};
 
 // The view's camera centred on the preview control: the control's centre is the target's
 // place on the screen.
@@ -269,7 +221,7 @@ void COptionsDialog::BuildPreviewSphere()
     CTarvView* view = doc ? ActiveViewOf(*doc) : nullptr;
     if (!view)
         return;
-    const CameraSnapshot camera(*view);
+    const ViewCameraSnapshot camera(*view);
     PointAtControl(*view, previewSize);
     // Builders may extend the point list: the full builder room.
     std::vector<PointRecord> room(static_cast<std::size_t>(kBuilderPointRoom));
@@ -402,7 +354,7 @@ void COptionsDialog::OnMaterialPreview()
             if (tempIndex >= 0)
                 doc->SetEntityMaterial(i, std::uint16_t(tempIndex));
         }
-    const CameraSnapshot camera(*view);
+    const ViewCameraSnapshot camera(*view);
     PointAtControl(*view, previewSize);
     std::unique_ptr<DeviceContext> bitmap =
         GetDeviceContextFactory().CreateRasterDC(previewSize.cx, previewSize.cy);
