@@ -20,7 +20,7 @@ struct Preset {
 constexpr Preset kPresets[5] = {{0, 0}, {-45, 45}, {0, 0}, {0, 90}, {-90, 0}};
 
 // Rows shown only in the detailed layout: the ids below marker 6074 in the template.
-constexpr int kDetailIds[] = {6036, 6037, 6038, 6039, 6040, 6041, 6071, 6072, 6075};
+constexpr int kDetailIds[] = {6036, 6037, 6038, 6039, 6040, 6041, 6071, 6072, 6076, 6077, 6078};
 
 } // namespace
 

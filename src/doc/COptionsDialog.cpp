@@ -6,6 +6,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
+#include "commands/OptionDialogTemplates.h"
 #include "doc/CMainFrame.h"
 #include "doc/CPalettePopupDlg.h"
 #include "doc/CMoveLayerDlg.h"
@@ -15,7 +16,9 @@
 #include "modelling/CTarvCmdExec.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandPoster.h"
+#include "platform/DialogControls.h"
 #include "platform/PaneWindow.h"
+#include "platform/ToolWindowPort.h"
 #include "store/LayersAndMarks.h"
 
 namespace {
@@ -209,6 +212,19 @@ void COptionsDialog::ShowPageRange(int page, bool show)
 bool COptionsDialog::OnInitDialog()
 {
     m_pageInit.fill(false);
+    // The pages' templates give their labels, buttons and check boxes their texts.
+    for (int page = 1; page <= 8; ++page)
+        if (const DialogTemplate* tmpl = OptionsPageTemplate(page))
+            for (const ControlTemplate& control : tmpl->controls) {
+                if (control.id <= 0)
+                    continue;
+                ControlState& state = m_controls[control.id];
+                state.visible = !(control.flags & CtlHidden);
+                state.enabled = !(control.flags & CtlDisabled);
+                if (control.kind == ControlKind::Label || control.kind == ControlKind::Button ||
+                    control.kind == ControlKind::Check)
+                    state.text = control.text ? control.text : "";
+            }
     CMainFrame* frame = GetMainFrame();
     const int word = frame ? frame->m_optionsPage : 1;
     // The controls of every page start hidden; the page shown reveals its range.
@@ -564,6 +580,7 @@ void COptionsDialog::ApplyPage()
             doc->SetCurrentLayer(std::uint8_t(layerIndex));
         }
         doc->allLayersPick = allLayers;
+        GetToolWindowPort().SelectLayerEntry(*doc, layerIndex);
         break;
     }
     case 5:
@@ -600,8 +617,13 @@ void COptionsDialog::ApplyPage()
 
 void COptionsDialog::CleanUp()
 {
+    if (m_popup)
+        m_popup->Close();
     if (m_pageInit[4])
         RemovePreviewSphere();
+    if (m_pageInit[3])
+        if (CTarvDoc* doc = Doc())
+            GetToolWindowPort().RepaintLayerList(*doc);
 }
 
 void COptionsDialog::OnOK()

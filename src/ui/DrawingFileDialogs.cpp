@@ -40,9 +40,14 @@ void SetTemplateTexts(QFileDialog& dialog, const char* caption, const FileDialog
     dialog.setWindowTitle(FromCp(caption));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("&Dateiname:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("&Aufzulistender Datentyp:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("OK"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("&Verzeichnisse:"));
+    // The labels' mnemonics lead to their fields.
+    const std::pair<const char*, const char*> buddies[] = {{"fileTypeLabel", "fileTypeCombo"},
+                                                           {"lookInLabel", "lookInCombo"}};
+    for (const auto& [label, field] : buddies)
+        if (auto* text = dialog.findChild<QLabel*>(QString::fromLatin1(label)))
+            text->setBuddy(dialog.findChild<QWidget*>(QString::fromLatin1(field)));
     dialog.setDirectory(FromPath(request.initialDirectory));
     const QStringList filters = FileDialogNameFilters(request.filters);
     dialog.setNameFilters(filters);

@@ -78,8 +78,12 @@ OptionsDialogWindow::OptionsDialogWindow(QWidget* parent, COptionsDialog& model)
     for (int page = 1; page <= 8; ++page) {
         auto* host = new QWidget(m_stack);
         host->setObjectName(QStringLiteral("page-%1").arg(page));
-        if (const DialogTemplate* tmpl = OptionsPageTemplate(page))
+        if (const DialogTemplate* tmpl = OptionsPageTemplate(page)) {
             m_pages[std::size_t(page - 1)] = new TemplateControls(host, model, *tmpl);
+            // The rows stand at the top of the page.
+            if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
+                rows->addStretch(1);
+        }
         m_stack->addWidget(host);
     }
     column->addWidget(m_stack, 1);

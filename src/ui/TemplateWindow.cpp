@@ -143,6 +143,8 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
         case ControlKind::OwnerButton: {
             auto* button = new QPushButton(text, host);
             button->setAutoDefault(false);
+            if (c.kind == ControlKind::Button && c.id > 0)
+                m_textButtons.insert(c.id);
             if (c.kind == ControlKind::OwnerButton) {
                 const QIcon icon = PictureIcon(owner.OwnerDrawPicture(c.id, 0));
                 if (!icon.isNull()) {
@@ -268,6 +270,10 @@ void TemplateControls::Write(const ControlSet& controls)
                 }
             }
             combo->setCurrentIndex(state.listIndex);
+        } else if (auto* button = qobject_cast<QPushButton*>(w);
+                   button && m_textButtons.contains(id) && !state.text.empty()) {
+            // A plain button's caption can change ("Detail>>" and "Basic<<").
+            button->setText(FromCp(state.text));
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             list->clear();
             for (const std::string& item : state.items)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QSet>
 #include <QWidget>
 
 #include "platform/PaneWindow.h"
@@ -32,6 +33,7 @@ private:
     PaneWindowOwner* m_owner;
     QMap<int, QWidget*> m_widgets;
     QMap<QObject*, int> m_ids;
+    QSet<int> m_textButtons; // plain push buttons, whose captions the model may change
     QList<QButtonGroup*> m_groups;
     bool m_writing = false;
 };

@@ -308,11 +308,17 @@ TEST(DialogSpins, EveryArrowStepsItsValueWithinItsRule)
         value = float(c.start);
         dialog.UpdateData(false);
         dialog.OnVScroll(c.code, c.spin);
-        if (c.expected == 0.0)
+        if (c.expected == 0.0) {
             EXPECT_EQ(value, 0.0f) << c.what; // exactly
-        else
+        } else {
             EXPECT_NEAR(value, c.expected, 1e-5) << c.what;
-        dialog.OnCancel();
+        }
+        drawing.doc->SetModifiedFlag(false);
+        dialog.OnOK();
+        EXPECT_TRUE(drawing.doc->IsModified()) << c.what; // the lights changed
+        if (c.spin == 6284) {
+            EXPECT_NEAR(drawing.doc->lights[0].intensity, c.expected, 1e-5) << c.what;
+        }
     }
     // The view-parameter dialog: angles by 10, the eye distance by 50.
     for (const Case& c : {Case{"azimuth", 6031, 0, 355, 5}, {"elevation", 6032, 1, -355, -5},
@@ -561,6 +567,9 @@ TEST(MaterialPage, PreviewLeavesTheCameraAndZoomPreviousAlone)
     CTarvDoc& doc = *drawing.doc;
     CTarvView& view = *CTarvDoc::GetActiveView();
     AddLine(doc, 0, 0x020000FF);
+    AddLine(doc, 0, 0x0200FF00);
+    doc.SetEntityFlags(1, 0x41); // marked with its group: the last entity is not plain
+    const std::uint16_t material = doc.GetEntityMaterial(1);
     view.previousScale = 0.25;
     view.previousTarget = Vector4{7, 8, 9, 1};
     const double scale = view.scale, centre = view.windowCenterX;
@@ -577,8 +586,10 @@ TEST(MaterialPage, PreviewLeavesTheCameraAndZoomPreviousAlone)
         open.dialog.OnMaterialPreview();
         EXPECT_EQ(doc.GetMaterialCount(), materials);
         EXPECT_TRUE(std::filesystem::exists(dir / "Probe.mpv"));
-        // Only the sphere took the page's colour.
+        // Only the sphere took the page's colour, and only for the render.
         EXPECT_EQ(doc.GetEntityColor(0), 0x020000FFu);
+        EXPECT_EQ(doc.GetEntityColor(1), 0x0200FF00u);
+        EXPECT_EQ(doc.GetEntityMaterial(1), material);
         open.dialog.OnOK();
     }
     std::filesystem::current_path(before);
@@ -586,6 +597,6 @@ TEST(MaterialPage, PreviewLeavesTheCameraAndZoomPreviousAlone)
     EXPECT_DOUBLE_EQ(view.windowCenterX, centre);
     EXPECT_DOUBLE_EQ(view.previousScale, 0.25);
     EXPECT_DOUBLE_EQ(view.previousTarget.x, 7.0);
-    EXPECT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetEntityCount(), 2);
     std::filesystem::remove_all(dir);
 }
