@@ -11,7 +11,9 @@
 #include "commands/CLightsDlg.h"
 #include "commands/CViewParamDlg.h"
 #include "doc/CMainFrame.h"
+#include "doc/CMoveLayerDlg.h"
 #include "doc/COptionsDialog.h"
+#include "doc/CPalettePopupDlg.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -599,4 +601,61 @@ TEST(MaterialPage, PreviewLeavesTheCameraAndZoomPreviousAlone)
     EXPECT_DOUBLE_EQ(view.previousTarget.x, 7.0);
     EXPECT_EQ(doc.GetEntityCount(), 2);
     std::filesystem::remove_all(dir);
+}
+
+// ---- the palette pop-up and the move-to-layer dialog ----
+
+TEST(PalettePopup, PlacesBesideItsButtonAndPicksByMode)
+{
+    struct Case {
+        DCRect button;
+        DCPoint expected;
+    };
+    const DCSize popup{194, 194}, screen{1024, 768};
+    for (const Case& c : {Case{{100, 100, 130, 120}, {130, 100}},  // to the right
+                          Case{{900, 100, 930, 120}, {706, 100}},  // near the right edge
+                          Case{{100, 700, 130, 720}, {130, 526}},  // near the bottom
+                          Case{{900, 700, 930, 720}, {706, 526}}}) {
+        const DCPoint at = PlacePalettePopup(c.button, popup, screen);
+        EXPECT_EQ(at.x, c.expected.x);
+        EXPECT_EQ(at.y, c.expected.y);
+    }
+    WholeDrawing drawing;
+    CTarvDoc& doc = *drawing.doc;
+    AddLine(doc, 4, PaletteEntryColor(17) | 0x02000000);
+    AddLine(doc, 5, 0x02000000);
+    doc.SetCurrentLayer(4);
+    doc.SetModifiedFlag(false);
+    OpenOptions open(drawing, 4);
+    CPalettePopupDlg layerPopup(open.dialog, CPalettePopupDlg::kLayerColor);
+    EXPECT_EQ(layerPopup.InitialSelection(), 17);
+    layerPopup.OnSelChange(40);
+    EXPECT_EQ(doc.GetEntityColor(0), CPalettePopupDlg::ItemColor(40));
+    EXPECT_EQ(doc.GetEntityColor(1), 0x02000000u); // another layer
+    EXPECT_TRUE(doc.IsModified());
+    CPalettePopupDlg gridPopup(open.dialog, CPalettePopupDlg::kGridColor);
+    gridPopup.OnSelChange(3);
+    EXPECT_EQ(open.dialog.screenGridColor, CPalettePopupDlg::ItemColor(3));
+    gridPopup.Close();
+    gridPopup.OnSelChange(5); // closed: no more picks
+    EXPECT_EQ(open.dialog.screenGridColor, CPalettePopupDlg::ItemColor(3));
+    doc.SetCurrentLayer(9); // an empty layer: nothing to match
+    EXPECT_EQ(layerPopup.InitialSelection(), -1);
+    open.dialog.OnCancel();
+}
+
+TEST(MoveLayerDialog, ListsTheLayersAndNamesTheCurrentOne)
+{
+    WholeDrawing drawing;
+    drawing.doc->SetLayerName(6, "Wand");
+    CMoveLayerDlg dialog(6);
+    dialog.OnInitDialog();
+    ASSERT_EQ(dialog.Controls()[6386].items.size(), 255u);
+    EXPECT_EQ(dialog.Controls()[6386].listIndex, 6);
+    EXPECT_NE(dialog.Controls()[6386].items[6].find("Wand"), std::string::npos);
+    EXPECT_EQ(dialog.Controls()[6399].text, "Move entities in layer 6 to layer:\n");
+    dialog.Controls()[6386].listIndex = 12;
+    dialog.OnOK();
+    EXPECT_EQ(dialog.chosenLayer, 12);
+    EXPECT_EQ(dialog.Result(), 1);
 }
