@@ -26,7 +26,7 @@ int CPalettePopupDlg::InitialSelection() const
     switch (m_mode) {
     case kLayerColor:
         for (int32_t i = 0; i < doc->GetEntityCount(); ++i)
-            if (doc->GetEntityLayer(i) == doc->GetCurrentLayer())
+            if (doc->GetEntityLayer(i) == doc->GetCurrentLayer() && doc->GetEntityFlags(i) != 0xFE)
                 return NearestPaletteEntry(doc->GetEntityColor(i));
         return -1;
     case kGridColor:

@@ -14,6 +14,16 @@
 #include "platform/PaneWindow.h"
 #include "store/LayersAndMarks.h"
 
+namespace {
+
+// The Material page's preview sphere (state 0xFE) is the page's, not the layer's.
+bool IsPreviewEntity(const CTarvDoc& doc, int32_t entity)
+{
+    return doc.GetEntityFlags(entity) == 0xFE;
+}
+
+} // namespace
+
 std::string COptionsDialog::LayerItemText(int layer) const
 {
     CTarvDoc* doc = Doc();
@@ -137,10 +147,13 @@ void COptionsDialog::OnDeleteLayerEntities()
         return;
     const int layer = layerIndex;
     bool any = false;
+    int32_t removedBeforeSphere = 0;
     for (int32_t i = 0; i < doc->GetEntityCount(); ++i)
-        if (doc->GetEntityLayer(i) == layer) {
+        if (doc->GetEntityLayer(i) == layer && !IsPreviewEntity(*doc, i)) {
             doc->SetEntityFlags(i, 129);
             any = true;
+            if (i < m_previewFirst)
+                ++removedBeforeSphere;
         }
     if (!any)
         return;
@@ -151,6 +164,13 @@ void COptionsDialog::OnDeleteLayerEntities()
         if (doc->GetEntityFlags(i) == 129)
             DrawOrEraseEntity(*doc, i, 1, 1, 0);
     doc->RemoveFlaggedEntities(129, 0);
+    // The store clears the high state bits of what it moves down: the sphere keeps its mark.
+    if (m_previewFirst >= 0 && m_previewDoc == doc) {
+        m_previewFirst -= removedBeforeSphere;
+        for (int32_t i = m_previewFirst;
+             i < m_previewFirst + m_previewCount && i < doc->GetEntityCount(); ++i)
+            doc->SetEntityFlags(i, 0xFE);
+    }
     doc->SetLayerFlags(layer, std::uint8_t(doc->GetLayerFlags(layer) & ~unsigned(kLayerInUse)));
     doc->SetModifiedFlag(true);
     FillLayerList();
@@ -209,7 +229,7 @@ void COptionsDialog::OnMoveLayer()
     const unsigned flags = doc->GetLayerFlags(to);
     bool moved = false;
     for (int32_t i = 0; i < doc->GetEntityCount(); ++i) {
-        if (doc->GetEntityLayer(i) != from)
+        if (doc->GetEntityLayer(i) != from || IsPreviewEntity(*doc, i))
             continue;
         if (!(flags & kLayerVisible))
             DrawOrEraseEntity(*doc, i, 1, 1, 0);
@@ -244,6 +264,8 @@ void COptionsDialog::OnLayersByColor()
     std::unordered_map<ColorRef, int> nearest;
     bool changed = false;
     for (int32_t i = 0; i < doc->GetEntityCount(); ++i) {
+        if (IsPreviewEntity(*doc, i))
+            continue;
         const ColorRef color = doc->GetEntityColor(i);
         auto [at, fresh] = nearest.try_emplace(color, 0);
         if (fresh)
@@ -298,7 +320,7 @@ void COptionsDialog::OnPalettePick(int mode, ColorRef color)
     case CPalettePopupDlg::kLayerColor: {
         bool changed = false;
         for (int32_t i = 0; i < doc->GetEntityCount(); ++i)
-            if (doc->GetEntityLayer(i) == doc->GetCurrentLayer() &&
+            if (doc->GetEntityLayer(i) == doc->GetCurrentLayer() && !IsPreviewEntity(*doc, i) &&
                 doc->GetEntityColor(i) != color) {
                 doc->SetEntityColor(i, color);
                 DrawEntityInAllViews(*doc, i, 0);

@@ -186,6 +186,27 @@ TEST(OptionsDialog, DeletingALayerIsOneUndoStepAndMarksTheDrawing)
     EXPECT_EQ(doc.GetEntityCount(), 3);
 }
 
+TEST(OptionsDialog, TheLayerButtonsLeaveTheMaterialPreviewAlone)
+{
+    WholeDrawing drawing;
+    CTarvDoc& doc = *drawing.doc;
+    doc.SetCurrentLayer(2);
+    AddLine(doc, 2);
+    for (int32_t i = 0; i < doc.GetEntityCount(); ++i)
+        doc.SetEntityUndoLevel(i, 3);
+    OpenOptions open(drawing, 5);
+    const int32_t sphere = open.dialog.PreviewCount();
+    ASSERT_GT(sphere, 0);
+    open.dialog.OnTab(4);
+    open.dialog.OnControlNotify(6393, ControlNotify::Clicked);
+    EXPECT_EQ(doc.GetEntityCount(), sphere); // only the drawing's line went
+    open.dialog.OnOK();
+    EXPECT_EQ(doc.GetEntityCount(), 0);
+    ASSERT_EQ(UndoLastCommand(doc), 1);
+    ASSERT_EQ(doc.GetEntityCount(), 1);
+    EXPECT_EQ(doc.GetEntityPointCount(0), 2);
+}
+
 TEST(OptionsDialog, LayersByColourAndSelectingALayer)
 {
     WholeDrawing drawing;
