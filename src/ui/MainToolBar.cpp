@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "doc/AppStartup.h"
 #include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
 #include "ui/QtBubble.h"
@@ -80,6 +81,18 @@ int CTvToolBar::ButtonCount() const
     for (QToolButton* b : findChildren<QToolButton*>())
         n += b->objectName().startsWith(QStringLiteral("button-")) ? 1 : 0;
     return n;
+}
+
+void CTvToolBar::OnUpdateCmdUI(CTarvView* view)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint16_t id : MainToolBarIds())
+        if (id != 0)
+            ids.push_back(id);
+    QueryDocumentCommands(view, ids);
+    for (std::uint16_t id : ids)
+        if (QToolButton* button = Button(id))
+            button->setEnabled(true);
 }
 
 bool CTvToolBar::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,8 @@
 #include "doc/CPalettePopupDlg.h"
 #include "platform/DialogControls.h"
 #include "platform/qt/QtPainterDC.h"
+#include "ui/QtToolGroups.h"
+#include "ui/QtToolbox.h"
 #include "ui/TemplateWindow.h"
 
 namespace {
@@ -125,8 +127,29 @@ void OptionsDialogWindow::WriteControls(const ControlSet& controls)
     SyncPages();
 }
 
+void ResizeChangedToolboxes(COptionsDialog& model)
+{
+    CMainFrame* frame = GetMainFrame();
+    auto* forms = frame ? dynamic_cast<QtToolGroupForms*>(frame->GetToolGroupForms()) : nullptr;
+    const ToolGroup groups[4] = {ToolGroup::Command, ToolGroup::View, ToolGroup::Color,
+                                 ToolGroup::Snap};
+    for (int i = 0; i < 4; ++i) {
+        if (!model.columnsChanged[std::size_t(i)])
+            continue;
+        model.columnsChanged[std::size_t(i)] = false;
+        // A visible floating box takes its new column count at once.
+        CTvToolbox* box = forms ? forms->Box(groups[i]) : nullptr;
+        if (frame && box && box->isVisible()) {
+            const ToolGroupState* states[4] = {&frame->m_commandTool, &frame->m_viewTool,
+                                               &frame->m_colorTool, &frame->m_snapTool};
+            box->SetColumns(states[i]->columns);
+        }
+    }
+}
+
 void OptionsDialogWindow::SyncPages()
 {
+    ResizeChangedToolboxes(m_model);
     // The page controls' own visibility follows the model's ranges; the stack shows the
     // current page.
     const int page = m_model.CurrentPage();

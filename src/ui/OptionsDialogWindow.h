@@ -88,3 +88,6 @@ private:
     PaneWindowOwner* m_model;
     int m_selection = -1;
 };
+
+// The floating tool boxes whose column count the Toolbox page changed take it at once.
+void ResizeChangedToolboxes(COptionsDialog& model);

@@ -2,6 +2,7 @@
 #include "ui/QtToolWindows.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 #include "app/MainFrameWindow.h"
 #include "commands/CommandPane.h"
@@ -10,6 +11,7 @@
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
 #include "ui/OptionsDialogWindow.h"
+#include "ui/QtToolGroups.h"
 #include "ui/TemplateWindow.h"
 #include "doc/COptionsDialog.h"
 
@@ -52,6 +54,50 @@ bool QtToolWindows::ApplyTypedCoordinates(CTarvView& view, PointRecord& w)
     return bar && bar->ApplyTyped(view, w);
 }
 
+void QtToolWindows::CreateControlBars()
+{
+    auto* main = qobject_cast<QMainWindow*>(m_mainWindow());
+    CMainFrame* frame = GetMainFrame();
+    if (!main || !frame)
+        return;
+    auto* forms = main->findChild<QtToolGroupForms*>();
+    if (!forms)
+        forms = new QtToolGroupForms(*main, *frame);
+    frame->SetToolGroupForms(forms);
+    frame->CreateControlBars();
+}
+
+void QtToolWindows::ShowFrameBar(FrameBar bar, bool show)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (ToolGroupForms* forms = frame ? frame->GetToolGroupForms() : nullptr)
+        forms->ShowFixedBar(bar == FrameBar::WideCoordBar ? FixedBar::WideCoordBar
+                                                          : FixedBar::NarrowCoordBar,
+                            show);
+}
+
+void QtToolWindows::ShowToolboxes()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->ShowToolboxes();
+}
+
+void QtToolWindows::HideToolboxes()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->HideToolboxes();
+}
+
+void QtToolWindows::EnableToolboxes(bool enable)
+{
+    CMainFrame* frame = GetMainFrame();
+    ToolGroupForms* forms = frame ? frame->GetToolGroupForms() : nullptr;
+    if (!forms)
+        return;
+    for (ToolGroup g : {ToolGroup::Command, ToolGroup::View, ToolGroup::Color, ToolGroup::Material})
+        forms->EnableBox(g, enable);
+}
+
 bool QtToolWindows::HoldsFocus()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
@@ -86,6 +132,7 @@ int RunOptionsDialog(QWidget* main, COptionsDialog& dialog)
     if (main)
         CenterDialogOnWindow(&window, 0, main);
     const int result = window.exec();
+    ResizeChangedToolboxes(dialog);
     window.Destroy();
     dialog.AttachWindow(nullptr);
     return result;

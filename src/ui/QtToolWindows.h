@@ -20,6 +20,12 @@ public:
     void ShowCoordinates(CTarvView& view, const double xyz[3]) override;
     void ShowOffsets(CTarvView& view, const double dxyz[3]) override;
     bool ApplyTypedCoordinates(CTarvView& view, PointRecord& w) override;
+    // The tool groups' windows, made in the main window when the frame is created.
+    void CreateControlBars() override;
+    void ShowFrameBar(FrameBar bar, bool show) override;
+    void ShowToolboxes() override;
+    void HideToolboxes() override;
+    void EnableToolboxes(bool enable) override;
 
 private:
     std::function<QWidget*()> m_mainWindow;
