@@ -175,6 +175,7 @@ CGroupToolbox::CGroupToolbox(QWidget* owner, ToolGroup group, int columns)
     : CTvToolbox(owner, GetToolGroupInfo(group).bitmap, GetToolGroupInfo(group).closeId),
       m_group(group)
 {
+    SetKind(BoxKindOf(group));
     setObjectName(QStringLiteral("toolbox-%1").arg(GetToolGroupInfo(group).closeId));
     SetButtonsAndColumns(GetToolGroupInfo(group).ids, columns);
     Registry().push_back(this);
@@ -219,19 +220,25 @@ void CGroupToolbox::Post(std::uint16_t id)
 void CGroupToolbox::paintEvent(QPaintEvent* event)
 {
     CTvToolbox::paintEvent(event);
+    if (!OwnsButtons())
+        return;
     QPainter p(this);
     const std::vector<ButtonSlot>& buttons = ButtonSlots();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].id == 0 || (buttons[i].style & kButtonSeparator))
             continue;
-        DrawToolButton(p, GetItemRect(int(i)), SlotImage(int(i)), buttons[i].style);
+        // The box's update pass greys its grid; the group's buttons show the same.
+        std::uint16_t style = buttons[i].style;
+        if (i < Grid().Slots().size())
+            style |= Grid().Slots()[i].style & kButtonDisabled;
+        DrawToolButton(p, GetItemRect(int(i)), SlotImage(int(i)), style);
     }
 }
 
 void CGroupToolbox::mousePressEvent(QMouseEvent* event)
 {
     const int slot = HitTest(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && slot >= 0) {
+    if (event->button() == Qt::LeftButton && slot >= 0 && OwnsButtons()) {
         m_buttonPress = true;
         ButtonDown(slot);
         update();
@@ -255,6 +262,10 @@ void CGroupToolbox::mouseReleaseEvent(QMouseEvent* event)
 void CGroupToolbox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int slot = HitTest(event->position().toPoint());
+    if (!OwnsButtons()) {
+        CTvToolbox::mouseDoubleClickEvent(event);
+        return;
+    }
     if (event->button() != Qt::LeftButton || slot < 0)
         return;
     m_buttonPress = true;
@@ -325,83 +336,66 @@ void CMaterialPreviewButton::paintEvent(QPaintEvent*)
 
 // ---- command group ----
 
-CCmdToolbox::CCmdToolbox(QWidget* owner, CMainFrame& frame, int columns)
-    : CGroupToolbox(owner, ToolGroup::Command, columns), m_frame(frame),
-      m_state(
-          frame, GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
-          [this](int slot) { return Opener() && Opener()(*this, slot); })
+CCmdToolbox::CCmdToolbox(QWidget* owner, CMainFrame&, int columns)
+    : CGroupToolbox(owner, ToolGroup::Command, columns)
 {
-    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Command).ids, 5001);
-    // Slot 10 holds the current-colour button instead of a button of its own.
-    m_state.Slots()[10].style |= kButtonSeparator;
     m_colorButton = new CColorButton(this);
     PlaceControls();
-    m_state.PressButton(0);
 }
 
-CCmdToolbox::FlyoutOpener& CCmdToolbox::Opener()
+CommandGroupState* CCmdToolbox::State()
 {
-    static FlyoutOpener opener;
-    return opener;
+    CommandGroupState* group = Grid().Group();
+    if (group && group != m_seen) {
+        // A fresh set of buttons: slot 10 holds the colour button, slot 0 shows pressed.
+        m_seen = group;
+        if (group->Slots().size() > 10)
+            group->Slots()[10].style |= kButtonSeparator;
+        group->PressButton(0);
+    }
+    return group;
 }
 
 void CCmdToolbox::PlaceControls()
 {
+    State();
     if (m_colorButton)
         m_colorButton->setGeometry(GetItemRect(10));
 }
 
 void CCmdToolbox::PressButton(int slot)
 {
-    m_state.PressButton(slot);
+    if (CommandGroupState* group = State())
+        group->PressButton(slot);
     update();
 }
 
 void CCmdToolbox::ReleasePressedButton()
 {
-    m_state.ReleasePressedButton();
+    if (CommandGroupState* group = State())
+        group->ReleasePressedButton();
     update();
 }
 
 void CCmdToolbox::ReleaseFlyoutButton()
 {
-    m_state.ReleaseFlyoutButton();
+    if (CommandGroupState* group = State())
+        group->ReleaseFlyoutButton();
     update();
 }
 
 void CCmdToolbox::SetButtonImage(int slot, std::uint16_t id, int image)
 {
-    m_state.SetButtonImage(slot, id, image);
+    if (CommandGroupState* group = State())
+        group->SetButtonImage(slot, id, image);
     update();
 }
 
 void CCmdToolbox::SelectCommand(std::uint16_t id)
 {
-    m_state.SelectCommand(id);
+    if (CommandGroupState* group = State())
+        group->SelectCommand(id);
     update();
-}
-
-void CCmdToolbox::FlyoutReleased(int k)
-{
-    m_state.FlyoutUp(k);
-    if (m_state.FocusToFrame() && parentWidget())
-        parentWidget()->setFocus();
-    update();
-}
-
-void CCmdToolbox::ButtonDown(int slot)
-{
-    m_state.MouseDown(slot);
-}
-
-void CCmdToolbox::ButtonUp(int slot)
-{
-    m_state.MouseUp(slot);
-}
-
-void CCmdToolbox::ButtonDoubleClick(int slot)
-{
-    m_state.DoubleClick(slot);
 }
 
 // ---- colour group ----
@@ -698,23 +692,4 @@ void CMtrlToolbox::ButtonUp(int slot)
             Post(m_slots[std::size_t(slot)].id);
     }
     m_captured = -1;
-}
-
-CGroupToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner, CMainFrame& frame, int columns)
-{
-    switch (group) {
-    case ToolGroup::Command:
-        return new CCmdToolbox(owner, frame, columns);
-    case ToolGroup::View:
-        return new CViewingToolbox(owner, columns);
-    case ToolGroup::Color:
-        return new CColorToolbox(owner, columns);
-    case ToolGroup::Material:
-        return new CMtrlToolbox(owner, columns);
-    case ToolGroup::Snap:
-        return new CSnapToolbox(owner, frame, columns);
-    case ToolGroup::Macro:
-        return new CMacroToolbox(owner, columns);
-    }
-    return nullptr;
 }

@@ -45,6 +45,8 @@ public:
     static CGroupToolbox* FirstVisible(ToolGroup group);
 
 protected:
+    // False: the box's own grid presses, holds and latches the buttons (the command group).
+    virtual bool OwnsButtons() const { return true; }
     virtual const std::vector<ButtonSlot>& ButtonSlots() const = 0;
     virtual QPixmap SlotImage(int slot) const;
     virtual void ButtonDown(int slot) = 0;
@@ -96,25 +98,21 @@ public:
     void SetButtonImage(int slot, std::uint16_t id, int image);
     void SelectCommand(std::uint16_t id);
     // The open fly-out was released on its button k (-1: away from every button).
-    void FlyoutReleased(int k);
-    const CommandGroupState& State() const { return m_state; }
+    // The group's buttons: the box's grid holds them with their fly-outs and latch.
+    CommandGroupState* State();
     CColorButton* ColorButton() const { return m_colorButton; }
 
-    // Opens the fly-out of a held slot beside its cell; set by whoever builds fly-outs.
-    using FlyoutOpener = std::function<bool(CCmdToolbox& box, int slot)>;
-    static FlyoutOpener& Opener();
-
 protected:
-    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
-    void ButtonDown(int slot) override;
-    void ButtonUp(int slot) override;
-    void ButtonDoubleClick(int slot) override;
+    bool OwnsButtons() const override { return false; }
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_none; }
+    void ButtonDown(int) override {}
+    void ButtonUp(int) override {}
     void PlaceControls() override;
 
 private:
-    CMainFrame& m_frame;
-    CommandGroupState m_state;
+    std::vector<ButtonSlot> m_none;
     CColorButton* m_colorButton = nullptr;
+    const CommandGroupState* m_seen = nullptr;
 };
 
 class CColorToolbox : public CGroupToolbox {
@@ -232,6 +230,3 @@ private:
     QComboBox* m_list = nullptr;
     CMaterialPreviewButton* m_preview = nullptr;
 };
-
-// The floating box of a group, made hidden; the caller places and shows it.
-CGroupToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner, CMainFrame& frame, int columns);

@@ -33,12 +33,13 @@ TEST(GroupBoxes, CommandClicksPostAndKeepTheButtonDownWithTheColourButtonOnItsCe
     FakeCommandPoster poster;
     CCmdToolbox box(nullptr, drawing.mainFrame, 2);
     box.show();
-    EXPECT_TRUE(Pressed(box.State().Slots(), 0));
+    ASSERT_NE(box.State(), nullptr);
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 0));
     QTest::mouseClick(&box, Qt::LeftButton, {}, CellCentre(box, 5));
     ASSERT_EQ(poster.Log().size(), 1u);
     EXPECT_EQ(poster.Log()[0].id, 10030);
-    EXPECT_TRUE(Pressed(box.State().Slots(), 5));
-    EXPECT_FALSE(Pressed(box.State().Slots(), 0));
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 5));
+    EXPECT_FALSE(Pressed(box.State()->Slots(), 0));
     EXPECT_EQ(box.ColorButton()->geometry(), box.GetItemRect(10));
     // Four columns move the colour button with its cell.
     box.SetColumns(4);
@@ -46,11 +47,11 @@ TEST(GroupBoxes, CommandClicksPostAndKeepTheButtonDownWithTheColourButtonOnItsCe
     // A started command shows on its group's button through the tool windows.
     QtToolWindows tools([] { return nullptr; });
     tools.SelectCommandButton(10211);
-    EXPECT_EQ(box.State().Slots()[2].id, 10211);
-    EXPECT_TRUE(Pressed(box.State().Slots(), 2));
+    EXPECT_EQ(box.State()->Slots()[2].id, 10211);
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 2));
     tools.ResetCommandButtons();
-    EXPECT_TRUE(Pressed(box.State().Slots(), 0));
-    EXPECT_FALSE(Pressed(box.State().Slots(), 2));
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 0));
+    EXPECT_FALSE(Pressed(box.State()->Slots(), 2));
 }
 
 TEST(GroupBoxes, SnapDoubleClickHoldsUntilReleasedAndARefreshShowsSlotZero)
