@@ -3,19 +3,9 @@
 
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
+#include "doc/OwnerDrawn.h"
 #include "platform/CNumbers.h"
 #include "platform/PaneWindow.h"
-#include "store/LayersAndMarks.h"
-
-std::string LayerListText(int layer, unsigned flags, const char* name)
-{
-    std::string text = FormatC("%3d%s", layer, (flags & kLayerInUse) ? "*" : " ");
-    if (!(flags & kLayerVisible))
-        text += " (aus)";
-    if (name && *name)
-        text += std::string("  ") + name;
-    return text;
-}
 
 CMoveLayerDlg::CMoveLayerDlg(int currentLayer) : CCommandDialog(4074), m_currentLayer(currentLayer)
 {
@@ -28,9 +18,7 @@ bool CMoveLayerDlg::OnInitDialog()
     ControlState& list = m_controls[6386];
     list.items.clear();
     for (int layer = 0; layer < 255; ++layer)
-        list.items.push_back(doc ? LayerListText(layer, doc->GetLayerFlags(layer),
-                                                 doc->GetLayerName(layer))
-                                 : FormatC("%3d", layer));
+        list.items.push_back(doc ? FormatLayerItemText(*doc, layer) : FormatC("%3d", layer));
     list.listIndex = m_currentLayer;
     // The static line (id -1 in the class library's template) is 6399 in ours.
     m_controls[6399].text = FormatC("Move entities in layer %d to layer:\n", m_currentLayer);

@@ -16,6 +16,3 @@ public:
 private:
     int m_currentLayer;
 };
-
-// A layer list's line: its number, an in-use mark and its name (the layer-item drawing's text).
-std::string LayerListText(int layer, unsigned flags, const char* name);

@@ -9,6 +9,7 @@
 #include "doc/CPalettePopupDlg.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/OwnerDrawn.h"
 #include "modelling/CTarvCmdExec.h"
 #include "platform/CommandPoster.h"
 #include "platform/PaneWindow.h"
@@ -29,7 +30,7 @@ std::string COptionsDialog::LayerItemText(int layer) const
     CTarvDoc* doc = Doc();
     if (!doc)
         return {};
-    return LayerListText(layer, doc->GetLayerFlags(layer), doc->GetLayerName(layer));
+    return FormatLayerItemText(*doc, layer);
 }
 
 void COptionsDialog::FillLayerList()

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QHash>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -12,25 +11,11 @@
 #include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
 #include "ui/QtBubble.h"
-
-static void InitToolbarResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(toolbars);
-        return true;
-    }();
-    (void)done;
-}
+#include "ui/QtToolImages.h"
 
 QPixmap ToolStripImage(int bitmap, int index)
 {
-    InitToolbarResources();
-    // Strips are loaded once: boxes paint their cells from them on every repaint.
-    static QHash<int, QPixmap> strips;
-    auto it = strips.find(bitmap);
-    if (it == strips.end())
-        it = strips.insert(bitmap, QPixmap(QStringLiteral(":/toolbars/%1.png").arg(bitmap)));
-    const QPixmap& strip = it.value();
+    const QPixmap strip = ToolStripPixmap(bitmap);
     if (index < 0 || (index + 1) * 16 > strip.width() || strip.height() < 15)
         return QPixmap();
     return strip.copy(index * 16, 0, 16, 15);

@@ -18,6 +18,7 @@
 #include "platform/DialogControls.h"
 #include "platform/qt/QtPainterDC.h"
 #include "ui/QtToolGroups.h"
+#include "ui/QtToolImages.h"
 #include "ui/QtToolbox.h"
 #include "ui/TemplateWindow.h"
 
@@ -90,8 +91,10 @@ OptionsDialogWindow::OptionsDialogWindow(QWidget* parent, COptionsDialog& model)
     }
     column->addWidget(m_stack, 1);
     auto* buttons = new QWidget(this);
-    if (const DialogTemplate* tmpl = FindOptionDialogTemplate(4059))
+    if (const DialogTemplate* tmpl = FindOptionDialogTemplate(4059)) {
         m_frame = new TemplateControls(buttons, model, *tmpl);
+        UseBitmapButtons(*m_frame);
+    }
     column->addSpacing(12);
     column->addWidget(buttons);
     // The owner-drawn colour buttons and the preview paint themselves from the model.
@@ -125,6 +128,22 @@ void OptionsDialogWindow::WriteControls(const ControlSet& controls)
         if (page)
             page->Write(controls);
     SyncPages();
+}
+
+void UseBitmapButtons(TemplateControls& controls)
+{
+    const std::pair<int, const char*> buttons[] = {{1, "OKU"}, {2, "CANCELU"}};
+    for (const auto& [id, picture] : buttons) {
+        auto* button = qobject_cast<QPushButton*>(controls.Control(id));
+        const QPixmap pixmap = NamedBitmapPixmap(picture);
+        if (!button || pixmap.isNull())
+            continue;
+        // The pictures carry the captions.
+        button->setIcon(QIcon(pixmap));
+        button->setIconSize(pixmap.size());
+        button->setText(QString());
+        button->setFlat(true);
+    }
 }
 
 void ResizeChangedToolboxes(COptionsDialog& model)

@@ -91,3 +91,5 @@ private:
 
 // The floating tool boxes whose column count the Toolbox page changed take it at once.
 void ResizeChangedToolboxes(COptionsDialog& model);
+// OK and Cancel as the bitmap buttons "OKU" and "CANCELU" of the image table.
+void UseBitmapButtons(TemplateControls& controls);

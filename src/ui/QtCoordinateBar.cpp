@@ -14,6 +14,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CoordinateEntry.h"
+#include "ui/QtLayerCombo.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m
         else
             addWidget(w);
     };
-    m_layers = new QComboBox(this);
+    auto* layers = new CLayerCombo(this);
+    layers->FillLayers();
+    m_layers = layers;
     m_layers->setObjectName(QStringLiteral("control-6008"));
     m_layers->setFont(font);
-    for (int i = 0; i < 256; ++i)
-        m_layers->addItem(QString::number(i), i << 16); // the layer number in the high word
     m_layers->setCurrentIndex(1);
     m_layers->setFixedWidth(102);
     place(m_layers, 0, 0);

@@ -11,6 +11,7 @@
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
 #include "ui/OptionsDialogWindow.h"
+#include "ui/QtToolbox.h"
 #include "ui/QtToolGroups.h"
 #include "ui/TemplateWindow.h"
 #include "doc/COptionsDialog.h"
@@ -101,7 +102,8 @@ void QtToolWindows::EnableToolboxes(bool enable)
 bool QtToolWindows::HoldsFocus()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (dynamic_cast<PaneWidget*>(w))
+        if (dynamic_cast<PaneWidget*>(w) || dynamic_cast<CTvToolbox*>(w) ||
+            dynamic_cast<CoordinateBar*>(w))
             return true;
     return false;
 }
@@ -112,6 +114,9 @@ int QtCommandDialogs::RunModal(PaneWindowOwner& dialog, const DialogTemplate& tm
     if (auto* options = dynamic_cast<COptionsDialog*>(&dialog); options && tmpl.id == 4059)
         return RunOptionsDialog(main, *options);
     ModalTemplateDialog window(main, dialog, tmpl);
+    // The lighting, view-parameter and move-to-layer dialogs have bitmap OK and Cancel.
+    if (tmpl.id == 4014 || tmpl.id == 4005 || tmpl.id == 4074)
+        UseBitmapButtons(*window.Controls());
     dialog.AttachWindow(&window);
     dialog.OnInitDialog();
     window.adjustSize();

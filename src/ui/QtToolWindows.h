@@ -27,6 +27,29 @@ public:
     void HideToolboxes() override;
     void EnableToolboxes(bool enable) override;
 
+    // The group boxes' contents (QtToolWindowsGroups.cpp).
+    void SelectCommandButton(std::uint16_t id) override;
+    void ResetCommandButtons() override;
+    void ReleaseFlyoutButton() override;
+    void ReleaseSnapButton() override;
+    void RefreshSnapToolbox() override;
+    void UpdateViewReadouts(CTarvView& view) override;
+    void UpdateViewCombo(CTarvView& view) override;
+    void FillViewToolCombo(CTarvView& view) override;
+    void RepaintColorButton(CTarvDoc& doc) override;
+    void ShowCurrentLayer(CTarvDoc& doc) override;
+    void RepaintLayerList(CTarvDoc& doc) override;
+    void SelectLayerEntry(CTarvDoc& doc, int layer) override;
+    void ClearMaterialBox(CTarvDoc& doc) override;
+    void AddMaterialToBox(CTarvDoc& doc, const std::string& name) override;
+    void SelectMaterialInBox(CTarvDoc& doc, int index) override;
+    void RefreshMaterialBox(CTarvDoc& doc) override;
+    std::string GetSelectedMaterialText() override;
+    int GetSelectedLayerIndex() override;
+    int GetProjectionSelection() override;
+    std::string GetViewFieldText(int field) override;
+    void FocusMainFrame() override;
+
 private:
     std::function<QWidget*()> m_mainWindow;
 };
