@@ -711,9 +711,7 @@ void OnOptionsCommand(CTarvDoc& doc, std::uint16_t id)
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return;
-    if (id == 10036)
-        frame->m_optionsPage = 3;
-    else if (id == 6346)
+    if (id == 6346)
         frame->m_optionsPage = 5;
     else if (id == 6150)
         frame->m_optionsPage = COptionsDialog::kNewMaterialPage;

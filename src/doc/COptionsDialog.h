@@ -179,8 +179,8 @@ private:
     std::unique_ptr<CPalettePopupDlg> m_popup; // the pop-up last opened
 };
 
-// Runs the options dialog on the frame's options-page word (command 10300); 10036, 6346
-// and 6150 set the word to 3, 5 and 55 first.
+// Runs the options dialog on the frame's options-page word (command 10300); the material
+// box's buttons 6346 and 6150 set the word to 5 and 55 first.
 void OnOptionsCommand(CTarvDoc& doc, std::uint16_t id);
 // The frame palette's entry nearest to a colour (0 to 255).
 int NearestPaletteEntry(ColorRef color);

@@ -67,6 +67,11 @@ TEST(OptionsDialog, StartWordsChooseThePageAndItsRowInFront)
         open.dialog.OnCancel();
         open.dialog.OnCancel();
     }
+    // The material box's buttons open the Material page, for a new material with 6150.
+    for (const auto& [id, word] : {std::pair{6346, 5}, std::pair{6150, 55}, std::pair{10300, 55}}) {
+        drawing.doc->OnCmdMsg(std::uint16_t(id), 0);
+        EXPECT_EQ(drawing.mainFrame.m_optionsPage, word) << id;
+    }
     // OK stores the page it closed on.
     OpenOptions open(drawing, 2);
     open.dialog.OnTab(7);
