@@ -41,7 +41,7 @@ QStringList FileDialogNameFilters(const std::vector<FileDialogFilter>& filters)
 FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
 {
     // The drawing prompts run the program's own dialogs.
-    if ((!save && request.mode == 3) || (save && request.mode == 4))
+    if ((!save && request.mode == 3) || (save && (request.mode == 4 || request.mode == 5)))
         return RunDrawingFileDialog(m_owner, request, save);
     QFileDialog dialog(m_owner, FromCp(request.title), FromPath(request.initialDirectory));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -29,7 +29,7 @@ struct FileDialogRequest {
     std::string fieldLabel;              // Windows-1252; empty: no text field under the list
     std::string fieldText;               // the field's text when the dialog opens
     // The program's own dialogs: 3 a drawing or bitmap with preview, 4 a drawing save with
-    // its format options; 0 the plain dialog.
+    // its format options, 5 a bitmap save; 0 the plain dialog.
     int mode = 0;
     bool doublePrecision = false;   // save: 4022 checked at first
     bool offerMarkedOnly = false;   // save: 6179 shown (the drawing has marked entities)

@@ -146,12 +146,10 @@ void COpenDrawingDlg::OnInitDialog()
 
 std::string COpenDrawingDlg::SelectedPath() const
 {
-    QString path = m_current;
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        edit && !edit->text().isEmpty()) {
-        const QString typed = edit->text();
-        path = QDir(typed).isAbsolute() ? typed : directory().filePath(typed);
-    }
+    // The dialog resolves what stands in the name field against its directory (the name
+    // typed last when the field quotes several).
+    const QStringList files = selectedFiles();
+    const QString path = files.isEmpty() ? m_current : files.back();
     return path.isEmpty() ? std::string() : ToPath(path);
 }
 
@@ -215,7 +213,11 @@ CSaveDrawingDlg::CSaveDrawingDlg(QWidget* parent, const FileDialogRequest& reque
     setFileMode(QFileDialog::AnyFile);
     if (!request.overwritePrompt)
         setOption(QFileDialog::DontConfirmOverwrite);
-    SetTemplateTexts(*this, "Zeichnungsdatei speichern", request);
+    // The bitmap save (mode 5) keeps its caller's title and offers no drawing format.
+    const bool drawing = request.mode == 4 || request.mode == 7;
+    SetTemplateTexts(*this, drawing || request.title.empty() ? "Zeichnungsdatei speichern"
+                                                             : request.title.c_str(),
+                     request);
     QWidget* panel = SidePanel(*this);
     auto* column = static_cast<QVBoxLayout*>(panel->layout());
     m_twoD = new QCheckBox(QStringLiteral("Als &2D-Format speichern"), panel);
@@ -228,6 +230,10 @@ CSaveDrawingDlg::CSaveDrawingDlg(QWidget* parent, const FileDialogRequest& reque
     m_marked->setEnabled(false);
     for (QCheckBox* box : {m_twoD, m_double, m_marked})
         column->addWidget(box);
+    if (!drawing) {
+        m_twoD->setVisible(false);
+        m_double->setVisible(false);
+    }
     column->addStretch(1);
     connect(m_twoD, &QCheckBox::clicked, this, &CSaveDrawingDlg::On2DFormat);
     connect(m_double, &QCheckBox::clicked, this, [this](bool on) { doublePrecision = on; });

@@ -93,6 +93,13 @@ TEST(DrawingFileDialog, PreviewShowsThePreviewFileBesideTheDrawing)
     EXPECT_EQ(area->plan.picture, (dir / "PART.prv").string());
     const QImage shown = area->grab().toImage();
     EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFFu, 0x00FF00u);
+    // A bitmap shows itself, whatever the case of its extension.
+    ASSERT_EQ(WriteBitmapFile(picture, (dir / "bild.BMP").string()), 1);
+    edit->setText(QStringLiteral("bild.BMP"));
+    QTest::mouseClick(preview, Qt::LeftButton);
+    EXPECT_EQ(area->plan.kind, PreviewKind::ShowBitmap);
+    EXPECT_EQ(area->plan.picture, (dir / "bild.BMP").string());
+    EXPECT_FALSE(std::filesystem::exists(dir / "bild.prv"));
     dialog.reject();
     std::filesystem::remove_all(dir);
 }
@@ -130,6 +137,22 @@ TEST(DrawingFileDialog, ASaveWithTwoDCheckedWritesATw2)
     EXPECT_EQ(drawing.doc->OnSaveDocument(result.paths[0].c_str()), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "plan.tw2"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(DrawingFileDialog, ABitmapSaveKeepsItsTitleAndOffersNoDrawingFormat)
+{
+    FileDialogRequest request;
+    request.mode = 5;
+    request.title = "Bitmap speichern";
+    request.filters = {{"Bitmap (*.bmp)", "*.bmp"}};
+    CSaveDrawingDlg dialog(nullptr, request);
+    dialog.OnInitDialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bitmap speichern"));
+    EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4029"))->isHidden());
+    EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4022"))->isHidden());
+    dialog.reject();
 }
 
 TEST(OptionsDialogWindow, TabsSwitchPagesAndOkAppliesTheGrid)
