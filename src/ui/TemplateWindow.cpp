@@ -76,6 +76,7 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
     rows->setSpacing(2);
     QHBoxLayout* row = nullptr;
     QButtonGroup* group = nullptr;
+    QLabel* pendingLabel = nullptr;
     for (int index = 0; index < int(tmpl.controls.size()); ++index) {
         const ControlTemplate& c = tmpl.controls[std::size_t(index)];
         if (!row || std::find(tmpl.rowBreaks.begin(), tmpl.rowBreaks.end(), index) !=
@@ -180,6 +181,13 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w->setMinimumHeight(metrics.height() * 8);
         w->setHidden(c.flags & CtlHidden);
         w->setEnabled(!(c.flags & CtlDisabled));
+        // A label's mnemonic leads to the control after it (and shows underlined).
+        if (auto* label = qobject_cast<QLabel*>(w))
+            pendingLabel = label->text().contains('&') ? label : nullptr;
+        else if (pendingLabel && c.kind != ControlKind::MicroScroll) {
+            pendingLabel->setBuddy(w);
+            pendingLabel = nullptr;
+        }
         w->installEventFilter(this);
         row->addWidget(w);
         if (c.id > 0) {
