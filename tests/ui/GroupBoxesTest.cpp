@@ -71,6 +71,12 @@ TEST(GroupBoxes, SnapDoubleClickHoldsUntilReleasedAndARefreshShowsSlotZero)
     EXPECT_EQ(box.State().ShownIndex(), 0);
     QTest::mouseClick(&box, Qt::LeftButton, {}, CellCentre(box, 5));
     EXPECT_EQ(poster.Log().back().id, 10207);
+    // The document arms the snap; the box keeps it shown until the point is placed.
+    SetToolWindowPort(&tools);
+    ASSERT_TRUE(drawing.doc->OnCmdMsg(10207, 0));
+    SetToolWindowPort(&drawing.tools);
+    EXPECT_EQ(drawing.doc->pendingSnap, 10207);
+    EXPECT_EQ(box.State().ShownIndex(), 5);
     tools.RefreshSnapToolbox();
     EXPECT_EQ(box.State().ShownIndex(), 0);
 }
