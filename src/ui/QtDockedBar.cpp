@@ -78,30 +78,18 @@ void CTvBarGrid::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint p = event->position().toPoint();
-    const int hit = HitTest(p);
-    if (hit >= 0) {
+    const int hit = HitTest(event->position().toPoint());
+    if (hit >= 0)
         m_grid.Press(hit);
-        return;
-    }
-    // Off the buttons: the bar is dragged, by the point where it was taken.
-    m_dragging = true;
-    const QPoint inBar = mapTo(&m_bar, p);
-    m_grab = {inBar.x(), inBar.y()};
-    if (DockTarget* dock = m_bar.Dock()) {
-        m_lastOutline = dock->Outline(&m_bar, event->globalPosition().toPoint(), m_grab);
-        m_outline.Show(m_lastOutline.rect);
-    }
+    else
+        m_bar.BeginDrag(event->globalPosition().toPoint());
 }
 
 void CTvBarGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
-    if (m_dragging) {
-        if (DockTarget* dock = m_bar.Dock()) {
-            m_lastOutline = dock->Outline(&m_bar, global, m_grab);
-            m_outline.Show(m_lastOutline.rect);
-        }
+    if (m_bar.IsDragging()) {
+        m_bar.DragTo(global);
         return;
     }
     if (m_grid.Flyout()) {
@@ -120,14 +108,8 @@ void CTvBarGrid::mouseMoveEvent(QMouseEvent* event)
 void CTvBarGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
-    if (m_dragging) {
-        m_dragging = false;
-        m_outline.Hide();
-        DockTarget* dock = m_bar.Dock();
-        if (!dock)
-            return;
-        m_lastOutline = dock->Outline(&m_bar, global, m_grab);
-        dock->Drop(&m_bar, m_lastOutline, global, m_grab); // may destroy the bar
+    if (m_bar.IsDragging()) {
+        m_bar.EndDrag(global); // may destroy the bar
         return;
     }
     m_grid.Release(HitTest(event->position().toPoint()), global);
@@ -167,4 +149,46 @@ void CTvBar::OnUpdateCmdUI(CTarvView* view)
 {
     if (UpdateCommandButtons(m_gridWidget->Grid().Slots(), view, false))
         m_gridWidget->update();
+}
+
+void CTvBar::BeginDrag(QPoint global)
+{
+    m_dragging = true;
+    const QPoint inBar = mapFromGlobal(global);
+    m_grab = {inBar.x(), inBar.y()};
+    DragTo(global);
+}
+
+void CTvBar::DragTo(QPoint global)
+{
+    if (!m_dragging || !m_dock)
+        return;
+    m_lastOutline = m_dock->Outline(this, global, m_grab);
+    m_outline.Show(m_lastOutline.rect);
+}
+
+void CTvBar::EndDrag(QPoint global)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_outline.Hide();
+    if (!m_dock)
+        return;
+    m_lastOutline = m_dock->Outline(this, global, m_grab);
+    m_dock->Drop(this, m_lastOutline, global, m_grab); // may destroy this bar
+}
+
+void CTvBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        BeginDrag(event->globalPosition().toPoint());
+}
+
+void CTvBar::mouseMoveEvent(QMouseEvent* event) { DragTo(event->globalPosition().toPoint()); }
+
+void CTvBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        EndDrag(event->globalPosition().toPoint());
 }

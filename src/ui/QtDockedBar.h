@@ -34,10 +34,6 @@ private:
     CTvBar& m_bar;
     GridMetrics m_metrics;
     ButtonGrid m_grid;
-    bool m_dragging = false;
-    DCPoint m_grab{};
-    MoveOutline m_lastOutline;
-    DragOutline m_outline;
 };
 
 class CTvBar : public QToolBar {
@@ -55,6 +51,13 @@ public:
     QRect GetItemRect(int index) const { return m_gridWidget->GetItemRect(index); }
     void SetDockTarget(DockTarget* target) { m_dock = target; }
     DockTarget* Dock() const { return m_dock; }
+    // The drag of the bar by a point off its buttons (the grid's borders or the bar's own
+    // margins): the outline follows the mouse, the release re-docks or floats the group.
+    void BeginDrag(QPoint global);
+    void DragTo(QPoint global);
+    void EndDrag(QPoint global);
+    bool IsDragging() const { return m_dragging; }
+    const DragOutline& Outline() const { return m_outline; }
     // The update pass of a docked bar: handlers run, but its buttons are never greyed.
     void OnUpdateCmdUI(CTarvView* view);
 
@@ -64,6 +67,15 @@ private:
     int m_columns;
     DockTarget* m_dock = nullptr;
     CTvBarGrid* m_gridWidget = nullptr;
+    bool m_dragging = false;
+    DCPoint m_grab{};
+    MoveOutline m_lastOutline;
+    DragOutline m_outline;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // The vertical form; its own class so the frame tells the forms apart.

@@ -1,6 +1,8 @@
 // The tool groups' windows in the main window: boxes, docked bars, docking and the idle update.
 #include "ui/QtToolGroups.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -132,8 +134,10 @@ std::optional<DCRect> QtToolGroupForms::BoxWindowRect(ToolGroup group)
 
 DCPoint QtToolGroupForms::ClientOrigin()
 {
-    // The menu is no part of the client area.
-    const int menu = m_window.menuWidget() ? m_window.menuWidget()->height() : 0;
+    // The menu is no part of the client area; at start-up it is not filled yet, so its
+    // height comes from its font.
+    QMenuBar* bar = m_window.menuBar();
+    const int menu = std::max(bar->sizeHint().height(), bar->fontMetrics().height() + 6);
     const QPoint p = m_window.mapToGlobal(QPoint(0, menu));
     return {p.x(), p.y()};
 }

@@ -160,6 +160,29 @@ TEST_F(ToolGroupsWindowTest, TheCommandBoxDraggedOntoTheTopEdgeDocksAndComesBack
     EXPECT_TRUE(back->frameGeometry().contains(middle));
 }
 
+TEST_F(ToolGroupsWindowTest, ATopBarDraggedToTheBottomIsTheSameBarRestyled)
+{
+    GetProfile().WriteInt("Color Tool", "Location", 2);
+    Open();
+    CTvBar* bar = forms->HorizontalBar(ToolGroup::Color);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(window->toolBarArea(bar), Qt::TopToolBarArea);
+    const DCRect free = forms->FreeClientRect();
+    // Taken by the bar's own margin, not a button.
+    Drag(bar, bar->mapToGlobal(QPoint(bar->width() - 1, 1)),
+         QPoint((free.left + free.right) / 2, free.bottom - 5));
+    EXPECT_EQ(forms->HorizontalBar(ToolGroup::Color), bar);
+    EXPECT_EQ(window->toolBarArea(bar), Qt::BottomToolBarArea);
+    EXPECT_EQ(frame.m_colorTool.location, kLocationBottom);
+    // On to the left edge: the vertical form takes over.
+    Drag(bar, bar->mapToGlobal(QPoint(bar->width() - 1, 1)),
+         QPoint(free.left + 5, (free.top + free.bottom) / 2));
+    EXPECT_EQ(forms->HorizontalBar(ToolGroup::Color), nullptr);
+    ASSERT_NE(forms->VerticalBar(ToolGroup::Color), nullptr);
+    EXPECT_EQ(window->toolBarArea(forms->VerticalBar(ToolGroup::Color)), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame.m_colorTool.location, kLocationLeft);
+}
+
 TEST_F(ToolGroupsWindowTest, AHeldButtonOpensItsFlyOutAndTheReleasePicksFromIt)
 {
     Open();
