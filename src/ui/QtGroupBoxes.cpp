@@ -281,8 +281,27 @@ void CGroupToolbox::resizeEvent(QResizeEvent* event)
 
 // ---- owner-drawn buttons ----
 
+namespace {
+std::vector<CColorButton*>& ColorButtons()
+{
+    static std::vector<CColorButton*> all;
+    return all;
+}
+} // namespace
+
+CColorButton::~CColorButton()
+{
+    std::erase(ColorButtons(), this);
+}
+
+std::vector<CColorButton*> CColorButton::All()
+{
+    return ColorButtons();
+}
+
 CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent)
 {
+    ColorButtons().push_back(this);
     setObjectName(QStringLiteral("control-10091"));
     setFocusPolicy(Qt::NoFocus);
     // The click shows or hides the colour group.
@@ -551,28 +570,66 @@ void CMacroToolbox::ButtonUp(int slot)
 
 // ---- view group ----
 
-CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
-    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+namespace {
+
+template <class T> std::vector<T*>& ControlsRegistry()
+{
+    static std::vector<T*> all;
+    return all;
+}
+
+// The first visible form in the order box, horizontal bar, vertical bar.
+template <class T> T* FirstVisibleOf(const std::vector<T*>& all, auto rank, auto host)
+{
+    T* best = nullptr;
+    for (T* c : all)
+        if (host(c)->isVisible() && (!best || rank(c) < rank(best)))
+            best = c;
+    return best;
+}
+
+} // namespace
+
+ViewGroupControls::ViewGroupControls(QWidget* host, CellRect cell, int rank)
+    : QObject(host), m_host(host), m_cell(std::move(cell)), m_rank(rank)
 {
     const QFont font = ControlFont();
-    m_list = new QComboBox(this);
+    m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6065"));
     m_list->setFont(font);
     m_list->setMaxVisibleItems(8);
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kViewProjectionList, CMDSRC_MENU); });
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        auto* field = new BoxField(this);
+        auto* field = new BoxField(host);
         field->setObjectName(QStringLiteral("control-%1").arg(kViewFieldIds[i]));
         field->setFont(font);
         m_fields[i] = field;
     }
     for (const std::string& entry : ViewComboEntries(nullptr))
         m_list->addItem(FromCp1252(entry));
-    PlaceControls();
+    ControlsRegistry<ViewGroupControls>().push_back(this);
+    Place();
 }
 
-QLineEdit* CViewingToolbox::Field(int id) const
+ViewGroupControls::~ViewGroupControls()
+{
+    std::erase(ControlsRegistry<ViewGroupControls>(), this);
+}
+
+std::vector<ViewGroupControls*> ViewGroupControls::All()
+{
+    return ControlsRegistry<ViewGroupControls>();
+}
+
+ViewGroupControls* ViewGroupControls::FirstVisible()
+{
+    return FirstVisibleOf(
+        ControlsRegistry<ViewGroupControls>(), [](ViewGroupControls* c) { return c->m_rank; },
+        [](ViewGroupControls* c) { return c->m_host; });
+}
+
+QLineEdit* ViewGroupControls::Field(int id) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         if (kViewFieldIds[i] == id)
@@ -580,39 +637,50 @@ QLineEdit* CViewingToolbox::Field(int id) const
     return nullptr;
 }
 
-void CViewingToolbox::PlaceControls()
+void ViewGroupControls::Place()
 {
-    if (!m_list)
-        return;
-    // The list covers buttons 0 to 3, each field two cells from slot 4, 8, 12 and 16.
-    const QRect first = GetItemRect(0);
+    // The list covers cells 0 to 3, each field two cells from slot 4, 8, 12 and 16.
+    const QRect first = m_cell(0);
     m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
     const int fieldSlots[4] = {4, 8, 12, 16};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const QRect c = GetItemRect(fieldSlots[i]);
+        const QRect c = m_cell(fieldSlots[i]);
         m_fields[i]->setGeometry(c.left(), c.top(), 2 * c.width() - 4, c.height() - 3);
     }
 }
 
-void CViewingToolbox::FillViewComboBox(const CTarvView& view)
+void ViewGroupControls::Fill(const CTarvView& view)
 {
     m_list->clear();
     for (const std::string& entry : ViewComboEntries(view.GetDocument()))
         m_list->addItem(FromCp1252(entry));
 }
 
-void CViewingToolbox::UpdateViewCombo(const CTarvView& view)
+void ViewGroupControls::UpdateCombo(const CTarvView& view)
 {
     const int index = ViewComboIndex(view);
     if (index >= 0 && index < m_list->count())
         m_list->setCurrentIndex(index);
 }
 
-void CViewingToolbox::UpdateViewReadouts(const CTarvView& view)
+void ViewGroupControls::UpdateReadouts(const CTarvView& view)
 {
     const std::array<std::string, 4> texts = ViewReadoutTexts(view);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->setText(QString::fromLatin1(texts[i].c_str()));
+}
+
+CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+{
+    m_controls = new ViewGroupControls(
+        this, [this](int i) { return GetItemRect(i); }, 0);
+}
+
+void CViewingToolbox::PlaceControls()
+{
+    if (m_controls)
+        m_controls->Place();
 }
 
 void CViewingToolbox::ButtonDown(int slot)
@@ -634,30 +702,47 @@ void CViewingToolbox::ButtonUp(int slot)
 
 // ---- material group ----
 
-CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
-    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+MaterialGroupControls::MaterialGroupControls(QWidget* host, CellRect cell, int rank)
+    : QObject(host), m_host(host), m_cell(std::move(cell)), m_rank(rank)
 {
-    m_list = new QComboBox(this);
+    m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6353"));
     m_list->setFont(ControlFont());
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kMaterialList, CMDSRC_MENU); });
-    m_preview = new CMaterialPreviewButton(this);
-    PlaceControls();
+    m_preview = new CMaterialPreviewButton(host);
+    ControlsRegistry<MaterialGroupControls>().push_back(this);
+    Place();
 }
 
-void CMtrlToolbox::PlaceControls()
+MaterialGroupControls::~MaterialGroupControls()
 {
-    if (!m_list)
-        return;
-    const QRect first = GetItemRect(0);
+    std::erase(ControlsRegistry<MaterialGroupControls>(), this);
+}
+
+std::vector<MaterialGroupControls*> MaterialGroupControls::All()
+{
+    return ControlsRegistry<MaterialGroupControls>();
+}
+
+MaterialGroupControls* MaterialGroupControls::FirstVisible()
+{
+    return FirstVisibleOf(
+        ControlsRegistry<MaterialGroupControls>(),
+        [](MaterialGroupControls* c) { return c->m_rank; },
+        [](MaterialGroupControls* c) { return c->m_host; });
+}
+
+void MaterialGroupControls::Place()
+{
+    const QRect first = m_cell(0);
     m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
-    const QRect c = GetItemRect(4);
+    const QRect c = m_cell(4);
     // Four cells wide and high, less the overlaps.
     m_preview->setGeometry(c.left(), c.top(), 4 * c.width() - 3, 4 * c.height() - 4);
 }
 
-void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
+void MaterialGroupControls::Fill(const CTarvDoc& doc)
 {
     m_list->clear();
     QStringList names;
@@ -675,6 +760,19 @@ void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
     if (at >= 0)
         m_list->setCurrentIndex(at);
     m_preview->update();
+}
+
+CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+{
+    m_controls = new MaterialGroupControls(
+        this, [this](int i) { return GetItemRect(i); }, 0);
+}
+
+void CMtrlToolbox::PlaceControls()
+{
+    if (m_controls)
+        m_controls->Place();
 }
 
 void CMtrlToolbox::ButtonDown(int slot)

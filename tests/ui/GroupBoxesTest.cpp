@@ -12,8 +12,10 @@
 #include "platform/TextCodec.h"
 #include "support/FakeCommandPoster.h"
 #include "support/WholeDrawing.h"
+#include "ui/QtDockedBar.h"
 #include "ui/QtGroupBoxes.h"
 #include "ui/QtToolWindows.h"
+#include "ui/ToolGroupWindows.h"
 
 namespace {
 
@@ -146,6 +148,46 @@ TEST(GroupBoxes, MaterialListIsFilledSortedWithTheCurrentMaterialSelected)
     EXPECT_EQ(list->currentText().toStdString(), Cp1252ToUtf8(current));
     EXPECT_EQ(tools.GetSelectedMaterialText(), std::string(current));
     EXPECT_EQ(box.Preview()->geometry().topLeft(), box.GetItemRect(4).topLeft());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GroupBoxes, DockedBarsCarryTheListsAndTheFirstVisibleFormAnswers)
+{
+    WholeDrawing drawing;
+    QtToolWindows tools([] { return nullptr; });
+    std::unique_ptr<CTvBar> viewBar(CreateViewVBar(nullptr, GetToolGroupInfo(ToolGroup::View)));
+    std::unique_ptr<CTvBar> mtrlBar(CreateMtrlVBar(nullptr, GetToolGroupInfo(ToolGroup::Material)));
+    std::unique_ptr<CTvBar> cmdBar(CreateCmdBar(nullptr, GetToolGroupInfo(ToolGroup::Command)));
+    viewBar->show();
+    mtrlBar->show();
+    ASSERT_NE(ViewGroupControls::FirstVisible(), nullptr);
+    CTarvView& view = drawing.View(0);
+    view.projection = 1;
+    view.elevation = 0.0;
+    view.azimuth = 0.0;
+    tools.FillViewToolCombo(view);
+    tools.UpdateViewCombo(view);
+    EXPECT_EQ(tools.GetProjectionSelection(), 2); // "Vorderansicht"
+    // A visible box answers before the bar.
+    CViewingToolbox box(nullptr, 4);
+    box.show();
+    box.ProjectionList()->setCurrentIndex(5);
+    EXPECT_EQ(tools.GetProjectionSelection(), 5);
+    box.hide();
+    EXPECT_EQ(tools.GetProjectionSelection(), 2);
+    // The material bar's list is the one the drawing fills.
+    SetToolWindowPort(&tools);
+    drawing.doc->FillMaterialList();
+    SetToolWindowPort(&drawing.tools);
+    EXPECT_EQ(MaterialGroupControls::FirstVisible()->List()->count(),
+              drawing.doc->GetMaterialCount());
+    // The command bar's colour button sits on cell 10.
+    const std::vector<CColorButton*> buttons = CColorButton::All();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->geometry(), cmdBar->GetItemRect(10));
 }
 
 } // namespace
