@@ -610,6 +610,13 @@ ViewGroupControls::ViewGroupControls(QWidget* host, CellRect cell, int rank)
         m_list->addItem(FromCp1252(entry));
     ControlsRegistry<ViewGroupControls>().push_back(this);
     Place();
+    // A form made while a view is active (a re-docked group) shows its camera at once.
+    CMainFrame* frame = GetMainFrame();
+    if (const CTarvView* view = frame ? frame->GetActiveChildView() : nullptr) {
+        Fill(*view);
+        UpdateCombo(*view);
+        UpdateReadouts(*view);
+    }
 }
 
 ViewGroupControls::~ViewGroupControls()
@@ -713,6 +720,9 @@ MaterialGroupControls::MaterialGroupControls(QWidget* host, CellRect cell, int r
     m_preview = new CMaterialPreviewButton(host);
     ControlsRegistry<MaterialGroupControls>().push_back(this);
     Place();
+    CMainFrame* frame = GetMainFrame();
+    if (const CTarvDoc* doc = frame ? frame->GetActiveChildDoc() : nullptr)
+        Fill(*doc);
 }
 
 MaterialGroupControls::~MaterialGroupControls()

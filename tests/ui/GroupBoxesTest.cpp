@@ -171,6 +171,12 @@ TEST(GroupBoxes, DockedBarsCarryTheListsAndTheFirstVisibleFormAnswers)
     tools.FillViewToolCombo(view);
     tools.UpdateViewCombo(view);
     EXPECT_EQ(tools.GetProjectionSelection(), 2); // "Vorderansicht"
+    // A form made while a view is active shows its camera at once.
+    drawing.mainFrame.SetActiveChild(drawing.doc, &view);
+    std::unique_ptr<CTvBar> second(CreateViewBar(nullptr, GetToolGroupInfo(ToolGroup::View)));
+    EXPECT_EQ(second->GridWidget()->findChild<QLineEdit*>(QStringLiteral("control-6067"))->text(),
+              QStringLiteral("0.0"));
+    second.reset();
     // A visible box answers before the bar.
     CViewingToolbox box(nullptr, 4);
     box.show();
