@@ -24,7 +24,10 @@ constexpr int kCxFrame = CTvToolbox::kFrame;
 constexpr int kCyFrame = CTvToolbox::kFrame;
 constexpr std::uint16_t kPaneIds[] = {26, 25, 10115, 28};
 
-DCRect ToDC(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+DCRect ToDC(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 bool IsHorizontalLocation(int loc) { return loc == kLocationTop || loc == kLocationBottom; }
 
