@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -254,7 +255,7 @@ void CGroupToolbox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_buttonPress = false;
-    ButtonUp(HitTest(event->position().toPoint()));
+    ButtonUpAt(HitTest(event->position().toPoint()), event->globalPosition().toPoint());
     ShowCommandPrompt(GetMainFrame(), kIdlePrompt);
     update();
 }
@@ -419,11 +420,54 @@ void CCmdToolbox::SelectCommand(std::uint16_t id)
 
 // ---- colour group ----
 
+// The eight shades of a held row, painted from the colour fly-out picture; the box keeps
+// the mouse and hands its moves and the release over by screen point.
+class ColorFlyoutWindow : public QWidget {
+public:
+    ColorFlyoutWindow(QWidget* owner, const QRect& screenRect)
+        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("colour-flyout"));
+        setGeometry(screenRect);
+    }
+    int CellAt(QPoint global) const
+    {
+        const QPoint p = mapFromGlobal(global);
+        if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height())
+            return -1;
+        const int k = p.x() / 26;
+        return k < 8 ? k : -1;
+    }
+    void Track(QPoint global)
+    {
+        const int k = CellAt(global);
+        if (k != m_hot) {
+            m_hot = k;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        const QPixmap picture = QPixmap::fromImage(WrapSurfaceImage(ColorFlyoutBitmap()).copy());
+        for (int k = 0; k < 8; ++k)
+            DrawToolButton(p, QRect(26 * k, 0, 27, 27), picture.copy(16 * k, 0, 16, 15),
+                           k == m_hot ? std::uint16_t(kButtonPressed) : std::uint16_t(0));
+    }
+
+private:
+    int m_hot = -1;
+};
+
 CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     : CGroupToolbox(owner, ToolGroup::Color, columns),
       m_state(
           GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
-          [this](int slot) { return Opener() && Opener()(*this, slot); },
+          [this](int slot) { return OpenFlyout(slot); },
           [] {
               CMainFrame* frame = GetMainFrame();
               return frame && frame->GetActiveChildDoc();
@@ -432,10 +476,47 @@ CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     m_state.SetButtons(GetToolGroupInfo(ToolGroup::Color).ids, 5003);
 }
 
-CColorToolbox::FlyoutOpener& CColorToolbox::Opener()
+bool CColorToolbox::OpenFlyout(int slot)
 {
-    static FlyoutOpener opener;
-    return opener;
+    CloseFlyout();
+    if (!InitColorFlyout(slot))
+        return false;
+    const QRect cell = GetItemRect(slot);
+    const QPoint topLeft = mapToGlobal(cell.topLeft());
+    const DCRect c{topLeft.x(), topLeft.y(), topLeft.x() + cell.width(),
+                   topLeft.y() + cell.height()};
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    const DCRect r = FlyoutRect(FormKind::Box, c, 8, DCSize{cell.width(), cell.height()},
+                                DCSize{screen.width(), screen.height()});
+    m_flyout = new ColorFlyoutWindow(this, QRect(r.left, r.top, r.Width(), r.Height()));
+    m_flyout->show();
+    return true;
+}
+
+void CColorToolbox::CloseFlyout()
+{
+    delete m_flyout;
+    m_flyout = nullptr;
+}
+
+void CColorToolbox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_flyout) {
+        m_flyout->Track(event->globalPosition().toPoint());
+        return;
+    }
+    CGroupToolbox::mouseMoveEvent(event);
+}
+
+void CColorToolbox::ButtonUpAt(int slot, QPoint global)
+{
+    if (!m_flyout) {
+        ButtonUp(slot);
+        return;
+    }
+    const int k = m_flyout->CellAt(global);
+    CloseFlyout();
+    FlyoutReleased(k);
 }
 
 QPixmap CColorToolbox::SlotImage(int slot) const

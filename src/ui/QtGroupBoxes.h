@@ -17,6 +17,7 @@
 #include "ui/QtToolbox.h"
 
 class CMainFrame;
+class ColorFlyoutWindow;
 class CTarvDoc;
 class CTarvView;
 class QComboBox;
@@ -51,6 +52,12 @@ protected:
     virtual QPixmap SlotImage(int slot) const;
     virtual void ButtonDown(int slot) = 0;
     virtual void ButtonUp(int slot) = 0;
+    // The release with its screen point (a fly-out under it takes it).
+    virtual void ButtonUpAt(int slot, QPoint global)
+    {
+        (void)global;
+        ButtonUp(slot);
+    }
     virtual void ButtonDoubleClick(int slot) { (void)slot; }
     // Places the child controls on their cells (the grid moves with the column count).
     virtual void PlaceControls() {}
@@ -127,18 +134,23 @@ public:
     void SetButtonImage(int slot, std::uint16_t id, int image);
     void FlyoutReleased(int k);
     const ColorGroupState& State() const { return m_state; }
-
-    using FlyoutOpener = std::function<bool(CColorToolbox& box, int slot)>;
-    static FlyoutOpener& Opener();
+    // Whether a colour fly-out is open.
+    bool FlyoutOpen() const { return m_flyout != nullptr; }
 
 protected:
     const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
     QPixmap SlotImage(int slot) const override;
     void ButtonDown(int slot) override;
     void ButtonUp(int slot) override;
+    void ButtonUpAt(int slot, QPoint global) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    bool OpenFlyout(int slot);
+    void CloseFlyout();
+
     ColorGroupState m_state;
+    ColorFlyoutWindow* m_flyout = nullptr;
 };
 
 // Builds the colour fly-out picture of a row for a fly-out that is opening; false (and the

@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <map>
+
+#include "platform/TimerService.h"
+
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/ToolboxContents.h"
@@ -194,6 +198,65 @@ TEST(GroupBoxes, DockedBarsCarryTheListsAndTheFirstVisibleFormAnswers)
     const std::vector<CColorButton*> buttons = CColorButton::All();
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->geometry(), cmdBar->GetItemRect(10));
+}
+
+} // namespace
+
+namespace {
+
+class StepTimers : public TimerService {
+public:
+    StepTimers() : m_previous(&GetTimerService()) { SetTimerService(this); }
+    ~StepTimers() override { SetTimerService(m_previous); }
+    std::map<int, std::function<void()>> timers;
+    void SetTimer(int id, int, std::function<void()> cb) override { timers[id] = std::move(cb); }
+    void KillTimer(int id) override { timers.erase(id); }
+    void FireAll()
+    {
+        auto copy = timers;
+        for (auto& [id, cb] : copy)
+            cb();
+    }
+
+private:
+    TimerService* m_previous;
+};
+
+TEST(GroupBoxes, HoldingAColourRowOpensItsShadesAndThePickTakesTheSlot)
+{
+    StepTimers timers;
+    FakeCommandPoster poster;
+    CColorToolbox box(nullptr, 2);
+    box.move(100, 100);
+    box.show();
+    {
+        // Without a drawing the hold opens nothing; slot 8 never opens one.
+        QTest::mousePress(&box, Qt::LeftButton, {}, CellCentre(box, 5));
+        timers.FireAll();
+        EXPECT_FALSE(box.FlyoutOpen());
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, CellCentre(box, 5));
+    }
+    WholeDrawing drawing;
+    QTest::mousePress(&box, Qt::LeftButton, {}, CellCentre(box, 8));
+    timers.FireAll();
+    EXPECT_FALSE(box.FlyoutOpen());
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, CellCentre(box, 8));
+    poster.Clear();
+
+    QTest::mousePress(&box, Qt::LeftButton, {}, CellCentre(box, 5));
+    timers.FireAll();
+    ASSERT_TRUE(box.FlyoutOpen());
+    QWidget* flyout = box.findChild<QWidget*>(QStringLiteral("colour-flyout"));
+    ASSERT_NE(flyout, nullptr);
+    // The fourth shade: its centre on the screen, in the box's coordinates.
+    const QPoint fourth = box.mapFromGlobal(flyout->mapToGlobal(QPoint(3 * 26 + 13, 13)));
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, fourth);
+    EXPECT_FALSE(box.FlyoutOpen());
+    ASSERT_EQ(poster.Log().size(), 1u);
+    EXPECT_EQ(poster.Log()[0].id, 10273);
+    EXPECT_EQ(box.State().Slots()[5].id, 10273);
+    ASSERT_TRUE(box.State().SlotPicture(5).has_value());
+    EXPECT_EQ(box.State().SlotPicture(5)->pixels[0], 0xB6DB00u); // 0x0200DBB6
 }
 
 } // namespace
