@@ -35,6 +35,13 @@ const MessageMapEntry<CTarvDoc>* GetMacroCommandMap()
 void OnEndProgramCommand(CTarvDoc& doc, std::uint16_t)
 {
     EndDocumentProgram(doc);
+    // A command the user chose while the program ran came before this post: it goes on.
+    const std::uint16_t running = doc.GetRunningCommand();
+    if (running != 0 && running != kCmdSelectMode) {
+        StartCommand(doc, MakeStartWord(StartNested, 10125), GetTarvApp());
+        EndCommand(10125, EndExecute, 0, doc);
+        return;
+    }
     StartAndEnd(doc, 10125);
 }
 

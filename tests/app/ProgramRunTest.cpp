@@ -1,12 +1,15 @@
-// A program running in the real window: an Escape the user types stops an endless loop.
+// A program running in the real window: an Escape the user types stops an endless loop, and
+// what the user chose meanwhile runs after it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "ProgramDriving.h"
@@ -20,12 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lets the loop run and go idle, so what was held back is delivered.
-void RunLoopFor(int milliseconds)
+// Runs the loop until done() holds or the time is up.
+bool RunLoopUntil(const std::function<bool()>& done, int milliseconds)
 {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
 }
 
 TEST(ProgramRunTest, EscapeStopsAnEndlessLoopInTheRealWindow)
@@ -52,11 +57,13 @@ TEST(ProgramRunTest, EscapeStopsAnEndlessLoopInTheRealWindow)
     GetCommandPoster().PostCommand(10025, CMDSRC_MENU);
     QApplication::postEvent(widget->Canvas(),
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    RunLoopFor(300);
+    EXPECT_TRUE(RunLoopUntil([&] { return doc->attachedRunner == nullptr; }, 3000));
     // Stopped (its program freed) before its loop ran out.
-    ASSERT_TRUE(doc->attachedRunner == nullptr ||
-                doc->attachedRunner->State == VelmacroRunner::kStateIdle);
+    EXPECT_EQ(doc->attachedRunner, nullptr);
     EXPECT_STREQ(app.SysTextBlock[0].data(), "");
+    // The menu command came after the program's end and is running.
+    EXPECT_EQ(doc->GetRunningCommand(), 10025);
+    EXPECT_EQ(doc->GetCommandStack().count, 1);
     app.VelmacroDir.clear();
     fs::remove_all(directory);
 }
