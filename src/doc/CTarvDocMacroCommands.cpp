@@ -8,6 +8,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/CommandRouting.h"
 
@@ -65,4 +66,6 @@ void OnRecordingToolCommand(CTarvDoc& doc, std::uint16_t id)
         doc.recordingPaused = 1;
     else if (id == 10367)
         StartAndEnd(doc, 10367);
+    else if (id == 10368)
+        RunMacroOptionsDialog();
 }

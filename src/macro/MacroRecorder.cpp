@@ -14,6 +14,7 @@
 #include "platform/CNumbers.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
+#include "platform/ProgramWindowPort.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -405,4 +406,19 @@ void CMacroOptionsDlg::OnOK()
     app.RecordLayer = m_layer;
     app.RecordPoints = m_points;
     app.RecordParameters = m_parameters;
+}
+
+int RunMacroOptionsDialog()
+{
+    static constexpr int kControls[4] = {6520, 6516, 6519, 6517};
+    CMacroOptionsDlg model;
+    bool checks[4];
+    for (int i = 0; i < 4; ++i)
+        checks[i] = model.GetCheck(kControls[i]);
+    if (!GetProgramWindowPort().RunMacroOptions(checks))
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        model.SetCheck(kControls[i], checks[i]);
+    model.OnOK();
+    return 1;
 }
