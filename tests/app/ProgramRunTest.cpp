@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
 
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <vector>
 
 #include "ProgramDriving.h"
 #include "doc/CTarvApp.h"
@@ -23,13 +25,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the loop until done() holds or the time is up.
+// Runs the event loop, waiting for events as the program's loop does, until done() holds or
+// the time is up.
 bool RunLoopUntil(const std::function<bool()>& done, int milliseconds)
 {
+    QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done() || clock.elapsed() >= milliseconds)
+            loop.quit();
+    });
+    check.start(10);
+    if (!done())
+        loop.exec();
     return done();
 }
 
@@ -65,6 +75,37 @@ TEST(ProgramRunTest, EscapeStopsAnEndlessLoopInTheRealWindow)
     EXPECT_EQ(doc->GetRunningCommand(), 10025);
     EXPECT_EQ(doc->GetCommandStack().count, 1);
     app.VelmacroDir.clear();
+    fs::remove_all(directory);
+}
+
+TEST(ProgramRunTest, AnAcceleratorTypedWhileLinesRunRunsOnceAfterThem)
+{
+    const fs::path directory = fs::temp_directory_path() / "tarv-program-keys";
+    fs::create_directories(directory);
+    std::ofstream(directory / "BASIC-1.VMC", std::ios::binary)
+        << "TOP: X = X + 1\r\nIF X < 30000 THEN\r\nGOTO TOP\r\nENDIF\r\n";
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    GetTarvApp().VelmacroDir = directory.string();
+    std::vector<bool> duringProgram;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F12), program.Window());
+    QObject::connect(shortcut, &QShortcut::activated,
+                     [&] { duringProgram.push_back(doc->attachedRunner != nullptr); });
+
+    program.Window()->DispatchCommand(10001, 0);
+    ASSERT_NE(doc->attachedRunner, nullptr);
+    QApplication::postEvent(widget->Canvas(),
+                            new QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier));
+    EXPECT_TRUE(RunLoopUntil([&] { return !duringProgram.empty(); }, 5000));
+    RunLoopUntil([] { return false; }, 50);
+    ASSERT_EQ(duringProgram.size(), 1u);
+    EXPECT_FALSE(duringProgram[0]);
+    EXPECT_EQ(doc->attachedRunner, nullptr);
+    GetTarvApp().VelmacroDir.clear();
     fs::remove_all(directory);
 }
 
