@@ -109,4 +109,39 @@ TEST(ProgramRunTest, AnAcceleratorTypedWhileLinesRunRunsOnceAfterThem)
     fs::remove_all(directory);
 }
 
+TEST(ProgramRunTest, AnyKeyHoldsAMenuCommandUntilTheProgramGoesOn)
+{
+    const fs::path directory = fs::temp_directory_path() / "tarv-program-anykey";
+    fs::create_directories(directory);
+    std::ofstream(directory / "BASIC-1.VMC", std::ios::binary)
+        << "ANYKEY K\r\nSYS$(20) = \"weiter\"\r\n";
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    CTarvApp& app = GetTarvApp();
+    app.VelmacroDir = directory.string();
+    app.SysTextBlock.assign(CTarvApp::kSysTextCount, std::array<char, CTarvApp::kSysTextSize>{});
+    std::vector<std::uint16_t> runningWhileWaiting;
+    QTimer::singleShot(100, [&] {
+        GetCommandPoster().PostCommand(10025, CMDSRC_MENU);
+        QTimer::singleShot(100, [&] {
+            runningWhileWaiting.push_back(doc->GetRunningCommand());
+            QApplication::postEvent(widget->Canvas(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+        });
+    });
+    program.Window()->DispatchCommand(10001, 0);
+    EXPECT_TRUE(RunLoopUntil([&] { return doc->attachedRunner == nullptr; }, 3000));
+    RunLoopUntil([&] { return doc->GetRunningCommand() == 10025; }, 1000);
+    ASSERT_EQ(runningWhileWaiting.size(), 1u);
+    EXPECT_NE(runningWhileWaiting[0], 10025);
+    EXPECT_STREQ(app.SysTextBlock[0].data(), "weiter");
+    EXPECT_EQ(doc->GetRunningCommand(), 10025);
+    app.VelmacroDir.clear();
+    fs::remove_all(directory);
+}
+
 } // namespace
