@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -158,7 +158,7 @@ TEST(MacroRecordingAppTest, ARecordedLineAndCirclePlayBackAtTheStartPoint)
         return ScreenOf(view, p);
     };
 
-        program.Window()->DispatchCommand(10362, 0);
+    program.Window()->DispatchCommand(10362, 0);
     ASSERT_TRUE(RunLoopUntil([&] { return doc->recordingOn != 0; }, 1000));
     RunLoopUntil([] { return false; }, 50); // what the start of recording posted
     app.CurrentColor = 0x020000FF;

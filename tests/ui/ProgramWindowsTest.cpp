@@ -65,7 +65,7 @@ TEST(ProgramWindows, InputDialogTakesTextOkCancelAndEscape)
     };
     const Case cases[] = {
         {"12.5", Qt::Key_Return, true, false, "12.5"},
-        {"Größe", Qt::Key_Return, true, false, "Gr\xF6\xDF" "e"},
+        {"Größe", Qt::Key_Return, true, false, "Gr\366\337e"},
         {"x", Qt::Key_Escape, false, true, "vorher"},
         {"x", 0, false, false, "vorher"},
     };
@@ -81,8 +81,7 @@ TEST(ProgramWindows, InputDialogTakesTextOkCancelAndEscape)
             if (c.finish != 0)
                 QTest::keyClick(edit, Qt::Key(c.finish));
             else
-                QTest::mouseClick(StandardButton(dialog, QDialogButtonBox::Cancel),
-                                  Qt::LeftButton);
+                QTest::mouseClick(StandardButton(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
         });
         std::string text = "vorher";
         bool escape = false;
@@ -152,14 +151,14 @@ TEST(ProgramWindows, AnyKeyGivesTheKeysCodeAndNoAcceleratorRuns)
         int key; // 0: a mouse button
         int code;
     };
-    const Case cases[] = {{Qt::Key_A, 0x41},      {Qt::Key_5, 0x35},     {Qt::Key_K, 0x4B},
-                          {Qt::Key_Return, 0x0D}, {Qt::Key_F2, 0x71},    {Qt::Key_Left, 0x25},
-                          {Qt::Key_Escape, 0x1B}, {0, 0}};
+    const Case cases[] = {
+        {Qt::Key_A, 0x41},  {Qt::Key_5, 0x35},    {Qt::Key_K, 0x4B},      {Qt::Key_Return, 0x0D},
+        {Qt::Key_F2, 0x71}, {Qt::Key_Left, 0x25}, {Qt::Key_Escape, 0x1B}, {0, 0}};
     auto click = [&main] {
-        QApplication::postEvent(&main, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
-                                                       QPointF(main.mapToGlobal(QPoint(5, 5))),
-                                                       Qt::LeftButton, Qt::LeftButton,
-                                                       Qt::NoModifier));
+        QApplication::postEvent(&main,
+                                new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                                QPointF(main.mapToGlobal(QPoint(5, 5))),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     };
     QtProgramWindows windows;
     for (const Case& c : cases) {
@@ -210,9 +209,9 @@ TEST(ProgramWindows, MacroOptionsDialogCopiesBackOnlyOnOk)
             }
             auto* box = dialog.findChild<QCheckBox*>(c.clicked);
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-            QTest::mouseClick(StandardButton(dialog, c.ok ? QDialogButtonBox::Ok
-                                                          : QDialogButtonBox::Cancel),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                StandardButton(dialog, c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                Qt::LeftButton);
         });
         EXPECT_EQ(RunMacroOptionsDialog(), c.ok ? 1 : 0) << c.clicked;
         EXPECT_EQ(app.RecordColor, c.colour) << c.clicked;
