@@ -40,7 +40,9 @@ void OnEndProgramCommand(CTarvDoc& doc, std::uint16_t)
     const std::uint16_t running = doc.GetRunningCommand();
     if (running != 0 && running != kCmdSelectMode) {
         StartCommand(doc, MakeStartWord(StartNested, 10125), GetTarvApp());
-        EndCommand(10125, EndExecute, 0, doc);
+        // A full stack refuses the nested start: ending then would end the user's command.
+        if (doc.GetRunningCommand() == 10125)
+            EndCommand(10125, EndExecute, 0, doc);
         return;
     }
     StartAndEnd(doc, 10125);

@@ -499,6 +499,27 @@ TEST_F(DocProgramTest, ParameterTextIsRecordedOnlyAsAParameterLine)
     }
 }
 
+TEST_F(DocProgramTest, EndProgramLeavesACommandTheUserStartedRunning)
+{
+    for (const bool userCommand : {true, false}) {
+        if (userCommand) {
+            doc.OnLine();
+            Click(P(8, 8));
+        }
+        const int levels = doc.GetCommandStack().count;
+        AttachNewRunner(doc);
+        doc.OnCmdMsg(10125, 0);
+        EXPECT_EQ(doc.attachedRunner, nullptr) << userCommand;
+        if (userCommand) {
+            EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+            EXPECT_EQ(doc.GetPointsEntered(), 1);
+            EXPECT_EQ(doc.GetCommandStack().count, levels);
+            EndCommand(kCmdLine, EndDropLevel, 0, doc);
+        }
+        poster.RunPosted();
+    }
+}
+
 TEST_F(DocProgramTest, ExtrusionsRecordTheScalesTheyWereBuiltWith)
 {
     // The build leaves the list all 1.0: the record must carry what it was built with.
