@@ -165,7 +165,14 @@ const SysRow kSysRows[] = {
     {204, R(ReferenceCoordinate(c, 2, 2)), W(SetReferenceCoordinate(c, 2, 2, x))},
     {433, R(c.app.AngularDimensionPrecision),
      W(if (InRange(x, -7, 7)) c.app.AngularDimensionPrecision = std::int16_t(x))},
+    // The dimension sizes: 438 the text size, 442 the overshoot, 443 the gap, 462 the style
+    // factor, as the dimension settings hold them.
+    {438, R(c.app.DimensionSize), W(if (InRange(x, 0, 100000)) c.app.DimensionSize = x)},
+    {442, R(c.app.DimensionOverShoot), W(if (InRange(x, 0, 1000)) c.app.DimensionOverShoot = x)},
+    {443, R(c.app.DimensionGap), W(if (InRange(x, 0, 1000)) c.app.DimensionGap = x)},
     {445, R(0.0), nullptr},
+    {462, R(c.app.DimensionStyleFactor),
+     W(if (x > 0.0 && InRange(x, 0, 1000)) c.app.DimensionStyleFactor = x)},
     {999, R(c.runner.EscFlag), nullptr},
 };
 

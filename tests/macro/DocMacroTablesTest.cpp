@@ -77,6 +77,10 @@ void ResetSettings(CTarvApp& app)
     app.SystemSetting7 = 3;
     app.LinearDimensionPrecision = 3;
     app.AngularDimensionPrecision = 2;
+    app.DimensionSize = 1.0;
+    app.DimensionOverShoot = 0.5;
+    app.DimensionGap = 1.0;
+    app.DimensionStyleFactor = 0.5;
     app.FreeMacroParameters();
 }
 
@@ -270,6 +274,12 @@ TEST_F(DocMacroTablesTest, SysValuesReadAndWriteWithinTheirRanges)
         {"", "SYS(433)", 2},
         {"", "SYS(134)", 0.5},
         {"SYS(137) = 2\n", "SYS(137)", 0.5},
+        {"SYS(438) = 2.5\n", "SYS(438)", 2.5},
+        {"SYS(438) = -1\n", "SYS(438)", 1},
+        {"", "SYS(442)", 0.5},
+        {"SYS(443) = 1001\n", "SYS(443)", 1},
+        {"SYS(462) = 0\n", "SYS(462)", 0.5},
+        {"SYS(462) = 3\n", "SYS(462)", 3},
     };
     for (const Case& c : cases) {
         ResetSettings(GetTarvApp());
