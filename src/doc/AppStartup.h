@@ -103,3 +103,5 @@ bool SaveModifiedDrawing(CTarvDoc& doc);
 bool RouteDocumentCommand(CTarvView* view, std::uint16_t id, int source);
 // The command's menu state on that route.
 CCmdUI QueryDocumentCommand(CTarvView* view, std::uint16_t id);
+// The states of many commands over one route (the bars' idle update).
+std::vector<CCmdUI> QueryDocumentCommands(CTarvView* view, const std::vector<std::uint16_t>& ids);

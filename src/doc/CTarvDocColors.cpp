@@ -182,27 +182,27 @@ void OnAssignMaterial(CTarvDoc& doc, uint16_t)
 
 void OnMaterialBoxSelected(CTarvDoc& doc, uint16_t)
 {
-    DocToolSeams& seams = GetDocToolSeams();
-    const std::string text = seams.GetSelectedMaterialText();
+    ToolWindowPort& tools = GetToolWindowPort();
+    const std::string text = tools.GetSelectedMaterialText();
     const int index = doc.FindMaterial(StripMaterialStars(text).c_str());
     if (index >= 0) {
         doc.SetCurrentMaterial(uint16_t(index));
         GetTarvApp().CurrentColor = doc.GetMaterialColor(index);
         doc.RepaintColorButton();
     }
-    GetToolWindowPort().RefreshMaterialBox(doc);
-    seams.FocusMainFrame();
+    tools.RefreshMaterialBox(doc);
+    tools.FocusMainFrame();
 }
 
 void OnLayerBoxSelected(CTarvDoc& doc, uint16_t)
 {
-    DocToolSeams& seams = GetDocToolSeams();
-    const int layer = seams.GetSelectedLayerIndex();
+    ToolWindowPort& tools = GetToolWindowPort();
+    const int layer = tools.GetSelectedLayerIndex();
     if (layer >= 0 && layer <= 255) {
         doc.SetCurrentLayer(uint8_t(layer));
         doc.ShowCurrentLayer();
     }
-    seams.FocusMainFrame();
+    tools.FocusMainFrame();
 }
 
 // ---- the info boxes ----

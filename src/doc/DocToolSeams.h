@@ -16,18 +16,6 @@ public:
     // The text info box's text field and face name field (Windows-1252).
     virtual void ShowInfoboxText(const std::string& text) { (void)text; }
     virtual void ShowInfoboxFace(const std::string& face) { (void)face; }
-    // The selected entry of the material box in use; of the coordinate bar's layer box.
-    virtual std::string GetSelectedMaterialText() { return {}; }
-    virtual int GetSelectedLayerIndex() { return -1; }
-    virtual void FocusMainFrame() {}
-    // The view tool box's first visible form: its projection list's selection (-1 none) and
-    // the texts of its Y angle, X angle, Z angle and distance fields (empty: not shown).
-    virtual int GetProjectionSelection() { return -1; }
-    virtual std::string GetViewFieldText(int field)
-    {
-        (void)field;
-        return {};
-    }
     // The multiple-selection info box's scale field (6450, 6451, 6452).
     virtual std::string GetScaleFieldText(int control)
     {

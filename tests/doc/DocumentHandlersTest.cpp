@@ -68,11 +68,10 @@ public:
         previous = p;
         next = n;
     }
-    std::string GetSelectedMaterialText() override { return material; }
     void ShowInfoboxText(const std::string& t) override { text = t; }
     int index = 0, previous = -2, next = -2;
     double x = 0;
-    std::string material, text;
+    std::string text;
 };
 
 } // namespace
@@ -114,11 +113,10 @@ TEST(DocumentHandlersTest, MaterialOnASolidHeaderReachesItsMembersAndMarksModifi
 TEST(DocumentHandlersTest, MaterialBoxMakesTheMaterialAndItsColourCurrent)
 {
     WholeDrawing drawing;
-    InfoSeams seams;
     CTarvDoc& doc = *drawing.doc;
     char name[17] = {};
     doc.GetMaterialName(1, name);
-    seams.material = std::string("*") + name + "*";
+    drawing.tools.materialText = std::string("*") + name + "*";
     const int repaints = drawing.tools.colorRepaints;
     ASSERT_TRUE(doc.OnCmdMsg(6353, 0));
     EXPECT_EQ(doc.GetCurrentMaterial(), 1);

@@ -53,9 +53,7 @@ public:
         return control == 6450 ? scaleText : "1";
     }
     int GetChangedScaleControl() override { return 6450; }
-    int GetProjectionSelection() override { return projection; }
     std::string scaleText = "2";
-    int projection = -1;
 };
 
 PointRecord P(double x, double y, double z)
@@ -208,7 +206,6 @@ TEST(ViewHandlersTest, InsertClicksAtTheCursorAndTakesThePendingSnap)
 TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
 {
     WholeDrawing drawing;
-    ToolSeams seams;
     CTarvDoc& doc = *drawing.doc;
     const PointRecord line[2] = {P(0, 0, 0), P(100, 0, 60)};
     doc.AddEntityWithPoints(1, line, 2, std::string());
@@ -217,7 +214,7 @@ TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
     view.BuildViewMatrix();
     PointRecord min0, max0;
     doc.GetViewExtents3D(view, min0, max0, 0);
-    seams.projection = 3; // "Draufsicht"
+    drawing.tools.projectionSelection = 3; // "Draufsicht"
     view.OnProjectionSelected();
     EXPECT_EQ(view.projection, 1);
     EXPECT_DOUBLE_EQ(view.elevation, 1.5707963267949);
@@ -232,7 +229,7 @@ TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
 
     // A missing named view changes nothing of the camera.
     const double scale = view.scale;
-    seams.projection = 6;
+    drawing.tools.projectionSelection = 6;
     view.OnProjectionSelected();
     EXPECT_EQ(view.scale, scale);
 }
