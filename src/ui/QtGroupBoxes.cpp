@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -254,7 +255,7 @@ void CGroupToolbox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_buttonPress = false;
-    ButtonUp(HitTest(event->position().toPoint()));
+    ButtonUpAt(HitTest(event->position().toPoint()), event->globalPosition().toPoint());
     ShowCommandPrompt(GetMainFrame(), kIdlePrompt);
     update();
 }
@@ -281,8 +282,27 @@ void CGroupToolbox::resizeEvent(QResizeEvent* event)
 
 // ---- owner-drawn buttons ----
 
+namespace {
+std::vector<CColorButton*>& ColorButtons()
+{
+    static std::vector<CColorButton*> all;
+    return all;
+}
+} // namespace
+
+CColorButton::~CColorButton()
+{
+    std::erase(ColorButtons(), this);
+}
+
+std::vector<CColorButton*> CColorButton::All()
+{
+    return ColorButtons();
+}
+
 CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent)
 {
+    ColorButtons().push_back(this);
     setObjectName(QStringLiteral("control-10091"));
     setFocusPolicy(Qt::NoFocus);
     // The click shows or hides the colour group.
@@ -400,11 +420,54 @@ void CCmdToolbox::SelectCommand(std::uint16_t id)
 
 // ---- colour group ----
 
+// The eight shades of a held row, painted from the colour fly-out picture; the box keeps
+// the mouse and hands its moves and the release over by screen point.
+class ColorFlyoutWindow : public QWidget {
+public:
+    ColorFlyoutWindow(QWidget* owner, const QRect& screenRect)
+        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("colour-flyout"));
+        setGeometry(screenRect);
+    }
+    int CellAt(QPoint global) const
+    {
+        const QPoint p = mapFromGlobal(global);
+        if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height())
+            return -1;
+        const int k = p.x() / 26;
+        return k < 8 ? k : -1;
+    }
+    void Track(QPoint global)
+    {
+        const int k = CellAt(global);
+        if (k != m_hot) {
+            m_hot = k;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        const QPixmap picture = QPixmap::fromImage(WrapSurfaceImage(ColorFlyoutBitmap()).copy());
+        for (int k = 0; k < 8; ++k)
+            DrawToolButton(p, QRect(26 * k, 0, 27, 27), picture.copy(16 * k, 0, 16, 15),
+                           k == m_hot ? std::uint16_t(kButtonPressed) : std::uint16_t(0));
+    }
+
+private:
+    int m_hot = -1;
+};
+
 CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     : CGroupToolbox(owner, ToolGroup::Color, columns),
       m_state(
           GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
-          [this](int slot) { return Opener() && Opener()(*this, slot); },
+          [this](int slot) { return OpenFlyout(slot); },
           [] {
               CMainFrame* frame = GetMainFrame();
               return frame && frame->GetActiveChildDoc();
@@ -413,10 +476,47 @@ CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     m_state.SetButtons(GetToolGroupInfo(ToolGroup::Color).ids, 5003);
 }
 
-CColorToolbox::FlyoutOpener& CColorToolbox::Opener()
+bool CColorToolbox::OpenFlyout(int slot)
 {
-    static FlyoutOpener opener;
-    return opener;
+    CloseFlyout();
+    if (!InitColorFlyout(slot))
+        return false;
+    const QRect cell = GetItemRect(slot);
+    const QPoint topLeft = mapToGlobal(cell.topLeft());
+    const DCRect c{topLeft.x(), topLeft.y(), topLeft.x() + cell.width(),
+                   topLeft.y() + cell.height()};
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    const DCRect r = FlyoutRect(FormKind::Box, c, 8, DCSize{cell.width(), cell.height()},
+                                DCSize{screen.width(), screen.height()});
+    m_flyout = new ColorFlyoutWindow(this, QRect(r.left, r.top, r.Width(), r.Height()));
+    m_flyout->show();
+    return true;
+}
+
+void CColorToolbox::CloseFlyout()
+{
+    delete m_flyout;
+    m_flyout = nullptr;
+}
+
+void CColorToolbox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_flyout) {
+        m_flyout->Track(event->globalPosition().toPoint());
+        return;
+    }
+    CGroupToolbox::mouseMoveEvent(event);
+}
+
+void CColorToolbox::ButtonUpAt(int slot, QPoint global)
+{
+    if (!m_flyout) {
+        ButtonUp(slot);
+        return;
+    }
+    const int k = m_flyout->CellAt(global);
+    CloseFlyout();
+    FlyoutReleased(k);
 }
 
 QPixmap CColorToolbox::SlotImage(int slot) const
@@ -551,28 +651,73 @@ void CMacroToolbox::ButtonUp(int slot)
 
 // ---- view group ----
 
-CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
-    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+namespace {
+
+template <class T> std::vector<T*>& ControlsRegistry()
+{
+    static std::vector<T*> all;
+    return all;
+}
+
+// The first visible form in the order box, horizontal bar, vertical bar.
+template <class T> T* FirstVisibleOf(const std::vector<T*>& all, auto rank, auto host)
+{
+    T* best = nullptr;
+    for (T* c : all)
+        if (host(c)->isVisible() && (!best || rank(c) < rank(best)))
+            best = c;
+    return best;
+}
+
+} // namespace
+
+ViewGroupControls::ViewGroupControls(QWidget* host, CellRect cell, int rank)
+    : QObject(host), m_host(host), m_cell(std::move(cell)), m_rank(rank)
 {
     const QFont font = ControlFont();
-    m_list = new QComboBox(this);
+    m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6065"));
     m_list->setFont(font);
     m_list->setMaxVisibleItems(8);
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kViewProjectionList, CMDSRC_MENU); });
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        auto* field = new BoxField(this);
+        auto* field = new BoxField(host);
         field->setObjectName(QStringLiteral("control-%1").arg(kViewFieldIds[i]));
         field->setFont(font);
         m_fields[i] = field;
     }
     for (const std::string& entry : ViewComboEntries(nullptr))
         m_list->addItem(FromCp1252(entry));
-    PlaceControls();
+    ControlsRegistry<ViewGroupControls>().push_back(this);
+    Place();
+    // A form made while a view is active (a re-docked group) shows its camera at once.
+    CMainFrame* frame = GetMainFrame();
+    if (const CTarvView* view = frame ? frame->GetActiveChildView() : nullptr) {
+        Fill(*view);
+        UpdateCombo(*view);
+        UpdateReadouts(*view);
+    }
 }
 
-QLineEdit* CViewingToolbox::Field(int id) const
+ViewGroupControls::~ViewGroupControls()
+{
+    std::erase(ControlsRegistry<ViewGroupControls>(), this);
+}
+
+std::vector<ViewGroupControls*> ViewGroupControls::All()
+{
+    return ControlsRegistry<ViewGroupControls>();
+}
+
+ViewGroupControls* ViewGroupControls::FirstVisible()
+{
+    return FirstVisibleOf(
+        ControlsRegistry<ViewGroupControls>(), [](ViewGroupControls* c) { return c->m_rank; },
+        [](ViewGroupControls* c) { return c->m_host; });
+}
+
+QLineEdit* ViewGroupControls::Field(int id) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         if (kViewFieldIds[i] == id)
@@ -580,39 +725,50 @@ QLineEdit* CViewingToolbox::Field(int id) const
     return nullptr;
 }
 
-void CViewingToolbox::PlaceControls()
+void ViewGroupControls::Place()
 {
-    if (!m_list)
-        return;
-    // The list covers buttons 0 to 3, each field two cells from slot 4, 8, 12 and 16.
-    const QRect first = GetItemRect(0);
+    // The list covers cells 0 to 3, each field two cells from slot 4, 8, 12 and 16.
+    const QRect first = m_cell(0);
     m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
     const int fieldSlots[4] = {4, 8, 12, 16};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const QRect c = GetItemRect(fieldSlots[i]);
+        const QRect c = m_cell(fieldSlots[i]);
         m_fields[i]->setGeometry(c.left(), c.top(), 2 * c.width() - 4, c.height() - 3);
     }
 }
 
-void CViewingToolbox::FillViewComboBox(const CTarvView& view)
+void ViewGroupControls::Fill(const CTarvView& view)
 {
     m_list->clear();
     for (const std::string& entry : ViewComboEntries(view.GetDocument()))
         m_list->addItem(FromCp1252(entry));
 }
 
-void CViewingToolbox::UpdateViewCombo(const CTarvView& view)
+void ViewGroupControls::UpdateCombo(const CTarvView& view)
 {
     const int index = ViewComboIndex(view);
     if (index >= 0 && index < m_list->count())
         m_list->setCurrentIndex(index);
 }
 
-void CViewingToolbox::UpdateViewReadouts(const CTarvView& view)
+void ViewGroupControls::UpdateReadouts(const CTarvView& view)
 {
     const std::array<std::string, 4> texts = ViewReadoutTexts(view);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->setText(QString::fromLatin1(texts[i].c_str()));
+}
+
+CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+{
+    m_controls = new ViewGroupControls(
+        this, [this](int i) { return GetItemRect(i); }, 0);
+}
+
+void CViewingToolbox::PlaceControls()
+{
+    if (m_controls)
+        m_controls->Place();
 }
 
 void CViewingToolbox::ButtonDown(int slot)
@@ -634,30 +790,50 @@ void CViewingToolbox::ButtonUp(int slot)
 
 // ---- material group ----
 
-CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
-    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+MaterialGroupControls::MaterialGroupControls(QWidget* host, CellRect cell, int rank)
+    : QObject(host), m_host(host), m_cell(std::move(cell)), m_rank(rank)
 {
-    m_list = new QComboBox(this);
+    m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6353"));
     m_list->setFont(ControlFont());
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kMaterialList, CMDSRC_MENU); });
-    m_preview = new CMaterialPreviewButton(this);
-    PlaceControls();
+    m_preview = new CMaterialPreviewButton(host);
+    ControlsRegistry<MaterialGroupControls>().push_back(this);
+    Place();
+    CMainFrame* frame = GetMainFrame();
+    if (const CTarvDoc* doc = frame ? frame->GetActiveChildDoc() : nullptr)
+        Fill(*doc);
 }
 
-void CMtrlToolbox::PlaceControls()
+MaterialGroupControls::~MaterialGroupControls()
 {
-    if (!m_list)
-        return;
-    const QRect first = GetItemRect(0);
+    std::erase(ControlsRegistry<MaterialGroupControls>(), this);
+}
+
+std::vector<MaterialGroupControls*> MaterialGroupControls::All()
+{
+    return ControlsRegistry<MaterialGroupControls>();
+}
+
+MaterialGroupControls* MaterialGroupControls::FirstVisible()
+{
+    return FirstVisibleOf(
+        ControlsRegistry<MaterialGroupControls>(),
+        [](MaterialGroupControls* c) { return c->m_rank; },
+        [](MaterialGroupControls* c) { return c->m_host; });
+}
+
+void MaterialGroupControls::Place()
+{
+    const QRect first = m_cell(0);
     m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
-    const QRect c = GetItemRect(4);
+    const QRect c = m_cell(4);
     // Four cells wide and high, less the overlaps.
     m_preview->setGeometry(c.left(), c.top(), 4 * c.width() - 3, 4 * c.height() - 4);
 }
 
-void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
+void MaterialGroupControls::Fill(const CTarvDoc& doc)
 {
     m_list->clear();
     QStringList names;
@@ -675,6 +851,19 @@ void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
     if (at >= 0)
         m_list->setCurrentIndex(at);
     m_preview->update();
+}
+
+CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+{
+    m_controls = new MaterialGroupControls(
+        this, [this](int i) { return GetItemRect(i); }, 0);
+}
+
+void CMtrlToolbox::PlaceControls()
+{
+    if (m_controls)
+        m_controls->Place();
 }
 
 void CMtrlToolbox::ButtonDown(int slot)

@@ -26,6 +26,21 @@ CTvBar* PlainBar(QWidget* parent, const ToolGroupInfo& info, bool vertical)
     return bar;
 }
 
+// The controls a group's bar carries over its placeholder cells.
+CTvBar* WithViewControls(CTvBar* bar, int rank)
+{
+    new ViewGroupControls(
+        bar->GridWidget(), [bar](int i) { return bar->GetItemRect(i); }, rank);
+    return bar;
+}
+
+CTvBar* WithColorButton(CTvBar* bar)
+{
+    auto* button = new CColorButton(bar->GridWidget());
+    button->setGeometry(bar->GetItemRect(10));
+    return bar;
+}
+
 } // namespace
 
 // The groups' own boxes carry their contents; without a frame a plain box stands in.
@@ -62,11 +77,11 @@ CTvToolbox* CreateMacroToolbox(QWidget* owner, const ToolGroupInfo& info)
 
 CTvBar* CreateCmdBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, false);
+    return WithColorButton(PlainBar(parent, info, false));
 }
 CTvBar* CreateViewBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, false);
+    return WithViewControls(PlainBar(parent, info, false), 1);
 }
 CTvBar* CreateColorBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -78,11 +93,11 @@ CTvBar* CreateSnapBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateCmdVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    return WithColorButton(PlainBar(parent, info, true));
 }
 CTvBar* CreateViewVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    return WithViewControls(PlainBar(parent, info, true), 2);
 }
 CTvBar* CreateColorVBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -90,7 +105,10 @@ CTvBar* CreateColorVBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateMtrlVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    CTvBar* bar = PlainBar(parent, info, true);
+    new MaterialGroupControls(
+        bar->GridWidget(), [bar](int i) { return bar->GetItemRect(i); }, 2);
+    return bar;
 }
 CTvBar* CreateSnapVBar(QWidget* parent, const ToolGroupInfo& info)
 {
