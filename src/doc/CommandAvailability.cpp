@@ -13,11 +13,12 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // ImportExport
     true,  // Programs
     true,  // Bitmaps
-    false, // Solids
+    true,  // Solids
     false, // Dialogs
     true,  // Exports
     true,  // PointImports
     true,  // SolidBooleans
+    false, // SolidRounding
 };
 
 // clang-format off
@@ -51,7 +52,8 @@ const AvailabilityRow kRows[] = {
     {10303, 10303, A::SolidBooleans},
     {10305, 10305, A::Solids},
     {10307, 10313, A::Solids},
-    {10324, 10327, A::Solids},
+    {10324, 10325, A::Solids},
+    {10326, 10327, A::SolidRounding},
     {6045, 6045, A::Dialogs},
     {6048, 6048, A::Dialogs},
     {6054, 6054, A::Dialogs},
