@@ -455,6 +455,7 @@ namespace {
 struct Route {
     std::unique_ptr<CTarvViewCommands> view;
     std::unique_ptr<CTarvDocCommands> doc;
+    CMainFrameCommands frame;
     CTarvAppCommands app;
     CommandRouter router;
 
@@ -468,6 +469,7 @@ struct Route {
                 router.SetDocument(doc.get());
             }
         }
+        router.SetFrame(&frame);
         router.SetApplication(&app);
     }
 };

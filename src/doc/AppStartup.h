@@ -94,6 +94,16 @@ public:
     void OnFilePrintSetup(); // 57606
 };
 
+// The main frame's own commands in the routing order (after the document).
+class CMainFrameCommands : public MessageMapTarget<CMainFrameCommands> {
+public:
+    static const MessageMapEntry<CMainFrameCommands> kMessageMap[];
+
+    void OnViewStructureInfo();                 // 10112
+    void OnUpdateViewStructureInfo(CCmdUI& ui); // 10112
+    void OnCloseStructureInfo();                // 6153
+};
+
 // Offers to save a changed drawing of its own (not an embedded one); false when the user
 // cancels or the save fails, so the drawing must stay open.
 bool SaveModifiedDrawing(CTarvDoc& doc);

@@ -20,6 +20,7 @@ public:
     void ShowCoordinates(CTarvView& view, const double xyz[3]) override;
     void ShowOffsets(CTarvView& view, const double dxyz[3]) override;
     bool ApplyTypedCoordinates(CTarvView& view, PointRecord& w) override;
+    bool IsInfoboxVisible(InfoboxKind kind) override; // the info boxes' windows
 
 private:
     std::function<QWidget*()> m_mainWindow;
