@@ -57,9 +57,6 @@ const AvailabilityRow kRows[] = {
     {10300, 10300, A::Dialogs},
     {6150, 6150, A::Dialogs},
     {6346, 6346, A::Dialogs},
-    {6045, 6045, A::Dialogs},
-    {6048, 6048, A::Dialogs},
-    {6054, 6054, A::Dialogs},
 };
 // clang-format on
 

@@ -8,14 +8,6 @@
 class DocToolSeams {
 public:
     virtual ~DocToolSeams() = default;
-    // The visible info box's point index; showing an index and a point (user units).
-    virtual int GetInfoboxPointIndex() { return 0; }
-    virtual void ShowInfoboxPoint(int index, const double xyz[3]) { (void)index, (void)xyz; }
-    // -1 leaves a button as it is, 0 disables it, 1 enables it.
-    virtual void EnableInfoboxStepButtons(int previous, int next) { (void)previous, (void)next; }
-    // The text info box's text field and face name field (Windows-1252).
-    virtual void ShowInfoboxText(const std::string& text) { (void)text; }
-    virtual void ShowInfoboxFace(const std::string& face) { (void)face; }
     // The selected entry of the material box in use; of the coordinate bar's layer box.
     virtual std::string GetSelectedMaterialText() { return {}; }
     virtual int GetSelectedLayerIndex() { return -1; }

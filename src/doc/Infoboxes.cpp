@@ -294,6 +294,23 @@ void CInfobox::SetItems(std::uint16_t id, std::vector<std::string> items)
     }
 }
 
+void CInfobox::ShowPoint(int index, const double xyz[3])
+{
+    pointIndex = index;
+    SetText(6454, FormatC("%d", index));
+    SetText(6460, Fixed1(xyz[0]));
+    SetText(6462, Fixed1(xyz[1]));
+    SetText(6464, Fixed1(xyz[2]));
+}
+
+void CInfobox::EnableStepButtons(int previous, int next)
+{
+    if (previous >= 0)
+        Enable(6456, previous != 0);
+    if (next >= 0)
+        Enable(6455, next != 0);
+}
+
 std::vector<CInfobox::Placement> CInfobox::OnSize(const GridMetrics& metrics, int columns) const
 {
     std::vector<Placement> out;

@@ -1,0 +1,122 @@
+// The info box window with real events: mark a line, Strukturinfo, type into a field and
+// leave it, step the point, pick a layer from the list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "ProgramDriving.h"
+#include "app/MainFrameWindow.h"
+#include "app/TarvApplication.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "ui/QtInfobox.h"
+#include "ui/QtTvEdit.h"
+
+namespace {
+
+template <class T> T* Find(QWidget* window, const char* name)
+{
+    return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+} // namespace
+
+TEST(InfoboxWindowTest, TypedCoordinateMovesTheLineAndUndoTakesItBack)
+{
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    CTarvView& view = widget->View();
+    CTarvDoc* doc = view.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    QWidget* canvas = widget->Canvas();
+    auto world = [&](int x, int y) {
+        PointRecord p;
+        view.ClientToWorld(DCPoint{x, y}, p);
+        p.w = 1.0;
+        return p;
+    };
+    const PointRecord line[3] = {world(30, 30), world(130, 30), world(130, 80)};
+    ASSERT_EQ(doc->AddEntityWithPoints(1, line, 3, {}), 1);
+    doc->SetEntityUndoLevel(0, -1);
+    doc->SetModifiedFlag(false);
+    MoveAndClick(canvas, {80, 31});
+    QApplication::processEvents();
+    ASSERT_TRUE(doc->GetEntityFlags(0) & 1);
+
+    program.Window()->DispatchCommand(10112, 0);
+    QApplication::processEvents();
+    QtInfobox* box = ShellInfoboxes().Window(InfoboxKind::Vector);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    auto* x = Find<QtTvEdit>(box, "control-6460");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(Find<QLabel>(box, "control-6459")->text(), QStringLiteral("X_Coor: "));
+
+    // Typing and Tab: the box hands the field to the view, which moves the point.
+    box->activateWindow();
+    x->setFocus();
+    QApplication::processEvents();
+    x->selectAll();
+    QTest::keyClicks(x, "2*[10]");
+    QTest::keyClick(x, Qt::Key_Tab);
+    QApplication::processEvents();
+    PointRecord p;
+    doc->GetEntityPoint(0, 0, p);
+    EXPECT_NEAR(p.x, 20.0 * doc->GetUnitsFactor(), 1e-4);
+    EXPECT_EQ(x->text(), QStringLiteral("20.000"));
+    EXPECT_TRUE(doc->IsModified());
+
+    // Next steps to point 1 and enables Pre; Pre steps back.
+    auto* next = Find<QPushButton>(box, "control-6455");
+    auto* pre = Find<QPushButton>(box, "control-6456");
+    ASSERT_TRUE(next && pre);
+    EXPECT_FALSE(pre->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Find<QLabel>(box, "control-6454")->text(), QStringLiteral("1"));
+    EXPECT_TRUE(pre->isEnabled());
+    QTest::mouseClick(pre, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Find<QLabel>(box, "control-6454")->text(), QStringLiteral("0"));
+
+    // The layer button opens the list beside it; a click picks, a double click closes.
+    QTest::mouseClick(Find<QPushButton>(box, "control-6045"), Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* pick = ShellInfoboxes().PickListWindow();
+    ASSERT_NE(pick, nullptr);
+    auto* list = Find<QListWidget>(pick, "picklist");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 255);
+    QListWidgetItem* item = list->item(7);
+    const QRect cell = list->visualItemRect(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetEntityLayer(0), 7);
+    EXPECT_EQ(Find<QPushButton>(box, "control-6045")->text(), QStringLiteral("7"));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(ShellInfoboxes().PickListWindow(), nullptr);
+    (void)cell;
+
+    // Undo takes back the layer pick, then the typed coordinate.
+    program.Window()->DispatchCommand(57643, 0);
+    QApplication::processEvents();
+    EXPECT_NE(doc->GetEntityLayer(0), 7);
+    program.Window()->DispatchCommand(57643, 0);
+    QApplication::processEvents();
+    doc->GetEntityPoint(doc->GetEntityCount() - 1, 0, p);
+    EXPECT_NEAR(p.x, line[0].x, 1e-9);
+
+    // The close button's command closes the box.
+    program.Window()->DispatchCommand(6153, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(ShellInfoboxes().Window(InfoboxKind::Vector), nullptr);
+}
