@@ -397,10 +397,13 @@ bool ReadInfoboxSelection(const CTarvDoc& doc, InfoboxSelection& sel)
     const std::uint16_t group = sel.record.group;
     sel.sameSolid = solid != 0;
     sel.sameGroup = group != 0;
+    // The walk ends at the last marked entity, or as soon as both flags are cleared.
+    std::int32_t left = doc.GetMarkedCount() - 1;
     EntityRecord r;
-    for (std::int32_t e = first + 1; e < n && (sel.sameSolid || sel.sameGroup); ++e) {
+    for (std::int32_t e = first + 1; e < n && left > 0 && (sel.sameSolid || sel.sameGroup); ++e) {
         if (!(doc.GetEntityFlags(e) & 1))
             continue;
+        --left;
         doc.GetEntity(e, r);
         if (r.solid != solid)
             sel.sameSolid = false;
