@@ -16,6 +16,7 @@
 #include "doc/CTarvZoom.h"
 #include "doc/DocTemplate.h"
 #include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "geometry/PlaneRotation.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandDialogPort.h"
@@ -368,15 +369,20 @@ void CTarvView::OnFocusPane()
 
 int CTarvView::OnScaleMarked(int control)
 {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame || frame->GetVisibleInfobox() == InfoboxKind::None)
+    CInfobox* box = GetVisibleInfoboxObject();
+    if (!box || !m_document || control < 6450 || control > 6452)
         return 0;
-    if (control < 6450 || control > 6452)
-        return 0;
-    const std::optional<double> f = ReadField(GetDocToolSeams().GetScaleFieldText(control));
-    if (!f)
+    double factor = 1.0;
+    if (!ReadInfoboxField(*box, std::uint16_t(control), -1e30, 1e30, &factor))
         return 0; // text that is no number keeps the entities as they are
-    ScaleMarked(control - 6450, std::fmod(*f, 1000.0));
+    std::vector<int32_t> marked;
+    for (int32_t e = 0; e < m_document->GetEntityCount(); ++e)
+        if (m_document->GetEntityFlags(e) & 1)
+            marked.push_back(e);
+    if (marked.empty())
+        return 0;
+    m_document->BeginEditUndoStep(marked); // one undo step, the drawing modified
+    ScaleMarked(control - 6450, std::fmod(factor, 1000.0));
     return 0;
 }
 

@@ -20,14 +20,6 @@ public:
         (void)field;
         return {};
     }
-    // The multiple-selection info box's scale field (6450, 6451, 6452).
-    virtual std::string GetScaleFieldText(int control)
-    {
-        (void)control;
-        return {};
-    }
-    // The control of the scale field whose change is being handled.
-    virtual int GetChangedScaleControl() { return 0; }
 };
 
 DocToolSeams& GetDocToolSeams();

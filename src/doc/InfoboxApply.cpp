@@ -143,24 +143,7 @@ struct InPlane {
 void CTarvView::OnInfoboxMessage(unsigned message, int control)
 {
     switch (message) {
-    case 10351: {
-        CInfobox* box = GetVisibleInfoboxObject();
-        CTarvDoc* doc = GetDocument();
-        if (!box || !doc || control < 6450 || control > 6452)
-            return;
-        double factor = 1.0;
-        if (!ReadInfoboxField(*box, std::uint16_t(control), -kHuge, kHuge, &factor))
-            return;
-        std::vector<std::int32_t> marked;
-        for (std::int32_t e = 0; e < doc->GetEntityCount(); ++e)
-            if (doc->GetEntityFlags(e) & 1)
-                marked.push_back(e);
-        if (marked.empty())
-            return;
-        doc->BeginEditUndoStep(marked);
-        ScaleMarked(control - 6450, std::fmod(factor, 1000.0));
-        break;
-    }
+    case 10351: OnScaleMarked(control); break;
     case 10352: ApplyVectorInfo(control); break;
     case 10356: ApplyCircleInfo(control); break;
     case 10357: ApplyPlaneInfo(control); break;

@@ -253,8 +253,10 @@ void CInfobox::SetText(std::uint16_t id, const std::string& text)
 
 void CInfobox::TakeTypedText(std::uint16_t id, const std::string& text)
 {
-    if (InfoboxControl* c = FindMutable(id))
+    if (InfoboxControl* c = FindMutable(id)) {
         c->text = text;
+        lastEdited = id;
+    }
 }
 
 bool CInfobox::IsEnabled(std::uint16_t id) const

@@ -104,6 +104,7 @@ public:
     void SetSelection(std::uint16_t id, int index);
     void SetItems(std::uint16_t id, std::vector<std::string> items);
     int pointIndex = 0; // vector and plane boxes: the current point, 0 the first
+    std::uint16_t lastEdited = 0; // the field typing last ended in
     // The stepped point: its index ("%d") and coordinates in user units ("%.1f"); the step
     // buttons: -1 leaves a button as it is, 0 disables it, 1 enables it.
     void ShowPoint(int index, const double xyz[3]);

@@ -1,6 +1,7 @@
 // The info boxes: the box of a selection with its rows, and edits applied as undo steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -468,4 +469,30 @@ TEST_F(InfoboxesTest, PickListsListAndMoveTheMarkedEntities)
     EXPECT_EQ(doc().GetEntityColor(2), colors->data[9]);
     ClosePickList();
     EXPECT_EQ(GetOpenPickList(), nullptr);
+}
+
+TEST_F(InfoboxesTest, TheMultiBoxScalesTheMarkedEntitiesAsOneUndoStep)
+{
+    const PointRecord a[2] = {P(10, 1), P(20, 2)};
+    const PointRecord b[2] = {P(30, 0), P(40, 0)};
+    doc().AddEntityWithPoints(1, a, 2, {});
+    doc().AddEntityWithPoints(1, b, 2, {});
+    Book();
+    Mark({0, 1});
+    const PointRecord ref = P(10, 0);
+    doc().SetReferencePoints(&ref, 1);
+    CInfobox& box = Shown();
+    ASSERT_EQ(box.Kind(), InfoboxKind::Multi);
+    doc().SetModifiedFlag(false);
+    Type(box, 6450, "3");
+    EXPECT_DOUBLE_EQ(Points(0)[1].x, 40.0);
+    EXPECT_DOUBLE_EQ(Points(1)[0].x, 70.0);
+    EXPECT_DOUBLE_EQ(Points(0)[1].y, 2.0);
+    EXPECT_TRUE(doc().IsModified());
+    Undo();
+    ASSERT_EQ(doc().GetEntityCount(), 2);
+    double xs[2] = {Points(0)[1].x, Points(1)[1].x};
+    std::sort(xs, xs + 2);
+    EXPECT_DOUBLE_EQ(xs[0], 20.0);
+    EXPECT_DOUBLE_EQ(xs[1], 40.0);
 }

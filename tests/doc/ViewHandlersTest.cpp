@@ -7,6 +7,7 @@
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
 #include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "platform/CommandDialogPort.h"
 #include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"
@@ -48,13 +49,7 @@ class ToolSeams : public DocToolSeams {
 public:
     ToolSeams() { SetDocToolSeams(this); }
     ~ToolSeams() override { SetDocToolSeams(nullptr); }
-    std::string GetScaleFieldText(int control) override
-    {
-        return control == 6450 ? scaleText : "1";
-    }
-    int GetChangedScaleControl() override { return 6450; }
     int GetProjectionSelection() override { return projection; }
-    std::string scaleText = "2";
     int projection = -1;
 };
 
@@ -240,7 +235,6 @@ TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
 TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
 {
     WholeDrawing drawing;
-    ToolSeams seams;
     drawing.tools.visibleInfoboxes = {InfoboxKind::Multi};
     CTarvDoc& doc = *drawing.doc;
     const PointRecord a[2] = {P(10, 1, 1), P(20, 2, 2)};
@@ -252,6 +246,12 @@ TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
     const PointRecord ref = P(10, 0, 0);
     doc.SetReferencePoints(&ref, 1);
     doc.SetModifiedFlag(false);
+    InfoboxSelection sel;
+    ASSERT_TRUE(ReadInfoboxSelection(doc, sel));
+    CInfobox& box = drawing.mainFrame.Infoboxes().Get(InfoboxKind::Multi);
+    box.CreateCommonRows();
+    FillMultiInfobox(box, doc, sel);
+    box.TakeTypedText(6450, "2");
     ASSERT_TRUE(drawing.View(0).OnCmdMsg(10351, 0));
     PointRecord run[4];
     doc.GetEntityPoints(0, 0, 4, run);
@@ -265,8 +265,9 @@ TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
     EXPECT_TRUE(doc.IsModified());
 
     // Text that is no number, or no visible box, keeps everything.
-    seams.scaleText = "zwei";
+    box.TakeTypedText(6450, "zwei");
     drawing.View(0).OnCmdMsg(10351, 0);
+    EXPECT_EQ(box.GetText(6450), "1.000"); // the old factor shown again
     doc.GetEntityPoints(0, 0, 2, run);
     EXPECT_DOUBLE_EQ(run[1].x, 30.0);
 }
