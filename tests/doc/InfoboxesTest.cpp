@@ -12,6 +12,7 @@
 #include "platform/CNumbers.h"
 #include "platform/InfoboxPort.h"
 #include "support/WholeDrawing.h"
+#include "FrameTestSupport.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ protected:
                 doc().SetEntityUndoLevel(e, 1);
     }
 
+    TempProfile profile;
     WholeDrawing drawing;
     FakeInfoboxWindows windows{drawing.tools};
 };
@@ -495,4 +497,22 @@ TEST_F(InfoboxesTest, TheMultiBoxScalesTheMarkedEntitiesAsOneUndoStep)
     std::sort(xs, xs + 2);
     EXPECT_DOUBLE_EQ(xs[0], 20.0);
     EXPECT_DOUBLE_EQ(xs[1], 40.0);
+}
+
+TEST_F(InfoboxesTest, ThePlaceAndColumnsComeFromTheProfileAndGoBackOnClosing)
+{
+    const PointRecord line[2] = {P(0, 0), P(1, 1)};
+    doc().AddEntityWithPoints(1, line, 2, {});
+    GetProfile().WriteInt("Infobox", "Left", 321);
+    GetProfile().WriteInt("Infobox", "Top", 45);
+    GetProfile().WriteInt("Infobox", "Column", 12);
+    Mark({0});
+    CInfobox& box = Shown();
+    EXPECT_EQ(windows.place.x, 321);
+    EXPECT_EQ(windows.place.y, 45);
+    EXPECT_EQ(windows.madeColumns, 12);
+    box.OnDestroy(400, 50, 6);
+    EXPECT_EQ(profile.Get("Infobox", "Left"), 400);
+    EXPECT_EQ(profile.Get("Infobox", "Top"), 50);
+    EXPECT_EQ(profile.Get("Infobox", "Column"), 6);
 }
