@@ -308,6 +308,42 @@ void QtInfobox::resizeEvent(QResizeEvent* event)
     PlaceControls();
 }
 
+void QtInfobox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_resizing = p.x() >= width() - kFrame ? 1 : p.y() >= height() - kFrame ? 2 : 0;
+        if (m_resizing)
+            return;
+    }
+    CTvToolbox::mousePressEvent(event);
+}
+
+void QtInfobox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_resizing) {
+        CTvToolbox::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const GridMetrics metrics = FloatingBoxMetrics(kFrame, kFrame);
+    const GridShape shape = m_resizing == 1
+                                ? ResizeByWidth(BoxKind::Infobox, metrics, m_box.CellCount(), p.x())
+                                : ResizeByHeight(BoxKind::Infobox, metrics, m_box.CellCount(),
+                                                 p.y());
+    if (shape.columns != Columns())
+        SetColumns(shape.columns);
+}
+
+void QtInfobox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_resizing) {
+        m_resizing = 0;
+        return;
+    }
+    CTvToolbox::mouseReleaseEvent(event);
+}
+
 // ---- the windows' port ----
 
 QtInfoboxes& ShellInfoboxes()

@@ -50,9 +50,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The right and bottom edges resize by the info box's rules (6, 12, 18, 24, 36 columns).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void CreateControl(const InfoboxControl& control);
+    int m_resizing = 0; // 1 by width, 2 by height
 
     CInfobox& m_box;
     std::vector<QWidget*> m_widgets; // per model control, in the model's order

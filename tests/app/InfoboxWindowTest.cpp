@@ -85,6 +85,16 @@ TEST(InfoboxWindowTest, TypedCoordinateMovesTheLineAndUndoTakesItBack)
     QApplication::processEvents();
     EXPECT_EQ(Find<QLabel>(box, "control-6454")->text(), QStringLiteral("0"));
 
+    // Dragging the right edge widens the box to 12 columns; the controls follow their cells.
+    const int fieldTop = x->y();
+    SendMouse(box, QEvent::MouseButtonPress, {box->width() - 2, 60}, Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(box, QEvent::MouseMove, {340, 60}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(box, QEvent::MouseButtonRelease, {340, 60}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(box->Columns(), 12);
+    EXPECT_LT(x->y(), fieldTop);
+    EXPECT_EQ(x->x(), box->GetItemRect(39).left());
+
     // The layer button opens the list beside it; a click picks, a double click closes.
     QTest::mouseClick(Find<QPushButton>(box, "control-6045"), Qt::LeftButton);
     QApplication::processEvents();
