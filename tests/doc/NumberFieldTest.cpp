@@ -176,3 +176,32 @@ TEST(NumberFieldTest, TypingThenLeavingTellsTheParentOnce)
     EXPECT_EQ(edit.OnCreate(true), 0);
     EXPECT_EQ(edit.OnCreate(false), -1);
 }
+
+TEST(NumberFieldTest, AnyTypedTextStaysInRangeOrIsRefused)
+{
+    // Texts from the characters the field knows: nothing crashes, an accepted value lies in
+    // the range (wrapped), a refused one leaves the variable alone.
+    const std::string alphabet = "0123456789.+-*/\\^()[],<=>'\":#$eEdD sinSQRTangle\xB0";
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string typed;
+        const unsigned length = next() % 90;
+        for (unsigned i = 0; i < length; ++i)
+            typed += alphabet[next() % alphabet.size()];
+        const bool wrap = round % 2 == 0;
+        double value = 7.0;
+        std::string field = typed;
+        const int result = ReadNumberText(field, -360.0, 360.0, wrap, 1.0, &value, 2);
+        ASSERT_TRUE(result == 0 || result == 1) << typed;
+        if (result == 1) {
+            EXPECT_GE(value, -360.0) << typed;
+            EXPECT_LE(value, 360.0) << typed;
+        } else {
+            EXPECT_EQ(value, 7.0) << typed;
+        }
+    }
+}
