@@ -46,9 +46,9 @@ BENCHMARK(BM_InfoboxForSelection)->Unit(benchmark::kMicrosecond);
 void BM_ReadNumber(benchmark::State& state)
 {
     static const char* const kTexts[] = {
-        "12.5", "12.34567", "1e3",     "X: 12", "45\xB0",     "5'6\"",  "6\"",     "2+3*4",
-        "(2+3)*4", "7\\2", "3>2",      "sin(30)", "ANGLE(0,1)", "SGN(0)", "[1/3]*3", "1/3*3",
-        "-2^2", "5/0",   "SQRT(-1)",   "2--3",  "725",        "abc",    ".",       "1e20",
+        "12.5",    "12.34567", "1e3",      "X: 12",   "45\xB0",     "5'6\"",  "6\"",     "2+3*4",
+        "(2+3)*4", "7\\2",     "3>2",      "sin(30)", "ANGLE(0,1)", "SGN(0)", "[1/3]*3", "1/3*3",
+        "-2^2",    "5/0",      "SQRT(-1)", "2--3",    "725",        "abc",    ".",       "1e20",
     };
     std::int64_t readings = 0;
     for (auto _ : state) {

@@ -33,8 +33,7 @@ CInfoboxSet& CMainFrame::Infoboxes()
     return *m_infoboxes;
 }
 
-int CMainFrame::ShowInfobox(const EntityRecord& record, int several, int sameSolid,
-                            int sameGroup)
+int CMainFrame::ShowInfobox(const EntityRecord& record, int several, int sameSolid, int sameGroup)
 {
     m_infoboxFlag = 0;
     CTarvDoc* doc = m_activeDoc;
@@ -107,10 +106,18 @@ void CMainFrame::SendInfoboxEdit(CInfobox& box, std::uint16_t control)
         return;
     // The dimension lists' choices reach the view as their own notifications.
     switch (control) {
-    case 6497: m_activeView->OnDimAccuracyChanged(); break;
-    case 6498: m_activeView->OnDimArrowChanged(); break;
-    case 6510: m_activeView->OnDimFormatChanged(); break;
-    default: m_activeView->OnInfoboxMessage(InfoboxEditMessage(box.Kind()), control); break;
+    case 6497:
+        m_activeView->OnDimAccuracyChanged();
+        break;
+    case 6498:
+        m_activeView->OnDimArrowChanged();
+        break;
+    case 6510:
+        m_activeView->OnDimFormatChanged();
+        break;
+    default:
+        m_activeView->OnInfoboxMessage(InfoboxEditMessage(box.Kind()), control);
+        break;
     }
 }
 

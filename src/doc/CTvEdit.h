@@ -67,5 +67,5 @@ private:
 };
 
 // Reads a control's text the way a number field reads its window: the text is rewritten.
-int ReadNumberText(std::string& text, double min, double max, int wrap, double scale,
-                   double* value, int decimals);
+int ReadNumberText(std::string& text, double min, double max, int wrap, double scale, double* value,
+                   int decimals);

@@ -38,16 +38,22 @@ int Precedence(char op)
 {
     switch (op) {
     case kNegate:
-    case kKeep: return 7;
-    case '^': return 6;
+    case kKeep:
+        return 7;
+    case '^':
+        return 6;
     case '*':
     case '/':
-    case '\\': return 5;
+    case '\\':
+        return 5;
     case '+':
-    case '-': return 4;
+    case '-':
+        return 4;
     case kParen:
-    case kCall: return 0;
-    default: return 3; // relations, and pairs that never hold
+    case kCall:
+        return 0;
+    default:
+        return 3; // relations, and pairs that never hold
     }
 }
 
@@ -100,10 +106,18 @@ int CTvEdit::Tokenize(std::string_view expression, std::array<Token, kMaxTokens 
             token.function = code;
             break;
         }
-        case kTokOpen: token.kind = kOpen; break;
-        case kTokClose: token.kind = kClose; break;
-        case kTokComma: token.kind = kComma; break;
-        case kTokEnd: token.kind = kEnd; break;
+        case kTokOpen:
+            token.kind = kOpen;
+            break;
+        case kTokClose:
+            token.kind = kClose;
+            break;
+        case kTokComma:
+            token.kind = kComma;
+            break;
+        case kTokEnd:
+            token.kind = kEnd;
+            break;
         case kTokOperator:
             token.kind = kOperator;
             token.op = scanned.opChars[std::size_t(n)];
@@ -115,7 +129,8 @@ int CTvEdit::Tokenize(std::string_view expression, std::array<Token, kMaxTokens 
             token.op = std::strchr("<=>LNG", op) != nullptr && op != 0 ? op : '0';
             break;
         }
-        default: return -1; // names, strings and word operators
+        default:
+            return -1; // names, strings and word operators
         }
     }
     return count;
@@ -136,9 +151,15 @@ bool CTvEdit::ApplyOperator(char op, double* values, int& depth)
     const double b = values[depth - 1];
     double r = 0.0;
     switch (op) {
-    case '+': r = a + b; break;
-    case '-': r = a - b; break;
-    case '*': r = a * b; break;
+    case '+':
+        r = a + b;
+        break;
+    case '-':
+        r = a - b;
+        break;
+    case '*':
+        r = a * b;
+        break;
     case '/':
         if (b == 0.0)
             return false;
@@ -157,13 +178,27 @@ bool CTvEdit::ApplyOperator(char op, double* values, int& depth)
             return false;
         r = std::pow(a, b);
         break;
-    case '<': r = a < b; break;
-    case '=': r = a == b; break;
-    case '>': r = a > b; break;
-    case 'L': r = a <= b; break;
-    case 'N': r = a != b; break;
-    case 'G': r = a >= b; break;
-    default: r = 0.0; break; // a relation pair that never holds
+    case '<':
+        r = a < b;
+        break;
+    case '=':
+        r = a == b;
+        break;
+    case '>':
+        r = a > b;
+        break;
+    case 'L':
+        r = a <= b;
+        break;
+    case 'N':
+        r = a != b;
+        break;
+    case 'G':
+        r = a >= b;
+        break;
+    default:
+        r = 0.0;
+        break; // a relation pair that never holds
     }
     values[depth - 2] = r;
     --depth;
@@ -205,8 +240,12 @@ bool CTvEdit::Evaluate(std::string_view expression, double& result)
         if (next == kReject)
             return false;
         switch (token.kind) {
-        case kNumber: values[depth++] = token.number; break;
-        case kFunction: pendingFunction = token.function; break;
+        case kNumber:
+            values[depth++] = token.number;
+            break;
+        case kFunction:
+            pendingFunction = token.function;
+            break;
         case kOpen:
             ops[opDepth++] = {state == kF ? kCall : kParen, state == kF ? pendingFunction : 0,
                               depth};
@@ -239,8 +278,7 @@ bool CTvEdit::Evaluate(std::string_view expression, double& result)
                 return false; // a function name without its arguments
             if (state == kA) {
                 // A leading sign: only + and -, and never straight after another sign.
-                if ((token.op != '-' && token.op != '+') || previousOp == '+' ||
-                    previousOp == '-')
+                if ((token.op != '-' && token.op != '+') || previousOp == '+' || previousOp == '-')
                     return false;
                 ops[opDepth++] = {token.op == '-' ? kNegate : kKeep, 0, depth};
                 break;
@@ -264,7 +302,8 @@ bool CTvEdit::Evaluate(std::string_view expression, double& result)
             if (opDepth != 0)
                 return false; // an opening parenthesis never closed
             break;
-        default: return false;
+        default:
+            return false;
         }
         previousOp = token.kind == kOperator && state != kA ? token.op : 0;
         state = next;
@@ -351,10 +390,10 @@ void CTvEdit::EvaluateBrackets(std::string& text)
     }
 }
 
-int CTvEdit::ReadNumber(double min, double max, int wrap, double scale, double* value,
-                        int decimals, const char* text)
+int CTvEdit::ReadNumber(double min, double max, int wrap, double scale, double* value, int decimals,
+                        const char* text)
 {
-    std::string field = text != nullptr ? std::string(text)
+    std::string field = text != nullptr       ? std::string(text)
                         : m_window != nullptr ? m_window->GetFieldText()
                                               : std::string();
     if (field.size() > kWorkingChars - 1)
@@ -422,8 +461,8 @@ int CTvEdit::ReadNumber(double min, double max, int wrap, double scale, double* 
     return 1;
 }
 
-int ReadNumberText(std::string& text, double min, double max, int wrap, double scale,
-                   double* value, int decimals)
+int ReadNumberText(std::string& text, double min, double max, int wrap, double scale, double* value,
+                   int decimals)
 {
     CTvEditText window(text);
     CTvEdit edit(&window);

@@ -24,11 +24,11 @@ struct FieldRule {
     bool timesUnit;
 };
 constexpr FieldRule kFieldRules[] = {
-    {6460, -kHuge, kHuge, true}, {6462, -kHuge, kHuge, true}, {6464, -kHuge, kHuge, true},
-    {6468, -kHuge, kHuge, true}, {6470, -kHuge, kHuge, true}, {6472, -kHuge, kHuge, true},
-    {6474, 0.01, kHuge, false},  {6476, -360, 360, false},    {6478, 0, 360, false},
-    {6490, 0, kHuge, false},     {6492, 0, kHuge, false},     {6494, -360, 360, false},
-    {6496, 0.1, kHuge, true},    {6506, -kHuge, kHuge, false}, {6508, -kHuge, kHuge, false},
+    {6460, -kHuge, kHuge, true},  {6462, -kHuge, kHuge, true},  {6464, -kHuge, kHuge, true},
+    {6468, -kHuge, kHuge, true},  {6470, -kHuge, kHuge, true},  {6472, -kHuge, kHuge, true},
+    {6474, 0.01, kHuge, false},   {6476, -360, 360, false},     {6478, 0, 360, false},
+    {6490, 0, kHuge, false},      {6492, 0, kHuge, false},      {6494, -360, 360, false},
+    {6496, 0.1, kHuge, true},     {6506, -kHuge, kHuge, false}, {6508, -kHuge, kHuge, false},
     {6450, -kHuge, kHuge, false}, {6451, -kHuge, kHuge, false}, {6452, -kHuge, kHuge, false},
 };
 
@@ -143,13 +143,26 @@ struct InPlane {
 void CTarvView::OnInfoboxMessage(unsigned message, int control)
 {
     switch (message) {
-    case 10351: OnScaleMarked(control); break;
-    case 10352: ApplyVectorInfo(control); break;
-    case 10356: ApplyCircleInfo(control); break;
-    case 10357: ApplyPlaneInfo(control); break;
-    case 10358: ApplyTextInfo(control); break;
-    case 10360: ApplyDimensionInfo(control); break;
-    default: break;
+    case 10351:
+        OnScaleMarked(control);
+        break;
+    case 10352:
+        ApplyVectorInfo(control);
+        break;
+    case 10356:
+        ApplyCircleInfo(control);
+        break;
+    case 10357:
+        ApplyPlaneInfo(control);
+        break;
+    case 10358:
+        ApplyTextInfo(control);
+        break;
+    case 10360:
+        ApplyDimensionInfo(control);
+        break;
+    default:
+        break;
     }
 }
 
@@ -235,13 +248,26 @@ void CTarvView::ApplyCircleInfo(int control)
     std::vector<PointRecord>& pts = edit.points;
     double current = 0.0;
     switch (control) {
-    case 6468: current = pts[0].x / edit.unit; break;
-    case 6470: current = pts[0].y / edit.unit; break;
-    case 6472: current = pts[0].z / edit.unit; break;
-    case 6474: current = r; break;
-    case 6476: current = a0; break;
-    case 6478: current = s; break;
-    default: return;
+    case 6468:
+        current = pts[0].x / edit.unit;
+        break;
+    case 6470:
+        current = pts[0].y / edit.unit;
+        break;
+    case 6472:
+        current = pts[0].z / edit.unit;
+        break;
+    case 6474:
+        current = r;
+        break;
+    case 6476:
+        current = a0;
+        break;
+    case 6478:
+        current = s;
+        break;
+    default:
+        return;
     }
     double v = 0.0;
     if (!edit.Read(control, current, v))
@@ -313,8 +339,8 @@ void CTarvView::ApplyTextInfo(int control)
     if (edit.record.stringId != 0)
         edit.doc->GetStringToCString(stored, edit.record.stringId);
     const std::size_t firstMark = stored.find(kTextMark);
-    const bool described =
-        firstMark != std::string::npos && stored.find(kTextMark, firstMark + 1) != std::string::npos;
+    const bool described = firstMark != std::string::npos &&
+                           stored.find(kTextMark, firstMark + 1) != std::string::npos;
     std::vector<PointRecord>& p = edit.points;
     if (described) {
         if (control != 6494)
@@ -382,10 +408,17 @@ void CTarvView::ApplyDimensionInfo(int control)
     auto dist = [&](int a, int b) { return Length(Sub(P[std::size_t(b)], P[std::size_t(a)])); };
     double current = 0.0;
     switch (control) {
-    case 6496: current = (angular ? dist(7, 8) : dist(10, 11)) / U; break;
-    case 6506: current = (angular ? dist(0, 3) : dist(0, 2)) / U; break;
-    case 6508: current = (angular ? dist(1, 4) : dist(3, 7)) / U; break;
-    default: return;
+    case 6496:
+        current = (angular ? dist(7, 8) : dist(10, 11)) / U;
+        break;
+    case 6506:
+        current = (angular ? dist(0, 3) : dist(0, 2)) / U;
+        break;
+    case 6508:
+        current = (angular ? dist(1, 4) : dist(3, 7)) / U;
+        break;
+    default:
+        return;
     }
     double v = 0.0;
     if (!edit.Read(control, current, v))

@@ -28,22 +28,22 @@ constexpr InfoboxRow kMultiRows[] = {
     {6449, "Z-Scale: ", 6452, C::Edit},
 };
 constexpr InfoboxRow kVectorRows[] = {
-    {6453, "Cur Pt: ", 6454, C::Value},   {6455, nullptr, 6456, C::Button},
-    {6459, "X_Coor: ", 6460, C::Edit},    {6461, "Y_Coor: ", 6462, C::Edit},
-    {6463, "Z_Coor: ", 6464, C::Edit},    {6457, "Length: ", 6458, C::Value},
+    {6453, "Cur Pt: ", 6454, C::Value},  {6455, nullptr, 6456, C::Button},
+    {6459, "X_Coor: ", 6460, C::Edit},   {6461, "Y_Coor: ", 6462, C::Edit},
+    {6463, "Z_Coor: ", 6464, C::Edit},   {6457, "Length: ", 6458, C::Value},
     {6465, "# of Pt: ", 6466, C::Value},
 };
 constexpr InfoboxRow kPlaneRows[] = {
-    {6453, "Cur Pt: ", 6454, C::Value},   {6455, nullptr, 6456, C::Button},
-    {6459, "X_Coor: ", 6460, C::Edit},    {6461, "Y_Coor: ", 6462, C::Edit},
-    {6463, "Z_Coor: ", 6464, C::Edit},    {6457, "Length: ", 6458, C::Value},
-    {6465, "# of Pt: ", 6466, C::Value},  {6483, "area: ", 6484, C::Value},
+    {6453, "Cur Pt: ", 6454, C::Value},  {6455, nullptr, 6456, C::Button},
+    {6459, "X_Coor: ", 6460, C::Edit},   {6461, "Y_Coor: ", 6462, C::Edit},
+    {6463, "Z_Coor: ", 6464, C::Edit},   {6457, "Length: ", 6458, C::Value},
+    {6465, "# of Pt: ", 6466, C::Value}, {6483, "area: ", 6484, C::Value},
 };
 constexpr InfoboxRow kCircleRows[] = {
-    {6467, "Center X: ", 6468, C::Edit},   {6469, "Center Y: ", 6470, C::Edit},
-    {6471, "Center Z: ", 6472, C::Edit},   {6473, "Radius: ", 6474, C::Edit},
-    {6475, "Sta_Angle: ", 6476, C::Edit},  {6477, "Spa_Angle: ", 6478, C::Edit},
-    {6481, "Length: ", 6482, C::Value},    {6479, "# of Pt: ", 6480, C::Value},
+    {6467, "Center X: ", 6468, C::Edit},  {6469, "Center Y: ", 6470, C::Edit},
+    {6471, "Center Z: ", 6472, C::Edit},  {6473, "Radius: ", 6474, C::Edit},
+    {6475, "Sta_Angle: ", 6476, C::Edit}, {6477, "Spa_Angle: ", 6478, C::Edit},
+    {6481, "Length: ", 6482, C::Value},   {6479, "# of Pt: ", 6480, C::Value},
 };
 constexpr InfoboxRow kTextRows[] = {
     {6485, "Content: ", 6486, C::Button}, {6487, "Font: ", 6488, C::Button},
@@ -156,29 +156,53 @@ unsigned InfoboxEditMessage(InfoboxKind kind)
 InfoboxKind InfoboxKindOfType(std::uint16_t type)
 {
     switch (type) {
-    case 1: case 4: case 11: case 12: case 24: return InfoboxKind::Vector;
-    case 31: return InfoboxKind::Plane;
-    case 16: return InfoboxKind::Circle;
-    case 3: return InfoboxKind::Text;
-    case 15: return InfoboxKind::Attribute;
-    case 74: case 75: return InfoboxKind::Dimension;
-    default: return InfoboxKind::Plain;
+    case 1:
+    case 4:
+    case 11:
+    case 12:
+    case 24:
+        return InfoboxKind::Vector;
+    case 31:
+        return InfoboxKind::Plane;
+    case 16:
+        return InfoboxKind::Circle;
+    case 3:
+        return InfoboxKind::Text;
+    case 15:
+        return InfoboxKind::Attribute;
+    case 74:
+    case 75:
+        return InfoboxKind::Dimension;
+    default:
+        return InfoboxKind::Plain;
     }
 }
 
 const char* InfoboxTypeName(std::uint16_t type)
 {
     switch (type) {
-    case 1: return "Vector";
-    case 24: return "Arrow";
-    case 4: return "Curve";
-    case 11: return "Bezier";
-    case 12: return "B_Curve";
-    case 31: return "Plane";
-    case 16: return "Cir_Arc";
-    case 3: case 15: return "Text";
-    case 74: case 75: return "Dimenson";
-    default: return "";
+    case 1:
+        return "Vector";
+    case 24:
+        return "Arrow";
+    case 4:
+        return "Curve";
+    case 11:
+        return "Bezier";
+    case 12:
+        return "B_Curve";
+    case 31:
+        return "Plane";
+    case 16:
+        return "Cir_Arc";
+    case 3:
+    case 15:
+        return "Text";
+    case 74:
+    case 75:
+        return "Dimenson";
+    default:
+        return "";
     }
 }
 
@@ -324,12 +348,20 @@ std::vector<CInfobox::Placement> CInfobox::OnSize(const GridMetrics& metrics, in
         DCRect r{cell.left, cell.top, cell.left + 3 * cell.Width() - 4, cell.bottom};
         switch (c.kind) {
         case C::Caption:
-        case C::Value: r.top += 4; break;
+        case C::Value:
+            r.top += 4;
+            break;
         case C::Button:
-        case C::ColorButton: r.top += 1, r.bottom -= 1; break;
-        case C::Edit: r.top += 2, r.bottom -= 2; break;
+        case C::ColorButton:
+            r.top += 1, r.bottom -= 1;
+            break;
+        case C::Edit:
+            r.top += 2, r.bottom -= 2;
+            break;
         case C::DropList:
-        case C::ArrowList: r.bottom = r.top + 27; break;
+        case C::ArrowList:
+            r.bottom = r.top + 27;
+            break;
         }
         out.push_back({i, r});
     }
@@ -349,14 +381,22 @@ CInfoboxSet::CInfoboxSet() = default;
 CInfobox& CInfoboxSet::Get(InfoboxKind kind)
 {
     switch (kind) {
-    case InfoboxKind::Multi: return m_multi;
-    case InfoboxKind::Vector: return m_vector;
-    case InfoboxKind::Plane: return m_plane;
-    case InfoboxKind::Circle: return m_circle;
-    case InfoboxKind::Text: return m_text;
-    case InfoboxKind::Attribute: return m_attr;
-    case InfoboxKind::Dimension: return m_dimension;
-    default: return m_plain;
+    case InfoboxKind::Multi:
+        return m_multi;
+    case InfoboxKind::Vector:
+        return m_vector;
+    case InfoboxKind::Plane:
+        return m_plane;
+    case InfoboxKind::Circle:
+        return m_circle;
+    case InfoboxKind::Text:
+        return m_text;
+    case InfoboxKind::Attribute:
+        return m_attr;
+    case InfoboxKind::Dimension:
+        return m_dimension;
+    default:
+        return m_plain;
     }
 }
 
@@ -437,15 +477,17 @@ int FillMultiInfobox(CInfobox& box, const CTarvDoc& doc, const InfoboxSelection&
 int FillVectorInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord& record,
                       int vectorOrPlane)
 {
-    FillCommonRows(box, doc, record, vectorOrPlane ? InfoboxTypeName(record.type) : "Plane",
-                   true);
+    FillCommonRows(box, doc, record, vectorOrPlane ? InfoboxTypeName(record.type) : "Plane", true);
     const std::vector<PointRecord> points = PointsOf(doc, record);
     const double u = UnitOf(doc);
     const PointRecord p = points.empty() ? PointRecord{} : points[0];
     box.pointIndex = 0;
-    const std::string texts[] = {"0",           {},
-                                 Fixed1(p.x / u), Fixed1(p.y / u),
-                                 Fixed1(p.z / u), Fixed1(doc.MeasureEntityLength(record, nullptr)),
+    const std::string texts[] = {"0",
+                                 {},
+                                 Fixed1(p.x / u),
+                                 Fixed1(p.y / u),
+                                 Fixed1(p.z / u),
+                                 Fixed1(doc.MeasureEntityLength(record, nullptr)),
                                  FormatC("%d", int(record.pointCount))};
     CreateRows(box, kVectorRows, 4, texts);
     return 1;
@@ -454,8 +496,7 @@ int FillVectorInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord& re
 int FillPlaneInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord& record)
 {
     std::vector<PointRecord> points = PointsOf(doc, record);
-    const double area =
-        points.empty() ? 0.0 : PolygonArea3D(points.data(), int(points.size()));
+    const double area = points.empty() ? 0.0 : PolygonArea3D(points.data(), int(points.size()));
     box.CreateRow(11, kPlaneRows[7], Fixed1(area));
     box.SetText(6458, Fixed1(doc.MeasureEntityLength(record, nullptr)));
     return 1;
@@ -469,9 +510,9 @@ int FillCircleInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord& re
     const PointRecord c = points.empty() ? PointRecord{} : points[0];
     double radius = 0.0, start = 0.0, sweep = 0.0, length = 0.0;
     doc.MeasureArc(record, &radius, &start, &sweep, &length);
-    const std::string texts[] = {Fixed1(c.x / u), Fixed1(c.y / u), Fixed1(c.z / u),
-                                 Fixed1(radius),  Fixed1(start),   Fixed1(sweep),
-                                 Fixed1(length),  FormatC("%d", int(record.pointCount))};
+    const std::string texts[] = {
+        Fixed1(c.x / u), Fixed1(c.y / u), Fixed1(c.z / u), Fixed1(radius),
+        Fixed1(start),   Fixed1(sweep),   Fixed1(length),  FormatC("%d", int(record.pointCount))};
     CreateRows(box, kCircleRows, 4, texts);
     return 1;
 }
@@ -497,9 +538,12 @@ int FillTextInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord& reco
     const std::string stored = StoredText(doc, record);
     double length = 0.0, height = 0.0, angle = 0.0;
     doc.MeasureTextEntity(record, &length, &height, &angle);
-    const std::string texts[] = {InfoboxContentText(stored), InfoboxFaceName(stored),
-                                 Fixed1(length),             Fixed1(height),
-                                 Fixed1(angle),              FormatC("%d", int(record.pointCount))};
+    const std::string texts[] = {InfoboxContentText(stored),
+                                 InfoboxFaceName(stored),
+                                 Fixed1(length),
+                                 Fixed1(height),
+                                 Fixed1(angle),
+                                 FormatC("%d", int(record.pointCount))};
     CreateRows(box, kTextRows, 4, texts);
     return 1;
 }
@@ -512,7 +556,11 @@ int FillAttrInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord& reco
 std::vector<std::string> DimensionFormatItems(std::uint16_t type)
 {
     if (type == 74)
-        return {"45.0\xB0", "50.0g", "0.393rad", "45\xB0" "0'0\"", "N 45\xB0" "0'0\" E"};
+        return {"45.0\xB0", "50.0g", "0.393rad",
+                "45\xB0"
+                "0'0\"",
+                "N 45\xB0"
+                "0'0\" E"};
     return {"1.500", "1 1/2", "1' 6.75\"", "1' 6-3/4\""};
 }
 
@@ -552,17 +600,30 @@ CInfobox& BuildInfobox(CInfoboxSet& boxes, const CTarvDoc& doc, const InfoboxSel
     box.Clear();
     box.CreateCommonRows();
     switch (kind) {
-    case InfoboxKind::Multi: FillMultiInfobox(box, doc, sel); break;
-    case InfoboxKind::Vector: FillVectorInfobox(box, doc, sel.record, 1); break;
+    case InfoboxKind::Multi:
+        FillMultiInfobox(box, doc, sel);
+        break;
+    case InfoboxKind::Vector:
+        FillVectorInfobox(box, doc, sel.record, 1);
+        break;
     case InfoboxKind::Plane:
         FillVectorInfobox(box, doc, sel.record, 0);
         FillPlaneInfobox(box, doc, sel.record);
         break;
-    case InfoboxKind::Circle: FillCircleInfobox(box, doc, sel.record); break;
-    case InfoboxKind::Text: FillTextInfobox(box, doc, sel.record); break;
-    case InfoboxKind::Attribute: FillAttrInfobox(box, doc, sel.record); break;
-    case InfoboxKind::Dimension: FillDimensionInfobox(box, doc, sel.record); break;
-    default: break; // the plain box shows its captions only
+    case InfoboxKind::Circle:
+        FillCircleInfobox(box, doc, sel.record);
+        break;
+    case InfoboxKind::Text:
+        FillTextInfobox(box, doc, sel.record);
+        break;
+    case InfoboxKind::Attribute:
+        FillAttrInfobox(box, doc, sel.record);
+        break;
+    case InfoboxKind::Dimension:
+        FillDimensionInfobox(box, doc, sel.record);
+        break;
+    default:
+        break; // the plain box shows its captions only
     }
     return box;
 }

@@ -37,7 +37,7 @@ struct InfoboxRow {
 struct InfoboxKindInfo {
     InfoboxKind kind;
     int cells;
-    unsigned editMessage; // sent to the active view with an edited field's id; 0 none
+    unsigned editMessage;             // sent to the active view with an edited field's id; 0 none
     std::span<const InfoboxRow> rows; // after the four common rows
 };
 const InfoboxKindInfo& GetInfoboxKindInfo(InfoboxKind kind);
@@ -103,7 +103,7 @@ public:
     int GetSelection(std::uint16_t id) const;
     void SetSelection(std::uint16_t id, int index);
     void SetItems(std::uint16_t id, std::vector<std::string> items);
-    int pointIndex = 0; // vector and plane boxes: the current point, 0 the first
+    int pointIndex = 0;           // vector and plane boxes: the current point, 0 the first
     std::uint16_t lastEdited = 0; // the field typing last ended in
     // The stepped point: its index ("%d") and coordinates in user units ("%.1f"); the step
     // buttons: -1 leaves a button as it is, 0 disables it, 1 enables it.

@@ -155,8 +155,8 @@ void CColorPickDlg::Fill(const CTarvDoc& doc)
                        std::uint32_t(table[std::size_t(3 * i + 1)]) << 8 |
                        std::uint32_t(table[std::size_t(3 * i + 2)]) << 16);
     InfoboxSelection sel;
-    selection = ReadInfoboxSelection(doc, sel) ? NearestColorEntry(table.data(), sel.record.color)
-                                               : -1;
+    selection =
+        ReadInfoboxSelection(doc, sel) ? NearestColorEntry(table.data(), sel.record.color) : -1;
 }
 
 void CColorPickDlg::Apply(CTarvDoc& doc, int index, const std::vector<std::int32_t>& marked)
@@ -177,10 +177,17 @@ CPickList* OpenPickList(CTarvDoc& doc, std::uint16_t id)
     ClosePickList(); // a new list closes the one open before
     std::unique_ptr<CPickList> list;
     switch (id) {
-    case 6045: list = std::make_unique<CLayerPickDlg>(); break;
-    case 6054: list = std::make_unique<CMaterialPickDlg>(); break;
-    case 6048: list = std::make_unique<CColorPickDlg>(); break;
-    default: return nullptr;
+    case 6045:
+        list = std::make_unique<CLayerPickDlg>();
+        break;
+    case 6054:
+        list = std::make_unique<CMaterialPickDlg>();
+        break;
+    case 6048:
+        list = std::make_unique<CColorPickDlg>();
+        break;
+    default:
+        return nullptr;
     }
     list->Fill(doc);
     InfoboxPort& port = GetInfoboxPort();

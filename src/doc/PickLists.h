@@ -55,8 +55,8 @@ protected:
 
 class CColorPickDlg : public CPickList {
 public:
-    static constexpr int kCell = 12;     // item height and column width
-    static constexpr int kSize = 194;    // the window and the list, square
+    static constexpr int kCell = 12;  // item height and column width
+    static constexpr int kSize = 194; // the window and the list, square
     CColorPickDlg() : CPickList(PickKind::Color) {}
     void Fill(const CTarvDoc& doc) override;
 

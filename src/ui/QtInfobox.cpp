@@ -89,7 +89,8 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
-        QMetaObject::invokeMethod(qApp, [] { ClosePickList(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { ClosePickList(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -327,10 +328,9 @@ void QtInfobox::mouseMoveEvent(QMouseEvent* event)
     }
     const QPoint p = event->position().toPoint();
     const GridMetrics metrics = FloatingBoxMetrics(kFrame, kFrame);
-    const GridShape shape = m_resizing == 1
-                                ? ResizeByWidth(BoxKind::Infobox, metrics, m_box.CellCount(), p.x())
-                                : ResizeByHeight(BoxKind::Infobox, metrics, m_box.CellCount(),
-                                                 p.y());
+    const GridShape shape =
+        m_resizing == 1 ? ResizeByWidth(BoxKind::Infobox, metrics, m_box.CellCount(), p.x())
+                        : ResizeByHeight(BoxKind::Infobox, metrics, m_box.CellCount(), p.y());
     if (shape.columns != Columns())
         SetColumns(shape.columns);
 }
@@ -421,9 +421,10 @@ bool QtInfoboxes::OpenPickList(CPickList& list, DCPoint at)
             if (CTarvDoc* doc = ActiveDoc())
                 model->Pick(*doc, items->currentRow());
         });
-        QObject::connect(items, &QListWidget::itemDoubleClicked, items,
-                         [] { QMetaObject::invokeMethod(qApp, [] { ::ClosePickList(); },
-                                                        Qt::QueuedConnection); });
+        QObject::connect(items, &QListWidget::itemDoubleClicked, items, [] {
+            QMetaObject::invokeMethod(
+                qApp, [] { ::ClosePickList(); }, Qt::QueuedConnection);
+        });
         layout->addWidget(items);
         // 49 and 52 dialog units wide, 77 high.
         window->resize(list.Kind() == PickKind::Layer ? 74 : 78, 125);

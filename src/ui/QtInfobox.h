@@ -66,7 +66,10 @@ private:
 // The shell's info box and pick-list windows.
 class QtInfoboxes : public InfoboxPort {
 public:
-    void SetMainWindow(std::function<QWidget*()> mainWindow) { m_mainWindow = std::move(mainWindow); }
+    void SetMainWindow(std::function<QWidget*()> mainWindow)
+    {
+        m_mainWindow = std::move(mainWindow);
+    }
     bool CreateInfoboxWindow(CInfobox& box, int left, int top, int columns) override;
     void ShowInfoboxWindow(CInfobox& box) override;
     void DestroyInfoboxWindow(CInfobox& box) override;

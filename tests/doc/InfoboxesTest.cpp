@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "FrameTestSupport.h"
 #include "commands/CommandEngine.h"
 #include "doc/Infoboxes.h"
 #include "doc/PickLists.h"
@@ -12,7 +13,6 @@
 #include "platform/CNumbers.h"
 #include "platform/InfoboxPort.h"
 #include "support/WholeDrawing.h"
-#include "FrameTestSupport.h"
 
 namespace {
 
@@ -159,13 +159,24 @@ TEST_F(InfoboxesTest, EntitiesGiveTheirKindRowsAndTexts)
         std::size_t controls;
     };
     const Case cases[] = {
-        {0, InfoboxKind::Vector, {{6052, "Vector"}, {6045, "3"}, {6460, "0.0"}, {6458, "50.0"},
-                                  {6466, "2"}, {6454, "0"}}, 22},
+        {0,
+         InfoboxKind::Vector,
+         {{6052, "Vector"}, {6045, "3"}, {6460, "0.0"}, {6458, "50.0"}, {6466, "2"}, {6454, "0"}},
+         22},
         {1, InfoboxKind::Vector, {{6052, "Arrow"}}, 22},
-        {2, InfoboxKind::Text, {{6052, "Text"}, {6486, "Fourteen c"}, {6490, "20.0"},
-                                {6492, "5.0"}, {6494, "0.0"}, {6512, "4"}}, 20},
-        {3, InfoboxKind::Circle, {{6052, "Cir_Arc"}, {6474, "10.0"}, {6476, "0.0"},
-                                  {6478, "90.0"}, {6482, "15.7"}}, 24},
+        {2,
+         InfoboxKind::Text,
+         {{6052, "Text"},
+          {6486, "Fourteen c"},
+          {6490, "20.0"},
+          {6492, "5.0"},
+          {6494, "0.0"},
+          {6512, "4"}},
+         20},
+        {3,
+         InfoboxKind::Circle,
+         {{6052, "Cir_Arc"}, {6474, "10.0"}, {6476, "0.0"}, {6478, "90.0"}, {6482, "15.7"}},
+         24},
         {4, InfoboxKind::Plain, {{6052, ""}}, 8},
     };
     for (const Case& c : cases) {
@@ -306,12 +317,24 @@ TEST_F(InfoboxesTest, EditsAreUndoStepsThatMarkTheDrawingModified)
         std::function<void(const std::vector<PointRecord>&, CInfobox&)> check;
     };
     const Case cases[] = {
-        {"X of point 1 in inches", 1, {line, line + 2}, 25.4, 1, 6460, "10",
+        {"X of point 1 in inches",
+         1,
+         {line, line + 2},
+         25.4,
+         1,
+         6460,
+         "10",
          [](const std::vector<PointRecord>& p, CInfobox& box) {
              EXPECT_NEAR(p[1].x, 254.0, 1e-9);
              EXPECT_EQ(box.GetText(6458), FormatC("%.1f", std::hypot(254.0, 4.0) / 25.4));
          }},
-        {"first point of a closed plane", 31, {plane, plane + 5}, 1, 0, 6464, "3",
+        {"first point of a closed plane",
+         31,
+         {plane, plane + 5},
+         1,
+         0,
+         6464,
+         "3",
          [](const std::vector<PointRecord>& p, CInfobox&) {
              EXPECT_EQ(p[0].x, p[4].x);
              EXPECT_EQ(p[0].y, p[4].y);
@@ -320,22 +343,46 @@ TEST_F(InfoboxesTest, EditsAreUndoStepsThatMarkTheDrawingModified)
              work.push_back(p[0]);
              EXPECT_EQ(IsPolygonPlanar(work.data(), 5, 0), 1);
          }},
-        {"sweep 360", 16, {arc, arc + 4}, 1, 0, 6478, "360",
+        {"sweep 360",
+         16,
+         {arc, arc + 4},
+         1,
+         0,
+         6478,
+         "360",
          [](const std::vector<PointRecord>& p, CInfobox&) {
              EXPECT_EQ(p[2].x, p[1].x);
              EXPECT_EQ(p[2].y, p[1].y);
          }},
-        {"a negative sweep", 16, {arc, arc + 4}, 1, 0, 6478, "-30",
+        {"a negative sweep",
+         16,
+         {arc, arc + 4},
+         1,
+         0,
+         6478,
+         "-30",
          [](const std::vector<PointRecord>& p, CInfobox&) {
              EXPECT_NEAR(p[2].x, p[1].x, 1e-9);
              EXPECT_NEAR(p[2].y, p[1].y, 1e-9);
          }},
-        {"start 400", 16, {arc, arc + 4}, 1, 0, 6476, "400",
+        {"start 400",
+         16,
+         {arc, arc + 4},
+         1,
+         0,
+         6476,
+         "400",
          [](const std::vector<PointRecord>& p, CInfobox& box) {
              EXPECT_NEAR(std::atan2(p[1].y, p[1].x) * 180 / 3.1415926535898, 40.0, 1e-6);
              EXPECT_EQ(box.GetText(6476), "400.000");
          }},
-        {"text length 0", 3, {text, text + 4}, 1, 0, 6490, "0",
+        {"text length 0",
+         3,
+         {text, text + 4},
+         1,
+         0,
+         6490,
+         "0",
          [](const std::vector<PointRecord>& p, CInfobox&) {
              EXPECT_EQ(p[1].x, p[0].x);
              EXPECT_EQ(p[3].x, p[2].x);
@@ -346,7 +393,8 @@ TEST_F(InfoboxesTest, EditsAreUndoStepsThatMarkTheDrawingModified)
         frame().OnCloseStructureInfo();
         const std::int32_t e = doc().GetEntityCount();
         ASSERT_EQ(doc().AddEntityWithPoints(c.type, c.points.data(), int(c.points.size()),
-                                            c.type == 3 ? "Txt" : ""), 1);
+                                            c.type == 3 ? "Txt" : ""),
+                  1);
         Book();
         doc().SetUnitsFactor(c.unit);
         doc().SetModifiedFlag(false);

@@ -25,7 +25,7 @@ struct Row {
     int wrap;
     double scale;
     int result;
-    double stored; // the variable afterwards (starts at 7 * scale)
+    double stored;     // the variable afterwards (starts at 7 * scale)
     const char* shown; // the field afterwards
 };
 
