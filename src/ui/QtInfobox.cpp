@@ -187,7 +187,9 @@ QtInfobox::QtInfobox(QWidget* owner, CInfobox& box, int columns)
 QtInfobox::~QtInfobox()
 {
     Detach();
-    m_box.AttachWindow(nullptr);
+    // A box rebuilt for a new selection already has its next window.
+    if (m_box.Window() == this)
+        m_box.AttachWindow(nullptr);
 }
 
 void QtInfobox::Detach()

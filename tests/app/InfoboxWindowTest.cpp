@@ -13,6 +13,7 @@
 #include "app/TarvApplication.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/Infoboxes.h"
 #include "ui/QtInfobox.h"
 #include "ui/QtTvEdit.h"
 
@@ -129,4 +130,28 @@ TEST(InfoboxWindowTest, TypedCoordinateMovesTheLineAndUndoTakesItBack)
     program.Window()->DispatchCommand(6153, 0);
     QApplication::processEvents();
     EXPECT_EQ(ShellInfoboxes().Window(InfoboxKind::Vector), nullptr);
+
+    // A changed selection rebuilds the box; the new window keeps working once the old one
+    // is gone.
+    const std::int32_t last = doc->GetEntityCount() - 1;
+    doc->SetEntityFlags(last, 1);
+    doc->RebuildMarkedList();
+    program.Window()->DispatchCommand(10112, 0);
+    ShowInfoboxForSelection(*doc);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QtInfobox* rebuilt = ShellInfoboxes().Window(InfoboxKind::Vector);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->Box().Window(), rebuilt);
+    auto* y = Find<QtTvEdit>(rebuilt, "control-6462");
+    ASSERT_NE(y, nullptr);
+    rebuilt->activateWindow();
+    y->setFocus();
+    QApplication::processEvents();
+    y->selectAll();
+    QTest::keyClicks(y, "3");
+    QTest::keyClick(y, Qt::Key_Tab);
+    QApplication::processEvents();
+    doc->GetEntityPoint(last, 0, p);
+    EXPECT_NEAR(p.y, 3.0 * doc->GetUnitsFactor(), 1e-4);
 }
