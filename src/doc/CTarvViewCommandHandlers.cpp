@@ -373,7 +373,7 @@ int CTarvView::OnScaleMarked(int control)
     if (!box || !m_document || control < 6450 || control > 6452)
         return 0;
     double factor = 1.0;
-    if (!ReadInfoboxField(*box, std::uint16_t(control), -1e30, 1e30, &factor))
+    if (!ReadInfoboxField(*box, std::uint16_t(control), 0.0, 1000.0, &factor))
         return 0; // text that is no number keeps the entities as they are
     std::vector<int32_t> marked;
     for (int32_t e = 0; e < m_document->GetEntityCount(); ++e)
@@ -382,7 +382,7 @@ int CTarvView::OnScaleMarked(int control)
     if (marked.empty())
         return 0;
     m_document->BeginEditUndoStep(marked); // one undo step, the drawing modified
-    ScaleMarked(control - 6450, std::fmod(factor, 1000.0));
+    ScaleMarked(control - 6450, factor);
     return 0;
 }
 

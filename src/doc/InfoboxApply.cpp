@@ -29,7 +29,6 @@ constexpr FieldRule kFieldRules[] = {
     {6474, 0.01, kHuge, false},   {6476, -360, 360, false},     {6478, 0, 360, false},
     {6490, 0, kHuge, false},      {6492, 0, kHuge, false},      {6494, -360, 360, false},
     {6496, 0.1, kHuge, true},     {6506, -kHuge, kHuge, false}, {6508, -kHuge, kHuge, false},
-    {6450, -kHuge, kHuge, false}, {6451, -kHuge, kHuge, false}, {6452, -kHuge, kHuge, false},
 };
 
 const FieldRule* RuleOf(int control)
