@@ -564,3 +564,23 @@ TEST_F(InfoboxesTest, ThePlaceAndColumnsComeFromTheProfileAndGoBackOnClosing)
     EXPECT_EQ(profile.Get("Infobox", "Top"), 50);
     EXPECT_EQ(profile.Get("Infobox", "Column"), 6);
 }
+
+TEST_F(InfoboxesTest, ADescribedTextTakesOnlyItsAngleIntoTheText)
+{
+    const PointRecord text[4] = {P(0, 0), P(20, 0), P(0, 5), P(20, 5)};
+    const std::string stored = std::string("Txt") + '\x14' + "a b c 12.0" + '\x14' + "x";
+    doc().AddEntityWithPoints(3, text, 4, stored);
+    Book();
+    Mark({0});
+    CInfobox& box = Shown();
+    Type(box, 6490, "50"); // the length belongs to the description: nothing changes
+    EXPECT_DOUBLE_EQ(Points(0)[1].x, 20.0);
+    Type(box, 6494, "45");
+    std::string now;
+    doc().GetStringToCString(now, doc().GetEntityStringId(0));
+    EXPECT_EQ(now, std::string("Txt") + '\x14' + "a b c 45.0");
+    EXPECT_DOUBLE_EQ(Points(0)[1].x, 20.0);
+    Undo();
+    doc().GetStringToCString(now, doc().GetEntityStringId(doc().GetEntityCount() - 1));
+    EXPECT_EQ(now, stored);
+}
