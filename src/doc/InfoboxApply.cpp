@@ -24,11 +24,11 @@ struct FieldRule {
     bool timesUnit;
 };
 constexpr FieldRule kFieldRules[] = {
-    {6460, -kHuge, kHuge, true},  {6462, -kHuge, kHuge, true},  {6464, -kHuge, kHuge, true},
-    {6468, -kHuge, kHuge, true},  {6470, -kHuge, kHuge, true},  {6472, -kHuge, kHuge, true},
-    {6474, 0.01, kHuge, false},   {6476, -360, 360, false},     {6478, 0, 360, false},
-    {6490, 0, kHuge, false},      {6492, 0, kHuge, false},      {6494, -360, 360, false},
-    {6496, 0.1, kHuge, true},     {6506, -kHuge, kHuge, false}, {6508, -kHuge, kHuge, false},
+    {6460, -kHuge, kHuge, true}, {6462, -kHuge, kHuge, true},  {6464, -kHuge, kHuge, true},
+    {6468, -kHuge, kHuge, true}, {6470, -kHuge, kHuge, true},  {6472, -kHuge, kHuge, true},
+    {6474, 0.01, kHuge, false},  {6476, -360, 360, false},     {6478, 0, 360, false},
+    {6490, 0, kHuge, false},     {6492, 0, kHuge, false},      {6494, -360, 360, false},
+    {6496, 0.1, kHuge, true},    {6506, -kHuge, kHuge, false}, {6508, -kHuge, kHuge, false},
 };
 
 const FieldRule* RuleOf(int control)
@@ -114,7 +114,13 @@ struct InfoEdit {
     void Erase()
     {
         doc->BeginEditUndoStep({entity});
+        EraseOnly();
+    }
+    // Erased and drawn with the reference marks, as the edit commands redraw marked entities.
+    void EraseOnly()
+    {
         DrawOrEraseEntity(*doc, entity, 1, 1, 0);
+        DrawReferencePoints(2, *doc);
     }
     void Store()
     {
@@ -123,7 +129,17 @@ struct InfoEdit {
         doc->StoreEntityBox(entity, 1);
         doc->GetEntity(entity, record);
     }
-    void Draw() { DrawOrEraseEntity(*doc, entity, 0, 1, 0); }
+    void Draw()
+    {
+        DrawOrEraseEntity(*doc, entity, 0, 1, 0);
+        DrawReferencePoints(1, *doc);
+    }
+    // A reference length of zero: nothing changes, the entity is drawn again.
+    void Unchanged()
+    {
+        EraseOnly();
+        Draw();
+    }
 };
 
 // The points rotated into the plane of their first three and back, as the handlers turn them.
@@ -275,7 +291,7 @@ void CTarvView::ApplyCircleInfo(int control)
     // A reference the edit divides by that is zero changes nothing; the entity is redrawn.
     if ((control == 6474 && r == 0.0) || (control == 6478 && s == 0.0) ||
         (angles && pts.size() < 3)) {
-        edit.Draw();
+        edit.Unchanged();
         return;
     }
     edit.Erase();
@@ -360,7 +376,7 @@ void CTarvView::ApplyTextInfo(int control)
         edit.Draw();
     } else {
         if ((control == 6490 && l == 0.0) || (control == 6492 && h == 0.0)) {
-            edit.Draw();
+            edit.Unchanged();
             return;
         }
         edit.Erase();
@@ -433,7 +449,7 @@ void CTarvView::ApplyDimensionInfo(int control)
     else
         zero = dist(0, 3) / U < 0.0001 || (control == 6506 && dist(1, 5) == 0.0);
     if (zero) {
-        edit.Draw();
+        edit.Unchanged();
         return;
     }
     edit.Erase();

@@ -30,6 +30,14 @@ std::vector<std::int32_t> MarkedFromFirst(const CTarvDoc& doc)
     return marked;
 }
 
+// Erases (1) or draws (0) the entities in every view, with the reference marks.
+void ShowEntities(CTarvDoc& doc, const std::vector<std::int32_t>& entities, int erase)
+{
+    for (std::int32_t e : entities)
+        DrawOrEraseEntity(doc, e, erase, 1, 0);
+    DrawReferencePoints(erase ? 2 : 1, doc);
+}
+
 void FocusActiveView(CTarvDoc& doc)
 {
     (void)doc;
@@ -113,12 +121,12 @@ void CMaterialPickDlg::Apply(CTarvDoc& doc, int index, const std::vector<std::in
         if (const int found = frame->SelectMaterialByName(name); found > 0)
             material = found;
     const std::uint32_t color = doc.GetMaterialColor(material);
+    ShowEntities(doc, marked, 1);
     for (std::int32_t e : marked) {
-        DrawOrEraseEntity(doc, e, 1, 1, 0);
         doc.SetEntityMaterial(e, std::uint16_t(material));
         doc.SetEntityColor(e, color);
-        DrawOrEraseEntity(doc, e, 0, 1, 0);
     }
+    ShowEntities(doc, marked, 0);
     if (CInfobox* box = GetVisibleInfoboxObject()) {
         box->SetText(6054, name);
         box->SetText(6048, {}); // repaints the colour button
@@ -161,11 +169,10 @@ void CColorPickDlg::Fill(const CTarvDoc& doc)
 
 void CColorPickDlg::Apply(CTarvDoc& doc, int index, const std::vector<std::int32_t>& marked)
 {
-    for (std::int32_t e : marked) {
-        DrawOrEraseEntity(doc, e, 1, 1, 0);
+    ShowEntities(doc, marked, 1);
+    for (std::int32_t e : marked)
         doc.SetEntityColor(e, data[std::size_t(index)]);
-        DrawOrEraseEntity(doc, e, 0, 1, 0);
-    }
+    ShowEntities(doc, marked, 0);
     if (CInfobox* box = GetVisibleInfoboxObject())
         box->SetText(6048, {});
 }

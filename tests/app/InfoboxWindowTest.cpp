@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
 #include "ProgramDriving.h"
+#include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "doc/CTarvDoc.h"
@@ -18,6 +21,30 @@
 #include "ui/QtTvEdit.h"
 
 namespace {
+
+// The pictures of the four views.
+std::vector<QImage> ViewImages(TarvApplication& program)
+{
+    std::vector<QImage> images;
+    for (QMdiSubWindow* sub : program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+        images.push_back(static_cast<DrawingFrame*>(sub)->View()->Canvas()->grab().toImage());
+    return images;
+}
+
+// Every view as shown agrees with a complete redraw of it.
+void ExpectViewsCurrent(TarvApplication& program)
+{
+    const std::vector<QImage> shown = ViewImages(program);
+    for (QMdiSubWindow* sub : program.Window()->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+        static_cast<DrawingFrame*>(sub)->View()->View().RegenerateView();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const std::vector<QImage> redrawn = ViewImages(program);
+    ASSERT_EQ(shown.size(), redrawn.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(shown[i] == redrawn[i]) << "view " << i;
+    }
+}
 
 template <class T> T* Find(QWidget* window, const char* name)
 {
@@ -59,7 +86,10 @@ TEST(InfoboxWindowTest, TypedCoordinateMovesTheLineAndUndoTakesItBack)
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(Find<QLabel>(box, "control-6459")->text(), QStringLiteral("X_Coor: "));
 
-    // Typing and Tab: the box hands the field to the view, which moves the point.
+    // Typing and Tab: the box hands the field to the view, which moves the point in every
+    // view that shows it.
+    const std::vector<QImage> before = ViewImages(program);
+    ASSERT_EQ(before.size(), 4u);
     box->activateWindow();
     x->setFocus();
     QApplication::processEvents();
@@ -72,6 +102,12 @@ TEST(InfoboxWindowTest, TypedCoordinateMovesTheLineAndUndoTakesItBack)
     EXPECT_NEAR(p.x, 20.0 * doc->GetUnitsFactor(), 1e-4);
     EXPECT_EQ(x->text(), QStringLiteral("20.000"));
     EXPECT_TRUE(doc->IsModified());
+    const std::vector<QImage> after = ViewImages(program);
+    int changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        changed += after[i] != before[i];
+    EXPECT_GE(changed, 2); // the views that show the line; each is as a full redraw shows it
+    ExpectViewsCurrent(program);
 
     // Next steps to point 1 and enables Pre; Pre steps back.
     auto* next = Find<QPushButton>(box, "control-6455");
