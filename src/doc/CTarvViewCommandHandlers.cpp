@@ -417,9 +417,12 @@ void CTarvView::ScaleMarked(int axis, double factor)
             changed = true;
         }
     }
+    // The reference marks go and come back with the entities, as the edit commands do it.
+    DrawReferencePoints(2, *doc);
     for (int32_t e = 0; e < n; ++e)
         if (doc->GetEntityFlags(e) & 1)
             DrawOrEraseEntity(*doc, e, 0, 1, 0);
+    DrawReferencePoints(1, *doc);
     if (changed)
         doc->SetModifiedFlag(true);
 }
