@@ -1,8 +1,11 @@
-// Speed of the tool boxes' hit tests and of showing a started command on the command group.
+// Speed of the tool boxes' hit tests, of showing a started command and of the idle update.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "LineDrawing.h"
+#include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "doc/CommandGroupState.h"
 #include "doc/ToolGroups.h"
@@ -52,5 +55,37 @@ void BM_SelectCommand(benchmark::State& state)
     state.SetItemsProcessed(n);
 }
 BENCHMARK(BM_SelectCommand);
+
+// The idle pass over every shown button (five boxes, the macro box and the main tool bar)
+// while a drawing of the largest size is active.
+void BM_IdleUpdate(benchmark::State& state)
+{
+    static LineDrawing drawing(409600, 1.0, 1.0);
+    CMainFrame frame;
+    SetMainFrame(&frame);
+    frame.SetActiveChild(&drawing.doc, &drawing.view);
+    std::vector<std::vector<ButtonSlot>> forms;
+    auto add = [&](std::span<const std::uint16_t> ids) {
+        std::vector<ButtonSlot> cells;
+        for (std::uint16_t id : ids)
+            cells.push_back({id, std::uint16_t(id == 0 ? kButtonSeparator : 0), 0, 0});
+        forms.push_back(std::move(cells));
+    };
+    for (int g = 0; g < kToolGroupCount; ++g)
+        add(GetToolGroupInfo(ToolGroup(g)).ids);
+    add(MainToolBarIds()); // the last form: the main tool bar, which never greys
+    std::int64_t buttons = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            const bool greys = i + 1 < forms.size();
+            benchmark::DoNotOptimize(UpdateCommandButtons(forms[i], &drawing.view, greys));
+            buttons += std::int64_t(forms[i].size());
+        }
+    }
+    state.SetItemsProcessed(buttons);
+    frame.SetActiveChild(nullptr, nullptr);
+    SetMainFrame(nullptr);
+}
+BENCHMARK(BM_IdleUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace

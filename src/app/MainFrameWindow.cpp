@@ -18,8 +18,10 @@
 #include "exchange/ImportCommands.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
+#include "resources/Strings.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtCoordinateBar.h"
+#include "ui/QtToolGroups.h"
 
 namespace {
 
@@ -114,7 +116,20 @@ MainFrameWindow::MainFrameWindow(CMainFrame& frame, QWidget* parent)
     auto* coordBar = new CoordinateBar(this);
     addToolBar(Qt::TopToolBarArea, coordBar);
     coordBar->setVisible(GetProfile().GetInt("Coord Bar", "Show", 1) != 0);
+    // The narrow bar stands in when the window gets too narrow for the wide one.
+    auto* narrowBar = new CoordinateBar(this, true);
+    addToolBar(Qt::TopToolBarArea, narrowBar);
+    narrowBar->hide();
 
+    // Panes 26, 25, 10115 and 28 (points, zoom, projection, bitmap), sized by their strings.
+    static constexpr int kPaneIds[] = {26, 25, 10115, 28};
+    for (int id : kPaneIds) {
+        const QString text = FromCp1252(LoadResStringOrEmpty(unsigned(id)));
+        QLabel* pane = MakePaneLabel(this, fontMetrics().horizontalAdvance(text) + 12);
+        pane->setObjectName(QStringLiteral("pane-%1").arg(id));
+        pane->setText(text);
+        statusBar()->addPermanentWidget(pane);
+    }
     statusBar()->showMessage(QString());
     m_frame.AttachWindow(this);
 }
@@ -249,6 +264,9 @@ void MainFrameWindow::DestroyOnce()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // The floating boxes go with the frame: they write their places and columns first.
+    if (auto* forms = findChild<QtToolGroupForms*>())
+        forms->WriteBoxProfiles();
     m_frame.OnDestroy();
 }
 

@@ -455,7 +455,6 @@ namespace {
 struct Route {
     std::unique_ptr<CTarvViewCommands> view;
     std::unique_ptr<CTarvDocCommands> doc;
-    CMainFrameCommands frame;
     CTarvAppCommands app;
     CommandRouter router;
 
@@ -469,7 +468,8 @@ struct Route {
                 router.SetDocument(doc.get());
             }
         }
-        router.SetFrame(&frame);
+        // The frame's own map (bars, boxes, panes) comes before the application's.
+        router.SetFrame(GetMainFrame());
         router.SetApplication(&app);
     }
 };
@@ -499,4 +499,18 @@ CCmdUI QueryDocumentCommand(CTarvView* view, std::uint16_t id)
     }
     Route route(view);
     return route.router.QueryState(id);
+}
+
+std::vector<CCmdUI> QueryDocumentCommands(CTarvView* view, const std::vector<std::uint16_t>& ids)
+{
+    if (view && view->GetDocument() && view->GetDocument()->importProgress) {
+        std::vector<CCmdUI> busy(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            busy[i].id = ids[i];
+            busy[i].enabled = false;
+        }
+        return busy;
+    }
+    Route route(view);
+    return route.router.QueryStates(ids);
 }

@@ -94,16 +94,6 @@ public:
     void OnFilePrintSetup(); // 57606
 };
 
-// The main frame's own commands in the routing order (after the document).
-class CMainFrameCommands : public MessageMapTarget<CMainFrameCommands> {
-public:
-    static const MessageMapEntry<CMainFrameCommands> kMessageMap[];
-
-    void OnViewStructureInfo();                 // 10112
-    void OnUpdateViewStructureInfo(CCmdUI& ui); // 10112
-    void OnCloseStructureInfo();                // 6153
-};
-
 // Offers to save a changed drawing of its own (not an embedded one); false when the user
 // cancels or the save fails, so the drawing must stay open.
 bool SaveModifiedDrawing(CTarvDoc& doc);
@@ -113,3 +103,5 @@ bool SaveModifiedDrawing(CTarvDoc& doc);
 bool RouteDocumentCommand(CTarvView* view, std::uint16_t id, int source);
 // The command's menu state on that route.
 CCmdUI QueryDocumentCommand(CTarvView* view, std::uint16_t id);
+// The states of many commands over one route (the bars' idle update).
+std::vector<CCmdUI> QueryDocumentCommands(CTarvView* view, const std::vector<std::uint16_t>& ids);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "doc/FrameSeams.h"
+#include "doc/ToolGroups.h"
+#include "platform/CommandRouting.h"
 #include "platform/DeviceContext.h"
 #include "platform/WindowPorts.h"
 #include "store/StoreTypes.h"
@@ -17,6 +19,7 @@ class CInfobox;
 class CInfoboxSet;
 class CTarvDoc;
 class CTarvView;
+class ToolGroupForms;
 
 // An owner-drawn control as the material lists hand it over for painting.
 struct OwnerDrawItem {
@@ -57,7 +60,7 @@ ColorRef PaletteEntryColor(int index);
 // Which coordinate bar a window of this width shows: true for the wide one.
 bool UsesWideCoordinateBar(int width, bool wideLayout);
 
-class CMainFrame {
+class CMainFrame : public MessageMapTarget<CMainFrame> {
 public:
     CMainFrame();
     ~CMainFrame();
@@ -99,7 +102,7 @@ public:
     int ShowInfobox(const EntityRecord& record, int several, int sameSolid, int sameGroup);
     void DestroyInfobox();
     void OnViewStructureInfo();       // 10112
-    bool OnUpdateViewStructureInfo(); // checked while the plain box is visible
+    void OnUpdateViewStructureInfo(CCmdUI& ui); // checked while the plain box is visible
     void OnCloseStructureInfo();      // 6153
     void SendInfoboxEdit(CInfobox& box, std::uint16_t control);
 
@@ -113,6 +116,56 @@ public:
 
     // The floating tool boxes take input (1) or none (0) while a long pass runs.
     void EnableToolboxes(int enable);
+
+    // The windows of the bars and tool groups; the shell attaches them with its window.
+    void SetToolGroupForms(ToolGroupForms* forms) { m_forms = forms; }
+    ToolGroupForms* GetToolGroupForms() const { return m_forms; }
+    // Restores every tool group from the profile; false at the first group that failed.
+    bool CreateControlBars();
+    // The shown groups' forms hidden when the last drawing closes, shown again for a drawing.
+    void HideToolboxes();
+    void ShowToolboxes();
+
+    // The frame's own commands: the "Ansicht" show and hide items, the boxes' close buttons,
+    // the check marks and the status panes 26, 25, 10115 and 28.
+    static const MessageMapEntry<CMainFrame> kMessageMap[];
+    void OnViewCoordinateBar();
+    void OnUpdateViewCoordinateBar(CCmdUI& ui);
+    void OnViewMainToolbox();
+    void OnUpdateViewMainToolbox(CCmdUI& ui);
+    void OnToolboxColumns();
+    void OnViewViewToolbox();
+    void OnUpdateViewViewToolbox(CCmdUI& ui);
+    void OnViewColorPalette();
+    void OnUpdateViewColorPalette(CCmdUI& ui);
+    void OnViewMaterialToolbox();
+    void OnUpdateViewMaterialToolbox(CCmdUI& ui);
+    void OnViewSnapToolbox();
+    void OnUpdateViewSnapToolbox(CCmdUI& ui);
+    void OnViewCommandLine();
+    void OnUpdateViewCommandLine(CCmdUI& ui);
+    void OnViewStatusLine();
+    void OnUpdateViewStatusLine(CCmdUI& ui);
+    void OnBitmapDisplay();
+    void OnUpdateBitmapDisplay(CCmdUI& ui);
+    void OnUpdateViewScrollBars(CCmdUI& ui);
+    void OnCloseMainToolbox();
+    void OnCloseViewToolbox();
+    void OnCloseColorPalette();
+    void OnCloseMaterialToolbox();
+    void OnCloseSnapToolbox();
+    void OnUpdatePointsPane(CCmdUI& ui);
+    void OnUpdateZoomPane(CCmdUI& ui);
+    void OnUpdateProjectionPane(CCmdUI& ui);
+    void OnUpdateBitmapPane(CCmdUI& ui);
+    void OnUpdateProjectionList(CCmdUI& ui);
+    // Shows a hidden group in the form its location word names, or hides a shown one.
+    void ToggleToolGroup(ToolGroup group);
+    // The client area less every visible docked bar, in screen coordinates (the dock zones').
+    void GetFreeClientRect(DCRect& rect) const;
+    // Where a drag of a box or bar of this kind docks; `side` where a vertical bar sits now.
+    DockZones GetDockZones(BoxKind kind, bool verticalBar, DockedSide side) const;
+    void CloseToolGroupBox(ToolGroup group);
 
     // Material pictures.
     void DrawPreviewBitmap(const std::string& name, const OwnerDrawItem& item);
@@ -152,6 +205,7 @@ public:
     std::int16_t m_statusBarShown = 1;
     std::int16_t m_toolTips = 1;
     std::int16_t m_scrollBars = 1;
+    std::int16_t m_optionsPage = 1; // the options dialog's page: 3 the tool-box page
     ToolGroupState m_commandTool{1, 1, 2, 0, 0};
     ToolGroupState m_colorTool{1, 1, 2, 100, 100};
     ToolGroupState m_viewTool{1, 1, 4, 0, 0};
@@ -165,6 +219,7 @@ public:
 
 private:
     FrameWindow* m_window = nullptr;
+    ToolGroupForms* m_forms = nullptr;
     CTarvDoc* m_activeDoc = nullptr;
     CTarvView* m_activeView = nullptr;
     std::int16_t m_constructionIncomplete = 1;

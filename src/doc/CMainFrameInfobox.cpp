@@ -1,7 +1,6 @@
 // The main frame's info boxes: building the box of the selection, 10112, 6153 and edits.
 #include "doc/CMainFrame.h"
 
-#include "doc/AppStartup.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/Infoboxes.h"
@@ -86,9 +85,10 @@ void CMainFrame::OnViewStructureInfo()
     ShowInfobox(sel.record, sel.several, sel.sameSolid, sel.sameGroup);
 }
 
-bool CMainFrame::OnUpdateViewStructureInfo()
+void CMainFrame::OnUpdateViewStructureInfo(CCmdUI& ui)
 {
-    return GetVisibleInfobox() == InfoboxKind::Plain;
+    ui.Enable(m_activeDoc != nullptr);
+    ui.SetCheck(GetVisibleInfobox() == InfoboxKind::Plain);
 }
 
 void CMainFrame::OnCloseStructureInfo()
@@ -147,32 +147,4 @@ void ShowInfoboxForSelection(CTarvDoc& doc)
         return;
     frame->DestroyInfobox();
     frame->ShowInfobox(sel.record, sel.several, sel.sameSolid, sel.sameGroup);
-}
-
-// ---- the frame's commands ----
-
-const MessageMapEntry<CMainFrameCommands> CMainFrameCommands::kMessageMap[] = {
-    OnCommand<CMainFrameCommands>(10112, &CMainFrameCommands::OnViewStructureInfo),
-    OnUpdateCommand<CMainFrameCommands>(10112, &CMainFrameCommands::OnUpdateViewStructureInfo),
-    OnCommand<CMainFrameCommands>(6153, &CMainFrameCommands::OnCloseStructureInfo),
-    MessageMapEnd<CMainFrameCommands>(),
-};
-
-void CMainFrameCommands::OnViewStructureInfo()
-{
-    if (CMainFrame* frame = GetMainFrame())
-        frame->OnViewStructureInfo();
-}
-
-void CMainFrameCommands::OnUpdateViewStructureInfo(CCmdUI& ui)
-{
-    CMainFrame* frame = GetMainFrame();
-    ui.Enable(frame && frame->GetActiveChildDoc());
-    ui.SetCheck(frame && frame->OnUpdateViewStructureInfo());
-}
-
-void CMainFrameCommands::OnCloseStructureInfo()
-{
-    if (CMainFrame* frame = GetMainFrame())
-        frame->OnCloseStructureInfo();
 }

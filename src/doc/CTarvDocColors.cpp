@@ -9,7 +9,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocCommandTable.h"
-#include "doc/DocToolSeams.h"
 #include "doc/Infoboxes.h"
 #include "platform/ChooserPort.h"
 #include "platform/CommandDialogPort.h"
@@ -65,20 +64,7 @@ bool ReplaceEntityText(CTarvDoc& doc, int32_t entity, const std::string& text)
     return newId != 0;
 }
 
-DocToolSeams g_neutralSeams;
-DocToolSeams* g_seams = nullptr;
-
 } // namespace
-
-DocToolSeams& GetDocToolSeams()
-{
-    return g_seams ? *g_seams : g_neutralSeams;
-}
-
-void SetDocToolSeams(DocToolSeams* seams)
-{
-    g_seams = seams;
-}
 
 // ---- the controls that show the current colour, material and layer ----
 
@@ -183,27 +169,27 @@ void OnAssignMaterial(CTarvDoc& doc, uint16_t)
 
 void OnMaterialBoxSelected(CTarvDoc& doc, uint16_t)
 {
-    DocToolSeams& seams = GetDocToolSeams();
-    const std::string text = seams.GetSelectedMaterialText();
+    ToolWindowPort& tools = GetToolWindowPort();
+    const std::string text = tools.GetSelectedMaterialText();
     const int index = doc.FindMaterial(StripMaterialStars(text).c_str());
     if (index >= 0) {
         doc.SetCurrentMaterial(uint16_t(index));
         GetTarvApp().CurrentColor = doc.GetMaterialColor(index);
         doc.RepaintColorButton();
     }
-    GetToolWindowPort().RefreshMaterialBox(doc);
-    seams.FocusMainFrame();
+    tools.RefreshMaterialBox(doc);
+    tools.FocusMainFrame();
 }
 
 void OnLayerBoxSelected(CTarvDoc& doc, uint16_t)
 {
-    DocToolSeams& seams = GetDocToolSeams();
-    const int layer = seams.GetSelectedLayerIndex();
+    ToolWindowPort& tools = GetToolWindowPort();
+    const int layer = tools.GetSelectedLayerIndex();
     if (layer >= 0 && layer <= 255) {
         doc.SetCurrentLayer(uint8_t(layer));
         doc.ShowCurrentLayer();
     }
-    seams.FocusMainFrame();
+    tools.FocusMainFrame();
 }
 
 // ---- the info boxes ----

@@ -15,7 +15,6 @@
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
 #include "doc/DocTemplate.h"
-#include "doc/DocToolSeams.h"
 #include "doc/Infoboxes.h"
 #include "geometry/PlaneRotation.h"
 #include "platform/CNumbers.h"
@@ -211,7 +210,7 @@ void CTarvView::OnWindowNew()
 
 void CTarvView::OnProjectionSelected()
 {
-    SelectProjection(GetDocToolSeams().GetProjectionSelection());
+    SelectProjection(GetToolWindowPort().GetProjectionSelection());
 }
 
 void CTarvView::SelectProjection(int kind)
@@ -275,7 +274,7 @@ void CTarvView::SelectProjection(int kind)
     cursorPlane = 0.0;
     UpdateViewCombo();
     perspectiveRequest = 0;
-    GetDocToolSeams().FocusMainFrame();
+    GetToolWindowPort().FocusMainFrame();
 }
 
 void CTarvView::KeepDrawingSize(const PointRecord& min0, const PointRecord& max0)
@@ -294,10 +293,10 @@ void CTarvView::KeepDrawingSize(const PointRecord& min0, const PointRecord& max0
 
 void CTarvView::OnApplyViewValues()
 {
-    DocToolSeams& seams = GetDocToolSeams();
+    ToolWindowPort& tools = GetToolWindowPort();
     std::optional<double> v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = ReadField(seams.GetViewFieldText(i));
+        v[i] = ReadField(tools.GetViewFieldText(i));
     ApplyViewValues(v[0] ? &*v[0] : nullptr, v[1] ? &*v[1] : nullptr, v[2] ? &*v[2] : nullptr,
                     v[3] ? &*v[3] : nullptr);
 }

@@ -8,6 +8,9 @@
 class CMainFrame;
 struct ToolGroupState;
 
+// The frame's bars besides the tool groups.
+enum class FixedBar : int { ToolBar, WideCoordBar, NarrowCoordBar, StatusBar };
+
 // The windows of the groups' forms; the shell makes them, the tests fake them.
 class ToolGroupForms {
 public:
@@ -27,6 +30,31 @@ public:
         (void)group, (void)location, (void)show;
     }
     virtual void RecalcLayout() {}
+    // A form's window: location 1 the box, 2 or 4 the horizontal bar, 3 or 5 the vertical one.
+    virtual bool FormExists(ToolGroup group, int location)
+    {
+        (void)group, (void)location;
+        return false;
+    }
+    virtual bool IsFormVisible(ToolGroup group, int location)
+    {
+        (void)group, (void)location;
+        return false;
+    }
+    virtual void DestroyForm(ToolGroup group, int location) { (void)group, (void)location; }
+    // A visible floating box takes input or none (docked bars are not touched).
+    virtual void EnableBox(ToolGroup group, bool enable) { (void)group, (void)enable; }
+    virtual void FocusFrame() {}
+    // The frame's fixed bars.
+    virtual bool IsFixedBarVisible(FixedBar bar)
+    {
+        (void)bar;
+        return false;
+    }
+    virtual void ShowFixedBar(FixedBar bar, bool show) { (void)bar, (void)show; }
+    // Screen rectangles: the client area less the docked bars, and the frame's window.
+    virtual DCRect FreeClientRect() const { return {}; }
+    virtual DCRect FrameWindowRect() const { return {}; }
 };
 
 ToolGroupState& GroupState(CMainFrame& frame, ToolGroup group);

@@ -116,3 +116,9 @@ DCRect FreeClientRect(const DCRect& client, std::span<const DockedBarExtent> bar
 std::span<const std::uint16_t> MainToolBarIds();
 inline constexpr std::uint16_t kMainToolBarBitmap = 2;
 inline constexpr int kMainToolBarHeight = 37;
+
+// The outline of a docked bar's drag: its own rectangle over the zone it sits in already, a
+// zone strip of F, or the group's floating box size placed at point - grab.
+MoveOutline BarMoveOutline(BoxKind kind, int currentLocation, const DockZones& zones,
+                           const DCRect& free, const DCRect& ownWindow, int groupColumns,
+                           DCPoint point, DCPoint& grab, int cyFrame, int cxFrame);

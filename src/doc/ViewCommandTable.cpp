@@ -3,7 +3,6 @@
 
 #include "doc/CTarvView.h"
 #include "doc/CommandAvailability.h"
-#include "doc/DocToolSeams.h"
 #include "doc/Infoboxes.h"
 #include "platform/CommandRouting.h"
 

@@ -4,8 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,8 @@ void FreeTypeTextRenderer::RenderText(DCBitmap& surface, DCPoint origin, const D
     rotation.yy = FT_Fixed(std::lround(c * 65536.0));
     const std::uint32_t pixel = SurfacePixelOf(color);
     const bool clipEmpty = clip.IsEmpty();
+    const double startX = penX;
+    const double startY = penY;
 
     for (unsigned char code : text) {
         unsigned index = outline->GetGlyphIndex(code);
@@ -121,6 +126,49 @@ void FreeTypeTextRenderer::RenderText(DCBitmap& surface, DCPoint origin, const D
         }
     }
     FT_Set_Transform(face, nullptr, nullptr);
+    if (!font.strikeOut && !font.underline)
+        return;
+
+    // Strike-out and underline bars from the face's own metrics, along the text's run.
+    const int ppem = face->size ? int(face->size->metrics.y_ppem) : 0;
+    const double unitsPerEm = face->units_per_EM > 0 ? double(face->units_per_EM) : 0.0;
+    auto toPixels = [&](double units) { return unitsPerEm > 0 ? units * ppem / unitsPerEm : 0; };
+    struct Bar {
+        double below; // distance of the bar's top below the baseline
+        int thickness;
+    };
+    std::vector<Bar> bars;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (font.strikeOut) {
+        const double position =
+            os2 && os2->yStrikeoutPosition > 0 ? toPixels(os2->yStrikeoutPosition)
+                                               : metrics.ascent * 0.3;
+        const double size = os2 && os2->yStrikeoutSize > 0 ? toPixels(os2->yStrikeoutSize) : 1;
+        bars.push_back({-std::ceil(position), std::max(1, int(std::lround(size)))});
+    }
+    if (font.underline) {
+        const double position = face->underline_position < 0
+                                    ? toPixels(-face->underline_position)
+                                    : metrics.descent * 0.5;
+        const double size =
+            face->underline_thickness > 0 ? toPixels(face->underline_thickness) : 1;
+        bars.push_back({std::round(position), std::max(1, int(std::lround(size)))});
+    }
+    const double length = std::hypot(penX - startX, penY - startY);
+    for (const Bar& bar : bars) {
+        for (int row = 0; row < bar.thickness; ++row) {
+            const double down = bar.below + row;
+            for (double t = 0; t < length; t += 0.5) {
+                const int x = int(std::floor(startX + t * c + down * s));
+                const int y = int(std::floor(startY - t * s + down * c));
+                if (x < 0 || x >= surface.width || y < 0 || y >= surface.height || clipEmpty ||
+                    !clip.Contains(x, y))
+                    continue;
+                surface.pixels[std::size_t(y) * std::size_t(surface.width) + std::size_t(x)] =
+                    pixel;
+            }
+        }
+    }
 }
 
 void InstallFreeTypeTextRenderer()

@@ -88,6 +88,16 @@ public:
     virtual void AddMaterialToBox(CTarvDoc& doc, const std::string& name) = 0;
     virtual void SelectMaterialInBox(CTarvDoc& doc, int index) = 0;
     virtual void RefreshMaterialBox(CTarvDoc& doc) = 0;
+
+    // What the document's and view's handlers read back: the selected entry of the material
+    // box in use (Windows-1252) and of the coordinate bar's layer list (-1 none); the view
+    // group's projection entry (-1 none) and the texts of its horizontal angle, vertical
+    // angle, roll and distance fields (0 to 3; empty: not shown). The frame takes the focus.
+    virtual std::string GetSelectedMaterialText() = 0;
+    virtual int GetSelectedLayerIndex() = 0;
+    virtual int GetProjectionSelection() = 0;
+    virtual std::string GetViewFieldText(int field) = 0;
+    virtual void FocusMainFrame() = 0;
 };
 
 // Without tool windows (a core without a desktop, tests of the store) there is nothing to
@@ -125,6 +135,11 @@ public:
     void AddMaterialToBox(CTarvDoc&, const std::string&) override {}
     void SelectMaterialInBox(CTarvDoc&, int) override {}
     void RefreshMaterialBox(CTarvDoc&) override {}
+    std::string GetSelectedMaterialText() override { return {}; }
+    int GetSelectedLayerIndex() override { return -1; }
+    int GetProjectionSelection() override { return -1; }
+    std::string GetViewFieldText(int) override { return {}; }
+    void FocusMainFrame() override {}
 };
 
 ToolWindowPort& GetToolWindowPort();

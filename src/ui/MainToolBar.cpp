@@ -4,32 +4,18 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QHash>
 #include <QPixmap>
 #include <QToolButton>
 
+#include "doc/AppStartup.h"
 #include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
 #include "ui/QtBubble.h"
-
-static void InitToolbarResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(toolbars);
-        return true;
-    }();
-    (void)done;
-}
+#include "ui/QtToolImages.h"
 
 QPixmap ToolStripImage(int bitmap, int index)
 {
-    InitToolbarResources();
-    // Strips are loaded once: boxes paint their cells from them on every repaint.
-    static QHash<int, QPixmap> strips;
-    auto it = strips.find(bitmap);
-    if (it == strips.end())
-        it = strips.insert(bitmap, QPixmap(QStringLiteral(":/toolbars/%1.png").arg(bitmap)));
-    const QPixmap& strip = it.value();
+    const QPixmap strip = ToolStripPixmap(bitmap);
     if (index < 0 || (index + 1) * 16 > strip.width() || strip.height() < 15)
         return QPixmap();
     return strip.copy(index * 16, 0, 16, 15);
@@ -80,6 +66,18 @@ int CTvToolBar::ButtonCount() const
     for (QToolButton* b : findChildren<QToolButton*>())
         n += b->objectName().startsWith(QStringLiteral("button-")) ? 1 : 0;
     return n;
+}
+
+void CTvToolBar::OnUpdateCmdUI(CTarvView* view)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint16_t id : MainToolBarIds())
+        if (id != 0)
+            ids.push_back(id);
+    QueryDocumentCommands(view, ids);
+    for (std::uint16_t id : ids)
+        if (QToolButton* button = Button(id))
+            button->setEnabled(true);
 }
 
 bool CTvToolBar::eventFilter(QObject* watched, QEvent* event)

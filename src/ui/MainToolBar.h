@@ -16,6 +16,8 @@ public:
     explicit CTvToolBar(QWidget* parent = nullptr);
     QToolButton* Button(std::uint16_t id) const;
     int ButtonCount() const;
+    // The update pass: the handlers run, yet an update object of this bar only ever enables.
+    void OnUpdateCmdUI(class CTarvView* view);
 
 protected:
     // Tips and status texts of the button under the mouse.

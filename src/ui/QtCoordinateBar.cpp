@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CoordinateEntry.h"
+#include "ui/QtLayerCombo.h"
 
 namespace {
 
@@ -34,30 +36,48 @@ protected:
 
 } // namespace
 
-CoordinateBar::CoordinateBar(QWidget* parent) : QToolBar(parent)
+CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m_narrow(narrow)
 {
-    setObjectName(QStringLiteral("coordbar-4001"));
+    setObjectName(narrow ? QStringLiteral("coordbar-4039") : QStringLiteral("coordbar-4001"));
     setMovable(false);
     setFloatable(false);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
-    m_layers = new QComboBox(this);
+    // The narrow layout: the layer list, then X, Y, Z above DX, DY, DZ.
+    QGridLayout* grid = nullptr;
+    if (narrow) {
+        auto* rows = new QWidget(this);
+        grid = new QGridLayout(rows);
+        grid->setContentsMargins(2, 1, 2, 1);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(1);
+        addWidget(rows);
+    }
+    auto place = [&](QWidget* w, int row, int column) {
+        if (grid)
+            grid->addWidget(w, row, column, Qt::AlignVCenter);
+        else
+            addWidget(w);
+    };
+    auto* layers = new CLayerCombo(this);
+    layers->FillLayers();
+    m_layers = layers;
     m_layers->setObjectName(QStringLiteral("control-6008"));
     m_layers->setFont(font);
-    for (int i = 0; i < 256; ++i)
-        m_layers->addItem(QString::number(i), i << 16); // the layer number in the high word
     m_layers->setCurrentIndex(1);
     m_layers->setFixedWidth(102);
-    addWidget(m_layers);
+    place(m_layers, 0, 0);
     static const char* const kLabels[6] = {"X:", "Y:", "Z:", "DX:", "DY:", "DZ:"};
     for (int i = 0; i < kCoordFieldCount; ++i) {
-        addWidget(new QLabel(QString::fromLatin1(kLabels[i]), this));
+        const int row = narrow && i >= 3 ? 1 : 0;
+        const int column = 1 + 2 * (i % 3) + (narrow ? 0 : 6 * (i / 3));
+        place(new QLabel(QString::fromLatin1(kLabels[i]), this), row, column);
         auto* field = new CoordField(QStringLiteral("0"), this);
         field->setObjectName(QStringLiteral("control-%1").arg(kCoordFieldFirst + i));
         field->setAlignment(Qt::AlignRight);
         field->setFont(font);
         field->setFixedWidth(72);
-        addWidget(field);
+        place(field, row, column + 1);
         m_fields[static_cast<std::size_t>(i)] = field;
         connect(field, &QLineEdit::returnPressed, this, [i] {
             CMainFrame* frame = GetMainFrame();
@@ -95,10 +115,19 @@ void CoordinateBar::ShowValues(int firstField, const double values[3],
     }
 }
 
+CoordinateBar* FindCoordinateBar(QWidget* mainWindow, int templateId)
+{
+    return mainWindow ? mainWindow->findChild<CoordinateBar*>(
+                            QStringLiteral("coordbar-%1").arg(templateId))
+                      : nullptr;
+}
+
 CoordinateBar* FindCoordinateBar(QWidget* mainWindow)
 {
-    return mainWindow ? mainWindow->findChild<CoordinateBar*>(QStringLiteral("coordbar-4001"))
-                      : nullptr;
+    CoordinateBar* narrow = FindCoordinateBar(mainWindow, 4039);
+    if (narrow && !narrow->isHidden())
+        return narrow;
+    return FindCoordinateBar(mainWindow, 4001);
 }
 
 bool CoordinateBar::ApplyTyped(CTarvView& view, PointRecord& w) const

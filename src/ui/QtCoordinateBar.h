@@ -14,7 +14,10 @@ class QLineEdit;
 class CoordinateBar : public QToolBar {
     Q_OBJECT
 public:
-    explicit CoordinateBar(QWidget* parent = nullptr);
+    // The wide bar (4001) shows its fields in one row; the narrow one (4039) X, Y, Z over
+    // DX, DY, DZ for windows too narrow for the wide one.
+    explicit CoordinateBar(QWidget* parent = nullptr, bool narrow = false);
+    bool IsNarrow() const { return m_narrow; }
 
     // Field 6001 to 6006 (X, Y, Z, DX, DY, DZ); null for any other id.
     QLineEdit* Field(int id) const;
@@ -27,7 +30,10 @@ public:
 private:
     std::array<QLineEdit*, 6> m_fields{};
     QComboBox* m_layers = nullptr;
+    bool m_narrow = false;
 };
 
-// The main window's coordinate bar, when it has one.
+// The main window's coordinate bar in use: the shown one, else the wide one; null without any.
 CoordinateBar* FindCoordinateBar(QWidget* mainWindow);
+// One of the two bars by its template id (4001 wide, 4039 narrow).
+CoordinateBar* FindCoordinateBar(QWidget* mainWindow, int templateId);

@@ -2,6 +2,7 @@
 #include "ui/QtToolWindows.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 #include "app/MainFrameWindow.h"
 #include "commands/CommandPane.h"
@@ -9,6 +10,8 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
+#include "ui/QtToolbox.h"
+#include "ui/QtToolGroups.h"
 #include "ui/TemplateWindow.h"
 
 PaneWindow* QtToolWindows::CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl)
@@ -50,10 +53,55 @@ bool QtToolWindows::ApplyTypedCoordinates(CTarvView& view, PointRecord& w)
     return bar && bar->ApplyTyped(view, w);
 }
 
+void QtToolWindows::CreateControlBars()
+{
+    auto* main = qobject_cast<QMainWindow*>(m_mainWindow());
+    CMainFrame* frame = GetMainFrame();
+    if (!main || !frame)
+        return;
+    auto* forms = main->findChild<QtToolGroupForms*>();
+    if (!forms)
+        forms = new QtToolGroupForms(*main, *frame);
+    frame->SetToolGroupForms(forms);
+    frame->CreateControlBars();
+}
+
+void QtToolWindows::ShowFrameBar(FrameBar bar, bool show)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (ToolGroupForms* forms = frame ? frame->GetToolGroupForms() : nullptr)
+        forms->ShowFixedBar(bar == FrameBar::WideCoordBar ? FixedBar::WideCoordBar
+                                                          : FixedBar::NarrowCoordBar,
+                            show);
+}
+
+void QtToolWindows::ShowToolboxes()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->ShowToolboxes();
+}
+
+void QtToolWindows::HideToolboxes()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->HideToolboxes();
+}
+
+void QtToolWindows::EnableToolboxes(bool enable)
+{
+    CMainFrame* frame = GetMainFrame();
+    ToolGroupForms* forms = frame ? frame->GetToolGroupForms() : nullptr;
+    if (!forms)
+        return;
+    for (ToolGroup g : {ToolGroup::Command, ToolGroup::View, ToolGroup::Color, ToolGroup::Material})
+        forms->EnableBox(g, enable);
+}
+
 bool QtToolWindows::HoldsFocus()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (dynamic_cast<PaneWidget*>(w))
+        if (dynamic_cast<PaneWidget*>(w) || dynamic_cast<CTvToolbox*>(w) ||
+            dynamic_cast<CoordinateBar*>(w))
             return true;
     return false;
 }

@@ -34,6 +34,7 @@ protected:
 
 TEST_F(CoordinateBarTest, SitsUnderTheToolBarWithZerosAndLayerOne)
 {
+    EXPECT_TRUE(bar->isVisible()) << "the bar for the window's width shows from the start";
     QWidget* tools = program.Window()->findChild<QWidget*>(QStringLiteral("toolbar-0xE800"));
     ASSERT_NE(tools, nullptr);
     EXPECT_GE(bar->mapTo(program.Window(), QPoint(0, 0)).y(),

@@ -4,7 +4,6 @@
 
 #include "doc/CTarvApp.h"
 #include "doc/DocCommandTable.h"
-#include "doc/DocToolSeams.h"
 #include "doc/Infoboxes.h"
 #include "platform/ChooserPort.h"
 #include "platform/CommandDialogPort.h"
@@ -54,14 +53,6 @@ public:
     FontChoice chosen;
 };
 
-class InfoSeams : public DocToolSeams {
-public:
-    InfoSeams() { SetDocToolSeams(this); }
-    ~InfoSeams() override { SetDocToolSeams(nullptr); }
-    std::string GetSelectedMaterialText() override { return material; }
-    std::string material;
-};
-
 } // namespace
 
 TEST(DocumentHandlersTest, MaterialOnASolidHeaderReachesItsMembersAndMarksModified)
@@ -101,11 +92,10 @@ TEST(DocumentHandlersTest, MaterialOnASolidHeaderReachesItsMembersAndMarksModifi
 TEST(DocumentHandlersTest, MaterialBoxMakesTheMaterialAndItsColourCurrent)
 {
     WholeDrawing drawing;
-    InfoSeams seams;
     CTarvDoc& doc = *drawing.doc;
     char name[17] = {};
     doc.GetMaterialName(1, name);
-    seams.material = std::string("*") + name + "*";
+    drawing.tools.materialText = std::string("*") + name + "*";
     const int repaints = drawing.tools.colorRepaints;
     ASSERT_TRUE(doc.OnCmdMsg(6353, 0));
     EXPECT_EQ(doc.GetCurrentMaterial(), 1);

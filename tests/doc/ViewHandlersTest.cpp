@@ -6,7 +6,6 @@
 
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
-#include "doc/DocToolSeams.h"
 #include "doc/Infoboxes.h"
 #include "platform/CommandDialogPort.h"
 #include "support/FakeMessageSink.h"
@@ -43,14 +42,6 @@ public:
     TypedPointValues typed;
     PolarPointValues polar;
     double shown[2] = {0, 0};
-};
-
-class ToolSeams : public DocToolSeams {
-public:
-    ToolSeams() { SetDocToolSeams(this); }
-    ~ToolSeams() override { SetDocToolSeams(nullptr); }
-    int GetProjectionSelection() override { return projection; }
-    int projection = -1;
 };
 
 PointRecord P(double x, double y, double z)
@@ -203,7 +194,6 @@ TEST(ViewHandlersTest, InsertClicksAtTheCursorAndTakesThePendingSnap)
 TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
 {
     WholeDrawing drawing;
-    ToolSeams seams;
     CTarvDoc& doc = *drawing.doc;
     const PointRecord line[2] = {P(0, 0, 0), P(100, 0, 60)};
     doc.AddEntityWithPoints(1, line, 2, std::string());
@@ -212,7 +202,7 @@ TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
     view.BuildViewMatrix();
     PointRecord min0, max0;
     doc.GetViewExtents3D(view, min0, max0, 0);
-    seams.projection = 3; // "Draufsicht"
+    drawing.tools.projectionSelection = 3; // "Draufsicht"
     view.OnProjectionSelected();
     EXPECT_EQ(view.projection, 1);
     EXPECT_DOUBLE_EQ(view.elevation, 1.5707963267949);
@@ -227,7 +217,7 @@ TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
 
     // A missing named view changes nothing of the camera.
     const double scale = view.scale;
-    seams.projection = 6;
+    drawing.tools.projectionSelection = 6;
     view.OnProjectionSelected();
     EXPECT_EQ(view.scale, scale);
 }

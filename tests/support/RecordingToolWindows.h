@@ -43,6 +43,14 @@ public:
     }
     void SelectMaterialInBox(CTarvDoc&, int index) override { selectedMaterial = index; }
     void RefreshMaterialBox(CTarvDoc&) override { ++materialRefreshes; }
+    std::string GetSelectedMaterialText() override { return materialText; }
+    int GetSelectedLayerIndex() override { return layerSelection; }
+    int GetProjectionSelection() override { return projectionSelection; }
+    std::string GetViewFieldText(int field) override
+    {
+        return field >= 0 && field < 4 ? viewFields[std::size_t(field)] : std::string();
+    }
+    void FocusMainFrame() override { ++frameFocused; }
 
     int barsCreated = 0;
     int barsShown[2] = {-1, -1};
@@ -61,6 +69,11 @@ public:
     std::vector<std::string> boxMaterials;
     int selectedMaterial = -1;
     int materialRefreshes = 0;
+    std::string materialText;
+    int layerSelection = -1;
+    int projectionSelection = -1;
+    std::string viewFields[4];
+    int frameFocused = 0;
 
 private:
     ToolWindowPort* m_previous;

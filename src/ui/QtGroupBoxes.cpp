@@ -1,0 +1,720 @@
+// The floating boxes of the six tool groups with their contents.
+#include "ui/QtGroupBoxes.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "doc/CMainFrame.h"
+#include "doc/CTarvApp.h"
+#include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "doc/ToolboxContents.h"
+#include "platform/CommandPoster.h"
+#include "platform/SystemColors.h"
+#include "platform/TextCodec.h"
+#include "platform/TimerService.h"
+#include "platform/qt/QtRasterDC.h"
+#include "resources/ToolImages.h"
+#include "ui/MainToolBar.h"
+
+namespace {
+
+constexpr std::uint16_t kIdlePrompt = 57345;
+constexpr std::uint16_t kApplyViewValues = 10032;
+
+QColor SysColor(int index)
+{
+    const ColorRef c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QColor FromColorRef(ColorRef c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QString FromCp1252(const std::string& bytes)
+{
+    return QString::fromStdString(Cp1252ToUtf8(bytes));
+}
+
+std::vector<CGroupToolbox*>& Registry()
+{
+    static std::vector<CGroupToolbox*> boxes;
+    return boxes;
+}
+
+// Each form's hold timer needs an id of its own.
+int NextTimerBase()
+{
+    static int next = 7000;
+    next += 10;
+    return next;
+}
+
+std::vector<ButtonSlot> PlainSlots(ToolGroup group)
+{
+    const ToolGroupInfo& info = GetToolGroupInfo(group);
+    std::vector<ButtonSlot> buttons;
+    int image = 0;
+    for (std::uint16_t id : info.ids) {
+        buttons.push_back(ButtonSlot{
+            id, id == 0 ? std::uint16_t(kButtonSeparator) : std::uint16_t(0), info.bitmap, image});
+        if (id != 0)
+            ++image;
+    }
+    return buttons;
+}
+
+// A number field of a box: while it has the focus every key is its own.
+class BoxField : public QLineEdit {
+public:
+    explicit BoxField(QWidget* parent) : QLineEdit(parent)
+    {
+        setAlignment(Qt::AlignRight);
+        connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+        connect(this, &QLineEdit::editingFinished, this, [this] {
+            if (!m_typed)
+                return;
+            m_typed = false;
+            GetCommandPoster().PostCommand(kApplyViewValues, CMDSRC_MENU);
+        });
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+private:
+    bool m_typed = false;
+};
+
+QFont ControlFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    return font;
+}
+
+} // namespace
+
+// ---- painting ----
+
+void DrawToolButton(QPainter& p, const QRect& cell, const QPixmap& image, std::uint16_t style)
+{
+    const int l = cell.left(), t = cell.top();
+    const int r = l + cell.width() - 1, b = t + cell.height() - 1;
+    p.fillRect(cell.adjusted(1, 1, -1, -1), SysColor(COLOR_BTNFACE));
+    // The frame without its corner pixels.
+    p.setPen(Qt::black);
+    p.drawLine(l + 1, t, r - 1, t);
+    p.drawLine(l + 1, b, r - 1, b);
+    p.drawLine(l, t + 1, l, b - 1);
+    p.drawLine(r, t + 1, r, b - 1);
+    const bool down = style & (kButtonPressed | kButtonChecked);
+    if (down) {
+        p.setPen(SysColor(COLOR_BTNSHADOW));
+        p.drawLine(l + 1, t + 1, r - 1, t + 1);
+        p.drawLine(l + 1, t + 1, l + 1, b - 1);
+    } else {
+        p.setPen(SysColor(COLOR_BTNHIGHLIGHT));
+        p.drawLine(l + 1, t + 1, r - 2, t + 1);
+        p.drawLine(l + 1, t + 1, l + 1, b - 2);
+        p.setPen(SysColor(COLOR_BTNSHADOW));
+        p.drawLine(l + 1, b - 1, r - 1, b - 1);
+        p.drawLine(l + 2, b - 2, r - 1, b - 2);
+        p.drawLine(r - 1, t + 1, r - 1, b - 1);
+        p.drawLine(r - 2, t + 2, r - 2, b - 1);
+    }
+    if (image.isNull() || ((style & kButtonDisabled) && !down))
+        return;
+    const int x = l + (cell.width() - image.width()) / 2 + (down ? 1 : 0);
+    const int y = t + (cell.height() - image.height()) / 2 + (down ? 1 : 0);
+    p.drawPixmap(x, y, image);
+}
+
+void DrawButtonBorder3D(QPainter& p, int depth, unsigned state, const QRect& rect)
+{
+    const int l = rect.left(), t = rect.top();
+    const int r = l + rect.width(), b = t + rect.height(); // exclusive, as the first platform
+    p.setPen(SysColor(COLOR_BTNFACE));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::black);
+    p.drawLine(l + 1, t, r - 2, t);
+    p.drawLine(l + 1, b - 1, r - 2, b - 1);
+    p.drawLine(l, t + 1, l, b - 2);
+    p.drawLine(r - 1, t + 1, r - 1, b - 2);
+    if (state & 0x10) {
+        p.setPen(SysColor(COLOR_BTNTEXT));
+        p.drawRect(rect.adjusted(1, 1, -2, -2));
+    }
+    const bool selected = state & 0x01;
+    for (int k = 1; k <= std::clamp(depth, 1, 3); ++k) {
+        p.setPen(SysColor(selected ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+        p.drawLine(l + k, b - k - 1, l + k, t + k);
+        p.drawLine(l + k, t + k, r - k - 1, t + k);
+        p.setPen(SysColor(selected ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+        p.drawLine(r - k - 1, t + k, r - k - 1, b - k - 1);
+        p.drawLine(r - k - 1, b - k - 1, l + k, b - k - 1);
+    }
+}
+
+// ---- the group box ----
+
+CGroupToolbox::CGroupToolbox(QWidget* owner, ToolGroup group, int columns)
+    : CTvToolbox(owner, GetToolGroupInfo(group).bitmap, GetToolGroupInfo(group).closeId),
+      m_group(group)
+{
+    setObjectName(QStringLiteral("toolbox-%1").arg(GetToolGroupInfo(group).closeId));
+    SetButtonsAndColumns(GetToolGroupInfo(group).ids, columns);
+    Registry().push_back(this);
+}
+
+CGroupToolbox::~CGroupToolbox()
+{
+    std::erase(Registry(), this);
+}
+
+std::vector<CGroupToolbox*> CGroupToolbox::Boxes(ToolGroup group)
+{
+    std::vector<CGroupToolbox*> out;
+    for (CGroupToolbox* box : Registry())
+        if (box->m_group == group)
+            out.push_back(box);
+    return out;
+}
+
+CGroupToolbox* CGroupToolbox::FirstVisible(ToolGroup group)
+{
+    for (CGroupToolbox* box : Boxes(group))
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QPixmap CGroupToolbox::SlotImage(int slot) const
+{
+    const std::vector<ButtonSlot>& buttons = ButtonSlots();
+    if (slot < 0 || slot >= int(buttons.size()))
+        return QPixmap();
+    return ToolStripImage(buttons[std::size_t(slot)].bitmap, buttons[std::size_t(slot)].image);
+}
+
+void CGroupToolbox::Post(std::uint16_t id)
+{
+    if (id != 0)
+        GetCommandPoster().PostCommand(id, CMDSRC_MENU);
+}
+
+void CGroupToolbox::paintEvent(QPaintEvent* event)
+{
+    CTvToolbox::paintEvent(event);
+    QPainter p(this);
+    const std::vector<ButtonSlot>& buttons = ButtonSlots();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].id == 0 || (buttons[i].style & kButtonSeparator))
+            continue;
+        DrawToolButton(p, GetItemRect(int(i)), SlotImage(int(i)), buttons[i].style);
+    }
+}
+
+void CGroupToolbox::mousePressEvent(QMouseEvent* event)
+{
+    const int slot = HitTest(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && slot >= 0) {
+        m_buttonPress = true;
+        ButtonDown(slot);
+        update();
+        return;
+    }
+    CTvToolbox::mousePressEvent(event);
+}
+
+void CGroupToolbox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_buttonPress || event->button() != Qt::LeftButton) {
+        CTvToolbox::mouseReleaseEvent(event);
+        return;
+    }
+    m_buttonPress = false;
+    ButtonUp(HitTest(event->position().toPoint()));
+    ShowCommandPrompt(GetMainFrame(), kIdlePrompt);
+    update();
+}
+
+void CGroupToolbox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int slot = HitTest(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || slot < 0)
+        return;
+    m_buttonPress = true;
+    ButtonDoubleClick(slot);
+    update();
+}
+
+void CGroupToolbox::resizeEvent(QResizeEvent* event)
+{
+    CTvToolbox::resizeEvent(event);
+    PlaceControls();
+}
+
+// ---- owner-drawn buttons ----
+
+CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("control-10091"));
+    setFocusPolicy(Qt::NoFocus);
+    // The click shows or hides the colour group.
+    connect(this, &QAbstractButton::clicked, this,
+            [] { GetCommandPoster().SendCommand(kColorButton, CMDSRC_MENU); });
+}
+
+void CColorButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->GetActiveChildDoc())
+        p.fillRect(rect(), FromColorRef(GetTarvApp().CurrentColor));
+    DrawButtonBorder3D(p, 2, isDown() ? 0x01u : 0u, rect());
+}
+
+CMaterialPreviewButton::CMaterialPreviewButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("control-6354"));
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CMaterialPreviewButton::paintEvent(QPaintEvent*)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || width() <= 0 || height() <= 0)
+        return;
+    QtRasterDC dc(width(), height(), GetSysColor(COLOR_BTNFACE));
+    std::string name = "general";
+    if (CTarvDoc* doc = frame->GetActiveChildDoc()) {
+        char buffer[17] = {};
+        doc->GetMaterialName(doc->GetCurrentMaterial(), buffer);
+        name = buffer;
+    }
+    frame->DrawPreviewBitmap(name + ".mpv", OwnerDrawItem{&dc, DCRect{0, 0, width(), height()}});
+    QPainter p(this);
+    p.drawImage(0, 0, dc.Image());
+    // Sunken: shadow along the left and top, white along the right and bottom.
+    const int r = width(), b = height();
+    p.setPen(SysColor(COLOR_BTNSHADOW));
+    p.drawLine(1, 1, r - 2, 1);
+    p.drawLine(1, 1, 1, b - 2);
+    p.drawLine(2, 2, r - 3, 2);
+    p.drawLine(2, 2, 2, b - 3);
+    p.setPen(Qt::white);
+    p.drawLine(r - 2, 2, r - 2, b - 2);
+    p.drawLine(2, b - 2, r - 2, b - 2);
+    p.drawLine(r - 3, 3, r - 3, b - 3);
+    p.drawLine(3, b - 3, r - 3, b - 3);
+}
+
+// ---- command group ----
+
+CCmdToolbox::CCmdToolbox(QWidget* owner, CMainFrame& frame, int columns)
+    : CGroupToolbox(owner, ToolGroup::Command, columns), m_frame(frame),
+      m_state(
+          frame, GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
+          [this](int slot) { return Opener() && Opener()(*this, slot); })
+{
+    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Command).ids, 5001);
+    // Slot 10 holds the current-colour button instead of a button of its own.
+    m_state.Slots()[10].style |= kButtonSeparator;
+    m_colorButton = new CColorButton(this);
+    PlaceControls();
+    m_state.PressButton(0);
+}
+
+CCmdToolbox::FlyoutOpener& CCmdToolbox::Opener()
+{
+    static FlyoutOpener opener;
+    return opener;
+}
+
+void CCmdToolbox::PlaceControls()
+{
+    if (m_colorButton)
+        m_colorButton->setGeometry(GetItemRect(10));
+}
+
+void CCmdToolbox::PressButton(int slot)
+{
+    m_state.PressButton(slot);
+    update();
+}
+
+void CCmdToolbox::ReleasePressedButton()
+{
+    m_state.ReleasePressedButton();
+    update();
+}
+
+void CCmdToolbox::ReleaseFlyoutButton()
+{
+    m_state.ReleaseFlyoutButton();
+    update();
+}
+
+void CCmdToolbox::SetButtonImage(int slot, std::uint16_t id, int image)
+{
+    m_state.SetButtonImage(slot, id, image);
+    update();
+}
+
+void CCmdToolbox::SelectCommand(std::uint16_t id)
+{
+    m_state.SelectCommand(id);
+    update();
+}
+
+void CCmdToolbox::FlyoutReleased(int k)
+{
+    m_state.FlyoutUp(k);
+    if (m_state.FocusToFrame() && parentWidget())
+        parentWidget()->setFocus();
+    update();
+}
+
+void CCmdToolbox::ButtonDown(int slot)
+{
+    m_state.MouseDown(slot);
+}
+
+void CCmdToolbox::ButtonUp(int slot)
+{
+    m_state.MouseUp(slot);
+}
+
+void CCmdToolbox::ButtonDoubleClick(int slot)
+{
+    m_state.DoubleClick(slot);
+}
+
+// ---- colour group ----
+
+CColorToolbox::CColorToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::Color, columns),
+      m_state(
+          GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
+          [this](int slot) { return Opener() && Opener()(*this, slot); },
+          [] {
+              CMainFrame* frame = GetMainFrame();
+              return frame && frame->GetActiveChildDoc();
+          })
+{
+    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Color).ids, 5003);
+}
+
+CColorToolbox::FlyoutOpener& CColorToolbox::Opener()
+{
+    static FlyoutOpener opener;
+    return opener;
+}
+
+QPixmap CColorToolbox::SlotImage(int slot) const
+{
+    if (const std::optional<DCBitmap>& picture = m_state.SlotPicture(slot))
+        return QPixmap::fromImage(WrapSurfaceImage(*picture).copy());
+    return CGroupToolbox::SlotImage(slot);
+}
+
+void CColorToolbox::ReleasePressedButton()
+{
+    m_state.ReleasePressedButton();
+    update();
+}
+
+void CColorToolbox::SetButtonImage(int slot, std::uint16_t id, int image)
+{
+    m_state.SetButtonImage(slot, id, image, ColorFlyoutBitmap());
+    update();
+}
+
+void CColorToolbox::FlyoutReleased(int k)
+{
+    m_state.FlyoutUp(k, ColorFlyoutBitmap());
+    update();
+}
+
+void CColorToolbox::ButtonDown(int slot)
+{
+    m_state.MouseDown(slot);
+}
+
+void CColorToolbox::ButtonUp(int slot)
+{
+    m_state.MouseUp(slot);
+}
+
+bool InitColorFlyout(int row)
+{
+    return BuildColorFlyoutBitmap(row, ColorFlyoutBitmap());
+}
+
+// ---- snap group ----
+
+CSnapToolbox::CSnapToolbox(QWidget* owner, CMainFrame& frame, int columns)
+    : CGroupToolbox(owner, ToolGroup::Snap, columns),
+      m_state(
+          frame, [this](std::uint16_t id) { Post(id); },
+          [] {
+              CMainFrame* f = GetMainFrame();
+              CTarvDoc* doc = f ? f->GetActiveChildDoc() : nullptr;
+              if (!doc)
+                  return false;
+              doc->pendingSnap = 0;
+              return true;
+          })
+{
+    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Snap).ids, 5019);
+    m_state.PressButton(0);
+}
+
+void CSnapToolbox::PressButton(int slot)
+{
+    m_state.PressButton(slot);
+    update();
+}
+
+void CSnapToolbox::ReleasePressedButton()
+{
+    m_state.ReleasePressedButton();
+    update();
+}
+
+void CSnapToolbox::ReleaseSnap()
+{
+    m_state.ReleaseSnap();
+    update();
+}
+
+void CSnapToolbox::Refresh()
+{
+    m_state.Refresh();
+    update();
+}
+
+void CSnapToolbox::ButtonDown(int slot)
+{
+    m_state.MouseDown(slot);
+}
+
+void CSnapToolbox::ButtonUp(int slot)
+{
+    m_state.MouseUp(slot);
+}
+
+void CSnapToolbox::ButtonDoubleClick(int slot)
+{
+    m_state.DoubleClick(slot);
+}
+
+// ---- macro group ----
+
+CMacroToolbox::CMacroToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::Macro, columns), m_slots(PlainSlots(ToolGroup::Macro))
+{
+}
+
+void CMacroToolbox::ReleasePressedButton()
+{
+    if (m_pressed >= 0 && m_pressed < int(m_slots.size()))
+        m_slots[std::size_t(m_pressed)].style &= std::uint16_t(~kButtonPressed);
+    m_pressed = -1;
+    update();
+}
+
+void CMacroToolbox::ButtonDown(int slot)
+{
+    ReleasePressedButton();
+    m_captured = slot;
+    m_pressed = slot;
+    if (slot >= 0 && slot < int(m_slots.size()))
+        m_slots[std::size_t(slot)].style |= kButtonPressed;
+}
+
+void CMacroToolbox::ButtonUp(int slot)
+{
+    // The clicked button stays down until the next press on the box.
+    if (m_captured >= 0 && slot == m_captured)
+        Post(m_slots[std::size_t(slot)].id);
+    m_captured = -1;
+}
+
+// ---- view group ----
+
+CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+{
+    const QFont font = ControlFont();
+    m_list = new QComboBox(this);
+    m_list->setObjectName(QStringLiteral("control-6065"));
+    m_list->setFont(font);
+    m_list->setMaxVisibleItems(8);
+    connect(m_list, &QComboBox::activated, this,
+            [](int) { GetCommandPoster().PostCommand(kViewProjectionList, CMDSRC_MENU); });
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        auto* field = new BoxField(this);
+        field->setObjectName(QStringLiteral("control-%1").arg(kViewFieldIds[i]));
+        field->setFont(font);
+        m_fields[i] = field;
+    }
+    for (const std::string& entry : ViewComboEntries(nullptr))
+        m_list->addItem(FromCp1252(entry));
+    PlaceControls();
+}
+
+QLineEdit* CViewingToolbox::Field(int id) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (kViewFieldIds[i] == id)
+            return m_fields[i];
+    return nullptr;
+}
+
+void CViewingToolbox::PlaceControls()
+{
+    if (!m_list)
+        return;
+    // The list covers buttons 0 to 3, each field two cells from slot 4, 8, 12 and 16.
+    const QRect first = GetItemRect(0);
+    m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
+    const int fieldSlots[4] = {4, 8, 12, 16};
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const QRect c = GetItemRect(fieldSlots[i]);
+        m_fields[i]->setGeometry(c.left(), c.top(), 2 * c.width() - 4, c.height() - 3);
+    }
+}
+
+void CViewingToolbox::FillViewComboBox(const CTarvView& view)
+{
+    m_list->clear();
+    for (const std::string& entry : ViewComboEntries(view.GetDocument()))
+        m_list->addItem(FromCp1252(entry));
+}
+
+void CViewingToolbox::UpdateViewCombo(const CTarvView& view)
+{
+    const int index = ViewComboIndex(view);
+    if (index >= 0 && index < m_list->count())
+        m_list->setCurrentIndex(index);
+}
+
+void CViewingToolbox::UpdateViewReadouts(const CTarvView& view)
+{
+    const std::array<std::string, 4> texts = ViewReadoutTexts(view);
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setText(QString::fromLatin1(texts[i].c_str()));
+}
+
+void CViewingToolbox::ButtonDown(int slot)
+{
+    m_captured = slot;
+    if (slot >= 0 && slot < int(m_slots.size()))
+        m_slots[std::size_t(slot)].style |= kButtonPressed;
+}
+
+void CViewingToolbox::ButtonUp(int slot)
+{
+    if (m_captured >= 0 && m_captured < int(m_slots.size())) {
+        m_slots[std::size_t(m_captured)].style &= std::uint16_t(~kButtonPressed);
+        if (slot == m_captured)
+            Post(m_slots[std::size_t(slot)].id);
+    }
+    m_captured = -1;
+}
+
+// ---- material group ----
+
+CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+{
+    m_list = new QComboBox(this);
+    m_list->setObjectName(QStringLiteral("control-6353"));
+    m_list->setFont(ControlFont());
+    connect(m_list, &QComboBox::activated, this,
+            [](int) { GetCommandPoster().PostCommand(kMaterialList, CMDSRC_MENU); });
+    m_preview = new CMaterialPreviewButton(this);
+    PlaceControls();
+}
+
+void CMtrlToolbox::PlaceControls()
+{
+    if (!m_list)
+        return;
+    const QRect first = GetItemRect(0);
+    m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
+    const QRect c = GetItemRect(4);
+    // Four cells wide and high, less the overlaps.
+    m_preview->setGeometry(c.left(), c.top(), 4 * c.width() - 3, 4 * c.height() - 4);
+}
+
+void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
+{
+    m_list->clear();
+    QStringList names;
+    for (int i = 0; i < doc.GetMaterialCount(); ++i) {
+        char name[17] = {};
+        doc.GetMaterialName(i, name);
+        names.push_back(FromCp1252(name));
+    }
+    // Sorted as the list always sorted them: without regard to case.
+    names.sort(Qt::CaseInsensitive);
+    m_list->addItems(names);
+    char current[17] = {};
+    doc.GetMaterialName(doc.GetCurrentMaterial(), current);
+    const int at = m_list->findText(FromCp1252(current));
+    if (at >= 0)
+        m_list->setCurrentIndex(at);
+    m_preview->update();
+}
+
+void CMtrlToolbox::ButtonDown(int slot)
+{
+    m_captured = slot;
+    if (slot >= 0 && slot < int(m_slots.size()))
+        m_slots[std::size_t(slot)].style |= kButtonPressed;
+}
+
+void CMtrlToolbox::ButtonUp(int slot)
+{
+    if (m_captured >= 0 && m_captured < int(m_slots.size())) {
+        m_slots[std::size_t(m_captured)].style &= std::uint16_t(~kButtonPressed);
+        if (slot == m_captured)
+            Post(m_slots[std::size_t(slot)].id);
+    }
+    m_captured = -1;
+}
+
+CGroupToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner, CMainFrame& frame, int columns)
+{
+    switch (group) {
+    case ToolGroup::Command:
+        return new CCmdToolbox(owner, frame, columns);
+    case ToolGroup::View:
+        return new CViewingToolbox(owner, columns);
+    case ToolGroup::Color:
+        return new CColorToolbox(owner, columns);
+    case ToolGroup::Material:
+        return new CMtrlToolbox(owner, columns);
+    case ToolGroup::Snap:
+        return new CSnapToolbox(owner, frame, columns);
+    case ToolGroup::Macro:
+        return new CMacroToolbox(owner, columns);
+    }
+    return nullptr;
+}

@@ -1,0 +1,237 @@
+// The floating boxes of the six tool groups with their contents: the command, colour, snap
+// and macro buttons with their pressed looks, the view group's list and fields, the material
+// list and preview, the current-colour and material preview buttons.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QAbstractButton>
+
+#include "doc/ColorGroupState.h"
+#include "doc/CommandGroupState.h"
+#include "doc/SnapGroupState.h"
+#include "doc/ToolGroups.h"
+#include "ui/QtToolbox.h"
+
+class CMainFrame;
+class CTarvDoc;
+class CTarvView;
+class QComboBox;
+class QLineEdit;
+
+// Paints one grid button as the fly-outs and boxes show it: frame, face, raised or pressed
+// edges and the image centred (a disabled, raised button shows no image).
+void DrawToolButton(QPainter& painter, const QRect& cell, const QPixmap& image,
+                    std::uint16_t style);
+
+// The owner-drawn buttons' frame: depth 1 to 3 edges, a focus frame for state bit 0x10,
+// sunken for a selected item (0x01).
+void DrawButtonBorder3D(QPainter& painter, int depth, unsigned state, const QRect& rect);
+
+// A group's floating box whose buttons keep their own pressed look: presses on a button are
+// the group's, presses elsewhere move, resize and close the box as every box does.
+class CGroupToolbox : public CTvToolbox {
+    Q_OBJECT
+public:
+    CGroupToolbox(QWidget* owner, ToolGroup group, int columns);
+    ~CGroupToolbox() override;
+    ToolGroup Group() const { return m_group; }
+
+    // The live boxes of a group in the order they were made; the first visible one.
+    static std::vector<CGroupToolbox*> Boxes(ToolGroup group);
+    static CGroupToolbox* FirstVisible(ToolGroup group);
+
+protected:
+    virtual const std::vector<ButtonSlot>& ButtonSlots() const = 0;
+    virtual QPixmap SlotImage(int slot) const;
+    virtual void ButtonDown(int slot) = 0;
+    virtual void ButtonUp(int slot) = 0;
+    virtual void ButtonDoubleClick(int slot) { (void)slot; }
+    // Places the child controls on their cells (the grid moves with the column count).
+    virtual void PlaceControls() {}
+    void Post(std::uint16_t id);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ToolGroup m_group;
+    bool m_buttonPress = false;
+};
+
+// The current colour of the command group (10091): filled with the application's colour.
+class CColorButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CColorButton(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The material group's preview of the current material (6354).
+class CMaterialPreviewButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CMaterialPreviewButton(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CCmdToolbox : public CGroupToolbox {
+    Q_OBJECT
+public:
+    CCmdToolbox(QWidget* owner, CMainFrame& frame, int columns);
+
+    void PressButton(int slot);
+    void ReleasePressedButton();
+    void ReleaseFlyoutButton();
+    void SetButtonImage(int slot, std::uint16_t id, int image);
+    void SelectCommand(std::uint16_t id);
+    // The open fly-out was released on its button k (-1: away from every button).
+    void FlyoutReleased(int k);
+    const CommandGroupState& State() const { return m_state; }
+    CColorButton* ColorButton() const { return m_colorButton; }
+
+    // Opens the fly-out of a held slot beside its cell; set by whoever builds fly-outs.
+    using FlyoutOpener = std::function<bool(CCmdToolbox& box, int slot)>;
+    static FlyoutOpener& Opener();
+
+protected:
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
+    void ButtonDown(int slot) override;
+    void ButtonUp(int slot) override;
+    void ButtonDoubleClick(int slot) override;
+    void PlaceControls() override;
+
+private:
+    CMainFrame& m_frame;
+    CommandGroupState m_state;
+    CColorButton* m_colorButton = nullptr;
+};
+
+class CColorToolbox : public CGroupToolbox {
+    Q_OBJECT
+public:
+    CColorToolbox(QWidget* owner, int columns);
+
+    void ReleasePressedButton();
+    void SetButtonImage(int slot, std::uint16_t id, int image);
+    void FlyoutReleased(int k);
+    const ColorGroupState& State() const { return m_state; }
+
+    using FlyoutOpener = std::function<bool(CColorToolbox& box, int slot)>;
+    static FlyoutOpener& Opener();
+
+protected:
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
+    QPixmap SlotImage(int slot) const override;
+    void ButtonDown(int slot) override;
+    void ButtonUp(int slot) override;
+
+private:
+    ColorGroupState m_state;
+};
+
+// Builds the colour fly-out picture of a row for a fly-out that is opening; false (and the
+// fly-out is to be destroyed) without a drawing.
+bool InitColorFlyout(int row);
+
+class CSnapToolbox : public CGroupToolbox {
+    Q_OBJECT
+public:
+    CSnapToolbox(QWidget* owner, CMainFrame& frame, int columns);
+
+    void PressButton(int slot);
+    void ReleasePressedButton();
+    void ReleaseSnap();
+    // After a point placed with a one-shot snap: slot 0 shows again.
+    void Refresh();
+    const SnapGroupState& State() const { return m_state; }
+
+protected:
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
+    void ButtonDown(int slot) override;
+    void ButtonUp(int slot) override;
+    void ButtonDoubleClick(int slot) override;
+
+private:
+    SnapGroupState m_state;
+};
+
+class CMacroToolbox : public CGroupToolbox {
+    Q_OBJECT
+public:
+    CMacroToolbox(QWidget* owner, int columns);
+    void ReleasePressedButton();
+    int PressedIndex() const { return m_pressed; }
+
+protected:
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_slots; }
+    void ButtonDown(int slot) override;
+    void ButtonUp(int slot) override;
+
+private:
+    std::vector<ButtonSlot> m_slots;
+    int m_pressed = -1;
+    int m_captured = -1;
+};
+
+class CViewingToolbox : public CGroupToolbox {
+    Q_OBJECT
+public:
+    CViewingToolbox(QWidget* owner, int columns);
+
+    QComboBox* ProjectionList() const { return m_list; }
+    // Field 6066, 6067, 6070 or 6026; null for any other id.
+    QLineEdit* Field(int id) const;
+    // The list's entries for the view's drawing, the entry of its camera, its read-outs.
+    void FillViewComboBox(const CTarvView& view);
+    void UpdateViewCombo(const CTarvView& view);
+    void UpdateViewReadouts(const CTarvView& view);
+
+protected:
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_slots; }
+    void ButtonDown(int slot) override;
+    void ButtonUp(int slot) override;
+    void PlaceControls() override;
+
+private:
+    std::vector<ButtonSlot> m_slots;
+    int m_captured = -1;
+    QComboBox* m_list = nullptr;
+    std::array<QLineEdit*, 4> m_fields{};
+};
+
+class CMtrlToolbox : public CGroupToolbox {
+    Q_OBJECT
+public:
+    CMtrlToolbox(QWidget* owner, int columns);
+
+    QComboBox* MaterialList() const { return m_list; }
+    CMaterialPreviewButton* Preview() const { return m_preview; }
+    // The drawing's materials in the list (sorted), the current one selected.
+    void FillMaterialList(const CTarvDoc& doc);
+
+protected:
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_slots; }
+    void ButtonDown(int slot) override;
+    void ButtonUp(int slot) override;
+    void PlaceControls() override;
+
+private:
+    std::vector<ButtonSlot> m_slots;
+    int m_captured = -1;
+    QComboBox* m_list = nullptr;
+    CMaterialPreviewButton* m_preview = nullptr;
+};
+
+// The floating box of a group, made hidden; the caller places and shows it.
+CGroupToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner, CMainFrame& frame, int columns);

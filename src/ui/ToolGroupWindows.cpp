@@ -1,0 +1,121 @@
+// The windows of each tool group's forms, one maker per group and form.
+#include "ui/ToolGroupWindows.h"
+
+#include "ui/QtDockedBar.h"
+#include "ui/QtToolbox.h"
+
+namespace {
+
+CTvToolbox* PlainBox(QWidget* owner, const ToolGroupInfo& info)
+{
+    auto* box = new CTvToolbox(owner, info.bitmap, info.closeId);
+    box->SetKind(BoxKindOf(info.group));
+    box->setObjectName(QStringLiteral("toolbox-%1").arg(info.closeId));
+    return box;
+}
+
+CTvBar* PlainBar(QWidget* parent, const ToolGroupInfo& info, bool vertical)
+{
+    // Vertical bars: one column for the narrow groups, four for the view and material ones.
+    const bool wide = info.group == ToolGroup::View || info.group == ToolGroup::Material;
+    CTvBar* bar = vertical ? new CTvVBar(parent, info.group, wide ? 4 : 1)
+                           : new CTvBar(parent, info.group, false, int(info.ids.size()));
+    bar->SetButtons(info.ids, info.bitmap);
+    return bar;
+}
+
+} // namespace
+
+CTvToolbox* CreateCmdToolbox(QWidget* owner, const ToolGroupInfo& info)
+{
+    return PlainBox(owner, info);
+}
+CTvToolbox* CreateViewToolbox(QWidget* owner, const ToolGroupInfo& info)
+{
+    return PlainBox(owner, info);
+}
+CTvToolbox* CreateColorToolbox(QWidget* owner, const ToolGroupInfo& info)
+{
+    return PlainBox(owner, info);
+}
+CTvToolbox* CreateMtrlToolbox(QWidget* owner, const ToolGroupInfo& info)
+{
+    return PlainBox(owner, info);
+}
+CTvToolbox* CreateSnapToolbox(QWidget* owner, const ToolGroupInfo& info)
+{
+    return PlainBox(owner, info);
+}
+CTvToolbox* CreateMacroToolbox(QWidget* owner, const ToolGroupInfo& info)
+{
+    return PlainBox(owner, info);
+}
+
+CTvBar* CreateCmdBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, false);
+}
+CTvBar* CreateViewBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, false);
+}
+CTvBar* CreateColorBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, false);
+}
+CTvBar* CreateSnapBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, false);
+}
+CTvBar* CreateCmdVBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, true);
+}
+CTvBar* CreateViewVBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, true);
+}
+CTvBar* CreateColorVBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, true);
+}
+CTvBar* CreateMtrlVBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, true);
+}
+CTvBar* CreateSnapVBar(QWidget* parent, const ToolGroupInfo& info)
+{
+    return PlainBar(parent, info, true);
+}
+
+CTvToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner)
+{
+    const ToolGroupInfo& info = GetToolGroupInfo(group);
+    switch (group) {
+    case ToolGroup::Command: return CreateCmdToolbox(owner, info);
+    case ToolGroup::View: return CreateViewToolbox(owner, info);
+    case ToolGroup::Color: return CreateColorToolbox(owner, info);
+    case ToolGroup::Material: return CreateMtrlToolbox(owner, info);
+    case ToolGroup::Snap: return CreateSnapToolbox(owner, info);
+    case ToolGroup::Macro: return CreateMacroToolbox(owner, info);
+    }
+    return nullptr;
+}
+
+CTvBar* CreateGroupBarWindow(ToolGroup group, QWidget* parent, bool vertical)
+{
+    const ToolGroupInfo& info = GetToolGroupInfo(group);
+    switch (group) {
+    case ToolGroup::Command:
+        return vertical ? CreateCmdVBar(parent, info) : CreateCmdBar(parent, info);
+    case ToolGroup::View:
+        return vertical ? CreateViewVBar(parent, info) : CreateViewBar(parent, info);
+    case ToolGroup::Color:
+        return vertical ? CreateColorVBar(parent, info) : CreateColorBar(parent, info);
+    case ToolGroup::Material: return vertical ? CreateMtrlVBar(parent, info) : nullptr;
+    case ToolGroup::Snap:
+        return vertical ? CreateSnapVBar(parent, info) : CreateSnapBar(parent, info);
+    case ToolGroup::Macro: return nullptr;
+    }
+    return nullptr;
+}
