@@ -4,6 +4,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/Infoboxes.h"
+#include "doc/ToolGroupRestore.h"
 #include "platform/InfoboxPort.h"
 #include "platform/PointerPort.h"
 #include "platform/Profile.h"
@@ -39,8 +40,13 @@ int CMainFrame::ShowInfobox(const EntityRecord& record, int several, int sameSol
     if (!doc)
         return 0;
     InfoboxPort& port = GetInfoboxPort();
+    // By default beside the material box: its window's right and top edges.
     int right = m_materialTool.left, top = m_materialTool.top;
-    port.GetMaterialToolboxCorner(right, top);
+    if (m_forms)
+        if (const std::optional<DCRect> box = m_forms->BoxWindowRect(ToolGroup::Material)) {
+            right = box->right;
+            top = box->top;
+        }
     Profile& profile = GetProfile();
     const int left = profile.GetInt("Infobox", "Left", right);
     top = profile.GetInt("Infobox", "Top", top);

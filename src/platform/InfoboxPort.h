@@ -17,8 +17,6 @@ public:
     virtual void ShowInfoboxWindow(CInfobox& box) = 0;
     // Destroys the window; its place and columns go to the model's OnDestroy first.
     virtual void DestroyInfoboxWindow(CInfobox& box) = 0;
-    // The material tool box's window: its right and top edges; false when it has none.
-    virtual bool GetMaterialToolboxCorner(int& right, int& top) = 0;
     // The screen position of a control's top-left corner in the box's window.
     virtual bool GetControlScreenPos(CInfobox& box, std::uint16_t id, DCPoint& at) = 0;
     // A pick list's window at a screen point; closing it (the model stays with its owner).
@@ -32,7 +30,6 @@ public:
     bool CreateInfoboxWindow(CInfobox&, int, int, int) override { return false; }
     void ShowInfoboxWindow(CInfobox&) override {}
     void DestroyInfoboxWindow(CInfobox&) override {}
-    bool GetMaterialToolboxCorner(int&, int&) override { return false; }
     bool GetControlScreenPos(CInfobox&, std::uint16_t, DCPoint&) override { return false; }
     bool OpenPickList(CPickList&, DCPoint) override { return false; }
     void ClosePickList(CPickList&) override {}

@@ -386,11 +386,6 @@ void QtInfoboxes::DestroyInfoboxWindow(CInfobox& box)
     window->deleteLater();
 }
 
-bool QtInfoboxes::GetMaterialToolboxCorner(int&, int&)
-{
-    return false; // the material box keeps its own window; the frame's saved place serves
-}
-
 bool QtInfoboxes::GetControlScreenPos(CInfobox& box, std::uint16_t id, DCPoint& at)
 {
     QtInfobox* window = Window(box.Kind());

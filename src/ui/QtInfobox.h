@@ -73,7 +73,6 @@ public:
     bool CreateInfoboxWindow(CInfobox& box, int left, int top, int columns) override;
     void ShowInfoboxWindow(CInfobox& box) override;
     void DestroyInfoboxWindow(CInfobox& box) override;
-    bool GetMaterialToolboxCorner(int& right, int& top) override;
     bool GetControlScreenPos(CInfobox& box, std::uint16_t id, DCPoint& at) override;
     bool OpenPickList(CPickList& list, DCPoint at) override;
     void ClosePickList(CPickList& list) override;

@@ -9,6 +9,7 @@
 #include "commands/CommandEngine.h"
 #include "doc/Infoboxes.h"
 #include "doc/PickLists.h"
+#include "doc/ToolGroupRestore.h"
 #include "geometry/Polygon.h"
 #include "platform/CNumbers.h"
 #include "platform/InfoboxPort.h"
@@ -50,12 +51,6 @@ public:
         box.AttachWindow(nullptr);
         m_tools.visibleInfoboxes.clear();
         ++destroyed;
-    }
-    bool GetMaterialToolboxCorner(int& right, int& top) override
-    {
-        right = 700;
-        top = 20;
-        return true;
     }
     bool GetControlScreenPos(CInfobox&, std::uint16_t id, DCPoint& at) override
     {
@@ -196,7 +191,8 @@ TEST_F(InfoboxesTest, EntitiesGiveTheirKindRowsAndTexts)
     frame().OnCloseStructureInfo();
     Mark({2});
     EXPECT_FALSE(Shown().IsEnabled(6054));
-    EXPECT_EQ(windows.place.x, 700); // the material box's corner without a saved place
+    // Without a saved place nor a material box window: the material box's saved place.
+    EXPECT_EQ(windows.place.x, frame().m_materialTool.left);
     EXPECT_EQ(windows.madeColumns, 6);
 }
 
@@ -583,4 +579,36 @@ TEST_F(InfoboxesTest, ADescribedTextTakesOnlyItsAngleIntoTheText)
     Undo();
     doc().GetStringToCString(now, doc().GetEntityStringId(doc().GetEntityCount() - 1));
     EXPECT_EQ(now, stored);
+}
+
+namespace {
+
+// The material group's floating box at a known place.
+struct MaterialBoxForms : ToolGroupForms {
+    bool CreateBox(ToolGroup, DCPoint, int, bool) override { return true; }
+    bool CreateHorizontalBar(ToolGroup, int, bool) override { return true; }
+    bool CreateVerticalBar(ToolGroup, int, bool) override { return true; }
+    std::optional<DCRect> BoxWindowRect(ToolGroup g) override
+    {
+        if (g != ToolGroup::Material)
+            return std::nullopt;
+        return DCRect{500, 60, 620, 300};
+    }
+    DCPoint ClientOrigin() override { return {}; }
+};
+
+} // namespace
+
+TEST_F(InfoboxesTest, WithoutASavedPlaceTheBoxOpensBesideTheMaterialBox)
+{
+    MaterialBoxForms forms;
+    frame().SetToolGroupForms(&forms);
+    const PointRecord line[2] = {P(0, 0), P(1, 1)};
+    doc().AddEntityWithPoints(1, line, 2, {});
+    Mark({0});
+    Shown();
+    EXPECT_EQ(windows.place.x, 620);
+    EXPECT_EQ(windows.place.y, 60);
+    frame().OnCloseStructureInfo();
+    frame().SetToolGroupForms(nullptr);
 }
