@@ -312,3 +312,20 @@ TEST(ViewHandlersTest, NewWindowAddsAFrameOrSaysTheCommandFailed)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Befehl fehlgeschlagen."});
     EXPECT_EQ(drawing.docTemplate.GetFrames(doc).size(), frames + 1);
 }
+
+TEST(ViewHandlersTest, ViewBoxFieldsAreReadAsNumberFields)
+{
+    WholeDrawing drawing;
+    CTarvView& view = drawing.View(0);
+    const double distance = view.eyeDistance;
+    drawing.tools.viewFields[0] = "[20]+10";
+    drawing.tools.viewFields[1] = "X: 15\xB0";
+    drawing.tools.viewFields[2] = "400"; // wraps to 40
+    drawing.tools.viewFields[3] = "abc"; // unreadable: the distance stays
+    view.OnApplyViewValues();
+    constexpr double kRadian = 0.017453292519943334;
+    EXPECT_NEAR(view.azimuth, 30 * kRadian, 1e-9);
+    EXPECT_NEAR(view.elevation, 15 * kRadian, 1e-9);
+    EXPECT_NEAR(view.roll, 40 * kRadian, 1e-9);
+    EXPECT_EQ(view.eyeDistance, distance);
+}
