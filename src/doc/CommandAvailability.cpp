@@ -40,7 +40,7 @@ const AvailabilityRow kRows[] = {
     {10123, 10125, A::Programs},
     {10361, 10363, A::Programs},
     {10365, 10367, A::Programs},
-    {10368, 10368, A::Dialogs},
+    {10368, 10368, A::Programs},
     {10370, 10370, A::Programs},
     {10373, 10373, A::Programs},
     {10316, 10317, A::Bitmaps},

@@ -169,7 +169,7 @@ const DocCommandRow kRows[] = {
     Own(10208, 10208, &OnSaveBmpCommand, U::EnableEntity),
     Own(10209, 10209, &OnLoadBmpCommand),
     Own(10365, 10367, &OnRecordingToolCommand),
-    Own(10368, 10368, nullptr),
+    Own(10368, 10368, &OnRecordingToolCommand),
     // Update rules of commands handled by the older tables.
     Update(10111, 10111, U::EnableMarked),
     Update(10166, 10167, U::EnableMarked),

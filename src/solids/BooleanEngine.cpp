@@ -254,27 +254,54 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
         return;
     }
 
-    // Splitting: every face with segments is divided; its pieces take -15 or -14.
-    const int32_t limit = doc->GetEntityCount();
-    std::vector<int32_t> divided;
-    for (int32_t e = 0; e < limit && size_t(e) < faceSegments.size(); ++e) {
-        if (faceSegments[size_t(e)].empty() || doc->GetEntityType(e) != 31 ||
-            HasStateBits(e, kRemoveMark))
-            continue;
-        const int16_t s = SolidOf(e);
-        if (s != a && s != b)
-            continue;
-        const int r = SplitFaceBySegments(e, faceSegments[size_t(e)],
-                                          s == a ? kSolidHitA : kSolidHitB);
-        if (r == kSolidStoreFull || r == kSolidOverflow) {
-            giveUp(int16_t(r));
-            return;
+    // The intersection lines, their gaps closed.
+    int32_t firstLine = -1, lastLine = -1;
+    for (int32_t e = entities0; e < doc->GetEntityCount(); ++e)
+        if (doc->GetEntityType(e) == 1 && SolidOf(e) == kSolidLine &&
+            (doc->GetEntityFlags(e) & 0x81) == 0) {
+            if (firstLine < 0)
+                firstLine = e;
+            lastLine = e;
         }
-        if (r == 1)
+    if (firstLine >= 0)
+        JoinIntersectionLines(firstLine, lastLine);
+
+    // Splitting: each hit face along the chains in its plane, its pieces again by the next.
+    const int32_t limit = doc->GetEntityCount();
+    lineCacheFirst = lineCacheLast = -1;
+    for (int32_t e = 0; e < limit && firstLine >= 0 && lastLine >= firstLine; ++e) {
+        const int16_t s = SolidOf(e);
+        if (doc->GetEntityType(e) != 31 || !Editable(e) || HasStateBits(e, kRemoveMark) ||
+            (s != kSolidHitA && (s != kSolidHitB || engineMode > 0)))
+            continue;
+        for (;;) {
+            const int32_t mark = doc->GetEntityCount();
+            int r = SplitFacesAlongChains(e, e, e, firstLine, lastLine);
+            while (abort == 0 && r != kSolidNoChain && doc->GetEntityCount() > mark)
+                r = SplitFacesAlongChains(e, mark, doc->GetEntityCount() - 1, firstLine,
+                                          lastLine);
+            if (abort != 0) {
+                giveUp(state);
+                return;
+            }
+            if (r == kSolidNoChain || doc->GetEntityCount() > mark)
+                break;
+        }
+        ReleaseChainLines();
+    }
+    // Renumbering: divided faces wait (flag 0x40) until the pieces are sorted.
+    std::vector<int32_t> divided;
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+        const int16_t s = SolidOf(e);
+        if (s == kSolidDividedA || s == kSolidDividedB) {
+            doc->SetEntitySolid(e, uint16_t(s == kSolidDividedA ? a : b));
             divided.push_back(e);
+        } else if (s == kSolidHitA || s == kSolidHitB) {
+            doc->SetEntitySolid(e, uint16_t(s == kSolidHitA ? a : b));
+        }
     }
     for (int32_t e : divided)
-        doc->SetEntityFlags(e, uint8_t(doc->GetEntityFlags(e) | 0x40)); // divided, see below
+        doc->SetEntityFlags(e, uint8_t(doc->GetEntityFlags(e) | 0x40));
 
     // Classification against the other solid's surface before splitting (below the limit).
     rayFacesLimit = -1;

@@ -134,10 +134,22 @@ public:
     // The segments where the face in set 3 (A) and the face in set 1 (B) overlap, into set 5.
     void FaceFaceSegments(int& count, bool testOnly);
 
+    // Closes gaps under 5.0 between line ends; a line with a free end is marked for removal.
+    void JoinIntersectionLines(int32_t firstLine, int32_t& lastLine);
+
     // ---- splitting ----
-    // Divides the face entity by the segments (world pairs); new pieces take the face's
-    // attributes and the given solid number. 1 split, 0 left whole, 10 / 11 abort.
-    int SplitFaceBySegments(int32_t face, const std::vector<double>& segs, int16_t solid);
+    // One chain (into `chain`) of the unused lines in the plane of the face in set 1.
+    void ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLine, int32_t lastLine);
+    // A chain for the face divides every face from first to last; -1 when no chain is left.
+    int SplitFacesAlongChains(int32_t face, int32_t first, int32_t last, int32_t firstLine,
+                              int32_t lastLine);
+    // Divides one face by the chain in set 8: 1 split, 2 after an island cut, 0, 10, 11.
+    int SplitFaceByChain(int32_t face, int chainCount);
+    // Divides the face in set 1 by the chain in set 5.
+    int SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint32_t colour,
+                  int chainCount);
+    // The lines a face's chains took are free again for the next face.
+    void ReleaseChainLines();
 
     CTarvDoc& Doc() { return *doc; }
     int16_t State() const { return state; }
@@ -214,8 +226,13 @@ private:
         RayGrid grid;
     };
     std::vector<RaySetAside> rayAside;
-    // Segments found per face entity during intersection.
-    std::vector<std::vector<double>> faceSegments;
+    // The intersection lines' ends, read once per splitting stage, and which are taken.
+    int32_t lineCacheFirst = -1;
+    int32_t lineCacheLast = -1;
+    std::vector<std::array<double, 6>> lineEnds;
+    std::vector<char> lineUsed;
+    std::vector<size_t> usedLines;
+    void FlashChainAndFace(int chainCount);
 };
 
 // The dispatch table's Solid rows: builds the worker for the command and runs it.

@@ -259,11 +259,15 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
     state = 0;
     const int32_t limit = doc->GetEntityCount();
     const int32_t firstLine = limit;
-    faceSegments.assign(size_t(limit), {});
     bool anyLine = false;
+    // A face already hit carries its solid's temporary number and stays a candidate.
+    auto ofSolid = [&](int32_t e, int16_t solid) {
+        const int16_t s = SolidOf(e);
+        return s == solid || (s == kSolidHitB && solid == b);
+    };
     auto candidate = [&](int32_t e, int16_t solid) {
         const uint16_t t = doc->GetEntityType(e);
-        return (t == 31 || t == 32) && SolidOf(e) == solid && Editable(e) &&
+        return (t == 31 || t == 32) && ofSolid(e, solid) && Editable(e) &&
                !HasStateBits(e, kRemoveMark) &&
                (stageMode != -1 || (doc->GetEntityFlags(e) & 1) != 0);
     };
@@ -300,6 +304,34 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                       u[size_t(k + 3)] = std::max(u[size_t(k + 3)], v[size_t(k + 3)]);
         return BoxesTouch(aBox, u.data());
     };
+    // Rows' points, read once: a cell whose corners' box cannot touch is not loaded.
+    std::vector<std::vector<PointRecord>> rowPoints;
+    std::vector<char> rowKnown;
+    auto cellMayTouch = [&](int32_t m, int k, const double aBox[6]) {
+        if (size_t(m) + 1 >= rowPoints.size()) {
+            rowPoints.resize(size_t(m) + 1024);
+            rowKnown.resize(size_t(m) + 1024, 0);
+        }
+        for (int32_t r = m; r <= m + 1; ++r)
+            if (!rowKnown[size_t(r)]) {
+                int n = 0;
+                doc->GetEntityPointList(r, rowPoints[size_t(r)], n);
+                rowPoints[size_t(r)].resize(size_t(std::max(n, 0)));
+                rowKnown[size_t(r)] = 1;
+            }
+        const auto& a = rowPoints[size_t(m)];
+        const auto& b = rowPoints[size_t(m) + 1];
+        if (size_t(k) + 1 >= a.size() || size_t(k) + 1 >= b.size())
+            return true; // the store's cell rules decide
+        double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+        for (const PointRecord* q : {&a[size_t(k)], &a[size_t(k) + 1], &b[size_t(k)],
+                                     &b[size_t(k) + 1]}) {
+            box[0] = std::min(box[0], q->x), box[1] = std::min(box[1], q->y);
+            box[2] = std::min(box[2], q->z), box[3] = std::max(box[3], q->x);
+            box[4] = std::max(box[4], q->y), box[5] = std::max(box[5], q->z);
+        }
+        return BoxesTouch(aBox, box);
+    };
     // The box of all of B, to pass over faces of A far from it.
     double bAll[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
     for (int32_t e = 0; e < limit; ++e) {
@@ -311,22 +343,17 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             bAll[k] = std::min(bAll[k], bx[size_t(k)]),
             bAll[k + 3] = std::max(bAll[k + 3], bx[size_t(k + 3)]);
     }
-    auto segmentsOf = [&](int32_t e) -> std::vector<double>& {
-        if (size_t(e) >= faceSegments.size())
-            faceSegments.resize(size_t(e) + 1);
-        return faceSegments[size_t(e)];
-    };
-    // The face of A in set 3 (savedPointCount points) against every face and cell of B.
-    // Found segments go to aSegs; B's hit faces get theirs at once.
+    // The face of A in set 3 (savedPointCount points) against every face and cell of B;
+    // B's hit faces take -14 at once.
     // B's faces and meshes in entity order; those that break-ups add join at the end.
     std::vector<int32_t> bList;
     int32_t bScanned = 0;
-    auto againstB = [&](std::vector<double>& aSegs, const double aBox[6]) -> bool {
+    auto againstB = [&](const double aBox[6]) -> bool {
         bool any = false;
         for (size_t bi = 0;; ++bi) {
             for (; bScanned < doc->GetEntityCount(); ++bScanned) {
                 const uint16_t t = doc->GetEntityType(bScanned);
-                if ((t == 31 || t == 32) && SolidOf(bScanned) == b)
+                if ((t == 31 || t == 32) && ofSolid(bScanned, b))
                     bList.push_back(bScanned);
             }
             if (bi >= bList.size())
@@ -359,13 +386,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 }
                 if (st == 0 && segCount >= 2) {
                     any = true;
-                    std::vector<double>& bSegs = segmentsOf(e);
-                    for (int i = 1; i <= segCount; ++i) {
-                        const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)],
-                                             set[5].z[size_t(i)]};
-                        aSegs.insert(aSegs.end(), {p[0], p[1], p[2]});
-                        bSegs.insert(bSegs.end(), {p[0], p[1], p[2]});
-                    }
+                    doc->SetEntitySolid(e, uint16_t(kSolidHitB));
                     for (int i = 1; i + 1 <= segCount; i += 2) {
                         const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)],
                                              set[5].z[size_t(i)]};
@@ -385,6 +406,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                     if (!rowPairTouches(m, aBox))
                         continue;
                     for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                        if (!cellMayTouch(m, k, aBox))
+                            continue;
                         LoadMeshCell(set[1], pointCount, m, k);
                         if (pointCount <= 3)
                             continue;
@@ -411,13 +434,10 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                             found.insert(found.end(), {set[5].x[size_t(i)], set[5].y[size_t(i)],
                                                        set[5].z[size_t(i)]});
                         int32_t cellFace = -1;
-                        if (!ExplodeMeshAtCell(k, m, e, b, cellFace)) {
+                        if (!ExplodeMeshAtCell(k, m, e, kSolidHitB, cellFace)) {
                             state = kSolidStoreFull;
                             return any;
                         }
-                        std::vector<double>& bSegs = segmentsOf(cellFace);
-                        bSegs.insert(bSegs.end(), found.begin(), found.end());
-                        aSegs.insert(aSegs.end(), found.begin(), found.end());
                         for (size_t i = 0; i + 5 < found.size(); i += 6)
                             if (!AddLine(&found[i], &found[i + 3], firstLine)) {
                                 state = kSolidStoreFull;
@@ -443,8 +463,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             BoxOf(set[3], savedPointCount, box);
             if (!BoxesTouch(box, bAll))
                 continue;
-            std::vector<double> segs;
-            const bool any = againstB(segs, box);
+            const bool any = againstB(box);
             if (state == kSolidStoreFull || state == kSolidOverflow)
                 return;
             if (testOnly && hit) {
@@ -453,8 +472,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             }
             if (any) {
                 anyLine = true;
-                std::vector<double>& mine = segmentsOf(e);
-                mine.insert(mine.end(), segs.begin(), segs.end());
+                doc->SetEntitySolid(e, uint16_t(kSolidHitA));
             }
             continue;
         }
@@ -465,6 +483,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             if (!rowPairTouches(m, bAll))
                 continue;
             for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                if (!cellMayTouch(m, k, bAll))
+                    continue;
                 LoadMeshCell(set[3], savedPointCount, m, k);
                 if (savedPointCount <= 3)
                     continue;
@@ -472,8 +492,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 BoxOf(set[3], savedPointCount, box);
                 if (!BoxesTouch(box, bAll))
                     continue;
-                std::vector<double> segs;
-                const bool any = againstB(segs, box);
+                const bool any = againstB(box);
                 if (state == kSolidStoreFull || state == kSolidOverflow)
                     return;
                 if (testOnly && hit) {
@@ -484,12 +503,10 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                     continue;
                 anyLine = true;
                 int32_t cellFace = -1;
-                if (!ExplodeMeshAtCell(k, m, e, a, cellFace)) {
+                if (!ExplodeMeshAtCell(k, m, e, kSolidHitA, cellFace)) {
                     state = kSolidStoreFull;
                     return;
                 }
-                std::vector<double>& mine = segmentsOf(cellFace);
-                mine.insert(mine.end(), segs.begin(), segs.end());
                 exploded = true;
                 break;
             }

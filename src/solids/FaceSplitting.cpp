@@ -1,144 +1,74 @@
-// Dividing a face along the intersection segments that lie in it.
+// Splitting faces along chains of intersection lines, and the clean-up of those lines.
 #include <cmath>
-#include <numeric>
 #include <string>
 
+#include "commands/Feedback.h"
+#include "display/Polyline3D.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvView.h"
+#include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 #include "platform/MessageSink.h"
 #include "solids/CTarvSolid.h"
 
 namespace {
 
-struct Seg {
-    double ax, ay, bx, by;
+struct Pt {
+    double x, y;
 };
+using Ring = std::vector<Pt>; // a flat outline without its closing point
 
-struct Graph {
-    std::vector<double> nx, ny;
-    std::vector<std::pair<int, int>> edges;
-};
-
-int NodeAt(Graph& g, double x, double y, double tol)
+bool Near(const Pt& a, const Pt& b)
 {
-    for (size_t i = 0; i < g.nx.size(); ++i)
-        if (std::fabs(g.nx[i] - x) < tol && std::fabs(g.ny[i] - y) < tol)
+    return std::fabs(a.x - b.x) < 0.05 && std::fabs(a.y - b.y) < 0.05;
+}
+
+double RingArea(const Ring& r)
+{
+    double a = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const Pt& p = r[i];
+        const Pt& q = r[(i + 1) % r.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+// Where p lies on the ring's boundary: at a vertex (within 0.05), else on the nearest edge
+// closer than 0.05. Returns the vertex or edge index, -1 when off the boundary.
+int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 0.05)
+{
+    atVertex = true;
+    for (size_t i = 0; i < r.size(); ++i)
+        if (std::fabs(r[i].x - p.x) < tolerance && std::fabs(r[i].y - p.y) < tolerance)
             return int(i);
-    g.nx.push_back(x);
-    g.ny.push_back(y);
-    return int(g.nx.size() - 1);
-}
-
-int InPolygon(const std::vector<double>& x, const std::vector<double>& y, double px, double py)
-{
-    const double e = 0.025;
-    const size_t n = x.size();
-    int c = 0;
-    for (size_t j = 1; j < n; ++j) {
-        const double x1 = x[j - 1], y1 = y[j - 1], x2 = x[j], y2 = y[j];
-        // distance to the edge
-        const double dx = x2 - x1, dy = y2 - y1;
-        const double len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        if (std::hypot(x1 + t * dx - px, y1 + t * dy - py) < e)
-            return 0;
-        if ((y1 > py) != (y2 > py)) {
-            const double u = x1 + (py - y1) * dx / dy;
-            if (px < u)
-                ++c;
-        }
-    }
-    return (c % 2) == 1 ? 1 : -1;
-}
-
-// Builds the planar graph of the outline and the cuts; false when it holds nothing.
-void BuildGraph(const std::vector<Seg>& segs, const std::vector<double>& px,
-                const std::vector<double>& py, Graph& g)
-{
-    const double tol = 0.01;
-    g = Graph{};
-    const size_t n = segs.size();
-    std::vector<std::vector<int>> onSeg(n);
-    for (size_t i = 0; i < n; ++i) {
-        onSeg[i].push_back(NodeAt(g, segs[i].ax, segs[i].ay, tol));
-        onSeg[i].push_back(NodeAt(g, segs[i].bx, segs[i].by, tol));
-    }
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            const Seg& s = segs[i];
-            const Seg& t = segs[j];
-            const double d1x = s.bx - s.ax, d1y = s.by - s.ay;
-            const double d2x = t.bx - t.ax, d2y = t.by - t.ay;
-            const double den = d1x * d2y - d1y * d2x;
-            const double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
-            if (l1 < 1e-12 || l2 < 1e-12 || std::fabs(den) < 1e-9 * l1 * l2)
-                continue;
-            const double u = ((t.ax - s.ax) * d2y - (t.ay - s.ay) * d2x) / den;
-            const double v = ((t.ax - s.ax) * d1y - (t.ay - s.ay) * d1x) / den;
-            const double eu = tol / l1, ev = tol / l2;
-            if (u < -eu || u > 1 + eu || v < -ev || v > 1 + ev)
-                continue;
-            const int k = NodeAt(g, s.ax + u * d1x, s.ay + u * d1y, tol);
-            onSeg[i].push_back(k);
-            onSeg[j].push_back(k);
-        }
-    // Every node lying on a segment splits it (touching ends, overlaps along edges).
-    for (size_t i = 0; i < n; ++i) {
-        const Seg& s = segs[i];
-        const double dx = s.bx - s.ax, dy = s.by - s.ay;
-        const double len2 = dx * dx + dy * dy;
-        if (len2 < 1e-24)
+    atVertex = false;
+    int best = -1;
+    double bestDistance = tolerance;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const Pt& a = r[i];
+        const Pt& b = r[(i + 1) % r.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double l2 = dx * dx + dy * dy;
+        if (l2 <= 0)
             continue;
-        std::vector<std::pair<double, int>> along;
-        for (size_t k = 0; k < g.nx.size(); ++k) {
-            const double t = ((g.nx[k] - s.ax) * dx + (g.ny[k] - s.ay) * dy) / len2;
-            const double fx = s.ax + t * dx, fy = s.ay + t * dy;
-            if (t > -1e-9 && t < 1 + 1e-9 && std::hypot(fx - g.nx[k], fy - g.ny[k]) < tol)
-                along.push_back({t, int(k)});
-        }
-        std::sort(along.begin(), along.end());
-        for (size_t k = 1; k < along.size(); ++k) {
-            int a = along[k - 1].second, b = along[k].second;
-            if (a == b)
-                continue;
-            if (a > b)
-                std::swap(a, b);
-            g.edges.push_back({a, b});
+        const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
+        if (t <= 0 || t >= 1)
+            continue;
+        const double d = std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = int(i);
         }
     }
-    std::sort(g.edges.begin(), g.edges.end());
-    g.edges.erase(std::unique(g.edges.begin(), g.edges.end()), g.edges.end());
-    // Parts of cuts outside the face go.
-    std::vector<std::pair<int, int>> kept;
-    for (auto [a, b] : g.edges)
-        if (InPolygon(px, py, (g.nx[size_t(a)] + g.nx[size_t(b)]) / 2,
-                      (g.ny[size_t(a)] + g.ny[size_t(b)]) / 2) >= 0)
-            kept.push_back({a, b});
-    g.edges = kept;
-    // Dangling cuts lead nowhere: prune ends of degree one.
-    for (bool changed = true; changed;) {
-        changed = false;
-        std::vector<int> degree(g.nx.size(), 0);
-        for (auto [a, b] : g.edges)
-            ++degree[size_t(a)], ++degree[size_t(b)];
-        std::vector<std::pair<int, int>> next;
-        for (auto e : g.edges)
-            if (degree[size_t(e.first)] > 1 && degree[size_t(e.second)] > 1)
-                next.push_back(e);
-            else
-                changed = true;
-        g.edges = next;
-    }
+    return best;
 }
 
-int Find(std::vector<int>& p, int i)
-{
-    while (p[size_t(i)] != i)
-        i = p[size_t(i)] = p[size_t(p[size_t(i)])];
-    return i;
-}
+struct ChainPoint {
+    Pt p;
+    bool crossing;
+};
 
 } // namespace
 
@@ -151,211 +81,596 @@ void CTarvSolid::Overflow(int site)
     abort = 1;
 }
 
-int CTarvSolid::SplitFaceBySegments(int32_t face, const std::vector<double>& segs, int16_t solid)
+void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
 {
-    int n = 0;
-    LoadFacePoints(face, set[1], n);
-    pointCount = n;
+    const int32_t n = lastLine - firstLine + 1;
+    if (n <= 1 || n > kMaxLines || firstLine < 0 || lastLine >= doc->GetEntityCount())
+        return;
+    auto isLine = [&](int32_t e) {
+        return doc->GetEntityType(e) == 1 && SolidOf(e) == kSolidLine &&
+               (doc->GetEntityFlags(e) & 0x81) == 0;
+    };
+    std::vector<PointRecord> ends(size_t(2 * n));
+    std::vector<char> live(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i)
+        if (isLine(firstLine + i) &&
+            doc->GetEntityPoints(firstLine + i, 0, 2, &ends[size_t(2 * i)]) == 2)
+            live[size_t(i)] = 1;
+    flagTable.Clear();
+    bool anyRemoved = false;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t i = 0; i < n; ++i) {
+            if (!live[size_t(i)])
+                continue;
+            for (int end = 0; end < 2 && live[size_t(i)]; ++end) {
+                const uint8_t bit = end == 0 ? 1 : 2;
+                if (flagTable.Get(i) & bit)
+                    continue;
+                const PointRecord& p = ends[size_t(2 * i + end)];
+                double best = 5.0;
+                int32_t bestLine = -1;
+                int bestEnd = 0;
+                for (int32_t j = 0; j < n; ++j) {
+                    if (j == i || !live[size_t(j)])
+                        continue;
+                    for (int k = 0; k < 2; ++k) {
+                        const PointRecord& q = ends[size_t(2 * j + k)];
+                        const double d =
+                            std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
+                                      (p.z - q.z) * (p.z - q.z));
+                        if (d < best) {
+                            best = d;
+                            bestLine = j;
+                            bestEnd = k;
+                        }
+                    }
+                }
+                changed = true;
+                if (bestLine < 0) {
+                    // A free end: the line leads nowhere.
+                    live[size_t(i)] = 0;
+                    MarkForRemoval(firstLine + i);
+                    DrawOrEraseEntity(*doc, firstLine + i, 1, 1, 0);
+                    anyRemoved = true;
+                    continue;
+                }
+                if (best >= 0.0001) {
+                    DrawOrEraseEntity(*doc, firstLine + bestLine, 1, 1, 0);
+                    ends[size_t(2 * bestLine + bestEnd)] = p;
+                    PutPoint(doc->GetEntityFirstPoint(firstLine + bestLine) + bestEnd, p.x, p.y,
+                             p.z);
+                    DrawEntityInAllViews(*doc, firstLine + bestLine, 0);
+                }
+                flagTable.Set(i, uint8_t(flagTable.Get(i) | bit));
+                flagTable.Set(bestLine, uint8_t(flagTable.Get(bestLine) | (bestEnd == 0 ? 1 : 2)));
+            }
+        }
+    }
+    // The lines marked go with the stage's end, so that a stop can still put all back.
+    if (!anyRemoved)
+        return;
+    lastLine = -1;
+    for (int32_t e = doc->GetEntityCount() - 1; e >= firstLine; --e)
+        if (isLine(e)) {
+            lastLine = e;
+            break;
+        }
+}
+
+void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLine, int32_t lastLine)
+{
+    count = 0;
     PlaneRotation rot;
-    if (n < 3 || segs.size() < 6 || !ComputeFacePlane(rot, 0))
-        return 0;
-    std::vector<double> px, py;
+    if (pointCount < 3 || !ComputeFacePlane(rot, 0)) {
+        state = kSolidNoResult;
+        return;
+    }
+    // The lines' ends, read once for the stage (splitting moves none of them).
+    if (lineCacheFirst != firstLine || lineCacheLast != lastLine) {
+        lineCacheFirst = firstLine;
+        lineCacheLast = lastLine;
+        lineEnds.clear();
+        lineUsed.clear();
+        usedLines.clear();
+        for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
+            std::array<double, 6> v{};
+            PointRecord two[2];
+            const bool ok = doc->GetEntityType(e) == 1 && SolidOf(e) == kSolidLine &&
+                            (doc->GetEntityFlags(e) & 0x81) == 0 &&
+                            doc->GetEntityPoints(e, 0, 2, two) == 2;
+            if (ok)
+                v = {two[0].x, two[0].y, two[0].z, two[1].x, two[1].y, two[1].z};
+            lineEnds.push_back(v);
+            lineUsed.push_back(ok ? 0 : 1);
+        }
+    }
+    double box[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+    for (int i = 1; i <= pointCount; ++i) {
+        const double p[3] = {set[1].x[size_t(i)], set[1].y[size_t(i)], set[1].z[size_t(i)]};
+        for (int k = 0; k < 3; ++k) {
+            box[k] = std::min(box[k], p[k] - 0.1);
+            box[k + 3] = std::max(box[k + 3], p[k] + 0.1);
+        }
+    }
+    double f[3] = {set[1].x[1], set[1].y[1], set[1].z[1]};
+    RotateToPlane(f, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+    const double z0 = f[2];
+    // A line beyond the face's box divides nothing in it (a chain leaving the face and coming
+    // back is cut there anyway, each part ending on the outline).
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < lineEnds.size(); ++i) {
+        if (lineUsed[i])
+            continue;
+        const double* v = lineEnds[i].data();
+        if (std::max(v[0], v[3]) < box[0] || std::min(v[0], v[3]) > box[3] ||
+            std::max(v[1], v[4]) < box[1] || std::min(v[1], v[4]) > box[4] ||
+            std::max(v[2], v[5]) < box[2] || std::min(v[2], v[5]) > box[5])
+            continue;
+        double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
+        RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+        RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+        if (std::fabs(a[2] - z0) < 0.005 && std::fabs(b[2] - z0) < 0.005)
+            candidates.push_back(i);
+    }
+    auto same = [](const double* p, const CoordSet& s, int i) {
+        return std::fabs(p[0] - s.x[size_t(i)]) < 0.005 &&
+               std::fabs(p[1] - s.y[size_t(i)]) < 0.005 && std::fabs(p[2] - s.z[size_t(i)]) < 0.005;
+    };
+    auto put = [&](int i, const double* p) {
+        chain.x[size_t(i)] = p[0];
+        chain.y[size_t(i)] = p[1];
+        chain.z[size_t(i)] = p[2];
+    };
+    auto prepend = [&](const double* p) {
+        for (int i = count; i >= 1; --i) {
+            chain.x[size_t(i + 1)] = chain.x[size_t(i)];
+            chain.y[size_t(i + 1)] = chain.y[size_t(i)];
+            chain.z[size_t(i + 1)] = chain.z[size_t(i)];
+        }
+        put(1, p);
+        ++count;
+    };
+    bool closed = false;
+    for (bool attached = true; attached && !closed;) {
+        attached = false;
+        for (size_t i : candidates) {
+            if (lineUsed[i] || closed)
+                continue;
+            const double* p = lineEnds[i].data();
+            const double* q = p + 3;
+            if (count == 0) {
+                put(1, p);
+                put(2, q);
+                count = 2;
+            } else {
+                int site = 0;
+                const double* other = nullptr;
+                bool atEnd = true;
+                if (same(p, chain, count))
+                    site = 4, other = q;
+                else if (same(q, chain, count))
+                    site = 5, other = p;
+                else if (same(p, chain, 1))
+                    site = 6, other = q, atEnd = false;
+                else if (same(q, chain, 1))
+                    site = 7, other = p, atEnd = false;
+                if (site == 0)
+                    continue;
+                if (count >= kMaxListPoints) {
+                    Overflow(site);
+                    return;
+                }
+                if (atEnd)
+                    put(++count, other);
+                else
+                    prepend(other);
+            }
+            lineUsed[i] = 1;
+            usedLines.push_back(i);
+            attached = true;
+            const double first[3] = {chain.x[1], chain.y[1], chain.z[1]};
+            closed = count > 3 && same(first, chain, count);
+        }
+    }
+    if (count == 0) {
+        state = kSolidNoResult;
+        return;
+    }
+    if (closed)
+        put(count, std::array<double, 3>{chain.x[1], chain.y[1], chain.z[1]}.data());
+    state = kSolidDone;
+}
+
+int CTarvSolid::SplitFacesAlongChains(int32_t face, int32_t first, int32_t last, int32_t firstLine,
+                                      int32_t lastLine)
+{
+    LoadFacePoints(face, set[1], pointCount);
+    SaveCurrentFace();
+    int count = 0;
+    ChainLinesInPlane(set[5], count, firstLine, lastLine);
+    if (state == kSolidOverflow)
+        return kSolidOverflow;
+    if (state != kSolidDone || count < 2)
+        return kSolidNoChain;
+    for (int i = 1; i <= count; ++i) {
+        set[8].x[size_t(i)] = set[5].x[size_t(i)];
+        set[8].y[size_t(i)] = set[5].y[size_t(i)];
+        set[8].z[size_t(i)] = set[5].z[size_t(i)];
+    }
+    // Only faces not yet divided: a divided face carries -13 or -12.
+    auto divisible = [&](int32_t e) {
+        const int16_t s = SolidOf(e);
+        return doc->GetEntityType(e) == 31 && !HasStateBits(e, kRemoveMark) &&
+               (s == kSolidHitA || s == kSolidHitB);
+    };
+    auto raise = [&](int32_t e) { doc->SetEntitySolid(e, uint16_t(SolidOf(e) + 2)); };
+    for (int32_t e = first; e <= last && e < doc->GetEntityCount(); ++e) {
+        if (!divisible(e))
+            continue;
+        const int32_t before = doc->GetEntityCount();
+        const int r = SplitFaceByChain(e, count);
+        if (r == kSolidStoreFull || r == kSolidOverflow) {
+            abort = 1;
+            state = int16_t(r);
+            return r;
+        }
+        if (r != kSolidYes && r != kSolidSplitIsland)
+            continue;
+        raise(e);
+        if (r != kSolidSplitIsland)
+            continue;
+        // The halves of an island's cut are divided by the island itself.
+        const int32_t after = doc->GetEntityCount();
+        for (int32_t h = before; h < after; ++h) {
+            if (!divisible(h))
+                continue;
+            const int rh = SplitFaceByChain(h, count);
+            if (rh == kSolidStoreFull || rh == kSolidOverflow) {
+                abort = 1;
+                state = int16_t(rh);
+                return rh;
+            }
+            if (rh == kSolidYes || rh == kSolidSplitIsland)
+                raise(h);
+        }
+    }
+    state = kSolidDone;
+    return kSolidDone;
+}
+
+void CTarvSolid::FlashChainAndFace(int chainCount)
+{
+    DeviceContext* dc = view ? view->GetScreenDC() : nullptr;
+    if (dc == nullptr || chainCount < 2 || pointCount < 2)
+        return;
+    std::vector<PointRecord> chain, outline;
+    for (int i = 1; i <= chainCount; ++i)
+        chain.push_back({set[8].x[size_t(i)], set[8].y[size_t(i)], set[8].z[size_t(i)], 1.0});
+    for (int i = 1; i <= pointCount; ++i)
+        outline.push_back({set[1].x[size_t(i)], set[1].y[size_t(i)], set[1].z[size_t(i)], 1.0});
+    // Drawn twice with an inverting pen: shown for a moment, then every pixel as it was.
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    const DCPen oldPen = dc->SelectPen(DCPen{PenStyle::Solid, 1, 0x02000000});
+    for (int k = 0; k < 2; ++k)
+        DrawPolyline3D(*dc, *view, chain.data(), int(chain.size()));
+    dc->SelectPen(DCPen{PenStyle::Solid, 1, 0x02008000});
+    for (int k = 0; k < 2; ++k)
+        DrawPolyline3D(*dc, *view, outline.data(), int(outline.size()));
+    dc->SelectPen(oldPen);
+    dc->SetROP2(oldRop);
+}
+
+int CTarvSolid::SplitFaceByChain(int32_t face, int chainCount)
+{
+    EntityRecord r;
+    doc->GetEntity(face, r);
+    LoadFacePoints(face, set[1], pointCount);
+    for (int i = 1; i <= chainCount && i < 256; ++i) {
+        set[5].x[size_t(i)] = set[8].x[size_t(i)];
+        set[5].y[size_t(i)] = set[8].y[size_t(i)];
+        set[5].z[size_t(i)] = set[8].z[size_t(i)];
+    }
+    FlashChainAndFace(chainCount);
+    // Pieces keep the divided face's material, smoothing and group.
+    PushNewEntityAttributes(r.color, r.layer, SolidOf(face), r.material, r.smooth, r.group);
+    const int result =
+        SplitFace(uint8_t(r.state & 0x3F), r.layer, SolidOf(face), r.color, chainCount);
+    PopNewEntityAttributes();
+    return result;
+}
+
+int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint32_t colour,
+                          int chainCount)
+{
+    PlaneRotation rot;
+    if (pointCount < 3 || chainCount < 2 || chainCount > kMaxListPoints ||
+        !ComputeFacePlane(rot, 0))
+        return kSolidDone;
+    attr.colour = colour;
+    attr.layer = layer;
+    attr.solid = solid;
+    // The face and the chain flat in the face's plane; the chain takes the face's height.
+    Ring outline;
     double z0 = 0;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= pointCount; ++i) {
         double p[3] = {set[1].x[size_t(i)], set[1].y[size_t(i)], set[1].z[size_t(i)]};
         RotateToPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         if (i == 1)
             z0 = p[2];
-        px.push_back(p[0]);
-        py.push_back(p[1]);
+        outline.push_back({p[0], p[1]});
     }
-    if (px.front() != px.back() || py.front() != py.back()) {
-        px.push_back(px.front());
-        py.push_back(py.front());
+    while (outline.size() > 1 && outline.back().x == outline.front().x &&
+           outline.back().y == outline.front().y)
+        outline.pop_back();
+    if (outline.size() < 3)
+        return kSolidDone;
+    std::vector<Pt> chain;
+    for (int i = 1; i <= chainCount; ++i) {
+        double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)], set[5].z[size_t(i)]};
+        RotateToPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+        chain.push_back({p[0], p[1]});
     }
-    std::vector<Seg> all;
-    for (size_t i = 0; i + 1 < px.size(); ++i)
-        all.push_back({px[i], py[i], px[i + 1], py[i + 1]});
-    const size_t outlineCount = all.size();
-    for (size_t i = 0; i + 5 < segs.size(); i += 6) {
-        double a[3] = {segs[i], segs[i + 1], segs[i + 2]};
-        double b[3] = {segs[i + 3], segs[i + 4], segs[i + 5]};
-        RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-        RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-        // Only segments lying in this face's plane cut it.
-        if (std::fabs(a[2] - z0) > 0.05 || std::fabs(b[2] - z0) > 0.05)
-            continue;
-        if (std::hypot(a[0] - b[0], a[1] - b[1]) < 0.005)
-            continue;
-        all.push_back({a[0], a[1], b[0], b[1]});
-    }
-    // An end within 0.05 of the outline lies on it: the crossing lists drop points that close
-    // to each other, so a cut may stop just short of the edge it crosses.
-    auto snapToOutline = [&](double& x, double& y) {
-        // An outline point within 0.05 takes it first, so that no sliver is left beside it.
-        for (size_t i = 0; i + 1 < px.size(); ++i)
-            if (std::hypot(px[i] - x, py[i] - y) < 0.05) {
-                x = px[i];
-                y = py[i];
-                return;
-            }
-        double best = 0.05, fx = x, fy = y;
-        for (size_t i = 0; i + 1 < px.size(); ++i) {
-            const double dx = px[i + 1] - px[i], dy = py[i + 1] - py[i];
-            const double l2 = dx * dx + dy * dy;
-            double t = l2 > 0 ? ((x - px[i]) * dx + (y - py[i]) * dy) / l2 : 0.0;
-            t = std::clamp(t, 0.0, 1.0);
-            const double qx = px[i] + t * dx, qy = py[i] + t * dy;
-            const double d = std::hypot(qx - x, qy - y);
-            if (d < best) {
-                best = d;
-                fx = qx;
-                fy = qy;
-            }
+    const bool closed = Near(chain.front(), chain.back());
+    if (closed)
+        chain.back() = chain.front();
+
+    // A point of a ring inside (1), on (0) or outside (-1) by the faces' own rule.
+    auto inside = [&](const Ring& r, const Pt& p) {
+        if (r.size() + 1 >= set[1].x.size())
+            return -1;
+        for (size_t i = 0; i < r.size(); ++i) {
+            set[1].x[i + 1] = r[i].x;
+            set[1].y[i + 1] = r[i].y;
         }
-        x = fx;
-        y = fy;
+        set[1].x[r.size() + 1] = r[0].x;
+        set[1].y[r.size() + 1] = r[0].y;
+        pointCount = int(r.size()) + 1;
+        int result = -1;
+        PointInFacePolygon(p.x, p.y, result);
+        return result;
     };
-    for (size_t i = outlineCount; i < all.size(); ++i) {
-        snapToOutline(all[i].ax, all[i].ay);
-        snapToOutline(all[i].bx, all[i].by);
-    }
-    // Likewise two cut ends within 0.05 of each other are one point (the first one's).
-    auto snapToEnds = [&](size_t i, double& x, double& y) {
-        for (size_t j = outlineCount; j < i; ++j) {
-            if (std::hypot(x - all[j].ax, y - all[j].ay) < 0.05) {
-                x = all[j].ax, y = all[j].ay;
-                return;
+    // Along a run of chain points, the first segment midpoint that is not on the boundary
+    // tells inside from outside (a first segment shorter than the tolerance tells nothing).
+    auto runInside = [&](const Ring& r, const std::vector<ChainPoint>& c, size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const Pt m{(c[k].p.x + c[k + 1].p.x) / 2, (c[k].p.y + c[k + 1].p.y) / 2};
+            const int v = inside(r, m);
+            if (v != 0)
+                return v == 1;
+        }
+        return false;
+    };
+
+    // Crossings: where segments cross the outline's edges (one within 0.05 of a chain point
+    // is that point), chain points on the outline, and the ends of an open chain within 0.05
+    // of it (a line may stop a little short of the edge it meets).
+    auto withCrossings = [&](const std::vector<Pt>& in, bool open, std::vector<ChainPoint>& out) {
+        out.clear();
+        std::vector<char> at(in.size(), 0);
+        std::vector<std::vector<std::pair<double, Pt>>> hits(in.size());
+        for (size_t i = 0; i + 1 < in.size(); ++i) {
+            const Pt a = in[i], b = in[i + 1];
+            for (size_t k = 0; k < outline.size(); ++k) {
+                const Pt& e1 = outline[k];
+                const Pt& e2 = outline[(k + 1) % outline.size()];
+                double x = 0, y = 0;
+                const int code =
+                    IntersectSegments2D(a.x, a.y, b.x, b.y, e1.x, e1.y, e2.x, e2.y, &x, &y, 0);
+                if (code <= 0 || (code & 1) == 0)
+                    continue;
+                const Pt h{x, y};
+                if (Near(h, a))
+                    at[i] = 1;
+                else if (Near(h, b))
+                    at[i + 1] = 1;
+                else
+                    hits[i].push_back({std::hypot(x - a.x, y - a.y), h});
             }
-            if (std::hypot(x - all[j].bx, y - all[j].by) < 0.05) {
-                x = all[j].bx, y = all[j].by;
-                return;
+            std::sort(hits[i].begin(), hits[i].end(),
+                      [](const auto& u, const auto& v) { return u.first < v.first; });
+        }
+        for (size_t i = 0; i < in.size(); ++i) {
+            ChainPoint cp{in[i], at[i] != 0};
+            bool atVertex = false;
+            const int on = LocateOnRing(outline, cp.p, atVertex);
+            if (open && (i == 0 || i + 1 == in.size()) && on >= 0)
+                cp.crossing = true;
+            // A point reached along an edge lies on the outline without crossing an edge.
+            bool tight = false;
+            if (!cp.crossing && LocateOnRing(outline, cp.p, tight, 0.005) >= 0)
+                cp.crossing = true;
+            if (cp.crossing && on >= 0 && atVertex)
+                cp.p = outline[size_t(on)];
+            out.push_back(cp);
+            for (const auto& h : hits[i]) {
+                if (Near(h.second, out.back().p))
+                    continue; // the point before it
+                bool atV = false;
+                const int v = LocateOnRing(outline, h.second, atV);
+                out.push_back({atV && v >= 0 ? outline[size_t(v)] : h.second, true});
             }
         }
     };
-    for (size_t i = outlineCount; i < all.size(); ++i) {
-        snapToEnds(i, all[i].ax, all[i].ay);
-        snapToEnds(i, all[i].bx, all[i].by);
-    }
-    if (all.size() == outlineCount)
-        return 0;
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (size_t i = 0; i < px.size(); ++i) {
-        minX = std::min(minX, px[i]), maxX = std::max(maxX, px[i]);
-        minY = std::min(minY, py[i]), maxY = std::max(maxY, py[i]);
-    }
-    Graph g;
-    for (int round = 0; round < 64; ++round) {
-        BuildGraph(all, px, py, g);
-        // An island (a cut ring not reaching the outline) gets a straight cut line through
-        // it across the whole face, so that every piece is a simple outline.
-        std::vector<int> parent(g.nx.size());
-        std::iota(parent.begin(), parent.end(), 0);
-        for (auto [a, b] : g.edges)
-            parent[size_t(Find(parent, a))] = Find(parent, b);
-        int outlineRoot = -1;
-        for (auto [a, b] : g.edges)
-            if (InPolygon(px, py, g.nx[size_t(a)], g.ny[size_t(a)]) == 0) {
-                outlineRoot = Find(parent, a);
-                break;
-            }
-        int islandEdge = -1;
-        for (size_t k = 0; k < g.edges.size(); ++k)
-            if (Find(parent, g.edges[k].first) != outlineRoot) {
-                islandEdge = int(k);
-                break;
-            }
-        if (islandEdge < 0)
-            break;
-        const auto [a, b] = g.edges[size_t(islandEdge)];
-        const double mx = (g.nx[size_t(a)] + g.nx[size_t(b)]) / 2;
-        const double my = (g.ny[size_t(a)] + g.ny[size_t(b)]) / 2;
-        const double dx = std::fabs(g.nx[size_t(a)] - g.nx[size_t(b)]);
-        const double dy = std::fabs(g.ny[size_t(a)] - g.ny[size_t(b)]);
-        // The line runs across the island's edge, never along it.
-        if (dx >= dy)
-            all.push_back({mx, minY - 10, mx, maxY + 10});
-        else
-            all.push_back({minX - 10, my, maxX + 10, my});
-    }
-    // Faces of the graph: at each node the next edge turning most to the right.
-    const size_t nodes = g.nx.size();
-    std::vector<std::vector<int>> out(nodes);
-    for (auto [a, b] : g.edges) {
-        out[size_t(a)].push_back(b);
-        out[size_t(b)].push_back(a);
-    }
-    for (size_t v = 0; v < nodes; ++v)
-        std::sort(out[v].begin(), out[v].end(), [&](int p, int q) {
-            return std::atan2(g.ny[size_t(p)] - g.ny[v], g.nx[size_t(p)] - g.nx[v]) <
-                   std::atan2(g.ny[size_t(q)] - g.ny[v], g.nx[size_t(q)] - g.nx[v]);
-        });
-    std::vector<std::vector<char>> used(nodes);
-    for (size_t v = 0; v < nodes; ++v)
-        used[v].assign(out[v].size(), 0);
-    std::vector<std::vector<int>> pieces;
-    for (size_t v = 0; v < nodes; ++v)
-        for (size_t k = 0; k < out[v].size(); ++k) {
-            if (used[v][k])
-                continue;
-            std::vector<int> loop;
-            int u = int(v);
-            size_t idx = k;
-            bool ok = true;
-            while (!used[size_t(u)][idx]) {
-                used[size_t(u)][idx] = 1;
-                loop.push_back(u);
-                const int w = out[size_t(u)][idx];
-                const auto& around = out[size_t(w)];
-                const size_t back = size_t(std::find(around.begin(), around.end(), u) -
-                                           around.begin());
-                idx = (back + around.size() - 1) % around.size();
-                u = w;
-                if (loop.size() > 4 * g.edges.size() + 4) {
-                    ok = false;
-                    break;
-                }
-            }
-            if (!ok || loop.size() < 3)
-                continue;
-            double area = 0;
-            for (size_t i = 0; i < loop.size(); ++i) {
-                const size_t j = (i + 1) % loop.size();
-                area += g.nx[size_t(loop[i])] * g.ny[size_t(loop[j])] -
-                        g.nx[size_t(loop[j])] * g.ny[size_t(loop[i])];
-            }
-            if (area > 1e-6)
-                pieces.push_back(loop);
+    std::vector<ChainPoint> c;
+    withCrossings(chain, !closed, c);
+    if (closed) {
+        // Turned to start and end at its first crossing.
+        size_t k = 0;
+        while (k < c.size() && !c[k].crossing)
+            ++k;
+        if (k < c.size() && k > 0) {
+            std::vector<ChainPoint> turned(c.begin() + long(k), c.end() - 1);
+            turned.insert(turned.end(), c.begin(), c.begin() + long(k) + 1);
+            c = turned;
         }
-    if (pieces.size() < 2)
-        return 0;
-    for (const auto& loop : pieces)
-        if (int(loop.size()) + 1 > kMaxListPoints) {
-            Overflow(1);
+    }
+    struct Span {
+        size_t from, to;
+    };
+    auto insideSpans = [&](const std::vector<ChainPoint>& cc) {
+        std::vector<Span> spans;
+        size_t last = cc.size();
+        for (size_t i = 0; i < cc.size(); ++i) {
+            if (!cc[i].crossing)
+                continue;
+            if (last < cc.size() && i > last && runInside(outline, cc, last, i))
+                spans.push_back({last, i});
+            last = i;
+        }
+        return spans;
+    };
+    std::vector<Span> spans = insideSpans(c);
+    int result = kSolidYes;
+    if (spans.empty()) {
+        if (!closed || c.size() < 3 || !runInside(outline, c, 0, c.size() - 1))
+            return kSolidDone;
+        // An island: first a straight cut across the face through two of its midpoints. The
+        // farthest from the first: a cut toward a near one runs almost along the island's
+        // edge and leaves slivers narrower than the tolerances.
+        const Pt m1{(c[0].p.x + c[1].p.x) / 2, (c[0].p.y + c[1].p.y) / 2};
+        Pt m2 = m1;
+        double far = -1;
+        for (size_t k = 1; k + 1 < c.size(); ++k) {
+            const Pt m{(c[k].p.x + c[k + 1].p.x) / 2, (c[k].p.y + c[k + 1].p.y) / 2};
+            const double d = std::hypot(m.x - m1.x, m.y - m1.y);
+            if (d > far) {
+                far = d;
+                m2 = m;
+            }
+        }
+        const double dx = m2.x - m1.x, dy = m2.y - m1.y;
+        if (dx == 0 && dy == 0)
+            return kSolidDone;
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (const Pt& p : outline) {
+            lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+            lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+        }
+        std::vector<Pt> cut;
+        if (std::fabs(dx) >= std::fabs(dy)) {
+            for (double x : {lo[0] - 10, hi[0] + 10})
+                cut.push_back({x, m1.y + (x - m1.x) * dy / dx});
+        } else {
+            for (double y : {lo[1] - 10, hi[1] + 10})
+                cut.push_back({m1.x + (y - m1.y) * dx / dy, y});
+        }
+        withCrossings(cut, true, c);
+        spans = insideSpans(c);
+        result = kSolidSplitIsland;
+    }
+
+    // Dividing: every inside span divides the working face it runs through.
+    std::vector<Ring> work{outline};
+    std::vector<char> gone{0};
+    bool divided = false;
+    for (const Span& s : spans) {
+        if (s.to - s.from + 1 > size_t(kMaxListPoints)) {
+            Overflow(3);
             return kSolidOverflow;
         }
-    EntityRecord r;
-    doc->GetEntity(face, r);
-    // Pieces keep the divided face's colour, layer, material, smoothing and group.
-    PushNewEntityAttributes(r.color, r.layer, solid, r.material, r.smooth, r.group);
-    for (const auto& loop : pieces) {
-        CoordSet& s = set[7];
-        int c = 0;
-        for (int node : loop) {
-            double p[3] = {g.nx[size_t(node)], g.ny[size_t(node)], z0};
-            RotateFromPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-            ++c;
-            s.x[size_t(c)] = p[0], s.y[size_t(c)] = p[1], s.z[size_t(c)] = p[2];
+        for (size_t w = 0; w < work.size(); ++w) {
+            if (gone[w])
+                continue;
+            Ring r = work[w];
+            bool v1 = false, v2 = false;
+            int i1 = LocateOnRing(r, c[s.from].p, v1);
+            int i2 = LocateOnRing(r, c[s.to].p, v2);
+            if (i1 < 0 || i2 < 0 || !runInside(r, c, s.from, s.to))
+                continue;
+            // The ends go into the outline (closed, at most 250 points), onto the edge they
+            // lie on, so that the pieces cover the face exactly.
+            auto insertEnd = [&](int& at, bool atVertex, const Pt& p) {
+                if (atVertex)
+                    return true;
+                if (int(r.size()) + 2 > kMaxListPoints) {
+                    Overflow(1);
+                    return false;
+                }
+                const Pt& e1 = r[size_t(at)];
+                const Pt& e2 = r[(size_t(at) + 1) % r.size()];
+                const double dx = e2.x - e1.x, dy = e2.y - e1.y;
+                const double t = ((p.x - e1.x) * dx + (p.y - e1.y) * dy) / (dx * dx + dy * dy);
+                r.insert(r.begin() + at + 1, Pt{e1.x + t * dx, e1.y + t * dy});
+                at = at + 1;
+                return true;
+            };
+            if (!insertEnd(i1, v1, c[s.from].p))
+                return kSolidOverflow;
+            i2 = LocateOnRing(r, c[s.to].p, v2);
+            if (i2 < 0)
+                continue;
+            if (!insertEnd(i2, v2, c[s.to].p))
+                return kSolidOverflow;
+            if (!v2 && i2 <= i1)
+                ++i1; // the second end went in before the first
+            if (i1 == i2)
+                continue;
+            Ring one, two;
+            const size_t n = r.size();
+            for (size_t k = size_t(i1);; k = (k + 1) % n) {
+                one.push_back(r[k]);
+                if (k == size_t(i2))
+                    break;
+            }
+            for (size_t k = s.to - 1; k > s.from; --k)
+                one.push_back(c[k].p);
+            for (size_t k = size_t(i2);; k = (k + 1) % n) {
+                two.push_back(r[k]);
+                if (k == size_t(i1))
+                    break;
+            }
+            for (size_t k = s.from + 1; k < s.to; ++k)
+                two.push_back(c[k].p);
+            // Turning the outline to start at an end: each piece closed within 250 points.
+            if (one.size() + 1 > size_t(kMaxListPoints) ||
+                two.size() + 1 > size_t(kMaxListPoints)) {
+                Overflow(2);
+                return kSolidOverflow;
+            }
+            // A span along the outline would leave a sliver of no area: no division.
+            if (std::fabs(RingArea(one)) < 1e-9 || std::fabs(RingArea(two)) < 1e-9)
+                continue;
+            gone[w] = 1;
+            work.push_back(one);
+            work.push_back(two);
+            gone.push_back(0);
+            gone.push_back(0);
+            divided = true;
+            break;
         }
-        ++c;
-        s.x[size_t(c)] = s.x[1], s.y[size_t(c)] = s.y[1], s.z[size_t(c)] = s.z[1];
-        if (!AddWorkEntity(31, &s, c)) {
-            PopNewEntityAttributes();
+    }
+    if (!divided)
+        return kSolidDone;
+    // The pieces back in the world, closed, each a face of its own.
+    for (size_t w = 0; w < work.size(); ++w) {
+        if (gone[w])
+            continue;
+        CoordSet& s = set[7];
+        int n = 0;
+        for (const Pt& q : work[w]) {
+            double p[3] = {q.x, q.y, z0};
+            RotateFromPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+            ++n;
+            s.x[size_t(n)] = p[0], s.y[size_t(n)] = p[1], s.z[size_t(n)] = p[2];
+        }
+        ++n;
+        s.x[size_t(n)] = s.x[1], s.y[size_t(n)] = s.y[1], s.z[size_t(n)] = s.z[1];
+        if (!AddWorkEntity(31, &s, n)) {
             state = kSolidStoreFull;
             abort = 1;
             return kSolidStoreFull;
         }
+        if (stateByte != 0)
+            doc->SetEntityFlags(doc->GetEntityCount() - 1, stateByte);
     }
-    PopNewEntityAttributes();
-    return 1;
+    return result;
+}
+
+void CTarvSolid::ReleaseChainLines()
+{
+    for (size_t i : usedLines)
+        if (i < lineUsed.size())
+            lineUsed[i] = 0;
+    usedLines.clear();
 }

@@ -46,6 +46,8 @@ struct BoxPair {
 
 const BoxPair kPairs[] = {
     {"apart", {0, 0, 0, 10, 10, 10}, {20, 0, 0, 30, 10, 10}, 2000, 1000, 0},
+    // A minus B inside it keeps B as an inner shell: the check adds the two shells' volumes.
+    {"B in A", {0, 0, 0, 10, 10, 10}, {2, 2, 2, 8, 8, 8}, 1000, 1216, 216},
     {"half overlap", {0, 0, 0, 10, 10, 10}, {5, 2, 2, 15, 8, 8}, 1180, 820, 180},
     {"box on box", {0, 0, 0, 10, 10, 10}, {2, 2, 10, 8, 8, 15}, 1180, 1000, 0},
     {"A in B", {2, 2, 2, 8, 8, 8}, {0, 0, 0, 10, 10, 10}, 1000, 0, 216},
@@ -113,6 +115,40 @@ TEST_F(BooleanEngineTest, MeshSpheresKeepTheVolumeSum)
         EXPECT_TRUE(NoTemporaries());
     }
     EXPECT_NEAR(vu + vi, 2 * va, 2 * va * 1e-6);
+}
+
+// Finer spheres: edges of the two meshes pass within a few thousandths of each other, and
+// the benchmark's pair at half its resolution.
+TEST_F(BooleanEngineTest, FineMeshSpheresGiveClosedResultsForAllThreeOperations)
+{
+    struct Case {
+        int rings;
+        double r, dx, dy, dz;
+    };
+    for (const Case& c : {Case{36, 10, 7, 3, 2}, Case{100, 100, 100, 0, 0}}) {
+        SCOPED_TRACE(c.rings);
+        Doc().ResetDrawing();
+        AddMeshSphere(0, 0, 0, c.r, c.rings, c.rings, 1);
+        const double va = ClosedVolume(1);
+        ASSERT_FALSE(std::isnan(va));
+        double v[3] = {0, 0, 0};
+        const int ops[3] = {1, 0, 2};
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(ops[k]);
+            Doc().ResetDrawing();
+            AddMeshSphere(0, 0, 0, c.r, c.rings, c.rings, 1);
+            AddMeshSphere(c.dx, c.dy, c.dz, c.r, c.rings, c.rings, 2);
+            v[k] = Combine(ops[k]);
+            int bad = -1;
+            ClosedVolume(1, &bad);
+            EXPECT_EQ(bad, 0);
+            EXPECT_TRUE(NoTemporaries());
+            EXPECT_EQ(CountSolid(2), 0);
+        }
+        // Equal spheres: V(A+B) + V(A*B) = 2 V, V(A-B) + V(A*B) = V.
+        EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
+        EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
+    }
 }
 
 TEST_F(BooleanEngineTest, RepeatedOperationsStayClosed)
@@ -204,6 +240,23 @@ TEST_F(BooleanEngineTest, ASegmentFoundFromTwoFacePairsIsOneLine)
     for (int32_t e = count; e < Doc().GetEntityCount(); ++e)
         lines += Doc().GetEntityType(e) == 1 && int16_t(Doc().GetEntitySolid(e)) == -11;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(BooleanEngineTest, CoplanarFacesMakeNoLine)
+{
+    // Two squares in the plane z = 0, overlapping by half, each a solid of its own.
+    Doc().UseSolidId(1);
+    Doc().UseSolidId(2);
+    AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
+    AddFace({{5, 2, 0}, {15, 2, 0}, {15, 8, 0}, {5, 8, 0}}, 2);
+    const int32_t count = Doc().GetEntityCount();
+    CTarvSolid worker(Doc());
+    int hit = 0;
+    worker.IntersectSolids(1, 2, 0, false, hit);
+    EXPECT_EQ(worker.State(), 0);
+    EXPECT_EQ(Doc().GetEntityCount(), count);
+    EXPECT_EQ(Doc().GetEntitySolid(0), 1);
+    EXPECT_EQ(Doc().GetEntitySolid(1), 2);
 }
 
 // A thin slab's two faces cross the same cells of a mesh sphere: each cell, broken out of

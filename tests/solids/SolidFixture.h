@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "doc/CTarvDoc.h"
@@ -126,20 +127,70 @@ public:
         return out;
     }
 
-    // Closed: vertices within 0.05 are one; each edge cut at the vertices on it (within 0.05)
-    // gives pieces lying in exactly two faces. The volume from faces oriented across shared
-    // pieces (NaN when not closed).
+    // Closed: vertices less than 0.05 apart are one; each edge cut at the vertices on it
+    // (within 0.05) gives pieces lying in exactly two faces. The volume from faces oriented
+    // across shared pieces (NaN when not closed).
     double ClosedVolume(int solid, int* badPieces = nullptr)
     {
         const auto faces = Faces(solid);
         std::vector<P3> verts;
+        // Vertices binned in cells of 0.05 (to merge) and of 1 (to cut edges); a hash clash
+        // only adds candidates.
+        std::unordered_map<long long, std::vector<int>> fine, coarse;
+        auto key = [](long long i, long long j, long long k) {
+            return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+        };
+        auto cell = [](double v, double h) { return (long long)std::floor(v / h); };
         auto vid = [&](const P3& p) {
-            for (size_t i = 0; i < verts.size(); ++i)
-                if (std::fabs(verts[i].x - p.x) < 0.05 && std::fabs(verts[i].y - p.y) < 0.05 &&
-                    std::fabs(verts[i].z - p.z) < 0.05)
-                    return int(i);
+            const long long i = cell(p.x, 0.05), j = cell(p.y, 0.05), k = cell(p.z, 0.05);
+            int best = -1;
+            for (long long a = i - 1; a <= i + 1; ++a)
+                for (long long b = j - 1; b <= j + 1; ++b)
+                    for (long long c = k - 1; c <= k + 1; ++c) {
+                        const auto it = fine.find(key(a, b, c));
+                        if (it == fine.end())
+                            continue;
+                        for (int v : it->second) {
+                            const P3& q = verts[size_t(v)];
+                            if ((best < 0 || v < best) &&
+                                std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) < 0.05)
+                                best = v;
+                        }
+                    }
+            if (best >= 0)
+                return best;
             verts.push_back(p);
-            return int(verts.size() - 1);
+            const int v = int(verts.size() - 1);
+            fine[key(i, j, k)].push_back(v);
+            coarse[key(cell(p.x, 1), cell(p.y, 1), cell(p.z, 1))].push_back(v);
+            return v;
+        };
+        // The vertices that may lie within 0.05 of the segment a-b, each once.
+        std::vector<int> near, seenAt;
+        int stamp = 0;
+        auto nearSegment = [&](const P3& a, const P3& b) {
+            near.clear();
+            seenAt.resize(verts.size(), -1);
+            const long long lo[3] = {cell(std::min(a.x, b.x) - 0.05, 1),
+                                     cell(std::min(a.y, b.y) - 0.05, 1),
+                                     cell(std::min(a.z, b.z) - 0.05, 1)};
+            const long long hi[3] = {cell(std::max(a.x, b.x) + 0.05, 1),
+                                     cell(std::max(a.y, b.y) + 0.05, 1),
+                                     cell(std::max(a.z, b.z) + 0.05, 1)};
+            ++stamp;
+            for (long long i = lo[0]; i <= hi[0]; ++i)
+                for (long long j = lo[1]; j <= hi[1]; ++j)
+                    for (long long k = lo[2]; k <= hi[2]; ++k) {
+                        const auto it = coarse.find(key(i, j, k));
+                        if (it == coarse.end())
+                            continue;
+                        for (int v : it->second)
+                            if (seenAt[size_t(v)] != stamp) {
+                                seenAt[size_t(v)] = stamp;
+                                near.push_back(v);
+                            }
+                    }
+            std::sort(near.begin(), near.end());
         };
         std::vector<std::vector<int>> ids;
         for (const auto& f : faces) {
@@ -159,11 +210,13 @@ public:
                 const double dx = pb.x - pa.x, dy = pb.y - pa.y, dz = pb.z - pa.z;
                 const double l2 = dx * dx + dy * dy + dz * dz;
                 std::vector<std::pair<double, int>> on{{0.0, a}, {1.0, b}};
-                for (size_t v = 0; v < verts.size(); ++v) {
-                    if (int(v) == a || int(v) == b)
+                nearSegment(pa, pb);
+                for (int v : near) {
+                    if (v == a || v == b)
                         continue;
-                    const P3& q = verts[v];
-                    const double t = ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
+                    const P3& q = verts[size_t(v)];
+                    const double t =
+                        ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
                     if (t <= 0 || t >= 1)
                         continue;
                     const double ex = pa.x + t * dx - q.x, ey = pa.y + t * dy - q.y,
