@@ -444,6 +444,7 @@ public:
     uint32_t screenGridColor = 0x02C0C0C0;
     PointRecord screenGridCenter{0.0, 0.0, 0.0, 1.0};
     int16_t uniformPalette = 1;
+    int16_t allLayersPick = 0; // look-ups take every visible, editable layer (options page)
     int16_t paletteCreated = 0;
     int16_t recordingOn = 0;
     void* macroRecordingFile = nullptr;

@@ -52,11 +52,6 @@ const AvailabilityRow kRows[] = {
     {10305, 10305, A::Solids},
     {10307, 10313, A::Solids},
     {10324, 10327, A::Solids},
-    {10000, 10000, A::Dialogs},
-    {10051, 10051, A::Dialogs},
-    {10300, 10300, A::Dialogs},
-    {6150, 6150, A::Dialogs},
-    {6346, 6346, A::Dialogs},
 };
 // clang-format on
 

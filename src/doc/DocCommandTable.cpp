@@ -142,7 +142,7 @@ const DocCommandRow kRows[] = {
     Own(10125, 10125, &OnEndProgramCommand, U::EnableRunner),
     Own(10361, 10361, &OnRunnerContinueCommand),
     Own(10016, 10016, &OnPrintOptions, U::EnableEntity),
-    Own(10300, 10300, nullptr),
+    Own(10300, 10300, &OnOptionsCommand),
     Own(10343, 10343, &OnEditAnimation),
     // Drag previews.
     Row(10341, 10342, K::DragPreview, 8, P::Marked, U::EnableMarked),
@@ -160,8 +160,8 @@ const DocCommandRow kRows[] = {
     Own(6045, 6045, &OnPickListCommand),
     Own(6048, 6048, &OnPickListCommand),
     Own(6054, 6054, &OnPickListCommand),
-    Own(6150, 6150, nullptr),
-    Own(6346, 6346, nullptr),
+    Own(6150, 6150, &OnOptionsCommand),
+    Own(6346, 6346, &OnOptionsCommand),
     // Clipboard and other document commands.
     Own(57637, 57637, &OnPaste, U::EnablePaste),
     Own(10042, 10042, &OnDrawingInfoCommand),

@@ -67,3 +67,7 @@ public:
 private:
     std::function<QWidget*()> m_mainWindow;
 };
+
+class COptionsDialog;
+// The options dialog in its own window: tab rows over stacked pages.
+int RunOptionsDialog(QWidget* main, COptionsDialog& dialog);
