@@ -141,6 +141,7 @@ void UseBitmapButtons(TemplateControls& controls)
         // The pictures carry the captions.
         button->setIcon(QIcon(pixmap));
         button->setIconSize(pixmap.size());
+        button->setMinimumSize(pixmap.size() + QSize(6, 6));
         button->setText(QString());
         button->setFlat(true);
     }

@@ -279,8 +279,10 @@ void TemplateControls::Write(const ControlSet& controls)
             }
             combo->setCurrentIndex(state.listIndex);
         } else if (auto* button = qobject_cast<QPushButton*>(w);
-                   button && m_textButtons.contains(id) && !state.text.empty()) {
-            // A plain button's caption can change ("Detail>>" and "Basic<<").
+                   button && m_textButtons.contains(id) && !state.text.empty() &&
+                   button->icon().isNull()) {
+            // A plain button's caption can change ("Detail>>" and "Basic<<"); a picture
+            // button's picture carries its caption.
             button->setText(FromCp(state.text));
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             list->clear();

@@ -13,12 +13,15 @@
 #include <fstream>
 
 #include "app/QtFileDialogs.h"
+#include "commands/CViewParamDlg.h"
+#include "platform/CommandDialogPort.h"
 #include "display/Bitmaps.h"
 #include "doc/CTarvApp.h"
 #include "doc/COptionsDialog.h"
 #include "support/WholeDrawing.h"
 #include "ui/DrawingFileDialogs.h"
 #include "ui/OptionsDialogWindow.h"
+#include "ui/QtToolWindows.h"
 
 namespace {
 
@@ -194,4 +197,29 @@ TEST(OptionsDialogWindow, TabsSwitchPagesAndOkAppliesTheGrid)
     EXPECT_NEAR(drawing.doc->lights[0].intensity, 0.6f, 1e-6);
     window.Destroy();
     model.AttachWindow(nullptr);
+}
+
+// The picture buttons carry their captions: after the fields are written no caption is
+// drawn beside the picture, and the button is wide enough for all of it.
+TEST(ViewParamDialogWindow, PictureButtonsShowThePictureAlone)
+{
+    WholeDrawing drawing;
+    QtCommandDialogs port([] { return static_cast<QWidget*>(nullptr); });
+    SetCommandDialogPort(&port);
+    bool checked = false;
+    WhenShown<QDialog>([&checked](QDialog& dialog) {
+        for (const char* id : {"1", "2"}) {
+            auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(id));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_TRUE(button->text().isEmpty()) << id;
+            EXPECT_FALSE(button->icon().isNull()) << id;
+            EXPECT_GE(button->width(), button->iconSize().width()) << id;
+        }
+        checked = true;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    });
+    CViewParamDlg dialog;
+    EXPECT_NE(dialog.DoModal(), 1);
+    SetCommandDialogPort(nullptr);
+    EXPECT_TRUE(checked);
 }
