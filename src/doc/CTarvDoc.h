@@ -276,6 +276,9 @@ public:
     int32_t GetRedoEntityCount() const { return redo_.entityCount; }
     void ReadRedoEntity(int32_t index, EntityRecord& record) const;
     int SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, int pickCount);
+    // An edit outside the commands (info boxes, pick lists) as one undo step of its own:
+    // the history aged, these entities saved, redo emptied, the drawing modified.
+    int BeginEditUndoStep(const std::vector<int32_t>& entities);
     void TruncateUndoStore(int16_t age);
     int RestoreUndo();
     int RestoreRedo();

@@ -54,9 +54,6 @@ const AvailabilityRow kRows[] = {
     {10307, 10313, A::Solids},
     {10324, 10325, A::Solids},
     {10326, 10327, A::SolidRounding},
-    {6045, 6045, A::Dialogs},
-    {6048, 6048, A::Dialogs},
-    {6054, 6054, A::Dialogs},
 };
 // clang-format on
 

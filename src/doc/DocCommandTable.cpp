@@ -10,6 +10,7 @@
 #include "doc/CTarvDocMacroCommands.h"
 #include "doc/CTarvView.h"
 #include "doc/CommandAvailability.h"
+#include "doc/PickLists.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -156,9 +157,9 @@ const DocCommandRow kRows[] = {
     Own(6486, 6486, &OnEditText),
     Own(6488, 6488, &OnTextFont),
     Own(6502, 6502, &OnTextFont),
-    Own(6045, 6045, nullptr),
-    Own(6048, 6048, nullptr),
-    Own(6054, 6054, nullptr),
+    Own(6045, 6045, &OnPickListCommand),
+    Own(6048, 6048, &OnPickListCommand),
+    Own(6054, 6054, &OnPickListCommand),
     Own(6150, 6150, &OnOptionsCommand),
     Own(6346, 6346, &OnOptionsCommand),
     // Clipboard and other document commands.

@@ -49,6 +49,7 @@ public:
     int GetProjectionSelection() override;
     std::string GetViewFieldText(int field) override;
     void FocusMainFrame() override;
+    bool IsInfoboxVisible(InfoboxKind kind) override; // the info boxes' windows
 
 private:
     std::function<QWidget*()> m_mainWindow;
