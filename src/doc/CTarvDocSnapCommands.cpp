@@ -75,8 +75,8 @@ void CTarvDoc::OnSnapCommand(uint16_t id)
     const CMainFrame* frame = GetMainFrame();
     const bool byKey = frame != nullptr && frame->m_commandSource == 1;
     if (!byKey || !ActsAtOnce(id)) {
+        // The snap box keeps the clicked snap shown until the point is placed.
         pendingSnap = id;
-        GetToolWindowPort().RefreshSnapToolbox();
         return;
     }
     CTarvView* view = mouseView ? mouseView : ActiveViewOf(*this);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -175,6 +176,7 @@ CGroupToolbox::CGroupToolbox(QWidget* owner, ToolGroup group, int columns)
     : CTvToolbox(owner, GetToolGroupInfo(group).bitmap, GetToolGroupInfo(group).closeId),
       m_group(group)
 {
+    SetKind(BoxKindOf(group));
     setObjectName(QStringLiteral("toolbox-%1").arg(GetToolGroupInfo(group).closeId));
     SetButtonsAndColumns(GetToolGroupInfo(group).ids, columns);
     Registry().push_back(this);
@@ -219,19 +221,25 @@ void CGroupToolbox::Post(std::uint16_t id)
 void CGroupToolbox::paintEvent(QPaintEvent* event)
 {
     CTvToolbox::paintEvent(event);
+    if (!OwnsButtons())
+        return;
     QPainter p(this);
     const std::vector<ButtonSlot>& buttons = ButtonSlots();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].id == 0 || (buttons[i].style & kButtonSeparator))
             continue;
-        DrawToolButton(p, GetItemRect(int(i)), SlotImage(int(i)), buttons[i].style);
+        // The box's update pass greys its grid; the group's buttons show the same.
+        std::uint16_t style = buttons[i].style;
+        if (i < Grid().Slots().size())
+            style |= Grid().Slots()[i].style & kButtonDisabled;
+        DrawToolButton(p, GetItemRect(int(i)), SlotImage(int(i)), style);
     }
 }
 
 void CGroupToolbox::mousePressEvent(QMouseEvent* event)
 {
     const int slot = HitTest(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && slot >= 0) {
+    if (event->button() == Qt::LeftButton && slot >= 0 && OwnsButtons()) {
         m_buttonPress = true;
         ButtonDown(slot);
         update();
@@ -247,7 +255,7 @@ void CGroupToolbox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_buttonPress = false;
-    ButtonUp(HitTest(event->position().toPoint()));
+    ButtonUpAt(HitTest(event->position().toPoint()), event->globalPosition().toPoint());
     ShowCommandPrompt(GetMainFrame(), kIdlePrompt);
     update();
 }
@@ -255,6 +263,10 @@ void CGroupToolbox::mouseReleaseEvent(QMouseEvent* event)
 void CGroupToolbox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int slot = HitTest(event->position().toPoint());
+    if (!OwnsButtons()) {
+        CTvToolbox::mouseDoubleClickEvent(event);
+        return;
+    }
     if (event->button() != Qt::LeftButton || slot < 0)
         return;
     m_buttonPress = true;
@@ -270,8 +282,27 @@ void CGroupToolbox::resizeEvent(QResizeEvent* event)
 
 // ---- owner-drawn buttons ----
 
+namespace {
+std::vector<CColorButton*>& ColorButtons()
+{
+    static std::vector<CColorButton*> all;
+    return all;
+}
+} // namespace
+
+CColorButton::~CColorButton()
+{
+    std::erase(ColorButtons(), this);
+}
+
+std::vector<CColorButton*> CColorButton::All()
+{
+    return ColorButtons();
+}
+
 CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent)
 {
+    ColorButtons().push_back(this);
     setObjectName(QStringLiteral("control-10091"));
     setFocusPolicy(Qt::NoFocus);
     // The click shows or hides the colour group.
@@ -325,92 +356,118 @@ void CMaterialPreviewButton::paintEvent(QPaintEvent*)
 
 // ---- command group ----
 
-CCmdToolbox::CCmdToolbox(QWidget* owner, CMainFrame& frame, int columns)
-    : CGroupToolbox(owner, ToolGroup::Command, columns), m_frame(frame),
-      m_state(
-          frame, GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
-          [this](int slot) { return Opener() && Opener()(*this, slot); })
+CCmdToolbox::CCmdToolbox(QWidget* owner, CMainFrame&, int columns)
+    : CGroupToolbox(owner, ToolGroup::Command, columns)
 {
-    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Command).ids, 5001);
-    // Slot 10 holds the current-colour button instead of a button of its own.
-    m_state.Slots()[10].style |= kButtonSeparator;
     m_colorButton = new CColorButton(this);
     PlaceControls();
-    m_state.PressButton(0);
 }
 
-CCmdToolbox::FlyoutOpener& CCmdToolbox::Opener()
+CommandGroupState* CCmdToolbox::State()
 {
-    static FlyoutOpener opener;
-    return opener;
+    CommandGroupState* group = Grid().Group();
+    if (group && group != m_seen) {
+        // A fresh set of buttons: slot 10 holds the colour button, slot 0 shows pressed.
+        m_seen = group;
+        if (group->Slots().size() > 10)
+            group->Slots()[10].style |= kButtonSeparator;
+        group->PressButton(0);
+    }
+    return group;
 }
 
 void CCmdToolbox::PlaceControls()
 {
+    State();
     if (m_colorButton)
         m_colorButton->setGeometry(GetItemRect(10));
 }
 
 void CCmdToolbox::PressButton(int slot)
 {
-    m_state.PressButton(slot);
+    if (CommandGroupState* group = State())
+        group->PressButton(slot);
     update();
 }
 
 void CCmdToolbox::ReleasePressedButton()
 {
-    m_state.ReleasePressedButton();
+    if (CommandGroupState* group = State())
+        group->ReleasePressedButton();
     update();
 }
 
 void CCmdToolbox::ReleaseFlyoutButton()
 {
-    m_state.ReleaseFlyoutButton();
+    if (CommandGroupState* group = State())
+        group->ReleaseFlyoutButton();
     update();
 }
 
 void CCmdToolbox::SetButtonImage(int slot, std::uint16_t id, int image)
 {
-    m_state.SetButtonImage(slot, id, image);
+    if (CommandGroupState* group = State())
+        group->SetButtonImage(slot, id, image);
     update();
 }
 
 void CCmdToolbox::SelectCommand(std::uint16_t id)
 {
-    m_state.SelectCommand(id);
+    if (CommandGroupState* group = State())
+        group->SelectCommand(id);
     update();
-}
-
-void CCmdToolbox::FlyoutReleased(int k)
-{
-    m_state.FlyoutUp(k);
-    if (m_state.FocusToFrame() && parentWidget())
-        parentWidget()->setFocus();
-    update();
-}
-
-void CCmdToolbox::ButtonDown(int slot)
-{
-    m_state.MouseDown(slot);
-}
-
-void CCmdToolbox::ButtonUp(int slot)
-{
-    m_state.MouseUp(slot);
-}
-
-void CCmdToolbox::ButtonDoubleClick(int slot)
-{
-    m_state.DoubleClick(slot);
 }
 
 // ---- colour group ----
+
+// The eight shades of a held row, painted from the colour fly-out picture; the box keeps
+// the mouse and hands its moves and the release over by screen point.
+class ColorFlyoutWindow : public QWidget {
+public:
+    ColorFlyoutWindow(QWidget* owner, const QRect& screenRect)
+        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("colour-flyout"));
+        setGeometry(screenRect);
+    }
+    int CellAt(QPoint global) const
+    {
+        const QPoint p = mapFromGlobal(global);
+        if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height())
+            return -1;
+        const int k = p.x() / 26;
+        return k < 8 ? k : -1;
+    }
+    void Track(QPoint global)
+    {
+        const int k = CellAt(global);
+        if (k != m_hot) {
+            m_hot = k;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        const QPixmap picture = QPixmap::fromImage(WrapSurfaceImage(ColorFlyoutBitmap()).copy());
+        for (int k = 0; k < 8; ++k)
+            DrawToolButton(p, QRect(26 * k, 0, 27, 27), picture.copy(16 * k, 0, 16, 15),
+                           k == m_hot ? std::uint16_t(kButtonPressed) : std::uint16_t(0));
+    }
+
+private:
+    int m_hot = -1;
+};
 
 CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     : CGroupToolbox(owner, ToolGroup::Color, columns),
       m_state(
           GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
-          [this](int slot) { return Opener() && Opener()(*this, slot); },
+          [this](int slot) { return OpenFlyout(slot); },
           [] {
               CMainFrame* frame = GetMainFrame();
               return frame && frame->GetActiveChildDoc();
@@ -419,10 +476,47 @@ CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     m_state.SetButtons(GetToolGroupInfo(ToolGroup::Color).ids, 5003);
 }
 
-CColorToolbox::FlyoutOpener& CColorToolbox::Opener()
+bool CColorToolbox::OpenFlyout(int slot)
 {
-    static FlyoutOpener opener;
-    return opener;
+    CloseFlyout();
+    if (!InitColorFlyout(slot))
+        return false;
+    const QRect cell = GetItemRect(slot);
+    const QPoint topLeft = mapToGlobal(cell.topLeft());
+    const DCRect c{topLeft.x(), topLeft.y(), topLeft.x() + cell.width(),
+                   topLeft.y() + cell.height()};
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    const DCRect r = FlyoutRect(FormKind::Box, c, 8, DCSize{cell.width(), cell.height()},
+                                DCSize{screen.width(), screen.height()});
+    m_flyout = new ColorFlyoutWindow(this, QRect(r.left, r.top, r.Width(), r.Height()));
+    m_flyout->show();
+    return true;
+}
+
+void CColorToolbox::CloseFlyout()
+{
+    delete m_flyout;
+    m_flyout = nullptr;
+}
+
+void CColorToolbox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_flyout) {
+        m_flyout->Track(event->globalPosition().toPoint());
+        return;
+    }
+    CGroupToolbox::mouseMoveEvent(event);
+}
+
+void CColorToolbox::ButtonUpAt(int slot, QPoint global)
+{
+    if (!m_flyout) {
+        ButtonUp(slot);
+        return;
+    }
+    const int k = m_flyout->CellAt(global);
+    CloseFlyout();
+    FlyoutReleased(k);
 }
 
 QPixmap CColorToolbox::SlotImage(int slot) const
@@ -557,28 +651,73 @@ void CMacroToolbox::ButtonUp(int slot)
 
 // ---- view group ----
 
-CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
-    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+namespace {
+
+template <class T> std::vector<T*>& ControlsRegistry()
+{
+    static std::vector<T*> all;
+    return all;
+}
+
+// The first visible form in the order box, horizontal bar, vertical bar.
+template <class T> T* FirstVisibleOf(const std::vector<T*>& all, auto rank, auto host)
+{
+    T* best = nullptr;
+    for (T* c : all)
+        if (host(c)->isVisible() && (!best || rank(c) < rank(best)))
+            best = c;
+    return best;
+}
+
+} // namespace
+
+ViewGroupControls::ViewGroupControls(QWidget* host, CellRect cell, int rank)
+    : QObject(host), m_host(host), m_cell(std::move(cell)), m_rank(rank)
 {
     const QFont font = ControlFont();
-    m_list = new QComboBox(this);
+    m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6065"));
     m_list->setFont(font);
     m_list->setMaxVisibleItems(8);
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kViewProjectionList, CMDSRC_MENU); });
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        auto* field = new BoxField(this);
+        auto* field = new BoxField(host);
         field->setObjectName(QStringLiteral("control-%1").arg(kViewFieldIds[i]));
         field->setFont(font);
         m_fields[i] = field;
     }
     for (const std::string& entry : ViewComboEntries(nullptr))
         m_list->addItem(FromCp1252(entry));
-    PlaceControls();
+    ControlsRegistry<ViewGroupControls>().push_back(this);
+    Place();
+    // A form made while a view is active (a re-docked group) shows its camera at once.
+    CMainFrame* frame = GetMainFrame();
+    if (const CTarvView* view = frame ? frame->GetActiveChildView() : nullptr) {
+        Fill(*view);
+        UpdateCombo(*view);
+        UpdateReadouts(*view);
+    }
 }
 
-QLineEdit* CViewingToolbox::Field(int id) const
+ViewGroupControls::~ViewGroupControls()
+{
+    std::erase(ControlsRegistry<ViewGroupControls>(), this);
+}
+
+std::vector<ViewGroupControls*> ViewGroupControls::All()
+{
+    return ControlsRegistry<ViewGroupControls>();
+}
+
+ViewGroupControls* ViewGroupControls::FirstVisible()
+{
+    return FirstVisibleOf(
+        ControlsRegistry<ViewGroupControls>(), [](ViewGroupControls* c) { return c->m_rank; },
+        [](ViewGroupControls* c) { return c->m_host; });
+}
+
+QLineEdit* ViewGroupControls::Field(int id) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         if (kViewFieldIds[i] == id)
@@ -586,39 +725,50 @@ QLineEdit* CViewingToolbox::Field(int id) const
     return nullptr;
 }
 
-void CViewingToolbox::PlaceControls()
+void ViewGroupControls::Place()
 {
-    if (!m_list)
-        return;
-    // The list covers buttons 0 to 3, each field two cells from slot 4, 8, 12 and 16.
-    const QRect first = GetItemRect(0);
+    // The list covers cells 0 to 3, each field two cells from slot 4, 8, 12 and 16.
+    const QRect first = m_cell(0);
     m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
     const int fieldSlots[4] = {4, 8, 12, 16};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const QRect c = GetItemRect(fieldSlots[i]);
+        const QRect c = m_cell(fieldSlots[i]);
         m_fields[i]->setGeometry(c.left(), c.top(), 2 * c.width() - 4, c.height() - 3);
     }
 }
 
-void CViewingToolbox::FillViewComboBox(const CTarvView& view)
+void ViewGroupControls::Fill(const CTarvView& view)
 {
     m_list->clear();
     for (const std::string& entry : ViewComboEntries(view.GetDocument()))
         m_list->addItem(FromCp1252(entry));
 }
 
-void CViewingToolbox::UpdateViewCombo(const CTarvView& view)
+void ViewGroupControls::UpdateCombo(const CTarvView& view)
 {
     const int index = ViewComboIndex(view);
     if (index >= 0 && index < m_list->count())
         m_list->setCurrentIndex(index);
 }
 
-void CViewingToolbox::UpdateViewReadouts(const CTarvView& view)
+void ViewGroupControls::UpdateReadouts(const CTarvView& view)
 {
     const std::array<std::string, 4> texts = ViewReadoutTexts(view);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->setText(QString::fromLatin1(texts[i].c_str()));
+}
+
+CViewingToolbox::CViewingToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::View, columns), m_slots(PlainSlots(ToolGroup::View))
+{
+    m_controls = new ViewGroupControls(
+        this, [this](int i) { return GetItemRect(i); }, 0);
+}
+
+void CViewingToolbox::PlaceControls()
+{
+    if (m_controls)
+        m_controls->Place();
 }
 
 void CViewingToolbox::ButtonDown(int slot)
@@ -640,30 +790,50 @@ void CViewingToolbox::ButtonUp(int slot)
 
 // ---- material group ----
 
-CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
-    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+MaterialGroupControls::MaterialGroupControls(QWidget* host, CellRect cell, int rank)
+    : QObject(host), m_host(host), m_cell(std::move(cell)), m_rank(rank)
 {
-    m_list = new QComboBox(this);
+    m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6353"));
     m_list->setFont(ControlFont());
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kMaterialList, CMDSRC_MENU); });
-    m_preview = new CMaterialPreviewButton(this);
-    PlaceControls();
+    m_preview = new CMaterialPreviewButton(host);
+    ControlsRegistry<MaterialGroupControls>().push_back(this);
+    Place();
+    CMainFrame* frame = GetMainFrame();
+    if (const CTarvDoc* doc = frame ? frame->GetActiveChildDoc() : nullptr)
+        Fill(*doc);
 }
 
-void CMtrlToolbox::PlaceControls()
+MaterialGroupControls::~MaterialGroupControls()
 {
-    if (!m_list)
-        return;
-    const QRect first = GetItemRect(0);
+    std::erase(ControlsRegistry<MaterialGroupControls>(), this);
+}
+
+std::vector<MaterialGroupControls*> MaterialGroupControls::All()
+{
+    return ControlsRegistry<MaterialGroupControls>();
+}
+
+MaterialGroupControls* MaterialGroupControls::FirstVisible()
+{
+    return FirstVisibleOf(
+        ControlsRegistry<MaterialGroupControls>(),
+        [](MaterialGroupControls* c) { return c->m_rank; },
+        [](MaterialGroupControls* c) { return c->m_host; });
+}
+
+void MaterialGroupControls::Place()
+{
+    const QRect first = m_cell(0);
     m_list->setGeometry(first.left(), first.top(), 4 * (first.width() - 1) + 1, first.height());
-    const QRect c = GetItemRect(4);
+    const QRect c = m_cell(4);
     // Four cells wide and high, less the overlaps.
     m_preview->setGeometry(c.left(), c.top(), 4 * c.width() - 3, 4 * c.height() - 4);
 }
 
-void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
+void MaterialGroupControls::Fill(const CTarvDoc& doc)
 {
     m_list->clear();
     QStringList names;
@@ -683,6 +853,19 @@ void CMtrlToolbox::FillMaterialList(const CTarvDoc& doc)
     m_preview->update();
 }
 
+CMtrlToolbox::CMtrlToolbox(QWidget* owner, int columns)
+    : CGroupToolbox(owner, ToolGroup::Material, columns), m_slots(PlainSlots(ToolGroup::Material))
+{
+    m_controls = new MaterialGroupControls(
+        this, [this](int i) { return GetItemRect(i); }, 0);
+}
+
+void CMtrlToolbox::PlaceControls()
+{
+    if (m_controls)
+        m_controls->Place();
+}
+
 void CMtrlToolbox::ButtonDown(int slot)
 {
     m_captured = slot;
@@ -698,23 +881,4 @@ void CMtrlToolbox::ButtonUp(int slot)
             Post(m_slots[std::size_t(slot)].id);
     }
     m_captured = -1;
-}
-
-CGroupToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner, CMainFrame& frame, int columns)
-{
-    switch (group) {
-    case ToolGroup::Command:
-        return new CCmdToolbox(owner, frame, columns);
-    case ToolGroup::View:
-        return new CViewingToolbox(owner, columns);
-    case ToolGroup::Color:
-        return new CColorToolbox(owner, columns);
-    case ToolGroup::Material:
-        return new CMtrlToolbox(owner, columns);
-    case ToolGroup::Snap:
-        return new CSnapToolbox(owner, frame, columns);
-    case ToolGroup::Macro:
-        return new CMacroToolbox(owner, columns);
-    }
-    return nullptr;
 }

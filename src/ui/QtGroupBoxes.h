@@ -17,6 +17,7 @@
 #include "ui/QtToolbox.h"
 
 class CMainFrame;
+class ColorFlyoutWindow;
 class CTarvDoc;
 class CTarvView;
 class QComboBox;
@@ -45,10 +46,18 @@ public:
     static CGroupToolbox* FirstVisible(ToolGroup group);
 
 protected:
+    // False: the box's own grid presses, holds and latches the buttons (the command group).
+    virtual bool OwnsButtons() const { return true; }
     virtual const std::vector<ButtonSlot>& ButtonSlots() const = 0;
     virtual QPixmap SlotImage(int slot) const;
     virtual void ButtonDown(int slot) = 0;
     virtual void ButtonUp(int slot) = 0;
+    // The release with its screen point (a fly-out under it takes it).
+    virtual void ButtonUpAt(int slot, QPoint global)
+    {
+        (void)global;
+        ButtonUp(slot);
+    }
     virtual void ButtonDoubleClick(int slot) { (void)slot; }
     // Places the child controls on their cells (the grid moves with the column count).
     virtual void PlaceControls() {}
@@ -70,6 +79,9 @@ class CColorButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit CColorButton(QWidget* parent);
+    ~CColorButton() override;
+    // Every live colour button (boxes and bars).
+    static std::vector<CColorButton*> All();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,25 +108,21 @@ public:
     void SetButtonImage(int slot, std::uint16_t id, int image);
     void SelectCommand(std::uint16_t id);
     // The open fly-out was released on its button k (-1: away from every button).
-    void FlyoutReleased(int k);
-    const CommandGroupState& State() const { return m_state; }
+    // The group's buttons: the box's grid holds them with their fly-outs and latch.
+    CommandGroupState* State();
     CColorButton* ColorButton() const { return m_colorButton; }
 
-    // Opens the fly-out of a held slot beside its cell; set by whoever builds fly-outs.
-    using FlyoutOpener = std::function<bool(CCmdToolbox& box, int slot)>;
-    static FlyoutOpener& Opener();
-
 protected:
-    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
-    void ButtonDown(int slot) override;
-    void ButtonUp(int slot) override;
-    void ButtonDoubleClick(int slot) override;
+    bool OwnsButtons() const override { return false; }
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_none; }
+    void ButtonDown(int) override {}
+    void ButtonUp(int) override {}
     void PlaceControls() override;
 
 private:
-    CMainFrame& m_frame;
-    CommandGroupState m_state;
+    std::vector<ButtonSlot> m_none;
     CColorButton* m_colorButton = nullptr;
+    const CommandGroupState* m_seen = nullptr;
 };
 
 class CColorToolbox : public CGroupToolbox {
@@ -126,18 +134,23 @@ public:
     void SetButtonImage(int slot, std::uint16_t id, int image);
     void FlyoutReleased(int k);
     const ColorGroupState& State() const { return m_state; }
-
-    using FlyoutOpener = std::function<bool(CColorToolbox& box, int slot)>;
-    static FlyoutOpener& Opener();
+    // Whether a colour fly-out is open.
+    bool FlyoutOpen() const { return m_flyout != nullptr; }
 
 protected:
     const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
     QPixmap SlotImage(int slot) const override;
     void ButtonDown(int slot) override;
     void ButtonUp(int slot) override;
+    void ButtonUpAt(int slot, QPoint global) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    bool OpenFlyout(int slot);
+    void CloseFlyout();
+
     ColorGroupState m_state;
+    ColorFlyoutWindow* m_flyout = nullptr;
 };
 
 // Builds the colour fly-out picture of a row for a fly-out that is opening; false (and the
@@ -184,18 +197,69 @@ private:
     int m_captured = -1;
 };
 
+// The view group's projection list and four fields over a form's cells: a box's, a docked
+// bar's. Forms rank 0 box, 1 horizontal bar, 2 vertical bar.
+class ViewGroupControls : public QObject {
+    Q_OBJECT
+public:
+    using CellRect = std::function<QRect(int)>;
+    ViewGroupControls(QWidget* host, CellRect cell, int rank);
+    ~ViewGroupControls() override;
+
+    QComboBox* List() const { return m_list; }
+    // Field 6066, 6067, 6070 or 6026; null for any other id.
+    QLineEdit* Field(int id) const;
+    void Place();
+    // The list's entries for the view's drawing, the entry of its camera, its read-outs.
+    void Fill(const CTarvView& view);
+    void UpdateCombo(const CTarvView& view);
+    void UpdateReadouts(const CTarvView& view);
+
+    // The first visible form's controls (box, else horizontal bar, else vertical bar); all.
+    static ViewGroupControls* FirstVisible();
+    static std::vector<ViewGroupControls*> All();
+
+private:
+    QWidget* m_host;
+    CellRect m_cell;
+    int m_rank;
+    QComboBox* m_list = nullptr;
+    std::array<QLineEdit*, 4> m_fields{};
+};
+
+// The material group's list and preview button over a form's cells.
+class MaterialGroupControls : public QObject {
+    Q_OBJECT
+public:
+    using CellRect = std::function<QRect(int)>;
+    MaterialGroupControls(QWidget* host, CellRect cell, int rank);
+    ~MaterialGroupControls() override;
+
+    QComboBox* List() const { return m_list; }
+    CMaterialPreviewButton* Preview() const { return m_preview; }
+    void Place();
+    // The drawing's materials in the list (sorted), the current one selected.
+    void Fill(const CTarvDoc& doc);
+
+    static MaterialGroupControls* FirstVisible();
+    static std::vector<MaterialGroupControls*> All();
+
+private:
+    QWidget* m_host;
+    CellRect m_cell;
+    int m_rank;
+    QComboBox* m_list = nullptr;
+    CMaterialPreviewButton* m_preview = nullptr;
+};
+
 class CViewingToolbox : public CGroupToolbox {
     Q_OBJECT
 public:
     CViewingToolbox(QWidget* owner, int columns);
 
-    QComboBox* ProjectionList() const { return m_list; }
-    // Field 6066, 6067, 6070 or 6026; null for any other id.
-    QLineEdit* Field(int id) const;
-    // The list's entries for the view's drawing, the entry of its camera, its read-outs.
-    void FillViewComboBox(const CTarvView& view);
-    void UpdateViewCombo(const CTarvView& view);
-    void UpdateViewReadouts(const CTarvView& view);
+    QComboBox* ProjectionList() const { return m_controls->List(); }
+    QLineEdit* Field(int id) const { return m_controls->Field(id); }
+    ViewGroupControls& Controls() const { return *m_controls; }
 
 protected:
     const std::vector<ButtonSlot>& ButtonSlots() const override { return m_slots; }
@@ -206,8 +270,7 @@ protected:
 private:
     std::vector<ButtonSlot> m_slots;
     int m_captured = -1;
-    QComboBox* m_list = nullptr;
-    std::array<QLineEdit*, 4> m_fields{};
+    ViewGroupControls* m_controls = nullptr;
 };
 
 class CMtrlToolbox : public CGroupToolbox {
@@ -215,10 +278,9 @@ class CMtrlToolbox : public CGroupToolbox {
 public:
     CMtrlToolbox(QWidget* owner, int columns);
 
-    QComboBox* MaterialList() const { return m_list; }
-    CMaterialPreviewButton* Preview() const { return m_preview; }
-    // The drawing's materials in the list (sorted), the current one selected.
-    void FillMaterialList(const CTarvDoc& doc);
+    QComboBox* MaterialList() const { return m_controls->List(); }
+    CMaterialPreviewButton* Preview() const { return m_controls->Preview(); }
+    MaterialGroupControls& Controls() const { return *m_controls; }
 
 protected:
     const std::vector<ButtonSlot>& ButtonSlots() const override { return m_slots; }
@@ -229,9 +291,5 @@ protected:
 private:
     std::vector<ButtonSlot> m_slots;
     int m_captured = -1;
-    QComboBox* m_list = nullptr;
-    CMaterialPreviewButton* m_preview = nullptr;
+    MaterialGroupControls* m_controls = nullptr;
 };
-
-// The floating box of a group, made hidden; the caller places and shows it.
-CGroupToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner, CMainFrame& frame, int columns);

@@ -39,8 +39,8 @@ std::string ToCp1252(const QString& text)
 
 std::string QtToolWindows::GetSelectedMaterialText()
 {
-    auto* box = FirstVisibleBox<CMtrlToolbox>(ToolGroup::Material);
-    return box ? ToCp1252(box->MaterialList()->currentText()) : std::string();
+    MaterialGroupControls* controls = MaterialGroupControls::FirstVisible();
+    return controls ? ToCp1252(controls->List()->currentText()) : std::string();
 }
 
 int QtToolWindows::GetSelectedLayerIndex()
@@ -56,16 +56,16 @@ int QtToolWindows::GetSelectedLayerIndex()
 
 int QtToolWindows::GetProjectionSelection()
 {
-    auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View);
-    return box ? box->ProjectionList()->currentIndex() : -1;
+    ViewGroupControls* controls = ViewGroupControls::FirstVisible();
+    return controls ? controls->List()->currentIndex() : -1;
 }
 
 std::string QtToolWindows::GetViewFieldText(int field)
 {
-    auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View);
-    if (!box || field < 0 || field >= int(kViewFieldIds.size()))
+    ViewGroupControls* controls = ViewGroupControls::FirstVisible();
+    if (!controls || field < 0 || field >= int(kViewFieldIds.size()))
         return {};
-    return ToCp1252(box->Field(kViewFieldIds[std::size_t(field)])->text());
+    return ToCp1252(controls->Field(kViewFieldIds[std::size_t(field)])->text());
 }
 
 void QtToolWindows::FocusMainFrame()
@@ -108,27 +108,27 @@ void QtToolWindows::RefreshSnapToolbox()
 
 void QtToolWindows::UpdateViewReadouts(CTarvView& view)
 {
-    if (auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View))
-        box->UpdateViewReadouts(view);
+    if (ViewGroupControls* controls = ViewGroupControls::FirstVisible())
+        controls->UpdateReadouts(view);
 }
 
 void QtToolWindows::UpdateViewCombo(CTarvView& view)
 {
-    if (auto* box = FirstVisibleBox<CViewingToolbox>(ToolGroup::View))
-        box->UpdateViewCombo(view);
+    if (ViewGroupControls* controls = ViewGroupControls::FirstVisible())
+        controls->UpdateCombo(view);
 }
 
 void QtToolWindows::FillViewToolCombo(CTarvView& view)
 {
-    // Every view box: a hidden one shows the same list when it comes back.
-    for (CViewingToolbox* box : AllBoxes<CViewingToolbox>(ToolGroup::View))
-        box->FillViewComboBox(view);
+    // Every view form: a hidden one shows the same list when it comes back.
+    for (ViewGroupControls* controls : ViewGroupControls::All())
+        controls->Fill(view);
 }
 
 void QtToolWindows::RepaintColorButton(CTarvDoc&)
 {
-    for (CCmdToolbox* box : AllBoxes<CCmdToolbox>(ToolGroup::Command))
-        box->ColorButton()->update();
+    for (CColorButton* button : CColorButton::All())
+        button->update();
 }
 
 void QtToolWindows::ShowCurrentLayer(CTarvDoc& doc)
@@ -157,16 +157,16 @@ void QtToolWindows::SelectLayerEntry(CTarvDoc&, int layer)
 
 void QtToolWindows::ClearMaterialBox(CTarvDoc&)
 {
-    for (CMtrlToolbox* box : AllBoxes<CMtrlToolbox>(ToolGroup::Material))
-        box->MaterialList()->clear();
+    for (MaterialGroupControls* box : MaterialGroupControls::All())
+        box->List()->clear();
 }
 
 void QtToolWindows::AddMaterialToBox(CTarvDoc&, const std::string& name)
 {
     const QString text = QString::fromStdString(Cp1252ToUtf8(name));
-    for (CMtrlToolbox* box : AllBoxes<CMtrlToolbox>(ToolGroup::Material)) {
+    for (MaterialGroupControls* box : MaterialGroupControls::All()) {
         // The list keeps its names sorted without regard to case.
-        QComboBox* list = box->MaterialList();
+        QComboBox* list = box->List();
         int at = 0;
         while (at < list->count() && list->itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
             ++at;
@@ -182,17 +182,17 @@ void QtToolWindows::SelectMaterialInBox(CTarvDoc& doc, int index)
     char name[17] = {};
     doc.GetMaterialName(index, name);
     const QString text = QString::fromStdString(Cp1252ToUtf8(name));
-    for (CMtrlToolbox* box : AllBoxes<CMtrlToolbox>(ToolGroup::Material)) {
-        const int at = box->MaterialList()->findText(text);
+    for (MaterialGroupControls* box : MaterialGroupControls::All()) {
+        const int at = box->List()->findText(text);
         if (at >= 0)
-            box->MaterialList()->setCurrentIndex(at);
+            box->List()->setCurrentIndex(at);
     }
 }
 
 void QtToolWindows::RefreshMaterialBox(CTarvDoc&)
 {
-    for (CMtrlToolbox* box : AllBoxes<CMtrlToolbox>(ToolGroup::Material)) {
-        box->MaterialList()->update();
+    for (MaterialGroupControls* box : MaterialGroupControls::All()) {
+        box->List()->update();
         box->Preview()->update();
     }
 }

@@ -1,7 +1,9 @@
 // The windows of each tool group's forms, one maker per group and form.
 #include "ui/ToolGroupWindows.h"
 
+#include "doc/CMainFrame.h"
 #include "ui/QtDockedBar.h"
+#include "ui/QtGroupBoxes.h"
 #include "ui/QtToolbox.h"
 
 namespace {
@@ -24,40 +26,62 @@ CTvBar* PlainBar(QWidget* parent, const ToolGroupInfo& info, bool vertical)
     return bar;
 }
 
+// The controls a group's bar carries over its placeholder cells.
+CTvBar* WithViewControls(CTvBar* bar, int rank)
+{
+    new ViewGroupControls(
+        bar->GridWidget(), [bar](int i) { return bar->GetItemRect(i); }, rank);
+    return bar;
+}
+
+CTvBar* WithColorButton(CTvBar* bar)
+{
+    auto* button = new CColorButton(bar->GridWidget());
+    button->setGeometry(bar->GetItemRect(10));
+    return bar;
+}
+
 } // namespace
 
+// The groups' own boxes carry their contents; without a frame a plain box stands in.
 CTvToolbox* CreateCmdToolbox(QWidget* owner, const ToolGroupInfo& info)
 {
-    return PlainBox(owner, info);
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return PlainBox(owner, info);
+    return new CCmdToolbox(owner, *frame, info.defaultColumns);
 }
 CTvToolbox* CreateViewToolbox(QWidget* owner, const ToolGroupInfo& info)
 {
-    return PlainBox(owner, info);
+    return new CViewingToolbox(owner, info.defaultColumns);
 }
 CTvToolbox* CreateColorToolbox(QWidget* owner, const ToolGroupInfo& info)
 {
-    return PlainBox(owner, info);
+    return new CColorToolbox(owner, info.defaultColumns);
 }
 CTvToolbox* CreateMtrlToolbox(QWidget* owner, const ToolGroupInfo& info)
 {
-    return PlainBox(owner, info);
+    return new CMtrlToolbox(owner, info.defaultColumns);
 }
 CTvToolbox* CreateSnapToolbox(QWidget* owner, const ToolGroupInfo& info)
 {
-    return PlainBox(owner, info);
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return PlainBox(owner, info);
+    return new CSnapToolbox(owner, *frame, info.defaultColumns);
 }
 CTvToolbox* CreateMacroToolbox(QWidget* owner, const ToolGroupInfo& info)
 {
-    return PlainBox(owner, info);
+    return new CMacroToolbox(owner, info.defaultColumns);
 }
 
 CTvBar* CreateCmdBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, false);
+    return WithColorButton(PlainBar(parent, info, false));
 }
 CTvBar* CreateViewBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, false);
+    return WithViewControls(PlainBar(parent, info, false), 1);
 }
 CTvBar* CreateColorBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -69,11 +93,11 @@ CTvBar* CreateSnapBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateCmdVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    return WithColorButton(PlainBar(parent, info, true));
 }
 CTvBar* CreateViewVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    return WithViewControls(PlainBar(parent, info, true), 2);
 }
 CTvBar* CreateColorVBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -81,7 +105,10 @@ CTvBar* CreateColorVBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateMtrlVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    CTvBar* bar = PlainBar(parent, info, true);
+    new MaterialGroupControls(
+        bar->GridWidget(), [bar](int i) { return bar->GetItemRect(i); }, 2);
+    return bar;
 }
 CTvBar* CreateSnapVBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -92,12 +119,18 @@ CTvToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner)
 {
     const ToolGroupInfo& info = GetToolGroupInfo(group);
     switch (group) {
-    case ToolGroup::Command: return CreateCmdToolbox(owner, info);
-    case ToolGroup::View: return CreateViewToolbox(owner, info);
-    case ToolGroup::Color: return CreateColorToolbox(owner, info);
-    case ToolGroup::Material: return CreateMtrlToolbox(owner, info);
-    case ToolGroup::Snap: return CreateSnapToolbox(owner, info);
-    case ToolGroup::Macro: return CreateMacroToolbox(owner, info);
+    case ToolGroup::Command:
+        return CreateCmdToolbox(owner, info);
+    case ToolGroup::View:
+        return CreateViewToolbox(owner, info);
+    case ToolGroup::Color:
+        return CreateColorToolbox(owner, info);
+    case ToolGroup::Material:
+        return CreateMtrlToolbox(owner, info);
+    case ToolGroup::Snap:
+        return CreateSnapToolbox(owner, info);
+    case ToolGroup::Macro:
+        return CreateMacroToolbox(owner, info);
     }
     return nullptr;
 }
@@ -112,10 +145,12 @@ CTvBar* CreateGroupBarWindow(ToolGroup group, QWidget* parent, bool vertical)
         return vertical ? CreateViewVBar(parent, info) : CreateViewBar(parent, info);
     case ToolGroup::Color:
         return vertical ? CreateColorVBar(parent, info) : CreateColorBar(parent, info);
-    case ToolGroup::Material: return vertical ? CreateMtrlVBar(parent, info) : nullptr;
+    case ToolGroup::Material:
+        return vertical ? CreateMtrlVBar(parent, info) : nullptr;
     case ToolGroup::Snap:
         return vertical ? CreateSnapVBar(parent, info) : CreateSnapBar(parent, info);
-    case ToolGroup::Macro: return nullptr;
+    case ToolGroup::Macro:
+        return nullptr;
     }
     return nullptr;
 }

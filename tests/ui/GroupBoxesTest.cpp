@@ -6,14 +6,20 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <map>
+
+#include "platform/TimerService.h"
+
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/ToolboxContents.h"
 #include "platform/TextCodec.h"
 #include "support/FakeCommandPoster.h"
 #include "support/WholeDrawing.h"
+#include "ui/QtDockedBar.h"
 #include "ui/QtGroupBoxes.h"
 #include "ui/QtToolWindows.h"
+#include "ui/ToolGroupWindows.h"
 
 namespace {
 
@@ -33,12 +39,13 @@ TEST(GroupBoxes, CommandClicksPostAndKeepTheButtonDownWithTheColourButtonOnItsCe
     FakeCommandPoster poster;
     CCmdToolbox box(nullptr, drawing.mainFrame, 2);
     box.show();
-    EXPECT_TRUE(Pressed(box.State().Slots(), 0));
+    ASSERT_NE(box.State(), nullptr);
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 0));
     QTest::mouseClick(&box, Qt::LeftButton, {}, CellCentre(box, 5));
     ASSERT_EQ(poster.Log().size(), 1u);
     EXPECT_EQ(poster.Log()[0].id, 10030);
-    EXPECT_TRUE(Pressed(box.State().Slots(), 5));
-    EXPECT_FALSE(Pressed(box.State().Slots(), 0));
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 5));
+    EXPECT_FALSE(Pressed(box.State()->Slots(), 0));
     EXPECT_EQ(box.ColorButton()->geometry(), box.GetItemRect(10));
     // Four columns move the colour button with its cell.
     box.SetColumns(4);
@@ -46,11 +53,11 @@ TEST(GroupBoxes, CommandClicksPostAndKeepTheButtonDownWithTheColourButtonOnItsCe
     // A started command shows on its group's button through the tool windows.
     QtToolWindows tools([] { return nullptr; });
     tools.SelectCommandButton(10211);
-    EXPECT_EQ(box.State().Slots()[2].id, 10211);
-    EXPECT_TRUE(Pressed(box.State().Slots(), 2));
+    EXPECT_EQ(box.State()->Slots()[2].id, 10211);
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 2));
     tools.ResetCommandButtons();
-    EXPECT_TRUE(Pressed(box.State().Slots(), 0));
-    EXPECT_FALSE(Pressed(box.State().Slots(), 2));
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 0));
+    EXPECT_FALSE(Pressed(box.State()->Slots(), 2));
 }
 
 TEST(GroupBoxes, SnapDoubleClickHoldsUntilReleasedAndARefreshShowsSlotZero)
@@ -70,6 +77,12 @@ TEST(GroupBoxes, SnapDoubleClickHoldsUntilReleasedAndARefreshShowsSlotZero)
     EXPECT_EQ(box.State().ShownIndex(), 0);
     QTest::mouseClick(&box, Qt::LeftButton, {}, CellCentre(box, 5));
     EXPECT_EQ(poster.Log().back().id, 10207);
+    // The document arms the snap; the box keeps it shown until the point is placed.
+    SetToolWindowPort(&tools);
+    ASSERT_TRUE(drawing.doc->OnCmdMsg(10207, 0));
+    SetToolWindowPort(&drawing.tools);
+    EXPECT_EQ(drawing.doc->pendingSnap, 10207);
+    EXPECT_EQ(box.State().ShownIndex(), 5);
     tools.RefreshSnapToolbox();
     EXPECT_EQ(box.State().ShownIndex(), 0);
 }
@@ -139,6 +152,111 @@ TEST(GroupBoxes, MaterialListIsFilledSortedWithTheCurrentMaterialSelected)
     EXPECT_EQ(list->currentText().toStdString(), Cp1252ToUtf8(current));
     EXPECT_EQ(tools.GetSelectedMaterialText(), std::string(current));
     EXPECT_EQ(box.Preview()->geometry().topLeft(), box.GetItemRect(4).topLeft());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GroupBoxes, DockedBarsCarryTheListsAndTheFirstVisibleFormAnswers)
+{
+    WholeDrawing drawing;
+    QtToolWindows tools([] { return nullptr; });
+    std::unique_ptr<CTvBar> viewBar(CreateViewVBar(nullptr, GetToolGroupInfo(ToolGroup::View)));
+    std::unique_ptr<CTvBar> mtrlBar(CreateMtrlVBar(nullptr, GetToolGroupInfo(ToolGroup::Material)));
+    std::unique_ptr<CTvBar> cmdBar(CreateCmdBar(nullptr, GetToolGroupInfo(ToolGroup::Command)));
+    viewBar->show();
+    mtrlBar->show();
+    ASSERT_NE(ViewGroupControls::FirstVisible(), nullptr);
+    CTarvView& view = drawing.View(0);
+    view.projection = 1;
+    view.elevation = 0.0;
+    view.azimuth = 0.0;
+    tools.FillViewToolCombo(view);
+    tools.UpdateViewCombo(view);
+    EXPECT_EQ(tools.GetProjectionSelection(), 2); // "Vorderansicht"
+    // A form made while a view is active shows its camera at once.
+    drawing.mainFrame.SetActiveChild(drawing.doc, &view);
+    std::unique_ptr<CTvBar> second(CreateViewBar(nullptr, GetToolGroupInfo(ToolGroup::View)));
+    EXPECT_EQ(second->GridWidget()->findChild<QLineEdit*>(QStringLiteral("control-6067"))->text(),
+              QStringLiteral("0.0"));
+    second.reset();
+    // A visible box answers before the bar.
+    CViewingToolbox box(nullptr, 4);
+    box.show();
+    box.ProjectionList()->setCurrentIndex(5);
+    EXPECT_EQ(tools.GetProjectionSelection(), 5);
+    box.hide();
+    EXPECT_EQ(tools.GetProjectionSelection(), 2);
+    // The material bar's list is the one the drawing fills.
+    SetToolWindowPort(&tools);
+    drawing.doc->FillMaterialList();
+    SetToolWindowPort(&drawing.tools);
+    EXPECT_EQ(MaterialGroupControls::FirstVisible()->List()->count(),
+              drawing.doc->GetMaterialCount());
+    // The command bar's colour button sits on cell 10.
+    const std::vector<CColorButton*> buttons = CColorButton::All();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->geometry(), cmdBar->GetItemRect(10));
+}
+
+} // namespace
+
+namespace {
+
+class StepTimers : public TimerService {
+public:
+    StepTimers() : m_previous(&GetTimerService()) { SetTimerService(this); }
+    ~StepTimers() override { SetTimerService(m_previous); }
+    std::map<int, std::function<void()>> timers;
+    void SetTimer(int id, int, std::function<void()> cb) override { timers[id] = std::move(cb); }
+    void KillTimer(int id) override { timers.erase(id); }
+    void FireAll()
+    {
+        auto copy = timers;
+        for (auto& [id, cb] : copy)
+            cb();
+    }
+
+private:
+    TimerService* m_previous;
+};
+
+TEST(GroupBoxes, HoldingAColourRowOpensItsShadesAndThePickTakesTheSlot)
+{
+    StepTimers timers;
+    FakeCommandPoster poster;
+    CColorToolbox box(nullptr, 2);
+    box.move(100, 100);
+    box.show();
+    {
+        // Without a drawing the hold opens nothing; slot 8 never opens one.
+        QTest::mousePress(&box, Qt::LeftButton, {}, CellCentre(box, 5));
+        timers.FireAll();
+        EXPECT_FALSE(box.FlyoutOpen());
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, CellCentre(box, 5));
+    }
+    WholeDrawing drawing;
+    QTest::mousePress(&box, Qt::LeftButton, {}, CellCentre(box, 8));
+    timers.FireAll();
+    EXPECT_FALSE(box.FlyoutOpen());
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, CellCentre(box, 8));
+    poster.Clear();
+
+    QTest::mousePress(&box, Qt::LeftButton, {}, CellCentre(box, 5));
+    timers.FireAll();
+    ASSERT_TRUE(box.FlyoutOpen());
+    QWidget* flyout = box.findChild<QWidget*>(QStringLiteral("colour-flyout"));
+    ASSERT_NE(flyout, nullptr);
+    // The fourth shade: its centre on the screen, in the box's coordinates.
+    const QPoint fourth = box.mapFromGlobal(flyout->mapToGlobal(QPoint(3 * 26 + 13, 13)));
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, fourth);
+    EXPECT_FALSE(box.FlyoutOpen());
+    ASSERT_EQ(poster.Log().size(), 1u);
+    EXPECT_EQ(poster.Log()[0].id, 10273);
+    EXPECT_EQ(box.State().Slots()[5].id, 10273);
+    ASSERT_TRUE(box.State().SlotPicture(5).has_value());
+    EXPECT_EQ(box.State().SlotPicture(5)->pixels[0], 0xB6DB00u); // 0x0200DBB6
 }
 
 } // namespace
