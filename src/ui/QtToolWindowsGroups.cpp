@@ -12,6 +12,7 @@
 #include "doc/ToolboxContents.h"
 #include "platform/TextCodec.h"
 #include "ui/QtGroupBoxes.h"
+#include "ui/QtGroupButtons.h"
 #include "ui/QtLayerCombo.h"
 
 namespace {
@@ -94,16 +95,17 @@ void QtToolWindows::ReleaseFlyoutButton()
         box->ReleaseFlyoutButton();
 }
 
+// The snap group's first visible form, box or docked bar.
 void QtToolWindows::ReleaseSnapButton()
 {
-    if (auto* box = FirstVisibleBox<CSnapToolbox>(ToolGroup::Snap))
-        box->ReleaseSnap();
+    if (auto* snaps = dynamic_cast<SnapGroupButtons*>(GroupButtons::FirstVisible(ToolGroup::Snap)))
+        snaps->ReleaseSnap();
 }
 
 void QtToolWindows::RefreshSnapToolbox()
 {
-    if (auto* box = FirstVisibleBox<CSnapToolbox>(ToolGroup::Snap))
-        box->Refresh();
+    if (auto* snaps = dynamic_cast<SnapGroupButtons*>(GroupButtons::FirstVisible(ToolGroup::Snap)))
+        snaps->Refresh();
 }
 
 void QtToolWindows::UpdateViewReadouts(CTarvView& view)
