@@ -8,6 +8,7 @@
 #include "doc/CMainFrame.h"
 #include "platform/CommandPoster.h"
 #include "platform/TimerService.h"
+#include "ui/DisabledImage.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 
@@ -42,14 +43,14 @@ void PaintButton(QPainter& p, const QRect& cell, const ButtonSlot& slot, int ima
         p.drawLine(face.bottomLeft() + QPoint(1, -1), face.bottomRight() + QPoint(-1, -1));
         p.drawLine(face.topRight() + QPoint(-1, 1), face.bottomRight() + QPoint(-1, -1));
     }
-    if (disabled && !down)
-        return;
     const QPixmap pixmap = ToolStripImage(slot.bitmap, image);
     if (pixmap.isNull())
         return;
     const int shift = down ? 1 : 0;
+    // A greyed button shows its picture embossed rather than an empty face.
     p.drawPixmap(cell.left() + (cell.width() - 16) / 2 + shift,
-                 cell.top() + (cell.height() - 15) / 2 + shift, pixmap);
+                 cell.top() + (cell.height() - 15) / 2 + shift,
+                 disabled && !down ? DisabledButtonPixmap(pixmap) : pixmap);
 }
 
 QSize ScreenSize()

@@ -19,6 +19,7 @@
 #include "platform/TimerService.h"
 #include "platform/qt/QtRasterDC.h"
 #include "resources/ToolImages.h"
+#include "ui/DisabledImage.h"
 #include "ui/MainToolBar.h"
 
 namespace {
@@ -128,11 +129,15 @@ void DrawToolButton(QPainter& p, const QRect& cell, const QPixmap& image, std::u
         p.drawLine(r - 1, t + 1, r - 1, b - 1);
         p.drawLine(r - 2, t + 2, r - 2, b - 1);
     }
-    if (image.isNull() || ((style & kButtonDisabled) && !down))
+    if (image.isNull())
         return;
     const int x = l + (cell.width() - image.width()) / 2 + (down ? 1 : 0);
     const int y = t + (cell.height() - image.height()) / 2 + (down ? 1 : 0);
-    p.drawPixmap(x, y, image);
+    // A greyed button shows its picture embossed, as a draughtsman knows greyed buttons.
+    if ((style & kButtonDisabled) && !down)
+        p.drawPixmap(x, y, DisabledButtonPixmap(image));
+    else
+        p.drawPixmap(x, y, image);
 }
 
 void DrawButtonBorder3D(QPainter& p, int depth, unsigned state, const QRect& rect)

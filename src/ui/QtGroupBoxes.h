@@ -24,7 +24,7 @@ class QComboBox;
 class QLineEdit;
 
 // Paints one grid button as the fly-outs and boxes show it: frame, face, raised or pressed
-// edges and the image centred (a disabled, raised button shows no image).
+// edges and the image centred (a disabled, raised button shows it embossed grey).
 void DrawToolButton(QPainter& painter, const QRect& cell, const QPixmap& image,
                     std::uint16_t style);
 

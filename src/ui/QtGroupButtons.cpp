@@ -55,7 +55,10 @@ GroupButtons::GroupButtons(QWidget* host, ToolGroup group, int rank, CellRect ce
     Registry().push_back(this);
 }
 
-GroupButtons::~GroupButtons() { std::erase(Registry(), this); }
+GroupButtons::~GroupButtons()
+{
+    std::erase(Registry(), this);
+}
 
 QPixmap GroupButtons::SlotImage(int slot) const
 {
@@ -84,7 +87,10 @@ QRect GroupButtons::CellOnScreen(int slot) const
     return QRect(m_host->mapToGlobal(cell.topLeft()), cell.size());
 }
 
-void GroupButtons::Repaint() const { m_host->update(); }
+void GroupButtons::Repaint() const
+{
+    m_host->update();
+}
 
 std::vector<GroupButtons*> GroupButtons::All(ToolGroup group)
 {
@@ -92,8 +98,9 @@ std::vector<GroupButtons*> GroupButtons::All(ToolGroup group)
     for (GroupButtons* b : Registry())
         if (b->m_group == group)
             out.push_back(b);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const GroupButtons* a, const GroupButtons* b) { return a->m_rank < b->m_rank; });
+    std::stable_sort(out.begin(), out.end(), [](const GroupButtons* a, const GroupButtons* b) {
+        return a->m_rank < b->m_rank;
+    });
     return out;
 }
 
@@ -159,9 +166,15 @@ ColorGroupButtons::ColorGroupButtons(QWidget* host, int rank, FormKind form, Cel
     m_state.SetButtons(GetToolGroupInfo(ToolGroup::Color).ids, 5003);
 }
 
-ColorGroupButtons::~ColorGroupButtons() { CloseFlyout(); }
+ColorGroupButtons::~ColorGroupButtons()
+{
+    CloseFlyout();
+}
 
-bool ColorGroupButtons::FlyoutOpen() const { return m_flyout != nullptr; }
+bool ColorGroupButtons::FlyoutOpen() const
+{
+    return m_flyout != nullptr;
+}
 
 bool ColorGroupButtons::OpenFlyout(int slot)
 {
@@ -169,8 +182,7 @@ bool ColorGroupButtons::OpenFlyout(int slot)
     if (!InitColorFlyout(slot))
         return false;
     const QRect cell = CellOnScreen(slot);
-    const DCRect c{cell.left(), cell.top(), cell.left() + cell.width(),
-                   cell.top() + cell.height()};
+    const DCRect c{cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height()};
     QScreen* screen = Host()->screen() ? Host()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const DCRect r = FlyoutRect(m_form, c, 8, DCSize{cell.width(), cell.height()},
@@ -247,15 +259,16 @@ bool InitColorFlyout(int row)
 
 SnapGroupButtons::SnapGroupButtons(QWidget* host, int rank, CMainFrame& frame, CellRect cell)
     : GroupButtons(host, ToolGroup::Snap, rank, std::move(cell)),
-      m_state(frame, [](std::uint16_t id) { Post(id); },
-              [] {
-                  CMainFrame* f = GetMainFrame();
-                  CTarvDoc* doc = f ? f->GetActiveChildDoc() : nullptr;
-                  if (!doc)
-                      return false;
-                  doc->pendingSnap = 0;
-                  return true;
-              })
+      m_state(
+          frame, [](std::uint16_t id) { Post(id); },
+          [] {
+              CMainFrame* f = GetMainFrame();
+              CTarvDoc* doc = f ? f->GetActiveChildDoc() : nullptr;
+              if (!doc)
+                  return false;
+              doc->pendingSnap = 0;
+              return true;
+          })
 {
     m_state.SetButtons(GetToolGroupInfo(ToolGroup::Snap).ids, 5019);
     m_state.PressButton(0);

@@ -269,9 +269,9 @@ TEST(GroupBoxes, DockedSnapAndColourBarsHoldAndPickAsTheirBoxes)
     FakeCommandPoster poster;
     QtToolWindows tools([] { return nullptr; });
     for (bool vertical : {true, false}) {
-        std::unique_ptr<CTvBar> snap(vertical
-                                         ? CreateSnapVBar(nullptr, GetToolGroupInfo(ToolGroup::Snap))
-                                         : CreateSnapBar(nullptr, GetToolGroupInfo(ToolGroup::Snap)));
+        const ToolGroupInfo& info = GetToolGroupInfo(ToolGroup::Snap);
+        std::unique_ptr<CTvBar> snap(vertical ? CreateSnapVBar(nullptr, info)
+                                              : CreateSnapBar(nullptr, info));
         snap->show();
         auto* snaps = dynamic_cast<SnapGroupButtons*>(snap->GridWidget()->Buttons());
         ASSERT_NE(snaps, nullptr) << vertical;
