@@ -1,10 +1,12 @@
 // The program's entry: a Qt application with the numbers in the "C" locale around the core's
 // start-up, event loop and shut-down.
 #include <QApplication>
+#include <QPalette>
 #include <QStringList>
 #include <clocale>
 
 #include "app/TarvApplication.h"
+#include "platform/qt/QtSystemColors.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     arguments.removeFirst();
     const std::string commandLine = arguments.join(' ').toLocal8Bit().toStdString();
 
+    // Buttons and owner-drawn lists paint in the desktop's colours (tests keep the classic).
+    ReadDesktopSystemColors(QApplication::palette());
     TarvApplication program;
     if (!program.Start(commandLine))
         return 1;

@@ -6,10 +6,17 @@
 
 #include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
+#include "platform/SystemColors.h"
 #include "ui/QtBubble.h"
 #include "ui/QtGroupButtons.h"
 
 namespace {
+
+QColor SysColor(int index)
+{
+    const ColorRef c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 constexpr unsigned kIdlePrompt = 57345;
 constexpr int kFrameX = 4;
@@ -79,7 +86,7 @@ QRect CTvBarGrid::GetItemRect(int index) const
 void CTvBarGrid::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(rect(), SysColor(COLOR_BTNFACE));
     if (m_buttons)
         m_buttons->Paint(p, nullptr); // a docked bar never greys
     else
