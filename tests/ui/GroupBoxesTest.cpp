@@ -317,4 +317,29 @@ TEST(GroupBoxes, DockedSnapAndColourBarsHoldAndPickAsTheirBoxes)
     EXPECT_EQ(poster.Log()[0].id, colours->State().Slots()[1].id);
 }
 
+// Without a visible command box the started command shows on the docked command bar.
+TEST(GroupBoxes, AStartedCommandShowsOnTheDockedCommandBarWithoutABox)
+{
+    WholeDrawing drawing;
+    FakeCommandPoster poster;
+    QWidget main;
+    CTvBar* bar = CreateCmdVBar(&main, GetToolGroupInfo(ToolGroup::Command));
+    main.show();
+    QtToolWindows tools([&main] { return &main; });
+    CommandGroupState* group = bar->GridWidget()->Grid().Group();
+    ASSERT_NE(group, nullptr);
+    tools.SelectCommandButton(10211);
+    EXPECT_EQ(group->Slots()[2].id, 10211);
+    EXPECT_TRUE(Pressed(group->Slots(), 2));
+    tools.ResetCommandButtons();
+    EXPECT_TRUE(Pressed(group->Slots(), 0));
+    EXPECT_FALSE(Pressed(group->Slots(), 2));
+    // A visible box answers first and the bar keeps its look.
+    CCmdToolbox box(nullptr, drawing.mainFrame, 2);
+    box.show();
+    tools.SelectCommandButton(10211);
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 2));
+    EXPECT_FALSE(Pressed(group->Slots(), 2));
+}
+
 } // namespace
