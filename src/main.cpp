@@ -1,7 +1,6 @@
 // The program's entry: a Qt application with the numbers in the "C" locale around the core's
 // start-up, event loop and shut-down.
 #include <QApplication>
-#include <QPalette>
 #include <QStringList>
 #include <clocale>
 
@@ -18,7 +17,7 @@ int main(int argc, char** argv)
     const std::string commandLine = arguments.join(' ').toLocal8Bit().toStdString();
 
     // Buttons and owner-drawn lists paint in the desktop's colours (tests keep the classic).
-    ReadDesktopSystemColors(QApplication::palette());
+    FollowDesktopPalette();
     TarvApplication program;
     if (!program.Start(commandLine))
         return 1;

@@ -1,6 +1,7 @@
 // The desktop's palette as the system colours: each index from its role, the classic set back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPalette>
 
 #include "platform/SystemColors.h"
@@ -36,6 +37,19 @@ TEST(QtSystemColors, EachIndexTakesItsPaletteRoleAndTheClassicSetComesBack)
     ResetSysColors();
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), MakeRgb(192, 192, 192));
     EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), MakeRgb(128, 128, 128));
+}
+
+// A palette change of the desktop reaches the system colours at once.
+TEST(QtSystemColors, APaletteChangeIsFollowed)
+{
+    const QPalette saved = QApplication::palette();
+    FollowDesktopPalette();
+    QPalette changed = saved;
+    changed.setColor(QPalette::Active, QPalette::Button, QColor(201, 202, 203));
+    QApplication::setPalette(changed);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), MakeRgb(201, 202, 203));
+    QApplication::setPalette(saved);
+    ResetSysColors();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The desktop's palette read into the system colours the owner-drawn controls paint with.
 #include "platform/qt/QtSystemColors.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPalette>
+#include <QWidget>
 
 #include "platform/SystemColors.h"
 
@@ -25,5 +28,37 @@ void ReadDesktopSystemColors(const QPalette& palette)
     for (const auto& r : roles) {
         const QColor c = palette.color(r.group, r.role);
         SetSysColor(r.index, MakeRgb(c.red(), c.green(), c.blue()));
+    }
+}
+
+namespace {
+
+class PaletteFollower : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+            ReadDesktopSystemColors(QApplication::palette());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->update();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void FollowDesktopPalette()
+{
+    if (!qApp)
+        return;
+    ReadDesktopSystemColors(QApplication::palette());
+    static PaletteFollower* follower = nullptr;
+    if (!follower) {
+        follower = new PaletteFollower(qApp);
+        qApp->installEventFilter(follower);
     }
 }

@@ -7,3 +7,7 @@ class QPalette;
 // from Dark, highlight from Light, grey text from the disabled text, ...). The program reads
 // the desktop's palette once at start-up; without this call the classic colours stay.
 void ReadDesktopSystemColors(const QPalette& palette);
+
+// Reads the application's palette now and again whenever the desktop changes it, repainting
+// every window then (the program's answer to a system colour change).
+void FollowDesktopPalette();
