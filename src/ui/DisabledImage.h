@@ -1,4 +1,5 @@
-// The greyed look of a button picture: its drawn pixels embossed in highlight and shadow.
+// Button pictures on the desktop's face: the greyed look (lines embossed in highlight and
+// shadow) and the pictures' own background taking the face colour.
 #pragma once
 
 #include <QColor>
@@ -11,3 +12,9 @@
 QImage DisabledButtonImage(const QImage& image, QColor face, QColor highlight, QColor shadow);
 // The same in the desktop's button colours.
 QPixmap DisabledButtonPixmap(const QPixmap& image);
+
+// The picture with every pixel of `background` (the colour the image table drew it on)
+// turned to `face`, so a picture sits on the desktop's buttons without a square of its own.
+QImage OnButtonFace(const QImage& image, QColor background, QColor face);
+// A strip picture on the desktop's button face (the table draws on the classic silver).
+QPixmap OnButtonFacePixmap(const QPixmap& image);

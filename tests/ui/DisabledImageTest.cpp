@@ -8,6 +8,7 @@
 #include "ui/DisabledImage.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtGroupBoxes.h"
+#include "ui/QtToolImages.h"
 
 namespace {
 
@@ -70,6 +71,30 @@ TEST(DisabledImage, AGreyedToolButtonShowsItsPictureEmbossed)
     const QImage down = paint(kButtonDisabled | kButtonPressed);
     EXPECT_EQ(down.copy(QRect(at + QPoint(1, 1), QSize(16, 15))),
               picture.convertToFormat(QImage::Format_RGB32));
+}
+
+// The table's silver background takes the desktop's face; lines keep their colours.
+TEST(DisabledImage, APictureTakesTheFaceColourForItsBackground)
+{
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(192, 192, 192));
+    picture.setPixel(1, 0, qRgb(0, 0, 0));
+    picture.setPixel(2, 0, qRgb(255, 255, 255));
+    const QColor face(239, 239, 239);
+    const QImage out = OnButtonFace(picture, QColor(192, 192, 192), face);
+    EXPECT_EQ(out.pixel(0, 0), face.rgb());
+    EXPECT_EQ(out.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(2, 0), qRgb(255, 255, 255));
+    // Greyed on that face: the former background stays clear.
+    const QImage greyed = DisabledButtonImage(out, face, kLight, kShadow);
+    EXPECT_EQ(qAlpha(greyed.pixel(0, 0)), 0);
+    EXPECT_EQ(greyed.pixel(1, 0), kShadow.rgba());
+    // Under the classic colours the strip pictures are unchanged.
+    ResetSysColors();
+    const QPixmap image = ToolStripImage(5019, 1);
+    EXPECT_EQ(
+        image.toImage().convertToFormat(QImage::Format_RGB32),
+        ToolStripPixmap(5019).copy(16, 0, 16, 15).toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
