@@ -1,4 +1,5 @@
-// The Boolean engine: a box minus a cylinder through it, and two fine mesh spheres subtracted.
+// The solid engine: Booleans of a box and a cylinder and of fine mesh spheres, the volume of
+// a finely divided cube, a slice of a fine sphere, and the line where two fine meshes meet.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,5 +108,96 @@ void BM_SpheresSubtracted(benchmark::State& state)
 }
 BENCHMARK(BM_SpheresSubtracted)->Arg(36)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A cube of side s whose every side is n x n faces: 6 n^2 faces under one solid.
+void AddDividedCube(CTarvDoc& doc, double s, int n, int solid)
+{
+    const double d = s / n;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    PointRecord q[4];
+                    const double u[4] = {i * d, (i + 1) * d, (i + 1) * d, i * d};
+                    const double v[4] = {j * d, j * d, (j + 1) * d, (j + 1) * d};
+                    for (int k = 0; k < 4; ++k) {
+                        const int kk = side ? k : 3 - k;
+                        double p[3];
+                        p[axis] = side * s;
+                        p[(axis + 1) % 3] = u[kk];
+                        p[(axis + 2) % 3] = v[kk];
+                        q[k] = {p[0], p[1], p[2], 1};
+                    }
+                    AddFace(doc, {q[0], q[1], q[2], q[3]}, solid);
+                }
+    doc.UseSolidId(solid);
+}
+
+void BM_VolumeOfADividedCube(benchmark::State& state)
+{
+    CTarvDoc doc;
+    AddDividedCube(doc, 129, 129, 1);
+    for (auto _ : state) {
+        CTarvSolid worker(doc);
+        double s = 0, v = 0, m[3] = {0, 0, 0};
+        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+            worker.LoadFacePoints(e, worker.set[1], worker.pointCount);
+            worker.SolidAreaVolume(10308, s, 1, v, m);
+        }
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetItemsProcessed(state.iterations() * doc.GetEntityCount());
+}
+BENCHMARK(BM_VolumeOfADividedCube)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SliceOfAFineSphere(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvDoc doc;
+        AddMeshSphere(doc, 0, 100, 200, 200, 1);
+        const PointRecord plane[3] = {{0, 0, 1, 1}, {10, 0, 1, 1}, {10, 10, 1, 1}};
+        state.ResumeTiming();
+        CTarvSolid worker(doc);
+        worker.SliceCommand(10305, plane, 3);
+        benchmark::DoNotOptimize(doc.GetEntityCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 200 * 200);
+}
+BENCHMARK(BM_SliceOfAFineSphere)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A grid mesh of n x n cells over [0, 100]^2, lying in the plane the function gives.
+template <class F>
+void AddGridMesh(CTarvDoc& doc, int n, F at)
+{
+    for (int first = 0; first < n; first += 199) {
+        const int last = std::min(n, first + 199);
+        doc.AddEntityWithPoints(32, nullptr, last - first + 1, "");
+        for (int i = first; i <= last; ++i) {
+            std::vector<PointRecord> row;
+            for (int k = 0; k <= n; ++k)
+                row.push_back(at(100.0 * i / n, 100.0 * k / n));
+            doc.AddEntityWithPoints(33, row.data(), int(row.size()), "");
+        }
+    }
+}
+
+void BM_LineWhereTwoFineMeshesMeet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTarvDoc doc;
+        AddGridMesh(doc, 200, [](double u, double v) { return PointRecord{u, v, 50.3, 1}; });
+        const int32_t second = doc.GetEntityCount();
+        AddGridMesh(doc, 200, [](double u, double v) { return PointRecord{u, 50.2, v, 1}; });
+        (void)second;
+        const PointRecord picks[2] = {{0.1, 0.1, 50.3, 1}, {0.1, 50.2, 0.1, 1}};
+        state.ResumeTiming();
+        CTarvSolid worker(doc);
+        worker.SurfSurfCommand(picks, 2);
+        benchmark::DoNotOptimize(doc.GetEntityCount());
+    }
+}
+BENCHMARK(BM_LineWhereTwoFineMeshesMeet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

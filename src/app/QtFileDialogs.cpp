@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "platform/TextCodec.h"
+#include "ui/DrawingFileDialogs.h"
 
 namespace {
 // Titles and filters are the program's texts in the code page.
@@ -39,6 +40,9 @@ QStringList FileDialogNameFilters(const std::vector<FileDialogFilter>& filters)
 
 FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
 {
+    // The drawing prompts run the program's own dialogs.
+    if ((!save && request.mode == 3) || (save && (request.mode == 4 || request.mode == 5)))
+        return RunDrawingFileDialog(m_owner, request, save);
     QFileDialog dialog(m_owner, FromCp(request.title), FromPath(request.initialDirectory));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile

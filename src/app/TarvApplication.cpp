@@ -27,6 +27,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
 #include "ui/CPartsListDlg.h"
+#include "ui/QtInfobox.h"
 #include "ui/XyzImportOptionsDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
@@ -187,6 +188,8 @@ TarvApplication::TarvApplication()
     SetImportProgressWindowFactory(&CreateImportProgressWidget);
     SetMainWindowPort(this);
     SetToolWindowPort(&m_toolWindows);
+    ShellInfoboxes().SetMainWindow([this] { return MainWidget(); });
+    SetInfoboxPort(&ShellInfoboxes());
     SetCommandDialogPort(&m_commandDialogs);
     SetEmbeddingHost(&m_container);
     SetMainFrame(&m_frame);
@@ -213,6 +216,7 @@ TarvApplication::~TarvApplication()
     SetMainFrame(nullptr);
     SetEmbeddingHost(nullptr);
     SetCommandDialogPort(nullptr);
+    SetInfoboxPort(nullptr);
     SetToolWindowPort(nullptr);
     SetMainWindowPort(nullptr);
     SetFileDialogs(nullptr);

@@ -4,6 +4,7 @@
 #include "commands/CommandEngine.h"
 #include "commands/TextPanes.h"
 #include "doc/CMainFrame.h"
+#include "doc/CTvEdit.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/NamedViews.h"
@@ -78,7 +79,7 @@ void CNumberReadDlg::OnOK()
     if (m_window)
         m_window->ReadControls(m_controls);
     // An unreadable text leaves the value as it was; the dialog closes all the same.
-    ReadNumberField(m_controls[m_edit].text, m_low, m_high, 8, value);
+    ReadNumberText(m_controls[m_edit].text, m_low, m_high, 0, 1.0, &value, 8);
     RefreshWindow();
     EndDialog(1);
 }

@@ -196,4 +196,6 @@ public:
     bool RunPointPolar(PolarPointValues& values) override;
     bool RunCursorStep(double& largeStep, double& smallStep) override;
     bool RunTextContent(std::string& text) override;
+    bool RunLights(LightDialogValues& values) override;         // CLightsDlg.cpp
+    bool RunViewParameters(ViewParameterValues& values) override; // CViewParamDlg.cpp
 };

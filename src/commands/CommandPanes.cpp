@@ -9,6 +9,7 @@
 #include "commands/Feedback.h"
 #include "display/Keyframes.h"
 #include "doc/CMainFrame.h"
+#include "doc/CTvEdit.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -427,8 +428,11 @@ void CTablePane::DoDataExchange(CDataExchange& dx)
 {
     if (dx.Saving() && m_row.templateId == 4006) {
         // An expression typed as the zoom factor is read as its value first.
+        // An unreadable text stays as typed, so that the exchange below reports it.
+        std::string typed = m_controls[6064].text;
         double read = 0.0;
-        ReadNumberField(m_controls[6064].text, -1.0, 1.0e9, 3, read);
+        if (ReadNumberText(typed, -1.0, 1.0e9, 0, 1.0, &read, 3) == 1)
+            m_controls[6064].text = typed;
     }
     for (std::size_t i = 0; i < m_row.fields.size(); ++i) {
         const PaneField& field = m_row.fields[i];

@@ -18,16 +18,6 @@ std::string FormatExchangeDouble(double value)
     return FormatC("%.*g", DBL_DIG, value);
 }
 
-bool ReadNumberField(std::string& text, double low, double high, int decimals, double& value)
-{
-    const std::optional<double> read = ParseDoubleC(text);
-    if (!read || *read < low || *read > high)
-        return false;
-    value = *read;
-    text = FormatC("%.*f", decimals, value);
-    return true;
-}
-
 std::string FillPlaceholders(std::string text, const std::string& first, const std::string& second)
 {
     for (std::size_t at = 0; (at = text.find('%', at)) != std::string::npos;) {

@@ -50,11 +50,6 @@ private:
     int m_failedControl = 0;
 };
 
-// What the number fields' reader does to a typed text, until the number fields read
-// expressions: a C-locale number within [low, high] is read (true) and the text rewritten
-// with `decimals` places; any other text is left alone (false, value unchanged).
-bool ReadNumberField(std::string& text, double low, double high, int decimals, double& value);
-
 // Numbers as the exchange writes them into edits: "%.6g" for floats, "%.15g" for doubles.
 std::string FormatExchangeFloat(float value);
 std::string FormatExchangeDouble(double value);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "commands/CommandDialogs.h"
+#include "commands/OptionDialogTemplates.h"
 
 namespace {
 
@@ -181,5 +182,5 @@ const DialogTemplate* FindCommandDialogTemplate(int id)
     for (const DialogTemplate& t : Templates())
         if (t.id == id)
             return &t;
-    return nullptr;
+    return FindOptionDialogTemplate(id);
 }

@@ -17,6 +17,7 @@
 #include "modelling/CTarvChain.h"
 #include "modelling/CTarvCmdExec.h"
 #include "modelling/CTarvCmdSave.h"
+#include "solids/CTarvFillet.h"
 #include "solids/CTarvSolid.h"
 
 namespace {
@@ -137,6 +138,8 @@ CommandWorker BuiltInWorker(W kind)
         return &RunRecordingCommand;
     case W::Solid:
         return &RunSolidCommand;
+    case W::Fillet:
+        return &RunFilletCommand;
     case W::Shading:
         return &RunShadingCommand;
     case W::Files:

@@ -15,10 +15,6 @@ class CTarvView;
 class EngineHooks {
 public:
     virtual ~EngineHooks() = default;
-
-
-    // The info box shows the selection a PointSelect or DragSelect left.
-    virtual void ShowInfoboxForSelection(CTarvDoc& doc) { (void)doc; }
 };
 
 EngineHooks& GetEngineHooks();

@@ -14,6 +14,7 @@
 #include "geometry/PlaneRotation.h"
 #include "geometry/Polygon.h"
 #include "modelling/CTarvCmdExec.h"
+#include "solids/CTarvSolid.h"
 
 namespace {
 
@@ -533,8 +534,12 @@ int ApplyObjectSnap(CTarvView& view, uint16_t snap, PointRecord& point)
     case 10319:
     case 10378:
         return twoClick(&SnapLinePlane);
+    case 10315:
+    case 10380: {
+        CTarvSolid solid(*doc);
+        return solid.SnapCentreOfGravity(point);
+    }
     default:
-        // The centre of gravity needs the solids' mass properties: nothing is found yet.
         return 0;
     }
 }

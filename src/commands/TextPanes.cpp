@@ -7,6 +7,7 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
+#include "commands/FontNames.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -27,10 +28,9 @@ double UnitsOf(const CTarvDoc& doc)
 // The installed TrueType families, sorted as the sorted lists show them.
 std::vector<std::string> TrueTypeFaces()
 {
-    std::vector<std::string> faces;
-    for (const FontFamilyInfo& family : GetFontService().EnumFontFamilies())
-        if (family.trueType)
-            faces.push_back(family.faceName);
+    ControlState list;
+    EnumTrueTypeFontNames(list);
+    std::vector<std::string> faces = std::move(list.items);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     return faces;

@@ -55,6 +55,7 @@ FileDialogRequest BitmapDialogRequest(unsigned titleId, const std::string& path,
     request.defaultExtension = "bmp";
     request.mustExist = open;
     request.overwritePrompt = !open;
+    request.mode = open ? 3 : 5; // the drawing dialogs: the preview shows a bitmap too
     return request;
 }
 

@@ -350,6 +350,7 @@ bool CTarvApp::PromptOpenFileName(std::string& name, unsigned titleId, unsigned 
     (void)flags;
     FileDialogRequest request = DrawingDialogRequest(titleId, name, DrawingDir);
     request.mustExist = true;
+    request.mode = 3;
     if (checkBoxText) {
         request.checkBoxText = checkBoxText;
         request.checkBoxChecked = LoadAsSelection != 0;
@@ -370,7 +371,15 @@ bool CTarvApp::PromptSaveFileName(std::string& name, unsigned titleId, unsigned 
     FileDialogRequest request = DrawingDialogRequest(titleId, name, DrawingDir);
     request.mustExist = false;
     request.overwritePrompt = true;
-    return TakeDrawingDialogResult(GetFileDialogs().GetSaveFileName(request), name, DrawingDir);
+    request.mode = 4;
+    request.doublePrecision = SaveDoublePrecision != 0;
+    request.offerMarkedOnly = ActiveDocument()->HasMarkedEntities() != 0;
+    const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
+    if (result.accepted) {
+        SaveDoublePrecision = result.doublePrecision ? 1 : 0;
+        SaveMarkedOnly = result.markedOnly ? 1 : 0;
+    }
+    return TakeDrawingDialogResult(result, name, DrawingDir);
 }
 
 // ---- command maps ----

@@ -10,6 +10,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/Infoboxes.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandPoster.h"
@@ -238,10 +239,10 @@ FrameBar CMainFrame::GetOtherCoordinateBar() const
 
 InfoboxKind CMainFrame::GetVisibleInfobox() const
 {
-    static constexpr InfoboxKind kOrder[] = {InfoboxKind::Plain,  InfoboxKind::Multi,
-                                             InfoboxKind::Vector, InfoboxKind::Circle,
-                                             InfoboxKind::Plane,  InfoboxKind::Text,
-                                             InfoboxKind::Dimension};
+    static constexpr InfoboxKind kOrder[] = {InfoboxKind::Plain,     InfoboxKind::Multi,
+                                             InfoboxKind::Vector,    InfoboxKind::Circle,
+                                             InfoboxKind::Plane,     InfoboxKind::Text,
+                                             InfoboxKind::Attribute, InfoboxKind::Dimension};
     ToolWindowPort& tools = GetToolWindowPort();
     for (InfoboxKind kind : kOrder) {
         if (tools.IsInfoboxVisible(kind))

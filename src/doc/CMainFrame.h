@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/WindowPorts.h"
 #include "store/StoreTypes.h"
 
+class CInfobox;
+class CInfoboxSet;
 class CTarvDoc;
 class CTarvView;
 class ToolGroupForms;
@@ -89,9 +92,19 @@ public:
     bool IsWideCoordinateBarInUse() const;
     FrameBar GetCoordinateBar() const;
     FrameBar GetOtherCoordinateBar() const;
-    // The first visible info box in the order plain, multi, vector, circle, plane, text,
-    // dimension (the attribute box is not asked); None when none is visible.
+    // The visible info box in the order plain, multi, vector, circle, plane, text, attribute,
+    // dimension; None when none is visible.
     InfoboxKind GetVisibleInfobox() const;
+
+    // The eight info boxes; building one for the marked entity (1 built, 0 a window failed);
+    // the structure-info command and the box's close button; an edited field to the view.
+    CInfoboxSet& Infoboxes();
+    int ShowInfobox(const EntityRecord& record, int several, int sameSolid, int sameGroup);
+    void DestroyInfobox();
+    void OnViewStructureInfo();       // 10112
+    void OnUpdateViewStructureInfo(CCmdUI& ui); // checked while the plain box is visible
+    void OnCloseStructureInfo();      // 6153
+    void SendInfoboxEdit(CInfobox& box, std::uint16_t control);
 
     // Status and progress (the second status line and the print progress dialog).
     void BeginProgressStatus();
@@ -202,6 +215,8 @@ public:
     ToolGroupState m_macroTool{1, 1, 2, 100, 100};
     CTarvDoc* m_markingDoc = nullptr; // the document File New and File Open mark
     std::string m_programPrompt;      // the prompt SETPOINT sets for command 10370
+    std::int16_t m_infoboxFlag = 0;   // cleared when a box is built, nothing marked, closed
+    std::int16_t m_structureInfoShown = 0;
 
 private:
     FrameWindow* m_window = nullptr;
@@ -220,6 +235,7 @@ private:
     std::vector<std::vector<double>> m_smallBuffers;
     std::vector<std::uint8_t> m_profileBuffer;
     std::vector<float> m_extrudeVaryTable;
+    std::unique_ptr<CInfoboxSet> m_infoboxes;
 };
 
 // The main frame, or null when there is none.

@@ -75,6 +75,8 @@ public:
 
     // ---- entity store ----
     StoreErrorFlags GetStoreErrorFlags() const { return errorFlags_; }
+    // A command putting the drawing back after a failure lifts the refusal for that time.
+    void SetStoreErrorFlags(StoreErrorFlags flags) { errorFlags_ = flags; }
     int32_t GetEntityCount() const { return entityCount_; }
     int32_t GetEntityCapacity() const { return entities_.Capacity(); }
     // Rolls the count back (a failed command step); never raises it.
@@ -88,6 +90,11 @@ public:
     // The caller's list is left as it is; a plane's closing point and a curve's tessellation
     // are worked on a copy.
     int AddEntityWithPoints(uint16_t type, const PointRecord* points, int n, std::string text);
+    // Inserts a record with its points right behind entity after (-1: at the front): later
+    // records move up one index and their point runs as far as needed (CTarvDocInsert.cpp).
+    // The record's text id is kept as it is. 0 when the store is full; nothing then changes.
+    int InsertEntityAfter(int32_t after, const EntityRecord& record, const PointRecord* points,
+                          int n);
     // The record, its points (sized to the entity) and, with a text length, its text.
     void GetEntityWithPoints(int32_t entity, EntityRecord& record,
                              std::vector<PointRecord>& points, char* text = nullptr,
@@ -238,6 +245,9 @@ public:
     int UpdateGroupIdsInUse() { return groupIds_.UpdateInUse(); }
     int UpdateSolidIdsInUse() { return solidIds_.UpdateInUse(); }
     int IsSolidIdUsed(int id) const { return solidIds_.IsUsed(id) ? 1 : 0; }
+    // Whether the cut-off takes faces of every layer (else of the current one only).
+    int GetAllLayers() const { return allLayers_; }
+    void SetAllLayers(int on) { allLayers_ = on ? 1 : 0; }
     int IsGroupIdUsed(int id) const { return groupIds_.IsUsed(id) ? 1 : 0; }
     void RenumberGroups(int32_t first, int32_t end);
     void RenumberSolids(int32_t first, int32_t end);
@@ -266,6 +276,9 @@ public:
     int32_t GetRedoEntityCount() const { return redo_.entityCount; }
     void ReadRedoEntity(int32_t index, EntityRecord& record) const;
     int SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, int pickCount);
+    // An edit outside the commands (info boxes, pick lists) as one undo step of its own:
+    // the history aged, these entities saved, redo emptied, the drawing modified.
+    int BeginEditUndoStep(const std::vector<int32_t>& entities);
     void TruncateUndoStore(int16_t age);
     int RestoreUndo();
     int RestoreRedo();
@@ -336,6 +349,7 @@ private:
     MarkedList marked_;
     IdBitmap groupIds_;
     IdBitmap solidIds_;
+    int allLayers_ = 1;
     UndoSet undo_;
     std::vector<int32_t> savedThisCommand_; // copied by SaveEntityForUndo since the last aging
     UndoSet redo_;
@@ -441,6 +455,7 @@ public:
     uint32_t screenGridColor = 0x02C0C0C0;
     PointRecord screenGridCenter{0.0, 0.0, 0.0, 1.0};
     int16_t uniformPalette = 1;
+    int16_t allLayersPick = 0; // look-ups take every visible, editable layer (options page)
     int16_t paletteCreated = 0;
     int16_t recordingOn = 0;
     void* macroRecordingFile = nullptr;

@@ -9,7 +9,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocCommandTable.h"
-#include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "platform/ChooserPort.h"
 #include "platform/CommandDialogPort.h"
 #include "platform/ToolWindowPort.h"
@@ -64,20 +64,7 @@ bool ReplaceEntityText(CTarvDoc& doc, int32_t entity, const std::string& text)
     return newId != 0;
 }
 
-DocToolSeams g_neutralSeams;
-DocToolSeams* g_seams = nullptr;
-
 } // namespace
-
-DocToolSeams& GetDocToolSeams()
-{
-    return g_seams ? *g_seams : g_neutralSeams;
-}
-
-void SetDocToolSeams(DocToolSeams* seams)
-{
-    g_seams = seams;
-}
 
 // ---- the controls that show the current colour, material and layer ----
 
@@ -209,16 +196,15 @@ void OnLayerBoxSelected(CTarvDoc& doc, uint16_t)
 
 void OnInfoboxPointStep(CTarvDoc& doc, uint16_t id)
 {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame || frame->GetVisibleInfobox() == InfoboxKind::None)
+    CInfobox* box = GetVisibleInfoboxObject();
+    if (!box)
         return;
     int32_t entity = -1;
     if (!doc.GetFirstMarkedEntity(entity) || entity < 0 || entity >= doc.GetEntityCount())
         return;
-    DocToolSeams& seams = GetDocToolSeams();
     const int last = doc.GetEntityPointCount(entity) - 1;
     const bool next = id == 6455;
-    int index = seams.GetInfoboxPointIndex() + (next ? 1 : -1);
+    int index = box->pointIndex + (next ? 1 : -1);
     // Indices the entity does not have are not shown.
     if (index < 0 || index > last)
         return;
@@ -226,11 +212,11 @@ void OnInfoboxPointStep(CTarvDoc& doc, uint16_t id)
     doc.GetEntityPoint(entity, index, p);
     const double u = doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
     const double xyz[3] = {p.x / u, p.y / u, p.z / u};
-    seams.ShowInfoboxPoint(index, xyz);
+    box->ShowPoint(index, xyz);
     if (next)
-        seams.EnableInfoboxStepButtons(index > 0 ? 1 : -1, index == last ? 0 : -1);
+        box->EnableStepButtons(index > 0 ? 1 : -1, index == last ? 0 : -1);
     else
-        seams.EnableInfoboxStepButtons(index == 0 ? 0 : -1, index < last ? 1 : -1);
+        box->EnableStepButtons(index == 0 ? 0 : -1, index < last ? 1 : -1);
 }
 
 void OnEditText(CTarvDoc& doc, uint16_t)
@@ -245,7 +231,8 @@ void OnEditText(CTarvDoc& doc, uint16_t)
     if (!GetCommandDialogPort().RunTextContent(shown))
         return;
     if (ReplaceEntityText(doc, entity, shown + suffix))
-        GetDocToolSeams().ShowInfoboxText(shown.substr(0, 10));
+        if (CInfobox* box = GetVisibleInfoboxObject())
+            box->SetText(6486, shown.substr(0, 10));
 }
 
 void OnTextFont(CTarvDoc& doc, uint16_t id)
@@ -276,5 +263,6 @@ void OnTextFont(CTarvDoc& doc, uint16_t id)
             suffix += text.substr(second);
     }
     if (ReplaceEntityText(doc, entity, body + suffix))
-        GetDocToolSeams().ShowInfoboxFace(font.faceName);
+        if (CInfobox* box = GetVisibleInfoboxObject())
+            box->SetText(id == 6502 ? 6502 : 6488, font.faceName);
 }

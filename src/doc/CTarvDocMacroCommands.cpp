@@ -8,6 +8,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDocEditCommands.h"
 #include "macro/MacroPlayback.h"
+#include "macro/MacroRecorder.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/CommandRouting.h"
 
@@ -35,6 +36,15 @@ const MessageMapEntry<CTarvDoc>* GetMacroCommandMap()
 void OnEndProgramCommand(CTarvDoc& doc, std::uint16_t)
 {
     EndDocumentProgram(doc);
+    // A command the user chose while the program ran came before this post: it goes on.
+    const std::uint16_t running = doc.GetRunningCommand();
+    if (running != 0 && running != kCmdSelectMode) {
+        StartCommand(doc, MakeStartWord(StartNested, 10125), GetTarvApp());
+        // A full stack refuses the nested start: ending then would end the user's command.
+        if (doc.GetRunningCommand() == 10125)
+            EndCommand(10125, EndExecute, 0, doc);
+        return;
+    }
     StartAndEnd(doc, 10125);
 }
 
@@ -58,4 +68,6 @@ void OnRecordingToolCommand(CTarvDoc& doc, std::uint16_t id)
         doc.recordingPaused = 1;
     else if (id == 10367)
         StartAndEnd(doc, 10367);
+    else if (id == 10368)
+        RunMacroOptionsDialog();
 }

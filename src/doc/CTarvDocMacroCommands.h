@@ -9,5 +9,5 @@ class CTarvDoc;
 void OnEndProgramCommand(CTarvDoc& doc, std::uint16_t id);
 // 10361: the attached runner goes on.
 void OnRunnerContinueCommand(CTarvDoc& doc, std::uint16_t id);
-// 10365 resumes, 10366 pauses, 10367 ends a recording.
+// 10365 resumes, 10366 pauses, 10367 ends a recording, 10368 edits its options.
 void OnRecordingToolCommand(CTarvDoc& doc, std::uint16_t id);

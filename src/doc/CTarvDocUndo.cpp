@@ -381,7 +381,7 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
                     save[i] = 1;
         break;
     }
-    case 10155: case 10156: case 10302: case 10314: case 10324: case 10325:
+    case 10155: case 10156: case 10302: case 10309: case 10314: case 10324: case 10325:
         break;
     case 10178: case 10337: {
         int32_t picked = -1;

@@ -240,6 +240,18 @@ public:
     // reference point.
     void ScaleMarked(int axis, double factor);
 
+    // Info-box edits of the first marked entity, each one undo step: the box's edit message
+    // with the field's id (10351 scales the marked entities); the dimension lists' choices.
+    void OnInfoboxMessage(unsigned message, int control);
+    void ApplyVectorInfo(int control);    // 10352
+    void ApplyPlaneInfo(int control);     // 10357
+    void ApplyCircleInfo(int control);    // 10356
+    void ApplyTextInfo(int control);      // 10358
+    void ApplyDimensionInfo(int control); // 10360
+    void OnDimAccuracyChanged();          // 6497
+    void OnDimArrowChanged();             // 6498
+    void OnDimFormatChanged();            // 6510
+
     // The view's own commands: false when it has no handler for the id.
     bool OnCmdMsg(uint16_t id, int source);
     bool HasCommandHandler(uint16_t id) const;

@@ -14,8 +14,9 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
+#include "doc/CTvEdit.h"
 #include "doc/DocTemplate.h"
-#include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "geometry/PlaneRotation.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandDialogPort.h"
@@ -40,12 +41,15 @@ double UnitsOf(const CTarvDoc& doc)
     return doc.GetUnitsFactor() != 0.0 ? doc.GetUnitsFactor() : 1.0;
 }
 
-// A typed field's number in the "C" locale; nothing for text that is no number.
-std::optional<double> ReadField(const std::string& text)
+// A view box field as the number fields read it: an expression, a label, a degree sign; empty
+// (a field not shown) or unreadable text gives no value.
+std::optional<double> ReadField(const std::string& text, double min, double max, int wrap)
 {
-    if (text.empty())
+    double value = 0.0;
+    CTvEdit field;
+    if (text.empty() || !field.ReadNumber(min, max, wrap, 1.0, &value, 3, text.c_str()))
         return std::nullopt;
-    return ParseDoubleC(text);
+    return value;
 }
 
 // Angles typed beyond a full turn wrap back into -360 ... 360 degrees.
@@ -295,8 +299,10 @@ void CTarvView::OnApplyViewValues()
 {
     ToolWindowPort& tools = GetToolWindowPort();
     std::optional<double> v[4];
+    // The three angles wrap within -360 to 360 degrees; the distance is refused outside 1e10.
     for (int i = 0; i < 4; ++i)
-        v[i] = ReadField(tools.GetViewFieldText(i));
+        v[i] = i < 3 ? ReadField(tools.GetViewFieldText(i), -360.0, 360.0, 1)
+                     : ReadField(tools.GetViewFieldText(i), -1e10, 1e10, 0);
     ApplyViewValues(v[0] ? &*v[0] : nullptr, v[1] ? &*v[1] : nullptr, v[2] ? &*v[2] : nullptr,
                     v[3] ? &*v[3] : nullptr);
 }
@@ -368,15 +374,20 @@ void CTarvView::OnFocusPane()
 
 int CTarvView::OnScaleMarked(int control)
 {
-    CMainFrame* frame = GetMainFrame();
-    if (!frame || frame->GetVisibleInfobox() == InfoboxKind::None)
+    CInfobox* box = GetVisibleInfoboxObject();
+    if (!box || !m_document || control < 6450 || control > 6452)
         return 0;
-    if (control < 6450 || control > 6452)
-        return 0;
-    const std::optional<double> f = ReadField(GetDocToolSeams().GetScaleFieldText(control));
-    if (!f)
+    double factor = 1.0;
+    if (!ReadInfoboxField(*box, std::uint16_t(control), 0.0, 1000.0, &factor))
         return 0; // text that is no number keeps the entities as they are
-    ScaleMarked(control - 6450, std::fmod(*f, 1000.0));
+    std::vector<int32_t> marked;
+    for (int32_t e = 0; e < m_document->GetEntityCount(); ++e)
+        if (m_document->GetEntityFlags(e) & 1)
+            marked.push_back(e);
+    if (marked.empty())
+        return 0;
+    m_document->BeginEditUndoStep(marked); // one undo step, the drawing modified
+    ScaleMarked(control - 6450, factor);
     return 0;
 }
 
@@ -411,9 +422,12 @@ void CTarvView::ScaleMarked(int axis, double factor)
             changed = true;
         }
     }
+    // The reference marks go and come back with the entities, as the edit commands do it.
+    DrawReferencePoints(2, *doc);
     for (int32_t e = 0; e < n; ++e)
         if (doc->GetEntityFlags(e) & 1)
             DrawOrEraseEntity(*doc, e, 0, 1, 0);
+    DrawReferencePoints(1, *doc);
     if (changed)
         doc->SetModifiedFlag(true);
 }

@@ -13,11 +13,12 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     false, // ImportExport
     true,  // Programs
     true,  // Bitmaps
-    false, // Solids
+    true,  // Solids
     false, // Dialogs
     true,  // Exports
     true,  // PointImports
     true,  // SolidBooleans
+    false, // SolidRounding
 };
 
 // clang-format off
@@ -40,7 +41,7 @@ const AvailabilityRow kRows[] = {
     {10123, 10125, A::Programs},
     {10361, 10363, A::Programs},
     {10365, 10367, A::Programs},
-    {10368, 10368, A::Dialogs},
+    {10368, 10368, A::Programs},
     {10370, 10370, A::Programs},
     {10373, 10373, A::Programs},
     {10316, 10317, A::Bitmaps},
@@ -51,15 +52,8 @@ const AvailabilityRow kRows[] = {
     {10303, 10303, A::SolidBooleans},
     {10305, 10305, A::Solids},
     {10307, 10313, A::Solids},
-    {10324, 10327, A::Solids},
-    {10000, 10000, A::Dialogs},
-    {10051, 10051, A::Dialogs},
-    {10300, 10300, A::Dialogs},
-    {6150, 6150, A::Dialogs},
-    {6346, 6346, A::Dialogs},
-    {6045, 6045, A::Dialogs},
-    {6048, 6048, A::Dialogs},
-    {6054, 6054, A::Dialogs},
+    {10324, 10325, A::Solids},
+    {10326, 10327, A::SolidRounding},
 };
 // clang-format on
 

@@ -16,6 +16,7 @@ enum class CommandArea : uint8_t {
     Exports, // the DXF and metafile exports and the parts list
     PointImports, // the metafile and XYZ imports
     SolidBooleans, // add, subtract, intersect, interference, drill
+    SolidRounding, // the rounding of a solid's corner or edge
     Count,
 };
 

@@ -10,6 +10,7 @@
 #include "doc/CTarvDocMacroCommands.h"
 #include "doc/CTarvView.h"
 #include "doc/CommandAvailability.h"
+#include "doc/PickLists.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -141,7 +142,7 @@ const DocCommandRow kRows[] = {
     Own(10125, 10125, &OnEndProgramCommand, U::EnableRunner),
     Own(10361, 10361, &OnRunnerContinueCommand),
     Own(10016, 10016, &OnPrintOptions, U::EnableEntity),
-    Own(10300, 10300, nullptr),
+    Own(10300, 10300, &OnOptionsCommand),
     Own(10343, 10343, &OnEditAnimation),
     // Drag previews.
     Row(10341, 10342, K::DragPreview, 8, P::Marked, U::EnableMarked),
@@ -156,11 +157,11 @@ const DocCommandRow kRows[] = {
     Own(6486, 6486, &OnEditText),
     Own(6488, 6488, &OnTextFont),
     Own(6502, 6502, &OnTextFont),
-    Own(6045, 6045, nullptr),
-    Own(6048, 6048, nullptr),
-    Own(6054, 6054, nullptr),
-    Own(6150, 6150, nullptr),
-    Own(6346, 6346, nullptr),
+    Own(6045, 6045, &OnPickListCommand),
+    Own(6048, 6048, &OnPickListCommand),
+    Own(6054, 6054, &OnPickListCommand),
+    Own(6150, 6150, &OnOptionsCommand),
+    Own(6346, 6346, &OnOptionsCommand),
     // Clipboard and other document commands.
     Own(57637, 57637, &OnPaste, U::EnablePaste),
     Own(10042, 10042, &OnDrawingInfoCommand),
@@ -168,7 +169,7 @@ const DocCommandRow kRows[] = {
     Own(10208, 10208, &OnSaveBmpCommand, U::EnableEntity),
     Own(10209, 10209, &OnLoadBmpCommand),
     Own(10365, 10367, &OnRecordingToolCommand),
-    Own(10368, 10368, nullptr),
+    Own(10368, 10368, &OnRecordingToolCommand),
     // Update rules of commands handled by the older tables.
     Update(10111, 10111, U::EnableMarked),
     Update(10166, 10167, U::EnableMarked),

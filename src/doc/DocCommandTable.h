@@ -79,6 +79,7 @@ void OnToggleSmooth(CTarvDoc& doc, uint16_t id);        // 10015
 void OnMarkedSmooth(CTarvDoc& doc, uint16_t id);        // 10225, 10226
 void OnHideCommand(CTarvDoc& doc, uint16_t id);         // 10020, 10295
 void OnPrintOptions(CTarvDoc& doc, uint16_t id);        // 10016
+void OnOptionsCommand(CTarvDoc& doc, uint16_t id);      // 10300, 6346, 6150 (COptionsDialog.cpp)
 void OnDimensionMode(CTarvDoc& doc, uint16_t id);       // 10227, 10228
 void OnConstantCursor(CTarvDoc& doc, uint16_t id);      // 10349
 void OnShowAttributes(CTarvDoc& doc, uint16_t id);      // 10122

@@ -3,7 +3,7 @@
 
 #include "doc/CTarvView.h"
 #include "doc/CommandAvailability.h"
-#include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -85,7 +85,8 @@ void RunViewCommandRow(CTarvView& view, const ViewCommandRow& row, uint16_t id)
         view.OnFocusPane();
         break;
     case K::ScaleMarked:
-        view.OnScaleMarked(GetDocToolSeams().GetChangedScaleControl());
+        if (CInfobox* box = GetVisibleInfoboxObject())
+            view.OnScaleMarked(box->lastEdited);
         break;
     case K::Print:
         if (id == 57607)

@@ -95,6 +95,9 @@ const SysRow kSysRows[] = {
          c.doc.SetCurrentLayer(std::uint8_t(x));
          GetToolWindowPort().SelectLayerEntry(c.doc, int(x));
      })},
+    // The dimension words: 7 the first of them, 106 and 433 the two precisions.
+    {7, R(c.app.SystemSetting7), W(if (InRange(x, -7, 7)) c.app.SystemSetting7 =
+                                       std::int16_t(x))},
     {9, R(c.doc.GetEntityCount()), nullptr},
     {10, R(c.app.UnitsPerInch), W(if (x == 1.0 || x == 0.0254 || x == 2.54 || x == 25.4)
                                       c.app.UnitsPerInch = x)},
@@ -109,6 +112,10 @@ const SysRow kSysRows[] = {
      W(if (InRange(x, 0.0001, 1e7)) c.doc.screenGridSpacing = x * c.unit)},
     {20, R(c.doc.cursorGridStep / c.unit),
      W(if (InRange(x, 0.0001, 1e7)) c.doc.cursorGridStep = x * c.unit)},
+    {22, R(c.app.SaveViewSettings), W(if (IsFlag(x)) c.app.SaveViewSettings =
+                                          std::int16_t(x))},
+    {23, R(c.app.AnglesClockwise == 0 ? 1.0 : 0.0),
+     W(if (IsFlag(x)) c.app.AnglesClockwise = std::int16_t(x == 0.0 ? 1 : 0))},
     {30, R(c.app.LargeCursorStep / c.unit),
      W(if (InRange(x, 0.0001, 1e7)) c.app.LargeCursorStep = x * c.unit)},
     {31, R(c.app.SmallCursorStep / c.unit),
@@ -134,12 +141,18 @@ const SysRow kSysRows[] = {
     {99, R(c.entity.pointCount), nullptr},
     {104, R(c.app.DimensionArrowhead), W(if (x == 1 || x == 2 || x == 3 || x == 4)
                                              c.app.DimensionArrowhead = std::int16_t(x - 1))},
+    {106, R(c.app.LinearDimensionPrecision),
+     W(if (InRange(x, -7, 7)) c.app.LinearDimensionPrecision = std::int16_t(x))},
     {120, R(DrawingBox(c, 0, false)), nullptr},
     {121, R(DrawingBox(c, 1, false)), nullptr},
     {122, R(DrawingBox(c, 0, true)), nullptr},
     {123, R(DrawingBox(c, 1, true)), nullptr},
     {124, R(DrawingBox(c, 2, false)), nullptr},
     {125, R(DrawingBox(c, 2, true)), nullptr},
+    {134, R(c.app.PrintMarginTop), nullptr},
+    {135, R(c.app.PrintMarginLeft), nullptr},
+    {136, R(c.app.PrintMarginBottom), nullptr},
+    {137, R(c.app.PrintMarginRight), nullptr},
     {181, R(300 - c.runner.Storage.SymbolCount()), nullptr},
     {190, R(ReferenceCoordinate(c, 0, 0)), W(SetReferenceCoordinate(c, 0, 0, x))},
     {191, R(ReferenceCoordinate(c, 0, 1)), W(SetReferenceCoordinate(c, 0, 1, x))},
@@ -150,7 +163,16 @@ const SysRow kSysRows[] = {
     {194, R(ReferenceCoordinate(c, 2, 0)), W(SetReferenceCoordinate(c, 2, 0, x))},
     {195, R(ReferenceCoordinate(c, 2, 1)), W(SetReferenceCoordinate(c, 2, 1, x))},
     {204, R(ReferenceCoordinate(c, 2, 2)), W(SetReferenceCoordinate(c, 2, 2, x))},
+    {433, R(c.app.AngularDimensionPrecision),
+     W(if (InRange(x, -7, 7)) c.app.AngularDimensionPrecision = std::int16_t(x))},
+    // The dimension sizes: 438 the text size, 442 the overshoot, 443 the gap, 462 the style
+    // factor, as the dimension settings hold them.
+    {438, R(c.app.DimensionSize), W(if (InRange(x, 0, 100000)) c.app.DimensionSize = x)},
+    {442, R(c.app.DimensionOverShoot), W(if (InRange(x, 0, 1000)) c.app.DimensionOverShoot = x)},
+    {443, R(c.app.DimensionGap), W(if (InRange(x, 0, 1000)) c.app.DimensionGap = x)},
     {445, R(0.0), nullptr},
+    {462, R(c.app.DimensionStyleFactor),
+     W(if (x > 0.0 && InRange(x, 0, 1000)) c.app.DimensionStyleFactor = x)},
     {999, R(c.runner.EscFlag), nullptr},
 };
 

@@ -5,15 +5,13 @@
 
 #include "macro/CountedString.h"
 #include "macro/MacroErrors.h"
+#include "macro/NumericFunctions.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/AsciiCase.h"
 #include "platform/CNumbers.h"
 #include "platform/Paths.h"
 
 namespace {
-
-constexpr double kPi = 3.1415926535898;
-constexpr double kDegreesPerRadian = 57.295779513082195;
 
 bool IsNumberKind(int kind)
 {
@@ -32,16 +30,6 @@ int TruncToInt(double value)
     if (t <= -2147483648.0)
         return -2147483647 - 1;
     return static_cast<int>(t);
-}
-
-// Truncation towards zero to a 16-bit signed integer, wrapping as 16-bit arithmetic does.
-int TruncToInt16(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double wrapped = std::fmod(std::trunc(value), 65536.0);
-    const auto bits = static_cast<std::uint16_t>(static_cast<long long>(wrapped) & 0xFFFF);
-    return static_cast<std::int16_t>(bits);
 }
 
 } // namespace
@@ -301,23 +289,14 @@ bool VelmacroRunner::ApplyFunction(int code, std::size_t firstArgument)
     double number = 0.0;
     std::string text;
     bool isText = false;
-    const double radians = x[0] * kPi / 180.0;
     switch (code) {
-    case 1: number = std::fabs(x[0]); break;
-    case 2:
-        if (x[0] < -1.0 || x[0] > 1.0)
+    case 1: case 2: case 5: case 6: case 7: case 13: case 14: case 15: case 17: case 20:
+    case 21: case 23: case 26: case 27: case 28: case 29: case 31: case 34:
+        if (!ComputeNumericFunction(code, x, number))
             return badArgument();
-        number = std::acos(x[0]) * 180.0 / kPi;
         break;
     case 3: number = m_host != nullptr ? m_host->GetArea(TruncToInt(x[0]) - 1) : 0.0; break;
     case 4: number = s[0].empty() ? 0.0 : static_cast<unsigned char>(s[0][0]); break;
-    case 5:
-        if (x[0] < -1.0 || x[0] > 1.0)
-            return badArgument();
-        number = std::asin(x[0]) * 180.0 / kPi;
-        break;
-    case 6: number = std::atan(x[0]) * 180.0 / kPi; break;
-    case 7: number = std::cos(radians); break;
     case 8: {
         // The other four bytes are zero.
         unsigned char bytes[8] = {};
@@ -333,34 +312,19 @@ bool VelmacroRunner::ApplyFunction(int code, std::size_t firstArgument)
     case 10: number = ErrorCode; break;
     case 11: number = FindFileIgnoringCase(s[0]).has_value() ? 1.0 : 0.0; break;
     case 12: number = std::exp(x[0]); break;
-    case 13: number = std::cosh(radians); break;
-    case 14: number = std::sinh(radians); break;
-    case 15: number = std::tanh(radians); break;
     case 16: {
         const std::size_t at = s[0].find(s[1]);
         number = at == std::string::npos ? 0.0 : static_cast<double>(at + 1);
         break;
     }
-    case 17: number = TruncToInt16(x[0]); break;
     case 18: number = static_cast<double>(s[0].size()); break;
     case 19: number = m_host != nullptr ? m_host->GetLength(TruncToInt(x[0]) - 1) : 0.0; break;
-    case 20:
-        if (x[0] <= 0.0)
-            return badArgument();
-        number = std::log(x[0]);
-        break;
-    case 21:
-        if (x[0] <= 0.0)
-            return badArgument();
-        number = std::log10(x[0]);
-        break;
     case 22: {
         const double magnitude = std::fabs(x[0]);
         const double digit = magnitude - 10.0 * std::floor(magnitude / 10.0);
         number = TruncToInt(digit) % 2 != 0 ? 1.0 : 0.0;
         break;
     }
-    case 23: number = std::floor(x[0] + 0.5); break;
     case 24:
     case 25: {
         double screenX = 0.0;
@@ -369,20 +333,11 @@ bool VelmacroRunner::ApplyFunction(int code, std::size_t firstArgument)
             number = code == 24 ? screenX : screenY;
         break;
     }
-    case 26: number = x[0] < 0.0 ? -1.0 : 1.0; break;
-    case 27: number = std::sin(radians); break;
-    case 28: number = x[0] * x[0]; break;
-    case 29:
-        if (x[0] < 0.0)
-            return badArgument();
-        number = std::sqrt(x[0]);
-        break;
     case 30:
         number = m_host != nullptr ? m_host->GetSysValue(*this, TruncToInt(x[0])) : 0.0;
         if (EvalStatus == kStatusError)
             return false;
         break;
-    case 31: number = std::tan(radians); break;
     case 32: number = x[0] >= 0.0 ? std::floor(x[0]) : -std::floor(-x[0]); break;
     case 33: {
         double value = 0.0;
@@ -394,13 +349,6 @@ bool VelmacroRunner::ApplyFunction(int code, std::size_t firstArgument)
             value = *parsed;
         }
         number = ok ? std::clamp(value, -1e30, 1e30) : 0.0;
-        break;
-    }
-    case 34: {
-        double angle = std::atan2(x[1], x[0]);
-        if (angle < 0.0)
-            angle += 2.0 * std::acos(-1.0);
-        number = angle * kDegreesPerRadian;
         break;
     }
     case 35: {

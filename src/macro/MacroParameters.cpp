@@ -9,6 +9,7 @@
 #include "commands/CommandPoints.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
+#include "commands/Snaps.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -264,6 +265,27 @@ const ParameterRow* FindParameterRow(std::uint16_t id, std::uint16_t keyword)
 
 } // namespace
 
+std::uint16_t MacroPointSnapCommand(std::uint16_t keyword)
+{
+    // The cursor-only snap commands: they move the point without entering it.
+    switch (keyword) {
+    case 41038: // Gravity
+        return 10374;
+    case 41039: // Linesnap
+        return 10375;
+    case 41040: // Int1
+        return 10376;
+    case 41043: // Midpoint
+        return 10379;
+    case 41044: // CG
+        return 10380;
+    case 41045: // Planesnap
+        return 10381;
+    default: // PointXYZ, Int2 and LinePlane: the point as computed
+        return 0;
+    }
+}
+
 int MacroParameterRowCount()
 {
     return int(std::size(kParameterRows));
@@ -287,9 +309,13 @@ void CTarvApp::AddMacroPoint(std::uint16_t keyword, const std::string& text)
     point.x = PlaybackOrigin.x + unit * v[0];
     point.y = PlaybackOrigin.y + unit * v[1];
     point.z = PlaybackOrigin.z + unit * v[2];
-    // The object snaps of recorded points take the point as computed until the snap
-    // routines answer for a point without a click.
-    (void)keyword;
+    if (const std::uint16_t snap = MacroPointSnapCommand(keyword); snap != 0) {
+        if (CTarvView* view = CTarvDoc::GetActiveView(); view != nullptr && doc != nullptr) {
+            // A snap of a program point picks afresh: no earlier click's pick takes part.
+            doc->snapPickList.Clear();
+            ApplyObjectSnap(*view, snap, point);
+        }
+    }
     MacroPoints.push_back(point);
 }
 

@@ -24,5 +24,7 @@ void EndDocumentProgram(CTarvDoc& doc);
 void ClearRunnerWaiting(CTarvDoc& doc);
 // The number of points a program asked for (command 10370).
 int GetRunnerPointsWanted(const CTarvDoc& doc);
+// The cursor snap command a point keyword of a parameter section snaps with, 0 for none.
+std::uint16_t MacroPointSnapCommand(std::uint16_t keyword);
 // A new runner for the document with its services, replacing an earlier one.
 VelmacroRunner& AttachNewRunner(CTarvDoc& doc);

@@ -10,9 +10,11 @@
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "modelling/ExtrusionScaleNote.h"
 #include "platform/CNumbers.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
+#include "platform/ProgramWindowPort.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -175,6 +177,11 @@ const RecordRow kRecordRows[] = {
     ROW(10136, 10136, Line(out, kNCopy, Int(a.SelectSweepNCopy));
         Line(out, kAngle, Flt(a.SelectSweepAngle))),
     ROW(10137, 10137, Line(out, kQscale, Dbl(u))),
+    ROW(10151, 10151, const std::span<const float> scales = NotedExtrusionScales();
+        Line(out, kScale, Flt(scales.empty() ? 1.0f : scales[0]))),
+    ROW(10152, 10152, const std::span<const float> scales = NotedExtrusionScales();
+        for (std::size_t i = 0; i < scales.size(); ++i)
+            Line(out, kScale, FormatC("%d,%.4f", int(i), double(scales[i])))),
     ROW(10155, 10156, Line(out, kType, Flag(a.Trim1Type))),
     ROW(10159, 10159, Line(out, kNCopy, Int(a.Repeat1NCopy))),
     ROW(10160, 10160, Line(out, kNCopy, FormatC("%d,%d", a.Repeat2NCopy[0], a.Repeat2NCopy[1]))),
@@ -399,4 +406,19 @@ void CMacroOptionsDlg::OnOK()
     app.RecordLayer = m_layer;
     app.RecordPoints = m_points;
     app.RecordParameters = m_parameters;
+}
+
+int RunMacroOptionsDialog()
+{
+    static constexpr int kControls[4] = {6520, 6516, 6519, 6517};
+    CMacroOptionsDlg model;
+    bool checks[4];
+    for (int i = 0; i < 4; ++i)
+        checks[i] = model.GetCheck(kControls[i]);
+    if (!GetProgramWindowPort().RunMacroOptions(checks))
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        model.SetCheck(kControls[i], checks[i]);
+    model.OnOK();
+    return 1;
 }

@@ -45,3 +45,6 @@ public:
 private:
     bool m_colour, m_layer, m_points, m_parameters;
 };
+
+// 10368: the options dialog over the model; 1 when closed with OK.
+int RunMacroOptionsDialog();

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "commands/CommandEngine.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
+#include "doc/Infoboxes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -1236,7 +1236,7 @@ int RunSelectionCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* p
             DrawReferencePoints(2, doc);
         doc.ClearReferencePoints();
     }
-    GetEngineHooks().ShowInfoboxForSelection(doc);
+    ShowInfoboxForSelection(doc);
     return 1;
 }
 

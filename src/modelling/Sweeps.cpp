@@ -10,6 +10,7 @@
 #include "doc/CTarvDoc.h"
 #include "geometry/Kernel.h"
 #include "modelling/CTarvCmdSave.h"
+#include "modelling/ExtrusionScaleNote.h"
 #include "modelling/MeshWriter.h"
 #include "modelling/Resampling.h"
 
@@ -215,6 +216,8 @@ int CTarvCmdSave::ExtrudeProfile(MeshWriter& mesh, uint16_t id, const PointRecor
 
 int CTarvCmdSave::BuildExtrusion(uint16_t id, const PointRecord* path, int count)
 {
+    // Path point k takes entry k - 1: the recorder writes the entries this build used.
+    NoteExtrusionScales(id == kExtrudeVary ? count - 1 : 1);
     if (path == nullptr || count < 2)
         return EndExtrusion(0);
     CTarvDoc& doc = *m_document;

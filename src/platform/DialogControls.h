@@ -40,7 +40,8 @@ enum class ControlKind : unsigned char {
     ListBox,
     Button,     // push button; id 1 is OK, 2 Cancel
     OwnerList,  // owner-drawn drop-down list (pictures from PNGs)
-    OwnerButton // owner-drawn push button (a picture from a PNG)
+    OwnerButton, // owner-drawn push button (a picture from a PNG)
+    MicroScroll  // a small up-and-down arrow pair beside a field ("MicroScroll")
 };
 
 enum : unsigned {

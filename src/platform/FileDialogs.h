@@ -28,6 +28,12 @@ struct FileDialogRequest {
     int radioChoice = 0;                 // the button chosen when the dialog opens
     std::string fieldLabel;              // Windows-1252; empty: no text field under the list
     std::string fieldText;               // the field's text when the dialog opens
+    // The program's own dialogs: 3 a drawing or bitmap with preview, 4 a drawing save with
+    // its format options, 5 a bitmap save; 0 the plain dialog.
+    int mode = 0;
+    bool doublePrecision = false;   // save: 4022 checked at first
+    bool offerMarkedOnly = false;   // save: 6179 shown (the drawing has marked entities)
+    int displayMode = 0;            // 0 wire frame, 1 shaded, 2 hidden lines
 };
 
 struct FileDialogResult {
@@ -37,6 +43,10 @@ struct FileDialogResult {
     bool checkBoxChecked = false;   // the check box's state when the dialog closed
     int radioChoice = 0;            // the radio button chosen when the dialog closed
     std::string fieldText;          // the text field's text when the dialog closed
+    bool twoD = false;              // save: "Als &2D-Format speichern"
+    bool doublePrecision = false;   // save: "&Doppelte Präzision"
+    bool markedOnly = false;        // save: "&Markiertes speichern"
+    int displayMode = 0;
 };
 
 class FileDialogs {

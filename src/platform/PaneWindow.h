@@ -4,7 +4,15 @@
 #include "platform/DialogControls.h"
 
 // Notifications of a control that the models react to.
-enum class ControlNotify : unsigned char { Clicked, Changed, KillFocus, SelChange };
+// ScrollUp and ScrollDown are a "MicroScroll" control's arrows (scroll codes 0 and 1).
+enum class ControlNotify : unsigned char {
+    Clicked,
+    Changed,
+    KillFocus,
+    SelChange,
+    ScrollUp,
+    ScrollDown
+};
 
 // The model behind a window: the window forwards its keys, buttons and notifications.
 class PaneWindow;
@@ -35,6 +43,12 @@ public:
     // Moves the window, without resizing it, onto the top-left corner of a control of another
     // window, on top of the window order.
     virtual void MoveOntoControl(PaneWindow& other, int controlId) { (void)other, (void)controlId; }
+    // Opens a modeless pop-up model (the palette pop-up) beside the window's control; the
+    // pop-up's window lives until the pop-up closes it. Windows without pop-ups ignore it.
+    virtual void OpenPopup(PaneWindowOwner& popup, int besideControlId)
+    {
+        (void)popup, (void)besideControlId;
+    }
     // Ends a modal run with its result (IDOK, IDCANCEL); modeless windows ignore it.
     virtual void EndModal(int result) { (void)result; }
     // Destroys the window; the object is gone after the call.

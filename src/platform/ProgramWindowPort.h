@@ -1,4 +1,5 @@
-// The input dialog and the text window of a running program, as the core asks for them.
+// The input dialog and the text window of a running program and the recording options, as
+// the core asks for them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,13 @@ public:
     virtual void ClearTextWindow() = 0;
     // ANYKEY: waits for a key or mouse button; the key's code, 0 for a mouse button.
     virtual int WaitForKey() = 0;
+    // The recording options (colour, layer, points, parameters) in a modal dialog: true on OK
+    // with the boxes as left. Without a dialog nothing changes.
+    virtual bool RunMacroOptions(bool (&checks)[4])
+    {
+        (void)checks;
+        return false;
+    }
 };
 
 // The default cancels every input, shows nothing and answers ANYKEY with 0.

@@ -153,6 +153,11 @@ int CTarvSolid::ClassifyEntity(int32_t e, int16_t own, int16_t other, int side, 
 
 void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
 {
+    if (engineMode == 1 || engineMode == -1) { // the plane cut of a slice
+        operation = -1;
+        SliceSolidFaces(a, engineMode);
+        return;
+    }
     mode = engineMode;
     solidA = a;
     solidB = b;

@@ -92,6 +92,30 @@ public:
     int BooleanCommand(uint16_t id, const PointRecord& first, const PointRecord& second,
                        int numeric);
     void CombineSolids(int16_t a, int16_t b, int mode);
+    // Slice (10305) and SelectSlice (10306) by the plane of the first three points.
+    int SliceCommand(uint16_t id, const PointRecord* points, int count);
+    // CutPlane (10310) and PlaneSub (10311).
+    int CutPlaneCommand(uint16_t id, const PointRecord* points, int count);
+    // Cutoff (10312) and CutoffDel (10313).
+    int CutoffCommand(uint16_t id, const PointRecord* points, int count);
+    // Area (10307), Volume (10308) and the centre of gravity (10315, 0 for a loose entity).
+    int MassPropertiesCommand(uint16_t id, PointRecord& point, int count);
+    int SnapCentreOfGravity(PointRecord& point);
+    // SurfSurf (10309): the line where two picked surfaces meet.
+    int SurfSurfCommand(const PointRecord* points, int count);
+    // Divides the face entity by straight segments (world pairs) lying in its plane; pieces
+    // take its attributes and the solid number. 1 split, 0 left whole, 10 / 11 abort
+    // (SegmentSplitting.cpp).
+    int SplitFaceBySegments(int32_t face, const std::vector<double>& segs, int16_t solid);
+    // The cut-off of loose faces by the section box (lo, hi); drill takes the inside away.
+    int CutLooseFaces(const std::vector<int32_t>& faces, const double lo[3], const double hi[3],
+                      bool drill);
+    // The slicing pass (SolidSlicing.cpp): plane, kept side and the entities of one solid.
+    struct SlicePass;
+    // Signed area and centroid of the flat polygon in set 1 (closed, pointCount points).
+    void PolygonAreaCentroid(double& area, double& cx, double& cy) const;
+    // One face in set 1 into the accumulators (area s, volume v, moments m).
+    void SolidAreaVolume(uint16_t command, double& s, int16_t solid, double& v, double m[3]);
 
     // ---- worker operations ----
     void MarkForRemoval(int32_t entity);
@@ -226,6 +250,10 @@ private:
         RayGrid grid;
     };
     std::vector<RaySetAside> rayAside;
+    SlicePass* slicePass = nullptr;
+    void SliceSolidFaces(int16_t a, int engineMode);
+    int SliceOpenEntities(SlicePass& pass);
+    int BuildCapFaces(SlicePass& pass, int16_t a);
     // The intersection lines' ends, read once per splitting stage, and which are taken.
     int32_t lineCacheFirst = -1;
     int32_t lineCacheLast = -1;

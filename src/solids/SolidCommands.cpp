@@ -131,7 +131,29 @@ int RunSolidCommand(CTarvDoc& doc, uint16_t id, uint32_t, PointRecord* points, i
         return solid.BooleanCommand(id, count > 0 ? points[0] : none,
                                     count > 1 ? points[1] : none, 0);
     }
+    case 10305: case 10306: {
+        CTarvSolid solid(doc);
+        return solid.SliceCommand(id, points, count);
+    }
+    case 10307: case 10308: {
+        if (count < 1 || points == nullptr)
+            return 0;
+        CTarvSolid solid(doc);
+        return solid.MassPropertiesCommand(id, points[0], count);
+    }
+    case 10309: {
+        CTarvSolid solid(doc);
+        return solid.SurfSurfCommand(points, count);
+    }
+    case 10310: case 10311: {
+        CTarvSolid solid(doc);
+        return solid.CutPlaneCommand(id, points, count);
+    }
+    case 10312: case 10313: {
+        CTarvSolid solid(doc);
+        return solid.CutoffCommand(id, points, count);
+    }
     default:
-        return 0; // slicing, mass properties and cut-off come with their own commands
+        return 0;
     }
 }

@@ -1,7 +1,8 @@
-// The input dialog, the text window and ANYKEY's wait, as Qt widgets.
+// The input dialog, the text window, ANYKEY's wait and the recording options, as Qt widgets.
 #include "ui/ProgramWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/TextCodec.h"
+#include "platform/qt/QtCommandPoster.h"
 
 namespace {
 
@@ -79,12 +81,15 @@ protected:
             m_key = 0;
             m_loop.quit();
             return true;
+        case QEvent::ShortcutOverride:
+            // Accepted, so no accelerator takes the key before it arrives as a key press.
+            event->accept();
+            return true;
         case QEvent::KeyRelease:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
         case QEvent::Wheel:
             return true;
         default:
@@ -136,7 +141,7 @@ CProgramTextWindow::CProgramTextWindow(int rows, int columns, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Textfenster"));
     const QFontMetrics metrics(m_font);
-    m_cellWidth = std::max(1, metrics.averageCharWidth());
+    m_cellWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
     m_cellHeight = std::max(1, metrics.height());
     m_ascent = metrics.ascent();
     m_surface = QImage(columns * m_cellWidth, rows * m_cellHeight, QImage::Format_RGB32);
@@ -152,10 +157,14 @@ void CProgramTextWindow::DrawText(int column, int row, const QString& text, QCol
     painter.setFont(m_font);
     const int x = (column - 1) * m_cellWidth;
     const int y = (row - 1) * m_cellHeight;
-    const QFontMetrics metrics(m_font);
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), m_cellHeight), background);
+    // One character per cell, kept inside the cells: a face whose advance is not a whole
+    // pixel would otherwise drift off the grid that the column numbers count in.
+    const QRect cells(x, y, int(text.size()) * m_cellWidth, m_cellHeight);
+    painter.fillRect(cells, background);
+    painter.setClipRect(cells);
     painter.setPen(foreground);
-    painter.drawText(x, y + m_ascent, text);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        painter.drawText(x + int(i) * m_cellWidth, y + m_ascent, QString(text[i]));
     update();
 }
 
@@ -213,6 +222,53 @@ int QtProgramWindows::WaitForKey()
 {
     if (QWidget* main = MainWindow())
         main->setFocus();
+    // Commands posted meanwhile wait until the program goes on.
+    const bool wasHolding = QtCommandPoster::IsHolding();
+    QtCommandPoster::SetHolding(true);
     KeyWaiter waiter;
-    return waiter.Wait();
+    const int key = waiter.Wait();
+    QtCommandPoster::SetHolding(wasHolding);
+    return key;
+}
+
+CMacroOptionsWidget::CMacroOptionsWidget(const bool (&checks)[4], QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Makrooptionen"));
+    // The controls in the model's order: colour, layer, points, parameters.
+    static const struct {
+        const char* name;
+        const char* label;
+    } kBoxes[4] = {{"6520", "Farbe aufzeichnen"},
+                   {"6516", "Layer aufzeichnen"},
+                   {"6519", "Punkte aufzeichnen"},
+                   {"6517", "Parameter aufzeichnen"}};
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < 4; ++i) {
+        m_boxes[i] = new QCheckBox(QString::fromUtf8(kBoxes[i].label), this);
+        m_boxes[i]->setObjectName(QString::fromLatin1(kBoxes[i].name));
+        m_boxes[i]->setChecked(checks[i]);
+        layout->addWidget(m_boxes[i]);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CMacroOptionsWidget::Read(bool (&checks)[4]) const
+{
+    for (int i = 0; i < 4; ++i)
+        checks[i] = m_boxes[i]->isChecked();
+}
+
+bool QtProgramWindows::RunMacroOptions(bool (&checks)[4])
+{
+    CMacroOptionsWidget dialog(checks, MainWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Read(checks);
+    return true;
 }

@@ -1,4 +1,5 @@
-// The input dialog and the text window of a running program, and its wait for a key.
+// The input dialog and the text window of a running program, its wait for a key, and the
+// recording options.
 #pragma once
 
 #include "platform/ProgramWindowPort.h"
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -47,6 +49,16 @@ private:
     QImage m_surface;
 };
 
+// The recording options (template 4080): four check boxes, OK and Cancel.
+class CMacroOptionsWidget : public QDialog {
+public:
+    CMacroOptionsWidget(const bool (&checks)[4], QWidget* parent);
+    void Read(bool (&checks)[4]) const;
+
+private:
+    QCheckBox* m_boxes[4];
+};
+
 class QtProgramWindows : public ProgramWindowPort {
 public:
     bool AskProgramInput(const std::string& prompt, std::string& text, bool& escape) override;
@@ -56,6 +68,7 @@ public:
                             std::uint32_t foreground, std::uint32_t background) override;
     void ClearTextWindow() override;
     int WaitForKey() override;
+    bool RunMacroOptions(bool (&checks)[4]) override;
     CProgramTextWindow* TextWindow() const { return m_text.data(); }
 
 private:

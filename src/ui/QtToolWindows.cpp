@@ -10,9 +10,11 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "ui/QtCoordinateBar.h"
+#include "ui/OptionsDialogWindow.h"
 #include "ui/QtToolbox.h"
 #include "ui/QtToolGroups.h"
 #include "ui/TemplateWindow.h"
+#include "doc/COptionsDialog.h"
 
 PaneWindow* QtToolWindows::CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl)
 {
@@ -109,13 +111,33 @@ bool QtToolWindows::HoldsFocus()
 int QtCommandDialogs::RunModal(PaneWindowOwner& dialog, const DialogTemplate& tmpl)
 {
     QWidget* main = m_mainWindow();
+    if (auto* options = dynamic_cast<COptionsDialog*>(&dialog); options && tmpl.id == 4059)
+        return RunOptionsDialog(main, *options);
     ModalTemplateDialog window(main, dialog, tmpl);
+    // The lighting, view-parameter and move-to-layer dialogs have bitmap OK and Cancel.
+    if (tmpl.id == 4014 || tmpl.id == 4005 || tmpl.id == 4074)
+        UseBitmapButtons(*window.Controls());
     dialog.AttachWindow(&window);
     dialog.OnInitDialog();
     window.adjustSize();
     if (main)
         CenterDialogOnWindow(&window, 0, main);
     const int result = window.exec();
+    window.Destroy();
+    dialog.AttachWindow(nullptr);
+    return result;
+}
+
+int RunOptionsDialog(QWidget* main, COptionsDialog& dialog)
+{
+    OptionsDialogWindow window(main, dialog);
+    dialog.AttachWindow(&window);
+    dialog.OnInitDialog();
+    window.adjustSize();
+    if (main)
+        CenterDialogOnWindow(&window, 0, main);
+    const int result = window.exec();
+    ResizeChangedToolboxes(dialog);
     window.Destroy();
     dialog.AttachWindow(nullptr);
     return result;

@@ -49,6 +49,7 @@ public:
     int GetProjectionSelection() override;
     std::string GetViewFieldText(int field) override;
     void FocusMainFrame() override;
+    bool IsInfoboxVisible(InfoboxKind kind) override; // the info boxes' windows
 
 private:
     std::function<QWidget*()> m_mainWindow;
@@ -66,3 +67,7 @@ public:
 private:
     std::function<QWidget*()> m_mainWindow;
 };
+
+class COptionsDialog;
+// The options dialog in its own window: tab rows over stacked pages.
+int RunOptionsDialog(QWidget* main, COptionsDialog& dialog);

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "platform/FontService.h"
 #include "platform/TextCodec.h"
@@ -75,6 +76,7 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
     rows->setSpacing(2);
     QHBoxLayout* row = nullptr;
     QButtonGroup* group = nullptr;
+    QLabel* pendingLabel = nullptr;
     for (int index = 0; index < int(tmpl.controls.size()); ++index) {
         const ControlTemplate& c = tmpl.controls[std::size_t(index)];
         if (!row || std::find(tmpl.rowBreaks.begin(), tmpl.rowBreaks.end(), index) !=
@@ -142,6 +144,8 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
         case ControlKind::OwnerButton: {
             auto* button = new QPushButton(text, host);
             button->setAutoDefault(false);
+            if (c.kind == ControlKind::Button && c.id > 0)
+                m_textButtons.insert(c.id);
             if (c.kind == ControlKind::OwnerButton) {
                 const QIcon icon = PictureIcon(owner.OwnerDrawPicture(c.id, 0));
                 if (!icon.isNull()) {
@@ -167,6 +171,9 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w = button;
             break;
         }
+        case ControlKind::MicroScroll:
+            w = MakeMicroScroll(host, c.id);
+            break;
         }
         if (c.width > 0)
             w->setMinimumWidth(duX(c.width));
@@ -174,9 +181,19 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w->setMinimumHeight(metrics.height() * 8);
         w->setHidden(c.flags & CtlHidden);
         w->setEnabled(!(c.flags & CtlDisabled));
+        // A label's mnemonic leads to the control after it (and shows underlined).
+        if (auto* label = qobject_cast<QLabel*>(w))
+            pendingLabel = label->text().contains('&') ? label : nullptr;
+        else if (pendingLabel && c.kind != ControlKind::MicroScroll) {
+            pendingLabel->setBuddy(w);
+            pendingLabel = nullptr;
+        }
         w->installEventFilter(this);
         row->addWidget(w);
         if (c.id > 0) {
+            // The template's ids stay the controls' object names.
+            if (w->objectName().isEmpty())
+                w->setObjectName(QString::number(c.id));
             m_widgets.insert(c.id, w);
             m_ids.insert(w, c.id);
         }
@@ -184,6 +201,31 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
     if (row)
         row->addStretch(1);
     host->installEventFilter(this);
+}
+
+QWidget* TemplateControls::MakeMicroScroll(QWidget* host, int id)
+{
+    // Two arrows stacked: up sends scroll code 0, down code 1.
+    auto* spin = new QWidget(host);
+    spin->setObjectName(QString::number(id));
+    auto* arrows = new QVBoxLayout(spin);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (int code = 0; code < 2; ++code) {
+        auto* arrow = new QToolButton(spin);
+        arrow->setArrowType(code == 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setObjectName(QStringLiteral("%1-%2").arg(id).arg(code == 0 ? "up" : "down"));
+        arrow->setFixedSize(14, 9);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrows->addWidget(arrow);
+        connect(arrow, &QToolButton::clicked, this, [this, id, code] {
+            if (m_owner)
+                m_owner->OnControlNotify(id, code == 0 ? ControlNotify::ScrollUp
+                                                       : ControlNotify::ScrollDown);
+        });
+    }
+    spin->setFocusPolicy(Qt::NoFocus);
+    return spin;
 }
 
 void TemplateControls::Read(ControlSet& controls) const
@@ -236,6 +278,12 @@ void TemplateControls::Write(const ControlSet& controls)
                 }
             }
             combo->setCurrentIndex(state.listIndex);
+        } else if (auto* button = qobject_cast<QPushButton*>(w);
+                   button && m_textButtons.contains(id) && !state.text.empty() &&
+                   button->icon().isNull()) {
+            // A plain button's caption can change ("Detail>>" and "Basic<<"); a picture
+            // button's picture carries its caption.
+            button->setText(FromCp(state.text));
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             list->clear();
             for (const std::string& item : state.items)

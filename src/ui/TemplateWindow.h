@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QSet>
 #include <QWidget>
 
 #include "platform/PaneWindow.h"
@@ -27,10 +28,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* MakeMicroScroll(QWidget* host, int id);
     QWidget* m_host;
     PaneWindowOwner* m_owner;
     QMap<int, QWidget*> m_widgets;
     QMap<QObject*, int> m_ids;
+    QSet<int> m_textButtons; // plain push buttons, whose captions the model may change
     QList<QButtonGroup*> m_groups;
     bool m_writing = false;
 };

@@ -4,7 +4,7 @@
 
 #include "doc/CTarvApp.h"
 #include "doc/DocCommandTable.h"
-#include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "platform/ChooserPort.h"
 #include "platform/CommandDialogPort.h"
 #include "support/FakeMessageSink.h"
@@ -51,27 +51,6 @@ public:
     }
     std::string shown, answer;
     FontChoice chosen;
-};
-
-class InfoSeams : public DocToolSeams {
-public:
-    InfoSeams() { SetDocToolSeams(this); }
-    ~InfoSeams() override { SetDocToolSeams(nullptr); }
-    int GetInfoboxPointIndex() override { return index; }
-    void ShowInfoboxPoint(int i, const double xyz[3]) override
-    {
-        index = i;
-        x = xyz[0];
-    }
-    void EnableInfoboxStepButtons(int p, int n) override
-    {
-        previous = p;
-        next = n;
-    }
-    void ShowInfoboxText(const std::string& t) override { text = t; }
-    int index = 0, previous = -2, next = -2;
-    double x = 0;
-    std::string text;
 };
 
 } // namespace
@@ -129,19 +108,22 @@ TEST(DocumentHandlersTest, EditTextWithTheStoreFullKeepsTheOldText)
 {
     WholeDrawing drawing;
     TextDialogs dialogs;
-    InfoSeams seams;
+    drawing.tools.visibleInfoboxes = {InfoboxKind::Text};
     CTarvDoc& doc = *drawing.doc;
     const PointRecord at[1] = {P(0, 0, 0)};
     const std::string stored = std::string("Alt") + '\x14' + "400" + "0" + "000000Arial";
     ASSERT_EQ(doc.AddEntityWithPoints(3, at, 1, stored), 1);
     Mark(doc, 0);
+    InfoboxSelection sel;
+    ASSERT_TRUE(ReadInfoboxSelection(doc, sel));
+    CInfobox& box = BuildInfobox(drawing.mainFrame.Infoboxes(), doc, sel);
     dialogs.answer = "Neu";
     ASSERT_TRUE(doc.OnCmdMsg(6486, 0));
     EXPECT_EQ(dialogs.shown, "Alt");
     std::string text;
     doc.GetStringToCString(text, doc.GetEntityStringId(0));
     EXPECT_EQ(text, std::string("Neu") + stored.substr(3));
-    EXPECT_EQ(seams.text, "Neu");
+    EXPECT_EQ(box.GetText(6486), "Neu");
 
     // Fill the string store; the entity keeps what it had.
     const std::string filler(255, 'x');
@@ -174,24 +156,29 @@ TEST(DocumentHandlersTest, TextFontWritesWeightItalicAndFace)
 TEST(DocumentHandlersTest, InfoboxStepsDisableTheButtonAtEachEnd)
 {
     WholeDrawing drawing;
-    InfoSeams seams;
-    drawing.tools.visibleInfoboxes = {InfoboxKind::Plain};
+    drawing.tools.visibleInfoboxes = {InfoboxKind::Vector};
     CTarvDoc& doc = *drawing.doc;
     doc.SetUnitsFactor(2.0);
     const PointRecord pts[3] = {P(0, 0, 0), P(10, 0, 0), P(20, 0, 0)};
     doc.AddEntityWithPoints(1, pts, 3, std::string());
     Mark(doc, 0);
-    seams.index = 1;
+    InfoboxSelection sel;
+    ASSERT_TRUE(ReadInfoboxSelection(doc, sel));
+    CInfobox& box = BuildInfobox(drawing.mainFrame.Infoboxes(), doc, sel);
+    box.pointIndex = 1;
     doc.OnCmdMsg(6455, 0); // next onto the last point
-    EXPECT_EQ(seams.index, 2);
-    EXPECT_EQ(seams.x, 10.0);
-    EXPECT_EQ(seams.next, 0);
-    EXPECT_EQ(seams.previous, 1);
-    seams.index = 1;
+    EXPECT_EQ(box.pointIndex, 2);
+    EXPECT_EQ(box.GetText(6454), "2");
+    EXPECT_EQ(box.GetText(6460), "10.0");
+    EXPECT_FALSE(box.IsEnabled(6455));
+    EXPECT_TRUE(box.IsEnabled(6456));
+    box.pointIndex = 1;
     doc.OnCmdMsg(6456, 0); // previous onto point 0
-    EXPECT_EQ(seams.index, 0);
-    EXPECT_EQ(seams.previous, 0);
-    EXPECT_EQ(seams.next, 1);
+    EXPECT_EQ(box.pointIndex, 0);
+    EXPECT_FALSE(box.IsEnabled(6456));
+    EXPECT_TRUE(box.IsEnabled(6455));
+    doc.OnCmdMsg(6456, 0); // no point before the first
+    EXPECT_EQ(box.pointIndex, 0);
 }
 
 TEST(DocumentHandlersTest, AnEmptyDrawingsInformationShowsItsCapacities)

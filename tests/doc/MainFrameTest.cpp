@@ -241,8 +241,9 @@ TEST_F(MainFrameTest, VisibleInfoboxIsTheFirstInTheFramesOrder)
         {{InfoboxKind::Dimension, InfoboxKind::Text}, InfoboxKind::Text},
         {{InfoboxKind::Vector, InfoboxKind::Multi}, InfoboxKind::Multi},
         {{InfoboxKind::Dimension, InfoboxKind::Plain}, InfoboxKind::Plain},
-        {{InfoboxKind::Attribute}, InfoboxKind::None}, // the attribute box is never asked
-        {{InfoboxKind::Attribute, InfoboxKind::Dimension}, InfoboxKind::Dimension},
+        {{InfoboxKind::Attribute}, InfoboxKind::Attribute}, // the attribute box is asked too
+        {{InfoboxKind::Attribute, InfoboxKind::Dimension}, InfoboxKind::Attribute},
+        {{InfoboxKind::Dimension}, InfoboxKind::Dimension},
     };
     CMainFrame frame;
     for (const InfoboxCase& c : cases) {

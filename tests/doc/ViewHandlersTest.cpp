@@ -6,7 +6,7 @@
 
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
-#include "doc/DocToolSeams.h"
+#include "doc/Infoboxes.h"
 #include "platform/CommandDialogPort.h"
 #include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"
@@ -42,18 +42,6 @@ public:
     TypedPointValues typed;
     PolarPointValues polar;
     double shown[2] = {0, 0};
-};
-
-class ToolSeams : public DocToolSeams {
-public:
-    ToolSeams() { SetDocToolSeams(this); }
-    ~ToolSeams() override { SetDocToolSeams(nullptr); }
-    std::string GetScaleFieldText(int control) override
-    {
-        return control == 6450 ? scaleText : "1";
-    }
-    int GetChangedScaleControl() override { return 6450; }
-    std::string scaleText = "2";
 };
 
 PointRecord P(double x, double y, double z)
@@ -237,7 +225,6 @@ TEST(ViewHandlersTest, TopViewKeepsTheDrawingSizeOnScreen)
 TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
 {
     WholeDrawing drawing;
-    ToolSeams seams;
     drawing.tools.visibleInfoboxes = {InfoboxKind::Multi};
     CTarvDoc& doc = *drawing.doc;
     const PointRecord a[2] = {P(10, 1, 1), P(20, 2, 2)};
@@ -249,6 +236,12 @@ TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
     const PointRecord ref = P(10, 0, 0);
     doc.SetReferencePoints(&ref, 1);
     doc.SetModifiedFlag(false);
+    InfoboxSelection sel;
+    ASSERT_TRUE(ReadInfoboxSelection(doc, sel));
+    CInfobox& box = drawing.mainFrame.Infoboxes().Get(InfoboxKind::Multi);
+    box.CreateCommonRows();
+    FillMultiInfobox(box, doc, sel);
+    box.TakeTypedText(6450, "2");
     ASSERT_TRUE(drawing.View(0).OnCmdMsg(10351, 0));
     PointRecord run[4];
     doc.GetEntityPoints(0, 0, 4, run);
@@ -262,8 +255,9 @@ TEST(ViewHandlersTest, ScaleMarkedScalesOneCoordinateAboutTheReferencePoint)
     EXPECT_TRUE(doc.IsModified());
 
     // Text that is no number, or no visible box, keeps everything.
-    seams.scaleText = "zwei";
+    box.TakeTypedText(6450, "zwei");
     drawing.View(0).OnCmdMsg(10351, 0);
+    EXPECT_EQ(box.GetText(6450), "1.000"); // the old factor shown again
     doc.GetEntityPoints(0, 0, 2, run);
     EXPECT_DOUBLE_EQ(run[1].x, 30.0);
 }
@@ -317,4 +311,21 @@ TEST(ViewHandlersTest, NewWindowAddsAFrameOrSaysTheCommandFailed)
     drawing.View(0).OnCmdMsg(57648, 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Befehl fehlgeschlagen."});
     EXPECT_EQ(drawing.docTemplate.GetFrames(doc).size(), frames + 1);
+}
+
+TEST(ViewHandlersTest, ViewBoxFieldsAreReadAsNumberFields)
+{
+    WholeDrawing drawing;
+    CTarvView& view = drawing.View(0);
+    const double distance = view.eyeDistance;
+    drawing.tools.viewFields[0] = "[20]+10";
+    drawing.tools.viewFields[1] = "X: 15\xB0";
+    drawing.tools.viewFields[2] = "400"; // wraps to 40
+    drawing.tools.viewFields[3] = "abc"; // unreadable: the distance stays
+    view.OnApplyViewValues();
+    constexpr double kRadian = 0.017453292519943334;
+    EXPECT_NEAR(view.azimuth, 30 * kRadian, 1e-9);
+    EXPECT_NEAR(view.elevation, 15 * kRadian, 1e-9);
+    EXPECT_NEAR(view.roll, 40 * kRadian, 1e-9);
+    EXPECT_EQ(view.eyeDistance, distance);
 }

@@ -72,6 +72,15 @@ void ResetSettings(CTarvApp& app)
     app.DimensionArrowhead = 1;
     app.UnitsPerInch = 1.0;
     app.PolyEdgeNSide = 6;
+    app.AnglesClockwise = 0;
+    app.SaveViewSettings = 1;
+    app.SystemSetting7 = 3;
+    app.LinearDimensionPrecision = 3;
+    app.AngularDimensionPrecision = 2;
+    app.DimensionSize = 1.0;
+    app.DimensionOverShoot = 0.5;
+    app.DimensionGap = 1.0;
+    app.DimensionStyleFactor = 0.5;
     app.FreeMacroParameters();
 }
 
@@ -198,6 +207,40 @@ TEST_F(DocMacroTablesTest, MacroPointsAreRelativeToTheOriginAndLimited)
     app.PlaybackOrigin = PointRecord{};
 }
 
+TEST_F(DocMacroTablesTest, MacroPointsSnapByTheirKeyword)
+{
+    CTarvApp& app = GetTarvApp();
+    const double unit = doc.GetUnitsFactor();
+    doc.SetUnitsFactor(1.0);
+    PointRecord line[2] = {P(10, 10), P(50, 30)};
+    ASSERT_EQ(doc.AddEntityWithPoints(1, line, 2, std::string()), 1);
+    struct Case {
+        std::uint16_t keyword;
+        const char* text;
+        PointRecord expected;
+    };
+    const Case cases[] = {
+        {41000, "12,11,0", P(12, 11)}, // PointXYZ: as computed
+        {41038, "12,11,0", P(10, 10)}, // Gravity: the nearest end point
+        {41038, "48,31,0", P(50, 30)},
+        {41043, "12,11,0", P(30, 20)}, // Midpoint
+        {41039, "30,25,0", P(32, 21)}, // Linesnap: the foot on the line
+        {41041, "12,11,0", P(12, 11)}, // Int2 and LinePlane: as computed
+        {41042, "12,11,0", P(12, 11)},
+        {41045, "12,11,0", P(12, 11)}, // Planesnap without a plane: nothing found
+    };
+    for (const Case& c : cases) {
+        app.FreeMacroPoints();
+        app.AddMacroPoint(c.keyword, c.text);
+        ASSERT_EQ(app.MacroPoints.size(), 1u) << c.keyword;
+        EXPECT_NEAR(app.MacroPoints[0].x, c.expected.x, 1e-6) << c.keyword << " " << c.text;
+        EXPECT_NEAR(app.MacroPoints[0].y, c.expected.y, 1e-6) << c.keyword << " " << c.text;
+        EXPECT_NEAR(app.MacroPoints[0].z, 0.0, 1e-6) << c.keyword;
+    }
+    app.FreeMacroPoints();
+    doc.SetUnitsFactor(unit);
+}
+
 TEST_F(DocMacroTablesTest, SysValuesReadAndWriteWithinTheirRanges)
 {
     struct Case {
@@ -220,6 +263,23 @@ TEST_F(DocMacroTablesTest, SysValuesReadAndWriteWithinTheirRanges)
         {"SYS(301) = 256\n", "SYS(301)", 0},
         {"", "SYS(999)", 0},
         {"", "SYS(12345)", 0},
+        {"SYS(23) = 0\n", "SYS(23)", 0},
+        {"SYS(23) = 0\nSYS(23) = 1\n", "SYS(23)", 1},
+        {"SYS(23) = 2\n", "SYS(23)", 1},
+        {"SYS(22) = 0\n", "SYS(22)", 0},
+        {"", "SYS(7)", 3},
+        {"SYS(7) = -7\n", "SYS(7)", -7},
+        {"SYS(7) = 8\n", "SYS(7)", 3},
+        {"SYS(106) = 5.9\n", "SYS(106)", 5},
+        {"", "SYS(433)", 2},
+        {"", "SYS(134)", 0.5},
+        {"SYS(137) = 2\n", "SYS(137)", 0.5},
+        {"SYS(438) = 2.5\n", "SYS(438)", 2.5},
+        {"SYS(438) = -1\n", "SYS(438)", 1},
+        {"", "SYS(442)", 0.5},
+        {"SYS(443) = 1001\n", "SYS(443)", 1},
+        {"SYS(462) = 0\n", "SYS(462)", 0.5},
+        {"SYS(462) = 3\n", "SYS(462)", 3},
     };
     for (const Case& c : cases) {
         ResetSettings(GetTarvApp());

@@ -10,6 +10,7 @@
 #include "macro/MacroErrors.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
+#include "modelling/CTarvCmdSave.h"
 #include "platform/FileDialogs.h"
 #include "platform/TimerService.h"
 #include "support/FakeEventPump.h"
@@ -495,6 +496,55 @@ TEST_F(DocProgramTest, ParameterTextIsRecordedOnlyAsAParameterLine)
         WriteCommandParameters(out, doc, 10123);
         EXPECT_EQ(out, c.written) << c.parameter;
         EndCommand(0, EndDropLevel, 0, doc);
+    }
+}
+
+TEST_F(DocProgramTest, EndProgramLeavesACommandTheUserStartedRunning)
+{
+    for (const bool userCommand : {true, false}) {
+        if (userCommand) {
+            doc.OnLine();
+            Click(P(8, 8));
+        }
+        const int levels = doc.GetCommandStack().count;
+        AttachNewRunner(doc);
+        doc.OnCmdMsg(10125, 0);
+        EXPECT_EQ(doc.attachedRunner, nullptr) << userCommand;
+        if (userCommand) {
+            EXPECT_EQ(doc.GetRunningCommand(), kCmdLine);
+            EXPECT_EQ(doc.GetPointsEntered(), 1);
+            EXPECT_EQ(doc.GetCommandStack().count, levels);
+            EndCommand(kCmdLine, EndDropLevel, 0, doc);
+        }
+        poster.RunPosted();
+    }
+}
+
+TEST_F(DocProgramTest, ExtrusionsRecordTheScalesTheyWereBuiltWith)
+{
+    // The build leaves the list all 1.0: the record must carry what it was built with.
+    PointRecord profile[2] = {P(0, 0), P(8, 0)};
+    ASSERT_EQ(doc.AddEntityWithPoints(1, profile, 2, std::string()), 1);
+    const PointRecord path[3] = {P(0, 0), P(0, 8), P(0, 16)};
+    struct Case {
+        std::uint16_t id;
+        const char* written;
+    };
+    const Case cases[] = {
+        {10152, "<Scale 0,2.0000\n<Scale 1,0.5000\n"},
+        {10151, "<Scale 2.0000\n"},
+    };
+    for (const Case& c : cases) {
+        doc.SetEntityFlags(0, 1);
+        std::span<float> table = frame.ExtrudeVaryTable();
+        GetTarvApp().ResetExtrudeVaryTable(c.id == 10151 ? 2.0f : 1.0f);
+        table[0] = 2.0f;
+        table[1] = 0.5f;
+        EXPECT_EQ(CTarvCmdSave(doc, &views[0]).BuildExtrusion(c.id, path, 3), 1);
+        EXPECT_EQ(table[0], 1.0f);
+        std::string out;
+        WriteCommandParameters(out, doc, c.id);
+        EXPECT_EQ(out, c.written) << c.id;
     }
 }
 

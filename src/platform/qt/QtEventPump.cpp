@@ -59,6 +59,9 @@ bool QtEventPump::PollEscape()
     QtCommandPoster::SetHolding(true);
     m_holdAll = true;
     ++m_pumpDepth;
+    // The program runs inside a posted command: without this the events posted behind it (an
+    // Escape, the user's commands) would wait until it ends.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --m_pumpDepth;
     m_holdAll = false;
