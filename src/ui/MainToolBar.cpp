@@ -10,7 +10,7 @@
 #include "doc/AppStartup.h"
 #include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
-#include "ui/DisabledImage.h"
+#include "ui/ButtonFace.h"
 #include "ui/QtBubble.h"
 #include "ui/QtToolImages.h"
 

@@ -9,7 +9,7 @@
 #include "platform/CommandPoster.h"
 #include "platform/SystemColors.h"
 #include "platform/TimerService.h"
-#include "ui/DisabledImage.h"
+#include "ui/ButtonFace.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 
@@ -53,11 +53,12 @@ void PaintButton(QPainter& p, const QRect& cell, const ButtonSlot& slot, int ima
     const QPixmap pixmap = ToolStripImage(slot.bitmap, image);
     if (pixmap.isNull())
         return;
+    // A greyed button shows its face alone; pressed, it keeps its picture.
+    if (disabled && !down)
+        return;
     const int shift = down ? 1 : 0;
-    // A greyed button shows its picture embossed rather than an empty face.
     p.drawPixmap(cell.left() + (cell.width() - 16) / 2 + shift,
-                 cell.top() + (cell.height() - 15) / 2 + shift,
-                 disabled && !down ? DisabledButtonPixmap(pixmap) : pixmap);
+                 cell.top() + (cell.height() - 15) / 2 + shift, pixmap);
 }
 
 QSize ScreenSize()

@@ -19,7 +19,7 @@
 #include "platform/TimerService.h"
 #include "platform/qt/QtRasterDC.h"
 #include "resources/ToolImages.h"
-#include "ui/DisabledImage.h"
+#include "ui/ButtonFace.h"
 #include "ui/MainToolBar.h"
 
 namespace {
@@ -133,10 +133,8 @@ void DrawToolButton(QPainter& p, const QRect& cell, const QPixmap& image, std::u
         return;
     const int x = l + (cell.width() - image.width()) / 2 + (down ? 1 : 0);
     const int y = t + (cell.height() - image.height()) / 2 + (down ? 1 : 0);
-    // A greyed button shows its picture embossed, as a draughtsman knows greyed buttons.
-    if ((style & kButtonDisabled) && !down)
-        p.drawPixmap(x, y, DisabledButtonPixmap(image));
-    else
+    // A greyed button shows its face alone; pressed, it keeps its picture.
+    if (!(style & kButtonDisabled) || down)
         p.drawPixmap(x, y, image);
 }
 
