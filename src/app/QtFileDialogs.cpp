@@ -1,12 +1,7 @@
-// Qt file dialogs for the core's requests: filters, start folder, default extension, check box.
+// Qt file dialogs for the core's requests: the plain one, and the program's own by mode.
 #include "app/QtFileDialogs.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -40,8 +35,8 @@ QStringList FileDialogNameFilters(const std::vector<FileDialogFilter>& filters)
 
 FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
 {
-    // The drawing prompts run the program's own dialogs.
-    if ((!save && request.mode == 3) || (save && (request.mode == 4 || request.mode == 5)))
+    // The drawing, bitmap and animation prompts run the program's own dialogs.
+    if (DrawingDialogLayoutOf(request.mode, save).known)
         return RunDrawingFileDialog(m_owner, request, save);
     QFileDialog dialog(m_owner, FromCp(request.title), FromPath(request.initialDirectory));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -68,36 +63,9 @@ FileDialogResult QtFileDialogs::Run(const FileDialogRequest& request, bool save)
             grid->addWidget(checkBox, grid->rowCount(), 0, 1, grid->columnCount());
         }
     }
-    // A choice of render modes and a text field go under the list the same way.
-    QButtonGroup* radios = nullptr;
-    QLineEdit* field = nullptr;
-    if (!request.radioTexts.empty() || !request.fieldLabel.empty()) {
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            auto* row = new QHBoxLayout;
-            if (!request.radioTexts.empty()) {
-                radios = new QButtonGroup(&dialog);
-                for (std::size_t i = 0; i < request.radioTexts.size(); ++i) {
-                    auto* button = new QRadioButton(FromCp(request.radioTexts[i]), &dialog);
-                    button->setChecked(int(i) == request.radioChoice);
-                    radios->addButton(button, int(i));
-                    row->addWidget(button);
-                }
-            }
-            if (!request.fieldLabel.empty()) {
-                row->addWidget(new QLabel(FromCp(request.fieldLabel), &dialog));
-                field = new QLineEdit(FromCp(request.fieldText), &dialog);
-                row->addWidget(field);
-            }
-            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
-        }
-    }
     FileDialogResult result;
     result.accepted = dialog.exec() == QDialog::Accepted;
     result.checkBoxChecked = checkBox ? checkBox->isChecked() : request.checkBoxChecked;
-    result.radioChoice = radios && radios->checkedId() >= 0 ? radios->checkedId()
-                                                            : request.radioChoice;
-    result.fieldText = field ? field->text().toStdString() : request.fieldText;
     if (result.accepted)
         for (const QString& file : dialog.selectedFiles())
             result.paths.push_back(ToPath(file));

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "commands/CommandDialogs.h"
+#include "commands/DialogButtonTemplates.h"
 #include "commands/OptionDialogTemplates.h"
 
 namespace {
@@ -24,14 +25,8 @@ ControlTemplate Rd(int id, const char* text, unsigned flags = 0)
 {
     return {id, K::Radio, text, 0, flags};
 }
-ControlTemplate Ok()
-{
-    return {1, K::Button, "OK", 40, CtlDefault};
-}
-ControlTemplate Cancel(const char* text = "Abbrechen")
-{
-    return {2, K::Button, text, 40, 0};
-}
+using dialog_buttons::Cancel;
+using dialog_buttons::Ok;
 
 const std::vector<DialogTemplate>& Templates()
 {

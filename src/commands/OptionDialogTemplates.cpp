@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/DialogButtonTemplates.h"
 #include "platform/DialogControls.h"
 
 namespace {
@@ -30,14 +31,8 @@ ControlTemplate B(int id, const char* text, int width = 0)
 {
     return {id, K::Button, text, width, 0};
 }
-ControlTemplate Ok()
-{
-    return {1, K::Button, "OK", 40, CtlDefault};
-}
-ControlTemplate Cancel()
-{
-    return {2, K::Button, "Abbrechen", 40, 0};
-}
+using dialog_buttons::Cancel;
+using dialog_buttons::Ok;
 
 // Eight rows of on flag, intensity, horizontal and vertical angle, each edit with its spin;
 // the lighting dialog and the options page share the ids.

@@ -28,7 +28,6 @@ constexpr unsigned kStrAllFiles = 61442;
 constexpr unsigned kStrTemplateNotWritten = 62050;
 constexpr unsigned kStrSaveTemplateTitle = 62053;
 constexpr unsigned kStrOpenTemplateTitle = 62054;
-constexpr unsigned kStrMakePictures = 62057;
 constexpr unsigned kStrTooManyKeyframes = 62062;
 constexpr const char* kCrLf = "\r\n";
 
@@ -194,12 +193,12 @@ std::string FormatKeyframeTemplate(const CTarvDoc& doc)
 int PromptSaveTemplateName(std::string& path, unsigned flags, std::int16_t& mode, CTarvDoc& doc)
 {
     FileDialogRequest request = TemplateRequest(kStrSaveTemplateTitle, path, flags);
-    request.checkBoxText = LoadResStringOrEmpty(kStrMakePictures);
+    request.mode = 1;
     const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
     if (!result.accepted || result.paths.empty() || result.paths.front().empty())
         return 0;
     path = result.paths.front();
-    GetTarvApp().AnimationFollowUp = result.checkBoxChecked ? 1 : 0;
+    GetTarvApp().AnimationFollowUp = result.makePictures ? 1 : 0;
     mode = 0; // this dialog offers no choice of mode
     doc.animationFileName = path;
     return 1;
@@ -207,8 +206,9 @@ int PromptSaveTemplateName(std::string& path, unsigned flags, std::int16_t& mode
 
 int PromptOpenTemplateName(std::string& path, unsigned flags, CTarvDoc& doc)
 {
-    const FileDialogResult result =
-        GetFileDialogs().GetOpenFileName(TemplateRequest(kStrOpenTemplateTitle, path, flags));
+    FileDialogRequest request = TemplateRequest(kStrOpenTemplateTitle, path, flags);
+    request.mode = 6;
+    const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
     if (!result.accepted || result.paths.empty() || result.paths.front().empty())
         return 0;
     path = result.paths.front();

@@ -15,6 +15,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/DrawingFileDialogs.h"
 #include "platform/ClockPort.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
@@ -31,10 +32,6 @@ constexpr unsigned kStrAllFiles = 61442;
 constexpr unsigned kStrListNotWritten = 62051;
 constexpr unsigned kStrCreateSlidesTitle = 62055;
 constexpr unsigned kStrOpenListTitle = 62056;
-constexpr unsigned kStrWireframe = 62058;
-constexpr unsigned kStrShading = 62059;
-constexpr unsigned kStrHidden = 62060;
-constexpr unsigned kStrSecondsLabel = 62061;
 constexpr const char* kCrLf = "\r\n";
 // A list line longer than this is no line the program wrote.
 constexpr std::size_t kMaxListLine = 65536;
@@ -238,14 +235,12 @@ std::string SlideBitmapName(const std::string& listPath, int n)
 int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, CTarvDoc& doc)
 {
     FileDialogRequest request = ListRequest(kStrCreateSlidesTitle, path, flags);
-    request.radioTexts = {LoadResStringOrEmpty(kStrWireframe), LoadResStringOrEmpty(kStrShading),
-                          LoadResStringOrEmpty(kStrHidden)};
-    request.radioChoice = 0;
+    request.mode = 7;
     const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
     if (!result.accepted || result.paths.empty() || result.paths.front().empty())
         return 0;
     path = result.paths.front();
-    renderMode = std::clamp(result.radioChoice, 0, 2);
+    renderMode = std::clamp(result.displayMode, 0, 2);
     doc.animationFileName = path;
     return 1;
 }
@@ -253,19 +248,13 @@ int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, C
 int PromptOpenSlideShowName(std::string& path, unsigned flags, float& seconds, CTarvDoc& doc)
 {
     FileDialogRequest request = ListRequest(kStrOpenListTitle, path, flags);
-    request.fieldLabel = LoadResStringOrEmpty(kStrSecondsLabel);
-    request.fieldText = "1.0";
+    request.mode = 2;
+    request.slideSeconds = 1.0f;
     const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
     if (!result.accepted || result.paths.empty() || result.paths.front().empty())
         return 0;
     path = result.paths.front();
-    float value[4] = {1.0f};
-    if (ParseFloats(result.fieldText.c_str(), value, 4) < 1 || !std::isfinite(value[0]))
-        value[0] = 1.0f;
-    // A day a slide is patience enough.
-    seconds = std::clamp(value[0], 0.0f, 86400.0f);
-    if (seconds == 0.0f)
-        seconds = 0.1f;
+    seconds = SaneSlideSeconds(result.slideSeconds);
     doc.animationFileName = path;
     return 1;
 }

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "display/Bitmaps.h"
 #include "display/Dib.h"
 #include "doc/AppSeams.h"
@@ -85,8 +89,56 @@ std::string TwoDFormatName(const std::string& name, bool twoD)
 
 float ReadSlideSeconds(const std::string& text)
 {
-    const float seconds = float(AtofC(text.substr(0, 40)));
+    // Text without a number keeps the time the dialog starts with.
+    double seconds = 1.0;
+    if (ScanDoubleC(std::string_view(text).substr(0, 40), seconds) == 0)
+        seconds = 1.0;
+    return SaneSlideSeconds(float(seconds));
+}
+
+float SaneSlideSeconds(float seconds)
+{
+    if (!std::isfinite(seconds))
+        return 1.0f;
+    seconds = std::clamp(seconds, 0.0f, 86400.0f);
     return seconds == 0.0f ? 0.1f : seconds;
+}
+
+std::string FormatSlideSeconds(float seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%1.1f", double(SaneSlideSeconds(seconds)));
+    return text;
+}
+
+DrawingDialogLayout DrawingDialogLayoutOf(int mode, bool save)
+{
+    DrawingDialogLayout layout;
+    layout.save = save;
+    layout.known = true;
+    if (!save && mode == 2) {
+        layout.caption = "Animationsdatei \xF6" "ffnen";
+        layout.fileFacts = layout.seconds = true;
+    } else if (!save && mode == 3) {
+        layout.caption = "Zeichnungsdatei \xF6" "ffnen";
+        layout.fileFacts = layout.preview = true;
+    } else if (!save && mode == 6) {
+        layout.caption = "Template-Datei \xF6" "ffnen";
+    } else if (save && mode == 1) {
+        layout.caption = "Animation als Template-Datei speichern";
+        layout.makePictures = true;
+    } else if (save && mode == 4) {
+        layout.caption = "Zeichnungsdatei speichern";
+        layout.formatOptions = true;
+    } else if (save && mode == 5) {
+        layout.caption = ""; // the bitmap save keeps its caller's title
+    } else if (save && mode == 7) {
+        layout.caption = "Animation erstellen";
+        layout.displayModes = true;
+    } else {
+        layout.known = false;
+    }
+    return layout;
 }
 
 std::string PreviewFileOf(const std::string& path)

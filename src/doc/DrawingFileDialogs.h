@@ -26,8 +26,29 @@ int TwoDFormatFilterIndex(bool twoD);
 // the name ending there; a name without either stays as it is. Case is kept.
 std::string TwoDFormatName(const std::string& name, bool twoD);
 
-// The slide seconds typed into 6407: a number, exactly 0 becomes 0.1.
+// The slide seconds typed into 6407: a number, exactly 0 becomes 0.1; no number gives 1.0.
 float ReadSlideSeconds(const std::string& text);
+// Seconds a slide show can wait: no number gives 1.0, below 0 and 0 itself give 0.1, and a day
+// a picture is patience enough.
+float SaneSlideSeconds(float seconds);
+// What 6407 shows when the dialog opens ("%1.1f").
+std::string FormatSlideSeconds(float seconds);
+
+// The program's controls a dialog mode lays out beside Qt's file dialog. Open: 2 slide list,
+// 3 drawing or bitmap, 6 animation template; save: 1 animation template, 4 drawing, 5 bitmap,
+// 7 slide list.
+struct DrawingDialogLayout {
+    bool known = false;        // a mode of the program's own dialogs
+    bool save = false;
+    const char* caption = "";  // Windows-1252; empty: the caller's title
+    bool fileFacts = false;    // the group "Gewählte Datei" with 1100 and 1101
+    bool preview = false;      // 1103 and the preview area 6370
+    bool seconds = false;      // 6407 beside "Anzeige/Bild (Sek.):"
+    bool formatOptions = false; // 4029, 4022 and 6179
+    bool makePictures = false; // 6362 "Bilder erstellen"
+    bool displayModes = false; // the group 6437 with 6438 to 6440
+};
+DrawingDialogLayout DrawingDialogLayoutOf(int mode, bool save);
 
 // What the preview shows for a selected file (a full path).
 enum class PreviewKind : std::uint8_t {

@@ -24,16 +24,14 @@ struct FileDialogRequest {
     bool multiSelect = false;     // open: several files
     std::string checkBoxText;     // Windows-1252; empty: no check box under the list
     bool checkBoxChecked = false; // its state when the dialog opens
-    std::vector<std::string> radioTexts; // Windows-1252; a choice of one under the list
-    int radioChoice = 0;                 // the button chosen when the dialog opens
-    std::string fieldLabel;              // Windows-1252; empty: no text field under the list
-    std::string fieldText;               // the field's text when the dialog opens
-    // The program's own dialogs: 3 a drawing or bitmap with preview, 4 a drawing save with
-    // its format options, 5 a bitmap save; 0 the plain dialog.
+    // The program's own dialogs; open: 2 a slide list with its seconds, 3 a drawing or bitmap
+    // with preview, 6 an animation template; save: 1 an animation template with "Bilder
+    // erstellen", 4 a drawing with its format options, 5 a bitmap, 7 a slide list with its
+    // display mode; 0 the plain dialog.
     int mode = 0;
     bool doublePrecision = false;   // save: 4022 checked at first
     bool offerMarkedOnly = false;   // save: 6179 shown (the drawing has marked entities)
-    int displayMode = 0;            // 0 wire frame, 1 shaded, 2 hidden lines
+    float slideSeconds = 1.0f;      // open, mode 2: what 6407 shows at first
 };
 
 struct FileDialogResult {
@@ -41,12 +39,12 @@ struct FileDialogResult {
     std::vector<std::string> paths; // file-system paths, one unless multiSelect
     int filterIndex = 0;            // the filter the user ended with
     bool checkBoxChecked = false;   // the check box's state when the dialog closed
-    int radioChoice = 0;            // the radio button chosen when the dialog closed
-    std::string fieldText;          // the text field's text when the dialog closed
     bool twoD = false;              // save: "Als &2D-Format speichern"
     bool doublePrecision = false;   // save: "&Doppelte Präzision"
     bool markedOnly = false;        // save: "&Markiertes speichern"
-    int displayMode = 0;
+    bool makePictures = false;      // save, mode 1: "Bilder erstellen"
+    int displayMode = 0;            // save, mode 7: 0 wire frame, 1 shaded, 2 hidden lines
+    float slideSeconds = 1.0f;      // open, mode 2: the seconds a picture shows
 };
 
 class FileDialogs {

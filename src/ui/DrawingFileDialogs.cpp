@@ -1,16 +1,21 @@
 // The open dialog with file facts and preview, the save dialog with the format options.
 #include "ui/DrawingFileDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "app/MainFrameWindow.h"
@@ -98,11 +103,26 @@ COpenDrawingDlg::COpenDrawingDlg(QWidget* parent, const FileDialogRequest& reque
     : QFileDialog(parent), m_request(request)
 {
     mode = request.mode;
+    slideSeconds = SaneSlideSeconds(request.slideSeconds);
+    const DrawingDialogLayout layout = DrawingDialogLayoutOf(mode, false);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
-    SetTemplateTexts(*this, "Zeichnungsdatei \xF6" "ffnen", request);
+    SetTemplateTexts(*this, layout.known ? layout.caption : "Zeichnungsdatei \xF6" "ffnen",
+                     request);
     QWidget* panel = SidePanel(*this);
     auto* column = static_cast<QVBoxLayout*>(panel->layout());
+    if (layout.seconds) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("Anzeige/Bild (Sek.):"), panel);
+        m_seconds = new QLineEdit(panel);
+        m_seconds->setObjectName(QStringLiteral("6407"));
+        m_seconds->setMaxLength(40);
+        label->setBuddy(m_seconds);
+        row->addWidget(label);
+        row->addWidget(m_seconds);
+        column->addLayout(row);
+    }
+    // The facts labels always exist, shown only where the template has them.
     auto* group = new QGroupBox(QStringLiteral("Gew\u00e4hlte Datei"), panel);
     auto* facts = new QVBoxLayout(group);
     m_name = new QLabel(group);
@@ -113,12 +133,16 @@ COpenDrawingDlg::COpenDrawingDlg(QWidget* parent, const FileDialogRequest& reque
     facts->addWidget(m_name);
     facts->addWidget(m_facts);
     column->addWidget(group);
-    m_previewButton = new QPushButton(QStringLiteral("&Vorschau"), panel);
-    m_previewButton->setObjectName(QStringLiteral("1103"));
-    m_previewButton->setAutoDefault(false);
-    column->addWidget(m_previewButton);
-    m_area = new DrawingPreviewArea(panel);
-    column->addWidget(m_area);
+    group->setVisible(layout.fileFacts);
+    if (layout.preview) {
+        m_previewButton = new QPushButton(QStringLiteral("&Vorschau"), panel);
+        m_previewButton->setObjectName(QStringLiteral("1103"));
+        m_previewButton->setAutoDefault(false);
+        column->addWidget(m_previewButton);
+        m_area = new DrawingPreviewArea(panel);
+        column->addWidget(m_area);
+        connect(m_previewButton, &QPushButton::clicked, this, &COpenDrawingDlg::OnPreview);
+    }
     // The common dialog's read-only box, with the caller's label.
     if (!request.checkBoxText.empty()) {
         m_readOnly = new QCheckBox(FromCp(request.checkBoxText), panel);
@@ -127,7 +151,6 @@ COpenDrawingDlg::COpenDrawingDlg(QWidget* parent, const FileDialogRequest& reque
         column->addWidget(m_readOnly);
     }
     column->addStretch(1);
-    connect(m_previewButton, &QPushButton::clicked, this, &COpenDrawingDlg::OnPreview);
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
         m_current = path;
         OnFileNameChange();
@@ -142,6 +165,12 @@ void COpenDrawingDlg::OnInitDialog()
 {
     if (QWidget* main = parentWidget())
         CenterDialogOnWindow(this, 0, main);
+    if (mode == 2 && m_seconds) {
+        m_seconds->setText(QString::fromLatin1(FormatSlideSeconds(slideSeconds).c_str()));
+        // Connected after the first text, which is the seconds already held.
+        connect(m_seconds, &QLineEdit::textChanged, this, &COpenDrawingDlg::OnSecondsChange,
+                Qt::UniqueConnection);
+    }
 }
 
 std::string COpenDrawingDlg::SelectedPath() const
@@ -171,7 +200,7 @@ void COpenDrawingDlg::OnFileNameChange()
 void COpenDrawingDlg::OnPreview()
 {
     const std::string path = SelectedPath();
-    if (path.empty() || m_busy)
+    if (path.empty() || m_busy || !m_area)
         return;
     m_busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -195,7 +224,8 @@ void COpenDrawingDlg::OnSecondsChange(const QString& text)
 
 void COpenDrawingDlg::OnDrawItem()
 {
-    m_area->update();
+    if (m_area)
+        m_area->update();
 }
 
 bool COpenDrawingDlg::ReadOnlyChecked() const
@@ -209,15 +239,14 @@ CSaveDrawingDlg::CSaveDrawingDlg(QWidget* parent, const FileDialogRequest& reque
     : QFileDialog(parent), m_request(request)
 {
     mode = request.mode;
+    const DrawingDialogLayout layout = DrawingDialogLayoutOf(mode, true);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     if (!request.overwritePrompt)
         setOption(QFileDialog::DontConfirmOverwrite);
-    // The bitmap save (mode 5) keeps its caller's title and offers no drawing format.
-    const bool drawing = request.mode == 4 || request.mode == 7;
-    SetTemplateTexts(*this, drawing || request.title.empty() ? "Zeichnungsdatei speichern"
-                                                             : request.title.c_str(),
-                     request);
+    const char* caption =
+        layout.known && layout.caption[0] ? layout.caption : request.title.c_str();
+    SetTemplateTexts(*this, caption[0] ? caption : "Zeichnungsdatei speichern", request);
     QWidget* panel = SidePanel(*this);
     auto* column = static_cast<QVBoxLayout*>(panel->layout());
     m_twoD = new QCheckBox(QStringLiteral("Als &2D-Format speichern"), panel);
@@ -230,14 +259,53 @@ CSaveDrawingDlg::CSaveDrawingDlg(QWidget* parent, const FileDialogRequest& reque
     m_marked->setEnabled(false);
     for (QCheckBox* box : {m_twoD, m_double, m_marked})
         column->addWidget(box);
-    if (!drawing) {
+    if (!layout.formatOptions) {
         m_twoD->setVisible(false);
         m_double->setVisible(false);
+    }
+    if (layout.makePictures) {
+        auto* pictures = new QCheckBox(QStringLiteral("Bilder erstellen"), panel);
+        pictures->setObjectName(QStringLiteral("6362"));
+        column->addWidget(pictures);
+        connect(pictures, &QCheckBox::clicked, this, [this](bool on) { makePictures = on; });
+    }
+    if (layout.displayModes) {
+        auto* group = new QGroupBox(QStringLiteral("Anzeigeart"), panel);
+        group->setObjectName(QStringLiteral("6437"));
+        auto* buttons = new QVBoxLayout(group);
+        m_displayModes = new QButtonGroup(group);
+        const char* const texts[] = {"Drahtmodell", "Shading", "Verdeckte Linien entf."};
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new QRadioButton(QString::fromLatin1(texts[i]), group);
+            button->setObjectName(QString::number(6438 + i));
+            m_displayModes->addButton(button, i);
+            buttons->addWidget(button);
+        }
+        column->addWidget(group);
+        // Superimposition is not offered: the label and its field stay hidden and disabled.
+        auto* label = new QLabel(QStringLiteral("Superimposition:"), panel);
+        label->setObjectName(QStringLiteral("6371"));
+        auto* field = new QLineEdit(panel);
+        field->setObjectName(QStringLiteral("6372"));
+        for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(field)}) {
+            widget->setVisible(false);
+            widget->setEnabled(false);
+            column->addWidget(widget);
+        }
+        connect(m_displayModes, &QButtonGroup::idClicked, this, &CSaveDrawingDlg::OnDisplayMode);
     }
     column->addStretch(1);
     connect(m_twoD, &QCheckBox::clicked, this, &CSaveDrawingDlg::On2DFormat);
     connect(m_double, &QCheckBox::clicked, this, [this](bool on) { doublePrecision = on; });
     connect(m_marked, &QCheckBox::clicked, this, [this](bool on) { markedOnly = on; });
+}
+
+void CSaveDrawingDlg::OnDisplayMode(int chosen)
+{
+    displayMode = std::clamp(chosen, 0, 2);
+    if (m_displayModes)
+        if (QAbstractButton* button = m_displayModes->button(displayMode))
+            button->setChecked(true);
 }
 
 void CSaveDrawingDlg::OnInitDialog()
@@ -253,6 +321,10 @@ void CSaveDrawingDlg::OnInitDialog()
             m_marked->setVisible(true);
             m_marked->setEnabled(true);
         }
+    }
+    if (mode == 7 && m_displayModes) {
+        displayMode = 0;
+        m_displayModes->button(0)->setChecked(true);
     }
 }
 
@@ -278,6 +350,7 @@ FileDialogResult RunDrawingFileDialog(QWidget* owner, const FileDialogRequest& r
         result.twoD = dialog.twoD;
         result.doublePrecision = dialog.doublePrecision;
         result.markedOnly = dialog.markedOnly;
+        result.makePictures = dialog.makePictures;
         result.displayMode = dialog.displayMode;
         if (result.accepted)
             for (const QString& file : dialog.selectedFiles())
@@ -289,6 +362,7 @@ FileDialogResult RunDrawingFileDialog(QWidget* owner, const FileDialogRequest& r
     dialog.OnInitDialog();
     result.accepted = dialog.exec() == QDialog::Accepted;
     result.checkBoxChecked = dialog.ReadOnlyChecked();
+    result.slideSeconds = dialog.slideSeconds;
     if (result.accepted)
         for (const QString& file : dialog.selectedFiles())
             result.paths.push_back(ToPath(file));

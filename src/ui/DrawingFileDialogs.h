@@ -9,8 +9,10 @@
 #include "doc/DrawingFileDialogs.h"
 #include "platform/FileDialogs.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The preview area (6370): paints the plan of the last preview.
@@ -53,6 +55,7 @@ private:
     QPushButton* m_previewButton = nullptr; // 1103
     QCheckBox* m_readOnly = nullptr;        // 1040
     DrawingPreviewArea* m_area = nullptr;   // 6370
+    QLineEdit* m_seconds = nullptr;         // 6407
     CDrawingPreview m_preview;
     bool m_busy = false;
     QString m_current;
@@ -65,7 +68,9 @@ public:
     void OnInitDialog();
     // 4029 clicked: the type list and the name follow the 2-D choice.
     void On2DFormat();
-    bool twoD = false, doublePrecision = false, markedOnly = false;
+    // 6438 to 6440 clicked: the display mode, that button checked.
+    void OnDisplayMode(int displayMode);
+    bool twoD = false, doublePrecision = false, markedOnly = false, makePictures = false;
     int displayMode = 0;
     int mode = 4;
 
@@ -74,7 +79,8 @@ private:
     QCheckBox* m_twoD = nullptr;      // 4029
     QCheckBox* m_double = nullptr;    // 4022
     QCheckBox* m_marked = nullptr;    // 6179
+    QButtonGroup* m_displayModes = nullptr; // 6438 to 6440
 };
 
-// Runs the dialog a request's mode names (3 open with preview, 4 drawing save).
+// Runs the dialog a request's mode names (DrawingDialogLayoutOf).
 FileDialogResult RunDrawingFileDialog(QWidget* owner, const FileDialogRequest& request, bool save);

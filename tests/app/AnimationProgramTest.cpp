@@ -52,7 +52,8 @@ private:
         result.accepted = true;
         result.paths = {paths.front()};
         result.checkBoxChecked = true;
-        result.fieldText = request.fieldText;
+        result.makePictures = true;
+        result.slideSeconds = request.slideSeconds;
         paths.erase(paths.begin());
         return result;
     }

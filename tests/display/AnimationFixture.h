@@ -13,6 +13,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "doc/DrawingFileDialogs.h"
 #include "platform/FileDialogs.h"
 #include "support/ActiveViewScope.h"
 #include "support/FakeClock.h"
@@ -66,8 +67,10 @@ private:
         result.paths = {paths.front()};
         paths.erase(paths.begin());
         result.checkBoxChecked = checkBox;
-        result.radioChoice = radio;
-        result.fieldText = field.empty() ? request.fieldText : field;
+        result.makePictures = checkBox;
+        result.displayMode = radio;
+        // The seconds as the dialog reads them from what was typed into 6407.
+        result.slideSeconds = field.empty() ? request.slideSeconds : ReadSlideSeconds(field);
         return result;
     }
 };

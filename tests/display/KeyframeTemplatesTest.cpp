@@ -207,7 +207,7 @@ TEST_F(TemplateTest, SaveWritesAfterOkAndLeavesTheFollowUpOnlyForThisSave)
         }
         if (c.action == 1) {
             ASSERT_EQ(dialogs.requests.size(), 1u);
-            EXPECT_EQ(dialogs.requests[0].checkBoxText, "Bilder erstellen");
+            EXPECT_EQ(dialogs.requests[0].mode, 1);
         }
     }
     // The first default name came from the drawing's, later ones from the template's.

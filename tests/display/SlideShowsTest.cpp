@@ -178,8 +178,8 @@ TEST_F(SlideShowTest, DisplayTimesAreWholeSecondsOfTheClock)
         ASSERT_EQ(PromptOpenSlideShowName(path, 0, seconds, doc), 1);
         EXPECT_FLOAT_EQ(seconds, t.seconds) << t.text;
     }
-    EXPECT_EQ(dialogs.requests.back().fieldLabel, "Anzeige/Bild (Sek.):");
-    EXPECT_EQ(dialogs.requests.back().fieldText, "1.0");
+    EXPECT_EQ(dialogs.requests.back().mode, 2);
+    EXPECT_FLOAT_EQ(dialogs.requests.back().slideSeconds, 1.0f);
 }
 
 TEST_F(SlideShowTest, TheBackgroundReturnsAroundASmallerSlide)
@@ -242,7 +242,7 @@ TEST_F(SlideShowTest, TheFollowUpMakesTheSlidesOfTheTemplateJustSaved)
     ASSERT_EQ(RunShadingCommand(doc, 10344, 0, nullptr, 0), 1);
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[1].initialName, PathOf("walking.shw"));
-    EXPECT_EQ(dialogs.requests[1].radioTexts.size(), 3u);
+    EXPECT_EQ(dialogs.requests[1].mode, 7);
     EXPECT_EQ(ListedBitmaps(PathOf("shaded.shw")).size(), 6u);
     // 10316 plays the list the dialog names.
     dialogs.paths = {PathOf("shaded.shw")};

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "display/Bitmaps.h"
 #include "doc/CTarvApp.h"
@@ -63,8 +64,61 @@ TEST(DrawingFileDialogs, TwoDNamesTypesAndSeconds)
         EXPECT_EQ(TwoDFormatName(c.name, c.twoD), c.expected) << c.name;
     EXPECT_EQ(TwoDFormatFilterIndex(true), 3);
     EXPECT_EQ(TwoDFormatFilterIndex(false), 2);
-    EXPECT_FLOAT_EQ(ReadSlideSeconds("0"), 0.1f);
-    EXPECT_FLOAT_EQ(ReadSlideSeconds("2.5"), 2.5f);
+}
+
+TEST(DrawingFileDialogs, SlideSecondsAsTypedIntoTheField)
+{
+    struct Case {
+        const char* typed;
+        float seconds;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"0", 0.1f, "0.1"}, Case{"2.5", 2.5f, "2.5"},
+                          Case{"0.0", 0.1f, "0.1"}, Case{"-3", 0.1f, "0.1"}, Case{"1e9", 86400.0f, "86400.0"},
+                          Case{"inf", 1.0f, "1.0"}, Case{"nan", 1.0f, "1.0"},
+                          Case{"x", 1.0f, "1.0"}, Case{"", 1.0f, "1.0"}}) {
+        EXPECT_FLOAT_EQ(ReadSlideSeconds(c.typed), c.seconds) << c.typed;
+        EXPECT_EQ(FormatSlideSeconds(ReadSlideSeconds(c.typed)), c.shown) << c.typed;
+    }
+    // Only the field's first 40 characters count.
+    EXPECT_FLOAT_EQ(ReadSlideSeconds(std::string(39, ' ') + "75"), 7.0f);
+}
+
+TEST(DrawingFileDialogs, EachModeLaysOutItsTemplatesControls)
+{
+    struct Case {
+        int mode;
+        bool save;
+        const char* caption;
+        bool facts, preview, seconds, format, pictures, displayModes;
+    };
+    const Case cases[] = {
+        {2, false, "Animationsdatei \xF6" "ffnen", true, false, true, false, false, false},
+        {3, false, "Zeichnungsdatei \xF6" "ffnen", true, true, false, false, false, false},
+        {6, false, "Template-Datei \xF6" "ffnen", false, false, false, false, false, false},
+        {1, true, "Animation als Template-Datei speichern", false, false, false, false, true,
+         false},
+        {4, true, "Zeichnungsdatei speichern", false, false, false, true, false, false},
+        {5, true, "", false, false, false, false, false, false},
+        {7, true, "Animation erstellen", false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const DrawingDialogLayout layout = DrawingDialogLayoutOf(c.mode, c.save);
+        SCOPED_TRACE(c.mode);
+        EXPECT_TRUE(layout.known);
+        EXPECT_EQ(layout.save, c.save);
+        EXPECT_STREQ(layout.caption, c.caption);
+        EXPECT_EQ(layout.fileFacts, c.facts);
+        EXPECT_EQ(layout.preview, c.preview);
+        EXPECT_EQ(layout.seconds, c.seconds);
+        EXPECT_EQ(layout.formatOptions, c.format);
+        EXPECT_EQ(layout.makePictures, c.pictures);
+        EXPECT_EQ(layout.displayModes, c.displayModes);
+    }
+    // The plain dialog, and an open mode asked of the save dialog, are not the program's.
+    for (const auto& [mode, save] : {std::pair{0, false}, std::pair{0, true}, std::pair{2, true},
+                                     std::pair{4, false}, std::pair{8, false}})
+        EXPECT_FALSE(DrawingDialogLayoutOf(mode, save).known) << mode << save;
 }
 
 TEST(DrawingFileDialogs, ThePreviewChoosesItsPicture)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -156,6 +157,92 @@ TEST(DrawingFileDialog, ABitmapSaveKeepsItsTitleAndOffersNoDrawingFormat)
     EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4029"))->isHidden());
     EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4022"))->isHidden());
     dialog.reject();
+}
+
+TEST(DrawingFileDialog, ASlideListOpenTakesTheSecondsTyped)
+{
+    const std::filesystem::path dir = TempDir("tarv-slide-open");
+    std::ofstream(dir / "walk.shw") << "TV3-V05.00-01/95\r\n";
+    FileDialogRequest request;
+    request.mode = 2;
+    request.filters = {{"Animation (*.shw)", "*.shw"}};
+    request.initialDirectory = dir.string();
+    WhenShown<COpenDrawingDlg>([](COpenDrawingDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Animationsdatei öffnen"));
+        EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("1103")), nullptr);
+        auto* seconds = dialog.findChild<QLineEdit*>(QStringLiteral("6407"));
+        ASSERT_NE(seconds, nullptr);
+        EXPECT_EQ(seconds->text(), QStringLiteral("1.0"));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(edit, QStringLiteral("walk.shw"));
+        EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("1101"))->isVisible());
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("1100"))->text(),
+                  QStringLiteral("walk.shw"));
+        seconds->selectAll();
+        QTest::keyClicks(seconds, QStringLiteral("0"));
+        EXPECT_FLOAT_EQ(dialog.slideSeconds, 0.1f);
+        seconds->selectAll();
+        QTest::keyClicks(seconds, QStringLiteral("2.5"));
+        EXPECT_FLOAT_EQ(dialog.slideSeconds, 2.5f);
+        auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    QtFileDialogs dialogs;
+    const FileDialogResult result = dialogs.GetOpenFileName(request);
+    ASSERT_TRUE(result.accepted);
+    ASSERT_EQ(result.paths.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(result.paths[0]).filename(), "walk.shw");
+    EXPECT_FLOAT_EQ(result.slideSeconds, 2.5f);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DrawingFileDialog, ASlideListSaveTakesTheDisplayModeClicked)
+{
+    const std::filesystem::path dir = TempDir("tarv-slide-save");
+    FileDialogRequest request;
+    request.mode = 7;
+    request.filters = {{"Animation (*.shw)", "*.shw"}};
+    request.initialDirectory = dir.string();
+    WhenShown<CSaveDrawingDlg>([](CSaveDrawingDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Animation erstellen"));
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4029"))->isHidden());
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("6372"))->isHidden());
+        auto* wire = dialog.findChild<QRadioButton*>(QStringLiteral("6438"));
+        auto* hidden = dialog.findChild<QRadioButton*>(QStringLiteral("6440"));
+        ASSERT_NE(wire, nullptr);
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_TRUE(wire->isChecked());
+        QTest::mouseClick(hidden, Qt::LeftButton);
+        EXPECT_TRUE(hidden->isChecked());
+        EXPECT_FALSE(wire->isChecked());
+        EXPECT_EQ(dialog.displayMode, 2);
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("walk.shw"));
+        auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    QtFileDialogs dialogs;
+    const FileDialogResult result = dialogs.GetSaveFileName(request);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(result.displayMode, 2);
+    EXPECT_FALSE(result.makePictures);
+    // The template save offers "Bilder erstellen" instead.
+    request.mode = 1;
+    WhenShown<CSaveDrawingDlg>([](CSaveDrawingDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QRadioButton*>(QStringLiteral("6438")), nullptr);
+        auto* pictures = dialog.findChild<QCheckBox*>(QStringLiteral("6362"));
+        ASSERT_NE(pictures, nullptr);
+        EXPECT_EQ(pictures->text(), QStringLiteral("Bilder erstellen"));
+        QTest::mouseClick(pictures, Qt::LeftButton);
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("walk.sv3"));
+        auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    });
+    const FileDialogResult pictures = dialogs.GetSaveFileName(request);
+    ASSERT_TRUE(pictures.accepted);
+    EXPECT_TRUE(pictures.makePictures);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(OptionsDialogWindow, TabsSwitchPagesAndOkAppliesTheGrid)
