@@ -37,6 +37,15 @@ protected:
             if (SharedToolTips().IsTracking())
                 SharedToolTips().KeyOrClick();
             break;
+        case QEvent::MouseMove:
+            // The bars get no leave when the pointer came onto them as a menu closed; a move
+            // over any other window ends the tip all the same.
+            if (watched->isWidgetType() && SharedToolTips().IsTracking()) {
+                auto* w = static_cast<QWidget*>(watched);
+                if (w != &SharedBubble() && !IsToolBarWindow(w, nullptr))
+                    CancelToolTip();
+            }
+            break;
         case QEvent::Leave:
             if (watched->isWidgetType() && SharedToolTips().IsTracking() &&
                 IsToolBarWindow(static_cast<QWidget*>(watched), nullptr)) {

@@ -67,4 +67,28 @@ TEST(ToolBarWindows, AKeyOrAClickAnywhereEndsTheTrackedTip)
     CancelToolTip();
 }
 
+// The pointer can reach a bar without an enter (a menu closed over it) and leave it without a
+// leave: a move over another window ends the tip, a move over a bar's own child does not.
+TEST(ToolBarWindows, AMoveOverAnotherWindowEndsTheTip)
+{
+    FakeCommandPoster poster;
+    ToolTipState& tips = SharedToolTips();
+    CTvToolbox box(nullptr, 5019, 6170);
+    auto* inBox = new QLineEdit(&box);
+    QWidget elsewhere;
+    auto move = [](QWidget* w) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    tips.BarMouseMove(true, false, UnderMouse::ThisBar, 0, 10030, {100, 100});
+    ASSERT_TRUE(tips.IsTracking());
+    move(inBox);
+    EXPECT_TRUE(tips.IsTracking());
+    move(&elsewhere);
+    EXPECT_FALSE(tips.IsTracking());
+    EXPECT_FALSE(tips.IsShown());
+    CancelToolTip();
+}
+
 } // namespace
