@@ -11,6 +11,7 @@
 #include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
+#include "doc/Infoboxes.h"
 #include "exchange/ImportCommands.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
@@ -320,9 +321,12 @@ int ExecuteCommand(uint16_t id, uint32_t arg, CTarvDoc& doc)
             break;
         case W::Undo:
             result = UndoLastCommand(doc);
+            // An open info box shows the selection as the step has left it.
+            ShowInfoboxForSelection(doc);
             break;
         case W::Redo:
             result = RedoLastCommand(doc);
+            ShowInfoboxForSelection(doc);
             break;
         default:
             if (CommandWorker worker = Workers()[size_t(row->kind)])

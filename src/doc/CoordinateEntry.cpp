@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "doc/CTvEdit.h"
+
 bool SetTypedFlag(std::int16_t flags[kCoordFieldCount], int fieldId)
 {
     const int i = fieldId - kCoordFieldFirst;
@@ -34,8 +36,15 @@ bool ReadTypedNumber(const std::string& text, double scale, double& value)
         ++begin;
     double v = 0.0;
     const auto [ptr, ec] = std::from_chars(begin, end, v);
-    if (ec != std::errc() || ptr != end || begin == end || !std::isfinite(v) ||
-        std::fabs(v) > 1e10)
+    if (ec != std::errc() || ptr != end || begin == end) {
+        // Not a plain number: a formula, feet and inches or an angle, read as every number
+        // field reads (plain numbers keep all their digits, the reader keeps three).
+        std::string typedText(begin, end);
+        if (begin == end || typedText == "." ||
+            ReadNumberText(typedText, -1e10, 1e10, 0, 1.0, &v, 4) != 1)
+            return false;
+    }
+    if (!std::isfinite(v) || std::fabs(v) > 1e10)
         return false;
     value = v * scale;
     return true;

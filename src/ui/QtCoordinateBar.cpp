@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QTimer>
 #include <QLabel>
@@ -15,26 +14,7 @@
 #include "doc/CTarvView.h"
 #include "doc/CoordinateEntry.h"
 #include "ui/QtLayerCombo.h"
-
-namespace {
-
-// A number field: while it has the focus every key is its own, no accelerator fires.
-class CoordField : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        return QLineEdit::event(event);
-    }
-};
-
-} // namespace
+#include "ui/QtTvEdit.h"
 
 CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m_narrow(narrow)
 {
@@ -72,9 +52,8 @@ CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m
         const int row = narrow && i >= 3 ? 1 : 0;
         const int column = 1 + 2 * (i % 3) + (narrow ? 0 : 6 * (i / 3));
         place(new QLabel(QString::fromLatin1(kLabels[i]), this), row, column);
-        auto* field = new CoordField(QStringLiteral("0"), this);
-        field->setObjectName(QStringLiteral("control-%1").arg(kCoordFieldFirst + i));
-        field->setAlignment(Qt::AlignRight);
+        auto* field = new QtTvEdit(kCoordFieldFirst + i, this);
+        field->setText(QStringLiteral("0"));
         field->setFont(font);
         field->setFixedWidth(72);
         place(field, row, column + 1);

@@ -21,6 +21,7 @@
 #include "resources/ToolImages.h"
 #include "ui/ButtonFace.h"
 #include "ui/MainToolBar.h"
+#include "ui/QtTvEdit.h"
 
 namespace {
 
@@ -63,34 +64,18 @@ std::vector<ButtonSlot> PlainSlots(ToolGroup group)
     return buttons;
 }
 
-// A number field of a box: while it has the focus every key is its own.
-class BoxField : public QLineEdit {
-public:
-    explicit BoxField(QWidget* parent) : QLineEdit(parent)
-    {
-        setAlignment(Qt::AlignRight);
-        connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
-        connect(this, &QLineEdit::editingFinished, this, [this] {
-            if (!m_typed)
-                return;
-            m_typed = false;
+// A number field of a box: typed then left (or Enter) applies the box's values.
+QtTvEdit* NewBoxField(int id, QWidget* parent)
+{
+    auto* field = new QtTvEdit(id, parent);
+    field->SetEditedHandler(
+        [](int) { GetCommandPoster().PostCommand(kApplyViewValues, CMDSRC_MENU); });
+    QObject::connect(field, &QLineEdit::returnPressed, field, [field] {
+        if (field->Field().OnKillFocus())
             GetCommandPoster().PostCommand(kApplyViewValues, CMDSRC_MENU);
-        });
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        return QLineEdit::event(event);
-    }
-
-private:
-    bool m_typed = false;
-};
+    });
+    return field;
+}
 
 QFont ControlFont()
 {
@@ -501,8 +486,7 @@ ViewGroupControls::ViewGroupControls(QWidget* host, CellRect cell, int rank)
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kViewProjectionList, CMDSRC_MENU); });
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        auto* field = new BoxField(host);
-        field->setObjectName(QStringLiteral("control-%1").arg(kViewFieldIds[i]));
+        auto* field = NewBoxField(kViewFieldIds[i], host);
         field->setFont(font);
         m_fields[i] = field;
     }

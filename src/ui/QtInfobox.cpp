@@ -1,6 +1,8 @@
 // The info box window, its owner-drawn controls and the pick-list windows.
 #include "ui/QtInfobox.h"
 
+#include <string>
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +16,7 @@
 #include "doc/PickLists.h"
 #include "platform/CommandPoster.h"
 #include "platform/TextCodec.h"
+#include "ui/QtToolImages.h"
 #include "ui/QtToolWindows.h"
 #include "ui/QtTvEdit.h"
 
@@ -133,28 +136,7 @@ int CArrowCombo::ArrowBitmap(int data)
 
 QPixmap CArrowCombo::ArrowPicture(int data)
 {
-    QPixmap stored(QStringLiteral(":/toolbars/%1.png").arg(ArrowBitmap(data)));
-    if (!stored.isNull())
-        return stored;
-    // Drawn here until the image table holds the four pictures.
-    QPixmap picture(60, 17);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.setPen(Qt::black);
-    p.drawLine(4, 8, 55, 8);
-    const int bitmap = ArrowBitmap(data);
-    if (bitmap == 5014 || bitmap == 5015) {
-        const bool filled = bitmap == 5014;
-        const QPoint head[3] = {QPoint(4, 8), QPoint(12, 5), QPoint(12, 11)};
-        p.setBrush(filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
-        p.drawPolygon(head, 3);
-    } else if (bitmap == 5016) {
-        p.drawLine(2, 12, 8, 4);
-    } else {
-        p.setBrush(Qt::black);
-        p.drawEllipse(QPoint(5, 8), 2, 2);
-    }
-    return picture;
+    return NamedBitmapPixmap(std::to_string(ArrowBitmap(data)));
 }
 
 void CArrowCombo::paintEvent(QPaintEvent*)

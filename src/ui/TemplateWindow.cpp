@@ -21,6 +21,7 @@
 
 #include "platform/FontService.h"
 #include "platform/TextCodec.h"
+#include "ui/QtTvEdit.h"
 
 // The resources live in a static library: make sure they are linked in and registered.
 static void InitPanePictures()
@@ -92,7 +93,10 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w = new QLabel(text, host);
             break;
         case ControlKind::Edit: {
-            auto* edit = new QLineEdit(host);
+            // Every edit is a number field; a text field simply never reads as one.
+            auto* edit = new QtTvEdit(c.id, host);
+            edit->setObjectName(QString());
+            edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             connect(edit, &QLineEdit::textEdited, this, [this, id = c.id] {
                 if (m_owner && !m_writing)
                     m_owner->OnControlNotify(id, ControlNotify::Changed);

@@ -10,6 +10,7 @@
 #include "ProgramDriving.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPane.h"
+#include "commands/CommandPoints.h"
 #include "commands/TextPanes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -111,6 +112,33 @@ TEST_F(CommandPaneWindowTest, EnterKeepsThePaneAndFocusesTheView)
     EXPECT_EQ(doc->GetRunningCommand(), 10079);
     EXPECT_TRUE(canvas->hasFocus());
     EXPECT_NE(GetTarvApp().WallThick, 7.0 * doc->GetUnitsFactor()); // Enter reads nothing
+}
+
+// A pane's number field takes formulas: typed by real keys, stored as the computed value.
+TEST_F(CommandPaneWindowTest, AFormulaTypedIntoAPaneFieldStoresItsValue)
+{
+    program.Window()->DispatchCommand(10079, 0); // Wall
+    QApplication::processEvents();
+    ASSERT_NE(Pane(), nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(Pane()->Controls()->Control(6084));
+    ASSERT_NE(edit, nullptr);
+    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
+    const struct {
+        const char* typed;
+        double thick;
+    } cases[] = {{"[1+2]*2", 6.0}, {"10/4", 2.5}, {"7.125", 7.125}};
+    for (const auto& c : cases) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(StoreCommandParameters(*doc, doc->GetRunningCommand(), nullptr, nullptr,
+                                         SpecMost, nullptr),
+                  1)
+            << c.typed;
+        EXPECT_NEAR(GetTarvApp().WallThick, c.thick * u, 1e-6) << c.typed;
+    }
 }
 
 TEST_F(CommandPaneWindowTest, EscapeInThePaneTakesAPointBack)

@@ -105,4 +105,41 @@ TEST_F(CoordinateBarTest, EnterInDxPlacesThePointTypedFromTheLastOne)
         EXPECT_EQ(widget->View().typedFlags[i], 0) << "the flags go with the point";
 }
 
+// Typed by real keys, the field reads as every number field reads: formulas too.
+TEST_F(CoordinateBarTest, AFormulaTypedIntoDxPlacesTheComputedPoint)
+{
+    QWidget* canvas = widget->Canvas();
+    CTarvDoc* doc = widget->View().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    program.Window()->DispatchCommand(10025, 0); // Line
+    QApplication::processEvents();
+    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    QApplication::processEvents();
+    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
+    const struct {
+        const char* typed;
+        double dx;
+    } cases[] = {{"4*2+2", 10.0}, {"[1/4]*8", 2.0}, {"(3-5)*1.5", -3.0}, {"12.3456", 12.3456}};
+    for (const auto& c : cases) {
+        PointRecord before;
+        ASSERT_NE(doc->GetLastLevelPoint(before), 0);
+        const int entered = doc->GetPointsEntered();
+        bar->Field(6005)->setText(QStringLiteral("0"));
+        bar->Field(6006)->setText(QStringLiteral("0"));
+        QLineEdit* dx = bar->Field(6004);
+        dx->setFocus();
+        dx->selectAll();
+        QTest::keyClick(dx, Qt::Key_Backspace);
+        QTest::keyClicks(dx, c.typed);
+        QTest::keyClick(dx, Qt::Key_Return);
+        QTest::qWait(50);
+        QApplication::processEvents();
+        ASSERT_EQ(doc->GetPointsEntered(), entered + 1) << c.typed;
+        PointRecord after;
+        ASSERT_NE(doc->GetLastLevelPoint(after), 0);
+        EXPECT_NEAR(after.x, before.x + c.dx * u, 1e-9) << c.typed;
+        EXPECT_NEAR(after.y, before.y, 1e-9) << c.typed;
+    }
+}
+
 } // namespace

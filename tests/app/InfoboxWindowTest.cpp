@@ -153,10 +153,13 @@ TEST(InfoboxWindowTest, TypedCoordinateMovesTheLineAndUndoTakesItBack)
     EXPECT_EQ(ShellInfoboxes().PickListWindow(), nullptr);
     (void)cell;
 
-    // Undo takes back the layer pick, then the typed coordinate.
+    // Undo takes back the layer pick, then the typed coordinate. The box shows the selection
+    // as Undo leaves it: the line put back is not marked, so the box goes.
     program.Window()->DispatchCommand(57643, 0);
     QApplication::processEvents();
     EXPECT_NE(doc->GetEntityLayer(0), 7);
+    EXPECT_FALSE(doc->HasMarkedEntities());
+    EXPECT_EQ(ShellInfoboxes().Window(InfoboxKind::Vector), nullptr);
     program.Window()->DispatchCommand(57643, 0);
     QApplication::processEvents();
     doc->GetEntityPoint(doc->GetEntityCount() - 1, 0, p);

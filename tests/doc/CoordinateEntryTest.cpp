@@ -32,6 +32,9 @@ TEST(CoordinateEntry, ReadsNumbersInTheCLocale)
         {"10", true, 20.0},  {" -2.5 ", true, -5.0}, {"+1e3", true, 2000.0}, {"1,5", false, 0},
         {"abc", false, 0},   {"", false, 0},         {"2e10", false, 0},     {"nan", false, 0},
         {"1e10", true, 2e10},
+        // Formulas read as every number field reads them; a lone "." is no coordinate.
+        {"4*2+2", true, 20.0}, {"[1/4]*8", true, 4.0}, {".", false, 0}, {"2*", false, 0},
+        {"1e9*100", false, 0},
     };
     for (const Case& c : cases) {
         double v = -1.0;

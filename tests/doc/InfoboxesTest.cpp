@@ -464,6 +464,29 @@ TEST_F(InfoboxesTest, TheThirdAccuracyItemStoresFortyTwo)
     EXPECT_EQ(stored[0], '(');
 }
 
+// Undo and Redo leave the box showing the selection as it now is, never the edited values.
+TEST_F(InfoboxesTest, UndoAndRedoShowTheSelectionAsTheyLeaveIt)
+{
+    const PointRecord line[2] = {P(0, 0), P(1, 1)};
+    doc().AddEntityWithPoints(1, line, 2, {});
+    Book();
+    Mark({0});
+    CInfobox& box = Shown();
+    Type(box, 6460, "5");
+    EXPECT_EQ(frame().GetVisibleInfobox(), InfoboxKind::Vector);
+    // The line each step puts back is unmarked: the box goes with the selection.
+    for (std::uint16_t step : {57643, 57644}) {
+        SCOPED_TRACE(step);
+        Mark({0});
+        Shown();
+        ASSERT_EQ(ExecuteCommand(step, 0, doc()), 1);
+        EXPECT_FALSE(doc().HasMarkedEntities());
+        EXPECT_EQ(frame().GetVisibleInfobox(), InfoboxKind::None);
+        EXPECT_EQ(frame().m_infoboxFlag, 0);
+    }
+    EXPECT_NEAR(Points(doc().GetEntityCount() - 1)[0].x, 5.0 * doc().GetUnitsFactor(), 1e-6);
+}
+
 TEST_F(InfoboxesTest, PickListsListAndMoveTheMarkedEntities)
 {
     const PointRecord line[2] = {P(0, 0), P(1, 1)};

@@ -95,7 +95,8 @@ TEST(ToolImages, NamedPicturesMatchTheirGoldensInThePinnedFont)
     };
     const Case cases[] = {{"IDB_SYSBTN", 12, 9}, {"IDB_SYSBTNDN", 12, 9}, {"OKU", 84, 23},
                           {"OKD", 84, 23},       {"OKF", 84, 23},         {"CANCELU", 84, 23},
-                          {"CANCELD", 84, 23},   {"CANCELF", 84, 23}};
+                          {"CANCELD", 84, 23},   {"CANCELF", 84, 23},     {"5014", 60, 17},
+                          {"5015", 60, 17},      {"5016", 60, 17},        {"5017", 60, 17}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ToolPicture* picture = table.Find(c.name);

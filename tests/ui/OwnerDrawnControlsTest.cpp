@@ -17,6 +17,18 @@ TEST(OwnerDrawnControlsTest, ArrowItemsTakeTheirBitmaps)
         const QPixmap picture = CArrowCombo::ArrowPicture(c.data);
         EXPECT_EQ(picture.size(), QSize(60, 17)) << c.data;
     }
+    // The image table's pictures: each style its own head on the same line.
+    struct Pixel {
+        int data, x, y;
+        bool black;
+    };
+    for (const Pixel& c : {Pixel{0, 9, 8, true}, Pixel{1, 9, 8, false}, Pixel{2, 5, 8, true},
+                           Pixel{3, 5, 8, true}, Pixel{3, 9, 5, false}, Pixel{0, 30, 8, true},
+                           Pixel{1, 30, 8, true}, Pixel{2, 30, 2, false}}) {
+        const QImage image = CArrowCombo::ArrowPicture(c.data).toImage();
+        EXPECT_EQ(image.pixelColor(c.x, c.y) == QColor(Qt::black), c.black)
+            << c.data << " at " << c.x << "," << c.y;
+    }
 }
 
 TEST(OwnerDrawnControlsTest, ColorButtonWithoutADrawingShowsOnlyItsFace)
