@@ -9,23 +9,6 @@
 #include "platform/MessageSink.h"
 #include "resources/Strings.h"
 
-namespace {
-
-// A number field's text: a plain C-locale number, else a formula, feet and inches or an
-// angle with its degree sign as the number field reads them.
-std::optional<double> ReadFieldNumber(const std::string& text)
-{
-    if (const std::optional<double> plain = ParseDoubleC(text))
-        return plain;
-    std::string typed = text;
-    double value = 0.0;
-    if (text.find_first_not_of(" \t.") == std::string::npos ||
-        ReadNumberText(typed, -DBL_MAX, DBL_MAX, 0, 1.0, &value, 8) != 1 || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 std::string FormatExchangeFloat(float value)
 {

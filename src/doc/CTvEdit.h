@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,3 +70,6 @@ private:
 // Reads a control's text the way a number field reads its window: the text is rewritten.
 int ReadNumberText(std::string& text, double min, double max, int wrap, double scale, double* value,
                    int decimals);
+// A field's text: a plain C-locale number keeps all its digits, else a formula, feet and inches
+// or an angle with its degree sign as the number field reads them; nothing for unreadable text.
+std::optional<double> ReadFieldNumber(const std::string& text);

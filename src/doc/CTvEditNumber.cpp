@@ -1,6 +1,7 @@
 // The number field's reader: labels, feet and inches, bracket groups and its own evaluator.
 #include "doc/CTvEdit.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -467,4 +468,16 @@ int ReadNumberText(std::string& text, double min, double max, int wrap, double s
     CTvEditText window(text);
     CTvEdit edit(&window);
     return edit.ReadNumber(min, max, wrap, scale, value, decimals);
+}
+
+std::optional<double> ReadFieldNumber(const std::string& text)
+{
+    if (const std::optional<double> plain = ParseDoubleC(text))
+        return plain;
+    std::string typed = text;
+    double value = 0.0;
+    if (text.find_first_not_of(" \t.") == std::string::npos ||
+        ReadNumberText(typed, -DBL_MAX, DBL_MAX, 0, 1.0, &value, 8) != 1 || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

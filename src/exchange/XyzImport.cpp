@@ -6,6 +6,7 @@
 
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTvEdit.h"
 #include "exchange/CTvImport.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"
@@ -109,7 +110,7 @@ void XyzImportOptionsDialog::Check(int id)
 bool XyzImportOptionsDialog::OnOK(const std::string& valueText)
 {
     chosenOption = int16_t(m_checked);
-    const std::optional<double> v = ParseDoubleC(valueText);
+    const std::optional<double> v = ReadFieldNumber(valueText);
     if (!v) {
         GetMessageSink().ShowMessage("", LoadResStringOrEmpty(61713), MB_OK | MB_ICONEXCLAMATION);
         return false;

@@ -220,6 +220,11 @@ TEST(XyzOptionsModel, RadioButtonsEnableTheValue)
     EXPECT_TRUE(d.OnOK(" 2.5 "));
     EXPECT_EQ(d.chosenOption, 6456);
     EXPECT_EQ(d.value, 2.5);
+    // The size field reads as every number field: a formula and inches.
+    EXPECT_TRUE(d.OnOK("[1+2]*2"));
+    EXPECT_DOUBLE_EQ(d.value, 6.0);
+    EXPECT_TRUE(d.OnOK("2\""));
+    EXPECT_NEAR(d.value, 0.167, 1e-6); // feet, three decimals
 }
 
 } // namespace
