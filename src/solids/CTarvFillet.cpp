@@ -331,7 +331,11 @@ int RunFilletCommand(CTarvDoc& doc, uint16_t id, uint32_t, PointRecord* points, 
         return fillet.ChamferOrFillet(id, points, count, app.ChamferDepth);
     case 10325:
         return fillet.ChamferOrFillet(id, points, count, app.FilletRadius);
+    case 10326:
+        return fillet.FilletCorner(points, count);
+    case 10327:
+        return fillet.FilletEdge(points, count);
     default:
-        return 0; // the rounding of solid corners and edges is not built yet
+        return 0;
     }
 }
