@@ -8,15 +8,17 @@
 
 namespace {
 
-std::multiset<std::string> Picture(CTarvDoc& doc)
+// Types, points and whether in a solid (Undo may give a solid back under a new number).
+std::multiset<std::string> Picture(CTarvDoc& doc, bool numbers = false)
 {
     std::multiset<std::string> out;
     std::vector<PointRecord> pts;
     for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
         int n = 0;
         doc.GetEntityPointList(e, pts, n);
+        const uint16_t solid = doc.GetEntitySolid(e);
         std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
-                        std::to_string(doc.GetEntitySolid(e));
+                        (numbers ? std::to_string(solid) : solid != 0 ? "solid" : "none");
         for (int i = 0; i < n; ++i) {
             char buf[64];
             snprintf(buf, sizeof buf, " %.4f,%.4f,%.4f", pts[size_t(i)].x, pts[size_t(i)].y,
@@ -151,16 +153,18 @@ TEST_F(FilletSolidTest, RefusalsLeaveTheDrawingAndTheViewPlanePickingAsTheyWere)
         {"corner radius beyond the edges", true, Pt(10, 10, 10), 20},
         {"no second face along the edge", false, Pt(35, 0, 0), 2},
         {"edge radius beyond the rails", false, Pt(10, 3, 10), 20},
+        {"a later face too short for the radius", true, Pt(60, 10, 1), 2},
     };
     AddBox(0, 0, 0, 10, 10, 10, 1);
+    AddBox(50, 0, 0, 60, 10, 1, 2);
     AddFace({{30, 0, 0}, {40, 0, 0}, {40, 10, 0}, {30, 10, 0}}, 0);
-    const auto before = Picture(Doc());
+    const auto before = Picture(Doc(), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GetTarvApp().FilletCornerRadius = c.r;
         GetTarvApp().FilletEdgeRadius[0] = GetTarvApp().FilletEdgeRadius[1] = c.r;
         EXPECT_EQ(c.corner ? Corner(c.at) : Edge(c.at), 0);
-        EXPECT_EQ(Picture(Doc()), before);
+        EXPECT_EQ(Picture(Doc(), true), before);
         EXPECT_EQ(GetTarvApp().PickInViewPlane, 1);
     }
 }
@@ -180,15 +184,30 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
     CTarvApp& app = GetTarvApp();
     app.FilletCornerRadius = 2;
     app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 2;
-    for (uint16_t id : {10326, 10327}) {
-        SCOPED_TRACE(id);
+    struct Case {
+        const char* name;
+        uint16_t id;
+        int topSolid;
+        PointRecord click;
+    };
+    const Case cases[] = {
+        {"corner", 10326, 1, P(10, 10, 10)},
+        {"corner of faces of two solids", 10326, 2, P(10, 10, 10)},
+        {"edge", 10327, 1, P(10, 3, 10)},
+        {"edge across two solids", 10327, 2, P(10, 3, 10.01)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t id = c.id;
         doc.SetEntityCount(0);
         doc.SetPointCount(0);
         AddBox(0, 0, 0, 10, 10, 10, 1);
+        doc.UseSolidId(c.topSolid);
+        doc.SetEntitySolid(1, uint16_t(c.topSolid));
         const auto before = Picture(doc);
         BookPointCommandStep(doc, 0);
         Start(id, 8);
-        Click(id == 10326 ? P(10, 10, 10) : P(10, 3, 10));
+        Click(c.click);
         EXPECT_NE(Picture(doc), before);
         EXPECT_EQ(app.PickInViewPlane, 1);
         EXPECT_EQ(UndoLastCommand(doc), 1);
