@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "app/TarvApplication.h"
+#include "platform/qt/QtSystemColors.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     arguments.removeFirst();
     const std::string commandLine = arguments.join(' ').toLocal8Bit().toStdString();
 
+    // Buttons and owner-drawn lists paint in the desktop's colours (tests keep the classic).
+    FollowDesktopPalette();
     TarvApplication program;
     if (!program.Start(commandLine))
         return 1;

@@ -154,6 +154,7 @@ public:
     void OnCloseColorPalette();
     void OnCloseMaterialToolbox();
     void OnCloseSnapToolbox();
+    void OnCloseMacroToolbox();
     void OnUpdatePointsPane(CCmdUI& ui);
     void OnUpdateZoomPane(CCmdUI& ui);
     void OnUpdateProjectionPane(CCmdUI& ui);

@@ -61,6 +61,7 @@ const MessageMapEntry<CMainFrame> CMainFrame::kMessageMap[] = {
     ::OnCommand<CMainFrame>(6146, &CMainFrame::OnCloseColorPalette),
     ::OnCommand<CMainFrame>(6149, &CMainFrame::OnCloseMaterialToolbox),
     ::OnCommand<CMainFrame>(6170, &CMainFrame::OnCloseSnapToolbox),
+    ::OnCommand<CMainFrame>(6514, &CMainFrame::OnCloseMacroToolbox),
     ::OnCommand<CMainFrame>(10112, &CMainFrame::OnViewStructureInfo),
     OnUpdateCommand<CMainFrame>(10112, &CMainFrame::OnUpdateViewStructureInfo),
     ::OnCommand<CMainFrame>(6153, &CMainFrame::OnCloseStructureInfo),
@@ -271,6 +272,7 @@ void CMainFrame::OnCloseViewToolbox() { CloseToolGroupBox(ToolGroup::View); }
 void CMainFrame::OnCloseColorPalette() { CloseToolGroupBox(ToolGroup::Color); }
 void CMainFrame::OnCloseMaterialToolbox() { CloseToolGroupBox(ToolGroup::Material); }
 void CMainFrame::OnCloseSnapToolbox() { CloseToolGroupBox(ToolGroup::Snap); }
+void CMainFrame::OnCloseMacroToolbox() { CloseToolGroupBox(ToolGroup::Macro); }
 
 // Without an active drawing the panes keep what they showed.
 void CMainFrame::OnUpdatePointsPane(CCmdUI& ui)

@@ -1,5 +1,8 @@
 // The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
 #include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
@@ -8,6 +11,11 @@
 #include "solids/CTarvSolid.h"
 
 namespace {
+
+// Plain square roots: the library's hypot guards against overflow the coordinates never
+// reach, at many times the cost, in loops that run per point and vertex.
+inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+inline double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 // The keep table: whether a piece with the ray result is kept.
 bool Keep(int operation, bool ofA, int result)
@@ -49,6 +57,74 @@ bool OnOrInOutline(const RayFace& f, double px, double py)
             ++c;
     }
     return (c % 2) == 1;
+}
+
+// B's vertices nearer than the faces' tolerance to one of A's take A's exactly: where the two
+// meshes have rings at one height the intersection runs between such pairs, and each face would
+// otherwise decide alone on which side of it a cut passes. Returns the points moved, with their
+// old records.
+template <class IsOf>
+std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, IsOf isOf)
+{
+    const double tolerance = 0.025;
+    std::vector<std::pair<int32_t, PointRecord>> moved;
+    std::vector<PointRecord> aPoints;
+    std::unordered_map<long long, std::vector<size_t>> bins;
+    auto cellOf = [&](double v) { return (long long)std::floor(v / (2 * tolerance)); };
+    auto key = [](long long i, long long j, long long k) {
+        return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+    };
+    std::vector<PointRecord> pts;
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+        const uint16_t t = doc.GetEntityType(e);
+        if ((t != 31 && t != 33) || !isOf(e, 0))
+            continue;
+        int n = 0;
+        doc.GetEntityPointList(e, pts, n);
+        for (int i = 0; i < n && size_t(i) < pts.size(); ++i) {
+            aPoints.push_back(pts[size_t(i)]);
+            const PointRecord& q = pts[size_t(i)];
+            bins[key(cellOf(q.x), cellOf(q.y), cellOf(q.z))].push_back(aPoints.size() - 1);
+        }
+    }
+    if (aPoints.empty())
+        return moved;
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+        const uint16_t t = doc.GetEntityType(e);
+        if ((t != 31 && t != 33) || !isOf(e, 1))
+            continue;
+        int n = 0;
+        doc.GetEntityPointList(e, pts, n);
+        const int32_t first = doc.GetEntityFirstPoint(e);
+        for (int i = 0; i < n && size_t(i) < pts.size(); ++i) {
+            const PointRecord& p = pts[size_t(i)];
+            double best = tolerance;
+            const PointRecord* to = nullptr;
+            const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
+            for (long long x = i0 - 1; x <= i0 + 1; ++x)
+                for (long long y = j0 - 1; y <= j0 + 1; ++y)
+                    for (long long z = k0 - 1; z <= k0 + 1; ++z) {
+                        const auto it = bins.find(key(x, y, z));
+                        if (it == bins.end())
+                            continue;
+                        for (size_t v : it->second) {
+                            const PointRecord& q = aPoints[v];
+                            const double d = Length(q.x - p.x, q.y - p.y, q.z - p.z);
+                            if (d < best) {
+                                best = d;
+                                to = &q;
+                            }
+                        }
+                    }
+            if (to == nullptr || best == 0)
+                continue;
+            moved.push_back({first + i, p});
+            PointRecord r = p;
+            r.x = to->x, r.y = to->y, r.z = to->z;
+            doc.PutPoints(first + i, 1, &r);
+        }
+    }
+    return moved;
 }
 
 } // namespace
@@ -180,12 +256,15 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
         states0[size_t(e)] = doc->GetEntityFlags(e);
         solids0[size_t(e)] = doc->GetEntitySolid(e);
     }
+    std::vector<std::pair<int32_t, PointRecord>> movedPoints;
     auto giveUp = [&](int16_t why) {
         for (int32_t e = entities0; e < doc->GetEntityCount(); ++e)
             if (SolidOf(e) == kSolidLine)
                 DrawOrEraseEntity(*doc, e, 1, 1, 0);
         doc->SetEntityCount(entities0);
         doc->SetPointCount(points0);
+        for (auto it = movedPoints.rbegin(); it != movedPoints.rend(); ++it)
+            doc->PutPoints(it->first, 1, &it->second);
         for (int32_t e = 0; e < entities0; ++e) {
             doc->SetEntityFlags(e, states0[size_t(e)]);
             doc->SetEntitySolid(e, solids0[size_t(e)]);
@@ -204,6 +283,11 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
             doc->SetEntityFlags(e, kRemoveMark);
     }
 
+    if (engineMode == 0 || engineMode == 2)
+        movedPoints = MergeNearVertices(*doc, [&](int32_t e, int which) {
+            return SolidOf(e) == (which == 0 ? a : b) && Editable(e) &&
+                   !HasStateBits(e, kRemoveMark);
+        });
     int hit = 0;
     IntersectSolids(a, b, engineMode, false, hit);
     if (state == kSolidStoreFull || state == kSolidOverflow) {
@@ -268,8 +352,10 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
                 firstLine = e;
             lastLine = e;
         }
-    if (firstLine >= 0)
+    if (firstLine >= 0) {
         JoinIntersectionLines(firstLine, lastLine);
+        SnapLinesToVertices(firstLine, lastLine);
+    }
 
     // Splitting: each hit face along the chains in its plane, its pieces again by the next.
     const int32_t limit = doc->GetEntityCount();

@@ -162,6 +162,8 @@ public:
     void JoinIntersectionLines(int32_t firstLine, int32_t& lastLine);
 
     // ---- splitting ----
+    // Line ends within 0.05 of a hit face's vertex move onto it, once for all faces.
+    void SnapLinesToVertices(int32_t firstLine, int32_t lastLine);
     // One chain (into `chain`) of the unused lines in the plane of the face in set 1.
     void ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLine, int32_t lastLine);
     // A chain for the face divides every face from first to last; -1 when no chain is left.

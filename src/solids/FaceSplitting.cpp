@@ -1,6 +1,9 @@
 // Splitting faces along chains of intersection lines, and the clean-up of those lines.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "commands/Feedback.h"
 #include "display/Polyline3D.h"
@@ -14,14 +17,21 @@
 
 namespace {
 
+// Plain square roots: the library's hypot guards against overflow the coordinates never
+// reach, at many times the cost, in loops that run per point and vertex.
+inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+inline double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
 struct Pt {
     double x, y;
 };
 using Ring = std::vector<Pt>; // a flat outline without its closing point
 
+// Distances are Euclidean: the faces on both sides of an edge see a point in different flat
+// frames, and only a distance that does not turn with the frame snaps it alike in both.
 bool Near(const Pt& a, const Pt& b)
 {
-    return std::fabs(a.x - b.x) < 0.05 && std::fabs(a.y - b.y) < 0.05;
+    return Length(a.x - b.x, a.y - b.y) < 0.05;
 }
 
 double RingArea(const Ring& r)
@@ -37,11 +47,20 @@ double RingArea(const Ring& r)
 
 // Where p lies on the ring's boundary: at a vertex (within 0.05), else on the nearest edge
 // closer than 0.05. Returns the vertex or edge index, -1 when off the boundary.
+// The line ends come snapped onto the faces' vertices (within 0.05, in space), so a chain
+// point is a vertex or 0.05 from every one; the split takes a vertex only within 0.01, well
+// inside that gap, and no point near the limit goes one way in one face and the other in the
+// next.
+constexpr double kVertexSnap = 0.01;
+// A line end moved onto a vertex leaves the other face's plane by up to the snap.
+constexpr double kPlaneSnap = 0.05;
+
 int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 0.05)
 {
     atVertex = true;
+    const double vertexTolerance = std::min(tolerance, kVertexSnap);
     for (size_t i = 0; i < r.size(); ++i)
-        if (std::fabs(r[i].x - p.x) < tolerance && std::fabs(r[i].y - p.y) < tolerance)
+        if (Length(r[i].x - p.x, r[i].y - p.y) < vertexTolerance)
             return int(i);
     atVertex = false;
     int best = -1;
@@ -56,7 +75,7 @@ int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 
         const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
         if (t <= 0 || t >= 1)
             continue;
-        const double d = std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+        const double d = Length(a.x + t * dx - p.x, a.y + t * dy - p.y);
         if (d < bestDistance) {
             bestDistance = d;
             best = int(i);
@@ -98,6 +117,78 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
             live[size_t(i)] = 1;
     flagTable.Clear();
     bool anyRemoved = false;
+    // Ends closer than 0.05 are one point, taken transitively and set at once: joined pair by
+    // pair, three ends at a cell's corner would join by the lines' order and leave one behind.
+    {
+        std::vector<int> root(size_t(2 * n));
+        for (size_t i = 0; i < root.size(); ++i)
+            root[i] = int(i);
+        auto find = [&](int i) {
+            while (root[size_t(i)] != i)
+                i = root[size_t(i)] = root[size_t(root[size_t(i)])];
+            return i;
+        };
+        std::unordered_map<long long, std::vector<int>> bins;
+        auto cellOf = [](double v) { return (long long)std::floor(v / 0.05); };
+        auto key = [](long long i, long long j, long long k) {
+            return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+        };
+        for (int m = 0; m < 2 * n; ++m) {
+            if (!live[size_t(m / 2)])
+                continue;
+            const PointRecord& p = ends[size_t(m)];
+            const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
+            for (long long i = i0 - 1; i <= i0 + 1; ++i)
+                for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                    for (long long k = k0 - 1; k <= k0 + 1; ++k) {
+                        const auto it = bins.find(key(i, j, k));
+                        if (it == bins.end())
+                            continue;
+                        for (int o : it->second) {
+                            const PointRecord& q = ends[size_t(o)];
+                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < 0.05) {
+                                const int a = find(m), b = find(o);
+                                root[size_t(std::max(a, b))] = std::min(a, b);
+                            }
+                        }
+                    }
+            bins[key(i0, j0, k0)].push_back(m);
+        }
+        std::vector<int> members(size_t(2 * n), 0);
+        for (int m = 0; m < 2 * n; ++m)
+            if (live[size_t(m / 2)])
+                ++members[size_t(find(m))];
+        for (int32_t i = 0; i < n; ++i) {
+            if (!live[size_t(i)])
+                continue;
+            bool redraw = false;
+            for (int k = 0; k < 2; ++k) {
+                const int m = 2 * i + k, r = find(m);
+                if (members[size_t(r)] < 2)
+                    continue;
+                flagTable.Set(i, uint8_t(flagTable.Get(i) | (k == 0 ? 1 : 2)));
+                const PointRecord& to = ends[size_t(r)];
+                PointRecord& p = ends[size_t(m)];
+                if (m == r || Length(p.x - to.x, p.y - to.y, p.z - to.z) < 0.0001)
+                    continue; // joined as they are
+                if (!redraw)
+                    DrawOrEraseEntity(*doc, firstLine + i, 1, 1, 0);
+                redraw = true;
+                p.x = to.x, p.y = to.y, p.z = to.z;
+                PutPoint(doc->GetEntityFirstPoint(firstLine + i) + k, p.x, p.y, p.z);
+            }
+            if (find(2 * i) == find(2 * i + 1)) {
+                // Shorter than the tolerance: a point where the lines on either side meet.
+                live[size_t(i)] = 0;
+                MarkForRemoval(firstLine + i);
+                if (!redraw)
+                    DrawOrEraseEntity(*doc, firstLine + i, 1, 1, 0);
+                anyRemoved = true;
+            } else if (redraw) {
+                DrawEntityInAllViews(*doc, firstLine + i, 0);
+            }
+        }
+    }
     for (bool changed = true; changed;) {
         changed = false;
         for (int32_t i = 0; i < n; ++i) {
@@ -119,6 +210,10 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                         const double d =
                             std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) +
                                       (p.z - q.z) * (p.z - q.z));
+                        // An end already joined stays where it is: moving it would pull it
+                        // off its partner, and which pair held would hang on the lines' order.
+                        if ((flagTable.Get(j) & (k == 0 ? 1 : 2)) && d >= 0.0001)
+                            continue;
                         if (d < best) {
                             best = d;
                             bestLine = j;
@@ -156,6 +251,78 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
             lastLine = e;
             break;
         }
+}
+
+void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
+{
+    if (firstLine < 0 || lastLine < firstLine)
+        return;
+    // The vertices of the faces hit, binned in cells of 0.1 (a clash only adds candidates).
+    std::vector<std::array<double, 3>> verts;
+    std::unordered_map<long long, std::vector<int>> bins;
+    auto cellOf = [](double v) { return (long long)std::floor(v / 0.1); };
+    auto key = [](long long i, long long j, long long k) {
+        return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+    };
+    std::vector<PointRecord> pts;
+    // (cells broken out of a mesh come after the first lines)
+    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+        const int16_t s = SolidOf(e);
+        if (doc->GetEntityType(e) != 31 || (s != kSolidHitA && s != kSolidHitB) ||
+            HasStateBits(e, kRemoveMark))
+            continue;
+        int n = 0;
+        doc->GetEntityPointList(e, pts, n);
+        for (int i = 0; i < n && size_t(i) < pts.size(); ++i) {
+            const PointRecord& q = pts[size_t(i)];
+            verts.push_back({q.x, q.y, q.z});
+            bins[key(cellOf(q.x), cellOf(q.y), cellOf(q.z))].push_back(int(verts.size() - 1));
+        }
+    }
+    for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
+        PointRecord two[2];
+        if (doc->GetEntityType(e) != 1 || SolidOf(e) != kSolidLine ||
+            (doc->GetEntityFlags(e) & 0x81) != 0 || doc->GetEntityPoints(e, 0, 2, two) != 2)
+            continue;
+        bool moved = false;
+        for (int k = 0; k < 2; ++k) {
+            PointRecord& p = two[k];
+            double best = 0.05;
+            int at = -1;
+            const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
+            for (long long i = i0 - 1; i <= i0 + 1; ++i)
+                for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                    for (long long l = k0 - 1; l <= k0 + 1; ++l) {
+                        const auto it = bins.find(key(i, j, l));
+                        if (it == bins.end())
+                            continue;
+                        for (int v : it->second) {
+                            const auto& q = verts[size_t(v)];
+                            const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
+                            if (d < best || (d == best && at >= 0 && v < at)) {
+                                best = d;
+                                at = v;
+                            }
+                        }
+                    }
+            if (at < 0 || best == 0)
+                continue;
+            if (!moved)
+                DrawOrEraseEntity(*doc, e, 1, 1, 0);
+            const auto& q = verts[size_t(at)];
+            p.x = q[0], p.y = q[1], p.z = q[2];
+            PutPoint(doc->GetEntityFirstPoint(e) + k, p.x, p.y, p.z);
+            moved = true;
+        }
+        if (!moved)
+            continue;
+        // A line across a corner closer than the snap is that vertex: it divides nothing,
+        // and the lines on either side meet in the vertex.
+        if (two[0].x == two[1].x && two[0].y == two[1].y && two[0].z == two[1].z)
+            MarkForRemoval(e);
+        else
+            DrawEntityInAllViews(*doc, e, 0);
+    }
 }
 
 void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLine, int32_t lastLine)
@@ -210,7 +377,7 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
         double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
         RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-        if (std::fabs(a[2] - z0) < 0.005 && std::fabs(b[2] - z0) < 0.005)
+        if (std::fabs(a[2] - z0) < kPlaneSnap && std::fabs(b[2] - z0) < kPlaneSnap)
             candidates.push_back(i);
     }
     auto same = [](const double* p, const CoordSet& s, int i) {
@@ -406,14 +573,16 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
     if (outline.size() < 3)
         return kSolidDone;
     std::vector<Pt> chain;
+    std::vector<double> lift; // each chain point's height over the face's plane
     for (int i = 1; i <= chainCount; ++i) {
         double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)], set[5].z[size_t(i)]};
         RotateToPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         chain.push_back({p[0], p[1]});
+        lift.push_back(p[2] - z0);
     }
     const bool closed = Near(chain.front(), chain.back());
     if (closed)
-        chain.back() = chain.front();
+        chain.back() = chain.front(), lift.back() = lift.front();
 
     // A point of a ring inside (1), on (0) or outside (-1) by the faces' own rule.
     auto inside = [&](const Ring& r, const Pt& p) {
@@ -445,7 +614,25 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
     // Crossings: where segments cross the outline's edges (one within 0.05 of a chain point
     // is that point), chain points on the outline, and the ends of an open chain within 0.05
     // of it (a line may stop a little short of the edge it meets).
-    auto withCrossings = [&](const std::vector<Pt>& in, bool open, std::vector<ChainPoint>& out) {
+    // Where a chain segment crosses an edge: the edge's point nearest the segment in space.
+    // Flattened into each face's plane the segment falls differently, but both faces along
+    // the edge find that same point on it.
+    auto edgePoint = [](const Pt& a, double ha, const Pt& b, double hb, const Pt& e1,
+                        const Pt& e2, Pt& h) {
+        const double u[3] = {e2.x - e1.x, e2.y - e1.y, 0.0};
+        const double v[3] = {b.x - a.x, b.y - a.y, hb - ha};
+        const double w[3] = {e1.x - a.x, e1.y - a.y, -ha};
+        const double uu = u[0] * u[0] + u[1] * u[1], uv = u[0] * v[0] + u[1] * v[1];
+        const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double uw = u[0] * w[0] + u[1] * w[1], vw = v[0] * w[0] + v[1] * w[1] + v[2] * w[2];
+        const double d = uu * vv - uv * uv;
+        if (uu <= 0 || d <= 1e-12 * uu * vv)
+            return;
+        const double t = std::clamp((uv * vw - vv * uw) / d, 0.0, 1.0);
+        h = {e1.x + t * u[0], e1.y + t * u[1]};
+    };
+    auto withCrossings = [&](const std::vector<Pt>& in, bool open, std::vector<ChainPoint>& out,
+                             const std::vector<double>* heights) {
         out.clear();
         std::vector<char> at(in.size(), 0);
         std::vector<std::vector<std::pair<double, Pt>>> hits(in.size());
@@ -459,13 +646,15 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     IntersectSegments2D(a.x, a.y, b.x, b.y, e1.x, e1.y, e2.x, e2.y, &x, &y, 0);
                 if (code <= 0 || (code & 1) == 0)
                     continue;
-                const Pt h{x, y};
+                Pt h{x, y};
+                if (heights && heights->size() == in.size())
+                    edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);
                 if (Near(h, a))
                     at[i] = 1;
                 else if (Near(h, b))
                     at[i + 1] = 1;
                 else
-                    hits[i].push_back({std::hypot(x - a.x, y - a.y), h});
+                    hits[i].push_back({Length(x - a.x, y - a.y), h});
             }
             std::sort(hits[i].begin(), hits[i].end(),
                       [](const auto& u, const auto& v) { return u.first < v.first; });
@@ -493,7 +682,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         }
     };
     std::vector<ChainPoint> c;
-    withCrossings(chain, !closed, c);
+    withCrossings(chain, !closed, c, &lift);
     if (closed) {
         // Turned to start and end at its first crossing.
         size_t k = 0;
@@ -533,7 +722,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         double far = -1;
         for (size_t k = 1; k + 1 < c.size(); ++k) {
             const Pt m{(c[k].p.x + c[k + 1].p.x) / 2, (c[k].p.y + c[k + 1].p.y) / 2};
-            const double d = std::hypot(m.x - m1.x, m.y - m1.y);
+            const double d = Length(m.x - m1.x, m.y - m1.y);
             if (d > far) {
                 far = d;
                 m2 = m;
@@ -555,7 +744,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
             for (double y : {lo[1] - 10, hi[1] + 10})
                 cut.push_back({m1.x + (y - m1.y) * dx / dy, y});
         }
-        withCrossings(cut, true, c);
+        withCrossings(cut, true, c, nullptr);
         spans = insideSpans(c);
         result = kSolidSplitIsland;
     }

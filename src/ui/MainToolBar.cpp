@@ -10,6 +10,7 @@
 #include "doc/AppStartup.h"
 #include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
+#include "ui/DisabledImage.h"
 #include "ui/QtBubble.h"
 #include "ui/QtToolImages.h"
 
@@ -18,7 +19,8 @@ QPixmap ToolStripImage(int bitmap, int index)
     const QPixmap strip = ToolStripPixmap(bitmap);
     if (index < 0 || (index + 1) * 16 > strip.width() || strip.height() < 15)
         return QPixmap();
-    return strip.copy(index * 16, 0, 16, 15);
+    // The table draws on the classic silver; the desktop's face may differ.
+    return OnButtonFacePixmap(strip.copy(index * 16, 0, 16, 15));
 }
 
 CTvToolBar::CTvToolBar(QWidget* parent) : QToolBar(parent)

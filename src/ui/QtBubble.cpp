@@ -1,5 +1,6 @@
 // The tool tips' bubble: our own small yellow window, shared by every bar of the program.
 #include "ui/QtBubble.h"
+#include "ui/ToolBarWindows.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -119,6 +120,7 @@ SharedTips& Tips()
         if (QScreen* screen = QGuiApplication::primaryScreen())
             g_tips->state.SetScreenWidth(screen->geometry().width());
         qAddPostRoutine(DropSharedTips);
+        InstallToolTipHooks();
     }
     return *g_tips;
 }

@@ -6,9 +6,17 @@
 
 #include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
+#include "platform/SystemColors.h"
 #include "ui/QtBubble.h"
+#include "ui/QtGroupButtons.h"
 
 namespace {
+
+QColor SysColor(int index)
+{
+    const ColorRef c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 constexpr unsigned kIdlePrompt = 57345;
 constexpr int kFrameX = 4;
@@ -45,6 +53,14 @@ CTvBarGrid::CTvBarGrid(CTvBar& bar, const GridMetrics& metrics)
     setFocusPolicy(Qt::NoFocus);
 }
 
+CTvBarGrid::~CTvBarGrid() = default;
+
+void CTvBarGrid::SetGroupButtons(std::unique_ptr<GroupButtons> buttons)
+{
+    m_buttons = std::move(buttons);
+    update();
+}
+
 void CTvBarGrid::Relayout()
 {
     const int n = static_cast<int>(m_grid.Slots().size());
@@ -70,8 +86,11 @@ QRect CTvBarGrid::GetItemRect(int index) const
 void CTvBarGrid::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(192, 192, 192));
-    PaintButtonGrid(p, m_metrics, m_bar.Columns(), m_grid.Slots());
+    p.fillRect(rect(), SysColor(COLOR_BTNFACE));
+    if (m_buttons)
+        m_buttons->Paint(p, nullptr); // a docked bar never greys
+    else
+        PaintButtonGrid(p, m_metrics, m_bar.Columns(), m_grid.Slots());
 }
 
 void CTvBarGrid::mousePressEvent(QMouseEvent* event)
@@ -79,7 +98,11 @@ void CTvBarGrid::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const int hit = HitTest(event->position().toPoint());
-    if (hit >= 0)
+    if (hit >= 0 && m_buttons) {
+        CancelToolTip();
+        m_buttonPress = true;
+        m_buttons->Down(hit);
+    } else if (hit >= 0)
         m_grid.Press(hit);
     else
         m_bar.BeginDrag(event->globalPosition().toPoint());
@@ -96,6 +119,8 @@ void CTvBarGrid::mouseMoveEvent(QMouseEvent* event)
         m_grid.Move(global);
         return;
     }
+    if (m_buttons && m_buttons->Track(global))
+        return;
     if (event->buttons() != Qt::NoButton)
         return;
     const int hit = HitTest(event->position().toPoint());
@@ -112,13 +137,30 @@ void CTvBarGrid::mouseReleaseEvent(QMouseEvent* event)
         m_bar.EndDrag(global); // may destroy the bar
         return;
     }
+    if (m_buttons) {
+        if (m_buttonPress && event->button() == Qt::LeftButton) {
+            m_buttonPress = false;
+            m_buttons->UpAt(HitTest(event->position().toPoint()), global);
+            ShowCommandPrompt(GetMainFrame(), int(kIdlePrompt));
+        }
+        return;
+    }
     m_grid.Release(HitTest(event->position().toPoint()), global);
 }
 
 void CTvBarGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_grid.DoubleClick(HitTest(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int hit = HitTest(event->position().toPoint());
+    if (m_buttons) {
+        if (hit < 0)
+            return;
+        m_buttonPress = true; // the second release belongs to the double click
+        m_buttons->DoubleClick(hit);
+        return;
+    }
+    m_grid.DoubleClick(hit);
 }
 
 CTvBar::CTvBar(QWidget* parent, ToolGroup group, bool vertical, int columns)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include <QToolBar>
@@ -11,17 +12,22 @@
 
 class CTvBar;
 class CTarvView;
+class GroupButtons;
 
 // The bar's button grid; a press off the buttons starts the drag to another edge.
 class CTvBarGrid : public QWidget {
     Q_OBJECT
 public:
     CTvBarGrid(CTvBar& bar, const GridMetrics& metrics);
+    ~CTvBarGrid() override;
     int HitTest(QPoint client) const;
     QRect GetItemRect(int index) const;
     ButtonGrid& Grid() { return m_grid; }
     const GridMetrics& Metrics() const { return m_metrics; }
     void Relayout();
+    // The colour and snap bars' buttons, the same as their boxes': they take the presses.
+    void SetGroupButtons(std::unique_ptr<GroupButtons> buttons);
+    GroupButtons* Buttons() const { return m_buttons.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +40,8 @@ private:
     CTvBar& m_bar;
     GridMetrics m_metrics;
     ButtonGrid m_grid;
+    std::unique_ptr<GroupButtons> m_buttons;
+    bool m_buttonPress = false;
 };
 
 class CTvBar : public QToolBar {

@@ -7,7 +7,9 @@
 
 #include "doc/CMainFrame.h"
 #include "platform/CommandPoster.h"
+#include "platform/SystemColors.h"
 #include "platform/TimerService.h"
+#include "ui/DisabledImage.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 
@@ -16,11 +18,17 @@ namespace {
 constexpr unsigned kIdlePrompt = 57345;
 constexpr int kButton = 27;
 
+QColor SysColor(int index)
+{
+    const ColorRef c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 void PaintButton(QPainter& p, const QRect& cell, const ButtonSlot& slot, int image)
 {
     const bool down = (slot.style & (kButtonPressed | kButtonChecked)) != 0;
     const bool disabled = (slot.style & kButtonDisabled) != 0;
-    p.fillRect(cell.adjusted(1, 1, -1, -1), QColor(192, 192, 192));
+    p.fillRect(cell.adjusted(1, 1, -1, -1), SysColor(COLOR_BTNFACE));
     p.setPen(Qt::black);
     // The border leaves the four corner pixels out.
     p.drawLine(cell.left() + 1, cell.top(), cell.right() - 1, cell.top());
@@ -29,27 +37,27 @@ void PaintButton(QPainter& p, const QRect& cell, const ButtonSlot& slot, int ima
     p.drawLine(cell.right(), cell.top() + 1, cell.right(), cell.bottom() - 1);
     const QRect face = cell.adjusted(1, 1, -1, -1);
     if (down) {
-        p.setPen(QColor(128, 128, 128));
+        p.setPen(SysColor(COLOR_BTNSHADOW));
         p.drawLine(face.topLeft(), face.topRight());
         p.drawLine(face.topLeft(), face.bottomLeft());
     } else {
-        p.setPen(Qt::white);
+        p.setPen(SysColor(COLOR_BTNHIGHLIGHT));
         p.drawLine(face.topLeft(), face.topRight());
         p.drawLine(face.topLeft(), face.bottomLeft());
-        p.setPen(QColor(128, 128, 128));
+        p.setPen(SysColor(COLOR_BTNSHADOW));
         p.drawLine(face.bottomLeft(), face.bottomRight());
         p.drawLine(face.topRight(), face.bottomRight());
         p.drawLine(face.bottomLeft() + QPoint(1, -1), face.bottomRight() + QPoint(-1, -1));
         p.drawLine(face.topRight() + QPoint(-1, 1), face.bottomRight() + QPoint(-1, -1));
     }
-    if (disabled && !down)
-        return;
     const QPixmap pixmap = ToolStripImage(slot.bitmap, image);
     if (pixmap.isNull())
         return;
     const int shift = down ? 1 : 0;
+    // A greyed button shows its picture embossed rather than an empty face.
     p.drawPixmap(cell.left() + (cell.width() - 16) / 2 + shift,
-                 cell.top() + (cell.height() - 15) / 2 + shift, pixmap);
+                 cell.top() + (cell.height() - 15) / 2 + shift,
+                 disabled && !down ? DisabledButtonPixmap(pixmap) : pixmap);
 }
 
 QSize ScreenSize()
@@ -115,7 +123,7 @@ void CHorToolbox::TrackMouse(QPoint global)
 void CHorToolbox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(rect(), SysColor(COLOR_BTNFACE));
     for (int k = 0; k < Count(); ++k) {
         ButtonSlot slot{IdAt(k), std::uint16_t(k == m_captured ? kButtonPressed : 0), m_bitmap,
                         k};

@@ -19,6 +19,7 @@
 #include "platform/TimerService.h"
 #include "platform/qt/QtRasterDC.h"
 #include "resources/ToolImages.h"
+#include "ui/DisabledImage.h"
 #include "ui/MainToolBar.h"
 
 namespace {
@@ -46,14 +47,6 @@ std::vector<CGroupToolbox*>& Registry()
 {
     static std::vector<CGroupToolbox*> boxes;
     return boxes;
-}
-
-// Each form's hold timer needs an id of its own.
-int NextTimerBase()
-{
-    static int next = 7000;
-    next += 10;
-    return next;
 }
 
 std::vector<ButtonSlot> PlainSlots(ToolGroup group)
@@ -136,11 +129,15 @@ void DrawToolButton(QPainter& p, const QRect& cell, const QPixmap& image, std::u
         p.drawLine(r - 1, t + 1, r - 1, b - 1);
         p.drawLine(r - 2, t + 2, r - 2, b - 1);
     }
-    if (image.isNull() || ((style & kButtonDisabled) && !down))
+    if (image.isNull())
         return;
     const int x = l + (cell.width() - image.width()) / 2 + (down ? 1 : 0);
     const int y = t + (cell.height() - image.height()) / 2 + (down ? 1 : 0);
-    p.drawPixmap(x, y, image);
+    // A greyed button shows its picture embossed, as a draughtsman knows greyed buttons.
+    if ((style & kButtonDisabled) && !down)
+        p.drawPixmap(x, y, DisabledButtonPixmap(image));
+    else
+        p.drawPixmap(x, y, image);
 }
 
 void DrawButtonBorder3D(QPainter& p, int depth, unsigned state, const QRect& rect)
@@ -420,201 +417,25 @@ void CCmdToolbox::SelectCommand(std::uint16_t id)
 
 // ---- colour group ----
 
-// The eight shades of a held row, painted from the colour fly-out picture; the box keeps
-// the mouse and hands its moves and the release over by screen point.
-class ColorFlyoutWindow : public QWidget {
-public:
-    ColorFlyoutWindow(QWidget* owner, const QRect& screenRect)
-        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setObjectName(QStringLiteral("colour-flyout"));
-        setGeometry(screenRect);
-    }
-    int CellAt(QPoint global) const
-    {
-        const QPoint p = mapFromGlobal(global);
-        if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height())
-            return -1;
-        const int k = p.x() / 26;
-        return k < 8 ? k : -1;
-    }
-    void Track(QPoint global)
-    {
-        const int k = CellAt(global);
-        if (k != m_hot) {
-            m_hot = k;
-            update();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        const QPixmap picture = QPixmap::fromImage(WrapSurfaceImage(ColorFlyoutBitmap()).copy());
-        for (int k = 0; k < 8; ++k)
-            DrawToolButton(p, QRect(26 * k, 0, 27, 27), picture.copy(16 * k, 0, 16, 15),
-                           k == m_hot ? std::uint16_t(kButtonPressed) : std::uint16_t(0));
-    }
-
-private:
-    int m_hot = -1;
-};
-
 CColorToolbox::CColorToolbox(QWidget* owner, int columns)
     : CGroupToolbox(owner, ToolGroup::Color, columns),
-      m_state(
-          GetTimerService(), NextTimerBase(), [this](std::uint16_t id) { Post(id); },
-          [this](int slot) { return OpenFlyout(slot); },
-          [] {
-              CMainFrame* frame = GetMainFrame();
-              return frame && frame->GetActiveChildDoc();
-          })
+      m_buttons(this, 0, FormKind::Box, [this](int slot) { return GetItemRect(slot); })
 {
-    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Color).ids, 5003);
-}
-
-bool CColorToolbox::OpenFlyout(int slot)
-{
-    CloseFlyout();
-    if (!InitColorFlyout(slot))
-        return false;
-    const QRect cell = GetItemRect(slot);
-    const QPoint topLeft = mapToGlobal(cell.topLeft());
-    const DCRect c{topLeft.x(), topLeft.y(), topLeft.x() + cell.width(),
-                   topLeft.y() + cell.height()};
-    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    const DCRect r = FlyoutRect(FormKind::Box, c, 8, DCSize{cell.width(), cell.height()},
-                                DCSize{screen.width(), screen.height()});
-    m_flyout = new ColorFlyoutWindow(this, QRect(r.left, r.top, r.Width(), r.Height()));
-    m_flyout->show();
-    return true;
-}
-
-void CColorToolbox::CloseFlyout()
-{
-    delete m_flyout;
-    m_flyout = nullptr;
 }
 
 void CColorToolbox::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_flyout) {
-        m_flyout->Track(event->globalPosition().toPoint());
+    if (m_buttons.Track(event->globalPosition().toPoint()))
         return;
-    }
     CGroupToolbox::mouseMoveEvent(event);
-}
-
-void CColorToolbox::ButtonUpAt(int slot, QPoint global)
-{
-    if (!m_flyout) {
-        ButtonUp(slot);
-        return;
-    }
-    const int k = m_flyout->CellAt(global);
-    CloseFlyout();
-    FlyoutReleased(k);
-}
-
-QPixmap CColorToolbox::SlotImage(int slot) const
-{
-    if (const std::optional<DCBitmap>& picture = m_state.SlotPicture(slot))
-        return QPixmap::fromImage(WrapSurfaceImage(*picture).copy());
-    return CGroupToolbox::SlotImage(slot);
-}
-
-void CColorToolbox::ReleasePressedButton()
-{
-    m_state.ReleasePressedButton();
-    update();
-}
-
-void CColorToolbox::SetButtonImage(int slot, std::uint16_t id, int image)
-{
-    m_state.SetButtonImage(slot, id, image, ColorFlyoutBitmap());
-    update();
-}
-
-void CColorToolbox::FlyoutReleased(int k)
-{
-    m_state.FlyoutUp(k, ColorFlyoutBitmap());
-    update();
-}
-
-void CColorToolbox::ButtonDown(int slot)
-{
-    m_state.MouseDown(slot);
-}
-
-void CColorToolbox::ButtonUp(int slot)
-{
-    m_state.MouseUp(slot);
-}
-
-bool InitColorFlyout(int row)
-{
-    return BuildColorFlyoutBitmap(row, ColorFlyoutBitmap());
 }
 
 // ---- snap group ----
 
 CSnapToolbox::CSnapToolbox(QWidget* owner, CMainFrame& frame, int columns)
     : CGroupToolbox(owner, ToolGroup::Snap, columns),
-      m_state(
-          frame, [this](std::uint16_t id) { Post(id); },
-          [] {
-              CMainFrame* f = GetMainFrame();
-              CTarvDoc* doc = f ? f->GetActiveChildDoc() : nullptr;
-              if (!doc)
-                  return false;
-              doc->pendingSnap = 0;
-              return true;
-          })
+      m_buttons(this, 0, frame, [this](int slot) { return GetItemRect(slot); })
 {
-    m_state.SetButtons(GetToolGroupInfo(ToolGroup::Snap).ids, 5019);
-    m_state.PressButton(0);
-}
-
-void CSnapToolbox::PressButton(int slot)
-{
-    m_state.PressButton(slot);
-    update();
-}
-
-void CSnapToolbox::ReleasePressedButton()
-{
-    m_state.ReleasePressedButton();
-    update();
-}
-
-void CSnapToolbox::ReleaseSnap()
-{
-    m_state.ReleaseSnap();
-    update();
-}
-
-void CSnapToolbox::Refresh()
-{
-    m_state.Refresh();
-    update();
-}
-
-void CSnapToolbox::ButtonDown(int slot)
-{
-    m_state.MouseDown(slot);
-}
-
-void CSnapToolbox::ButtonUp(int slot)
-{
-    m_state.MouseUp(slot);
-}
-
-void CSnapToolbox::ButtonDoubleClick(int slot)
-{
-    m_state.DoubleClick(slot);
 }
 
 // ---- macro group ----

@@ -14,17 +14,17 @@
 #include "doc/CommandGroupState.h"
 #include "doc/SnapGroupState.h"
 #include "doc/ToolGroups.h"
+#include "ui/QtGroupButtons.h"
 #include "ui/QtToolbox.h"
 
 class CMainFrame;
-class ColorFlyoutWindow;
 class CTarvDoc;
 class CTarvView;
 class QComboBox;
 class QLineEdit;
 
 // Paints one grid button as the fly-outs and boxes show it: frame, face, raised or pressed
-// edges and the image centred (a disabled, raised button shows no image).
+// edges and the image centred (a disabled, raised button shows it embossed grey).
 void DrawToolButton(QPainter& painter, const QRect& cell, const QPixmap& image,
                     std::uint16_t style);
 
@@ -130,27 +130,26 @@ class CColorToolbox : public CGroupToolbox {
 public:
     CColorToolbox(QWidget* owner, int columns);
 
-    void ReleasePressedButton();
-    void SetButtonImage(int slot, std::uint16_t id, int image);
-    void FlyoutReleased(int k);
-    const ColorGroupState& State() const { return m_state; }
+    void ReleasePressedButton() { m_buttons.ReleasePressedButton(); }
+    void SetButtonImage(int slot, std::uint16_t id, int image)
+    {
+        m_buttons.SetButtonImage(slot, id, image);
+    }
+    void FlyoutReleased(int k) { m_buttons.FlyoutReleased(k); }
+    const ColorGroupState& State() const { return m_buttons.State(); }
     // Whether a colour fly-out is open.
-    bool FlyoutOpen() const { return m_flyout != nullptr; }
+    bool FlyoutOpen() const { return m_buttons.FlyoutOpen(); }
 
 protected:
-    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
-    QPixmap SlotImage(int slot) const override;
-    void ButtonDown(int slot) override;
-    void ButtonUp(int slot) override;
-    void ButtonUpAt(int slot, QPoint global) override;
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_buttons.Slots(); }
+    QPixmap SlotImage(int slot) const override { return m_buttons.SlotImage(slot); }
+    void ButtonDown(int slot) override { m_buttons.Down(slot); }
+    void ButtonUp(int slot) override { m_buttons.UpAt(slot, QPoint()); }
+    void ButtonUpAt(int slot, QPoint global) override { m_buttons.UpAt(slot, global); }
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    bool OpenFlyout(int slot);
-    void CloseFlyout();
-
-    ColorGroupState m_state;
-    ColorFlyoutWindow* m_flyout = nullptr;
+    ColorGroupButtons m_buttons;
 };
 
 // Builds the colour fly-out picture of a row for a fly-out that is opening; false (and the
@@ -162,21 +161,21 @@ class CSnapToolbox : public CGroupToolbox {
 public:
     CSnapToolbox(QWidget* owner, CMainFrame& frame, int columns);
 
-    void PressButton(int slot);
-    void ReleasePressedButton();
-    void ReleaseSnap();
+    void PressButton(int slot) { m_buttons.PressButton(slot); }
+    void ReleasePressedButton() { m_buttons.ReleasePressedButton(); }
+    void ReleaseSnap() { m_buttons.ReleaseSnap(); }
     // After a point placed with a one-shot snap: slot 0 shows again.
-    void Refresh();
-    const SnapGroupState& State() const { return m_state; }
+    void Refresh() { m_buttons.Refresh(); }
+    const SnapGroupState& State() const { return m_buttons.State(); }
 
 protected:
-    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_state.Slots(); }
-    void ButtonDown(int slot) override;
-    void ButtonUp(int slot) override;
-    void ButtonDoubleClick(int slot) override;
+    const std::vector<ButtonSlot>& ButtonSlots() const override { return m_buttons.Slots(); }
+    void ButtonDown(int slot) override { m_buttons.Down(slot); }
+    void ButtonUp(int slot) override { m_buttons.UpAt(slot, QPoint()); }
+    void ButtonDoubleClick(int slot) override { m_buttons.DoubleClick(slot); }
 
 private:
-    SnapGroupState m_state;
+    SnapGroupButtons m_buttons;
 };
 
 class CMacroToolbox : public CGroupToolbox {

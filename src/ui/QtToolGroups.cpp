@@ -13,6 +13,7 @@
 #include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "platform/TextCodec.h"
+#include "ui/FreeAreaLayout.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 #include "ui/QtCoordinateBar.h"
@@ -88,6 +89,7 @@ bool QtToolGroupForms::CreateBox(ToolGroup group, DCPoint at, int columns, bool 
 
 void QtToolGroupForms::PlaceBar(CTvBar* bar, int location)
 {
+    NoteFreeArea();
     const Qt::ToolBarArea area = AreaOf(location);
     // The group bars at the top sit on rows of their own under the coordinate bar.
     if (area == Qt::TopToolBarArea)
@@ -156,14 +158,28 @@ QWidget* QtToolGroupForms::FormWindow(ToolGroup group, int location) const
 
 void QtToolGroupForms::ShowForm(ToolGroup group, int location, bool show)
 {
+    if (location != kLocationFloating)
+        NoteFreeArea();
     if (QWidget* w = FormWindow(group, location))
         w->setVisible(show);
 }
 
+void QtToolGroupForms::NoteFreeArea()
+{
+    // Only a laid-out window has views to keep; a change that no layout recalculation
+    // follows in the same turn is not remembered past it.
+    if (m_areaBefore || !m_window.isVisible())
+        return;
+    m_areaBefore = FreeAreaSize(m_window);
+    QTimer::singleShot(0, this, [this] { m_areaBefore.reset(); });
+}
+
 void QtToolGroupForms::RecalcLayout()
 {
-    if (QLayout* layout = m_window.layout())
-        layout->activate();
+    // A bar that took or gave room: the views keep to the free area.
+    const std::optional<QSize> before = m_areaBefore;
+    m_areaBefore.reset();
+    RecalcLayoutKeepingViews(m_window, before);
 }
 
 bool QtToolGroupForms::FormExists(ToolGroup group, int location)
@@ -195,6 +211,7 @@ void QtToolGroupForms::DestroyBar(QPointer<CTvBar>& bar)
     CTvBar* b = bar;
     if (!b)
         return;
+    NoteFreeArea();
     bar = nullptr;
     m_window.removeToolBar(b);
     b->hide();
@@ -236,6 +253,7 @@ bool QtToolGroupForms::IsFixedBarVisible(FixedBar bar)
 
 void QtToolGroupForms::ShowFixedBar(FixedBar bar, bool show)
 {
+    NoteFreeArea();
     switch (bar) {
     case FixedBar::ToolBar:
         if (auto* w = m_window.findChild<CTvToolBar*>(QStringLiteral("toolbar-0xE800")))
@@ -331,6 +349,7 @@ bool QtToolGroupForms::Drop(QWidget* dragged, const MoveOutline& outline, QPoint
     } else if (IsHorizontalLocation(loc) != bar->IsVerticalBar()) {
         // The same form on the other edge: the bar itself moves there.
         state.location = std::int16_t(loc);
+        NoteFreeArea();
         m_window.removeToolBar(bar);
         PlaceBar(bar, loc);
         bar->show();

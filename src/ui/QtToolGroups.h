@@ -2,9 +2,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 
 #include "doc/ToolGroupRestore.h"
@@ -68,9 +70,12 @@ private:
     void DestroyBox(ToolGroup group);
     void DestroyBar(QPointer<CTvBar>& bar);
     ToolGroup GroupOf(QWidget* dragged, bool& isBar) const;
+    // Before a docked or fixed bar changes: the free area's size, for the views' refit.
+    void NoteFreeArea();
 
     QMainWindow& m_window;
     CMainFrame& m_frame;
     std::array<Forms, kToolGroupCount> m_forms;
     QTimer m_idle;
+    std::optional<QSize> m_areaBefore;
 };

@@ -11,7 +11,9 @@
 #include "doc/CTarvView.h"
 #include "doc/ToolboxContents.h"
 #include "platform/TextCodec.h"
+#include "ui/QtDockedBar.h"
 #include "ui/QtGroupBoxes.h"
+#include "ui/QtGroupButtons.h"
 #include "ui/QtLayerCombo.h"
 
 namespace {
@@ -28,6 +30,40 @@ template <class Box> std::vector<Box*> AllBoxes(ToolGroup group)
         if (auto* b = dynamic_cast<Box*>(box))
             out.push_back(b);
     return out;
+}
+
+// The command group's first visible docked bar (horizontal before vertical); its grid holds
+// the group's buttons.
+CTvBarGrid* VisibleCommandBar(QWidget* main)
+{
+    if (!main)
+        return nullptr;
+    CTvBarGrid* vertical = nullptr;
+    for (CTvBar* bar : main->findChildren<CTvBar*>()) {
+        if (bar->Group() != ToolGroup::Command || !bar->isVisible())
+            continue;
+        if (!bar->IsVerticalBar())
+            return bar->GridWidget();
+        if (!vertical)
+            vertical = bar->GridWidget();
+    }
+    return vertical;
+}
+
+// Runs `step` on the first visible command form's buttons (box, else bar) and repaints it.
+template <class Step> void OnVisibleCommandForm(QWidget* main, Step step)
+{
+    if (auto* box = FirstVisibleBox<CCmdToolbox>(ToolGroup::Command)) {
+        if (CommandGroupState* group = box->State())
+            step(*group);
+        box->update();
+        return;
+    }
+    if (CTvBarGrid* grid = VisibleCommandBar(main)) {
+        if (CommandGroupState* group = grid->Grid().Group())
+            step(*group);
+        grid->update();
+    }
 }
 
 std::string ToCp1252(const QString& text)
@@ -76,34 +112,33 @@ void QtToolWindows::FocusMainFrame()
 
 void QtToolWindows::SelectCommandButton(std::uint16_t id)
 {
-    if (auto* box = FirstVisibleBox<CCmdToolbox>(ToolGroup::Command))
-        box->SelectCommand(id);
+    OnVisibleCommandForm(m_mainWindow(), [id](CommandGroupState& g) { g.SelectCommand(id); });
 }
 
 void QtToolWindows::ResetCommandButtons()
 {
-    if (auto* box = FirstVisibleBox<CCmdToolbox>(ToolGroup::Command)) {
-        box->ReleasePressedButton();
-        box->PressButton(0);
-    }
+    OnVisibleCommandForm(m_mainWindow(), [](CommandGroupState& g) {
+        g.ReleasePressedButton();
+        g.PressButton(0);
+    });
 }
 
 void QtToolWindows::ReleaseFlyoutButton()
 {
-    if (auto* box = FirstVisibleBox<CCmdToolbox>(ToolGroup::Command))
-        box->ReleaseFlyoutButton();
+    OnVisibleCommandForm(m_mainWindow(), [](CommandGroupState& g) { g.ReleaseFlyoutButton(); });
 }
 
+// The snap group's first visible form, box or docked bar.
 void QtToolWindows::ReleaseSnapButton()
 {
-    if (auto* box = FirstVisibleBox<CSnapToolbox>(ToolGroup::Snap))
-        box->ReleaseSnap();
+    if (auto* snaps = dynamic_cast<SnapGroupButtons*>(GroupButtons::FirstVisible(ToolGroup::Snap)))
+        snaps->ReleaseSnap();
 }
 
 void QtToolWindows::RefreshSnapToolbox()
 {
-    if (auto* box = FirstVisibleBox<CSnapToolbox>(ToolGroup::Snap))
-        box->Refresh();
+    if (auto* snaps = dynamic_cast<SnapGroupButtons*>(GroupButtons::FirstVisible(ToolGroup::Snap)))
+        snaps->Refresh();
 }
 
 void QtToolWindows::UpdateViewReadouts(CTarvView& view)

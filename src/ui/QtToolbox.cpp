@@ -7,12 +7,19 @@
 
 #include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
+#include "platform/SystemColors.h"
 #include "platform/CommandPoster.h"
 #include "platform/Profile.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 
 namespace {
+
+QColor SysColor(int index)
+{
+    const ColorRef c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 constexpr std::uint16_t kCmdToolboxColumns = 10036; // a right click: the options' tool-box page
 constexpr unsigned kIdlePrompt = 57345;
 } // namespace
@@ -121,7 +128,7 @@ int CTvToolbox::EdgeAt(QPoint p) const
 void CTvToolbox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(rect(), SysColor(COLOR_BTNFACE));
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect inner = rect().adjusted(kFrame, kFrame, -kFrame - 1, -kFrame - 1);
@@ -131,7 +138,7 @@ void CTvToolbox::paintEvent(QPaintEvent*)
     p.fillRect(band.adjusted(1, 1, 0, 0), Qt::white);
     // The close button at the band's left end.
     const QRect close = CloseButtonRect();
-    p.fillRect(close, QColor(192, 192, 192));
+    p.fillRect(close, SysColor(COLOR_BTNFACE));
     p.drawRect(close.adjusted(0, 0, -1, -1));
     const QPoint c = close.center() + QPoint(m_closePressed ? 1 : 0, m_closePressed ? 1 : 0);
     p.drawLine(c + QPoint(-2, -2), c + QPoint(2, 2));

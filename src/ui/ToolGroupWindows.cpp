@@ -4,6 +4,7 @@
 #include "doc/CMainFrame.h"
 #include "ui/QtDockedBar.h"
 #include "ui/QtGroupBoxes.h"
+#include "ui/QtGroupButtons.h"
 #include "ui/QtToolbox.h"
 
 namespace {
@@ -38,6 +39,28 @@ CTvBar* WithColorButton(CTvBar* bar)
 {
     auto* button = new CColorButton(bar->GridWidget());
     button->setGeometry(bar->GetItemRect(10));
+    return bar;
+}
+
+// The colour and snap bars press, hold and pick as their boxes do.
+CTvBar* WithColorButtons(CTvBar* bar)
+{
+    CTvBarGrid* grid = bar->GridWidget();
+    grid->SetGroupButtons(std::make_unique<ColorGroupButtons>(
+        grid, bar->IsVerticalBar() ? 2 : 1,
+        bar->IsVerticalBar() ? FormKind::VerticalBar : FormKind::HorizontalBar,
+        [bar](int i) { return bar->GetItemRect(i); }));
+    return bar;
+}
+
+CTvBar* WithSnapButtons(CTvBar* bar)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return bar;
+    CTvBarGrid* grid = bar->GridWidget();
+    grid->SetGroupButtons(std::make_unique<SnapGroupButtons>(
+        grid, bar->IsVerticalBar() ? 2 : 1, *frame, [bar](int i) { return bar->GetItemRect(i); }));
     return bar;
 }
 
@@ -85,11 +108,11 @@ CTvBar* CreateViewBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateColorBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, false);
+    return WithColorButtons(PlainBar(parent, info, false));
 }
 CTvBar* CreateSnapBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, false);
+    return WithSnapButtons(PlainBar(parent, info, false));
 }
 CTvBar* CreateCmdVBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -101,7 +124,7 @@ CTvBar* CreateViewVBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateColorVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    return WithColorButtons(PlainBar(parent, info, true));
 }
 CTvBar* CreateMtrlVBar(QWidget* parent, const ToolGroupInfo& info)
 {
@@ -112,7 +135,7 @@ CTvBar* CreateMtrlVBar(QWidget* parent, const ToolGroupInfo& info)
 }
 CTvBar* CreateSnapVBar(QWidget* parent, const ToolGroupInfo& info)
 {
-    return PlainBar(parent, info, true);
+    return WithSnapButtons(PlainBar(parent, info, true));
 }
 
 CTvToolbox* CreateGroupToolbox(ToolGroup group, QWidget* owner)

@@ -156,7 +156,8 @@ TEST_F(FrameBarCommandsTest, CloseButtonsKeepThePlaceAndHideTheGroup)
                  {6145, ToolGroup::View},
                  {6146, ToolGroup::Color},
                  {6149, ToolGroup::Material},
-                 {6170, ToolGroup::Snap}};
+                 {6170, ToolGroup::Snap},
+                 {6514, ToolGroup::Macro}};
     for (const auto& c : cases) {
         forms.windows[{c.group, 'b'}].rect = {410, 230, 470, 380};
         Run(c.close);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -128,12 +129,16 @@ public:
     }
 
     // Closed: vertices less than 0.05 apart are one; each edge cut at the vertices on it
-    // (within 0.05) gives pieces lying in exactly two faces. The volume from faces oriented
-    // across shared pieces (NaN when not closed).
-    double ClosedVolume(int solid, int* badPieces = nullptr)
+    // gives pieces lying in exactly two faces. A vertex lies on an edge when one of the points
+    // it merged lies on the edge (within 1e-6): a point inserted into an edge lies on it, while
+    // another solid's vertex 0.02 beside it is a vertex of another surface, not a cut.
+    // The volume from faces oriented across shared pieces (NaN when not closed).
+    double ClosedVolume(int solid, int* badPieces = nullptr,
+                        std::vector<std::pair<P3, P3>>* badList = nullptr)
     {
         const auto faces = Faces(solid);
         std::vector<P3> verts;
+        std::vector<std::vector<P3>> merged; // the points each vertex stands for
         // Vertices binned in cells of 0.05 (to merge) and of 1 (to cut edges); a hash clash
         // only adds candidates.
         std::unordered_map<long long, std::vector<int>> fine, coarse;
@@ -141,30 +146,50 @@ public:
             return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
         };
         auto cell = [](double v, double h) { return (long long)std::floor(v / h); };
-        auto vid = [&](const P3& p) {
+        // Points less than 0.05 apart are one vertex, taken transitively: a vertex does not
+        // hang on the order the faces come in.
+        std::vector<P3> all;
+        for (const auto& f : faces)
+            all.insert(all.end(), f.begin(), f.end());
+        std::vector<int> root(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            root[i] = int(i);
+        std::function<int(int)> find = [&](int i) {
+            return root[size_t(i)] == i ? i : root[size_t(i)] = find(root[size_t(i)]);
+        };
+        for (size_t n = 0; n < all.size(); ++n) {
+            const P3& p = all[n];
             const long long i = cell(p.x, 0.05), j = cell(p.y, 0.05), k = cell(p.z, 0.05);
-            int best = -1;
             for (long long a = i - 1; a <= i + 1; ++a)
                 for (long long b = j - 1; b <= j + 1; ++b)
                     for (long long c = k - 1; c <= k + 1; ++c) {
                         const auto it = fine.find(key(a, b, c));
                         if (it == fine.end())
                             continue;
-                        for (int v : it->second) {
-                            const P3& q = verts[size_t(v)];
-                            if ((best < 0 || v < best) &&
-                                std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) < 0.05)
-                                best = v;
+                        for (int m : it->second) {
+                            const P3& q = all[size_t(m)];
+                            if (std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) < 0.05)
+                                root[size_t(find(m))] = find(int(n));
                         }
                     }
-            if (best >= 0)
-                return best;
-            verts.push_back(p);
-            const int v = int(verts.size() - 1);
-            fine[key(i, j, k)].push_back(v);
+            fine[key(i, j, k)].push_back(int(n));
+        }
+        std::vector<int> pointVertex(all.size(), -1), rootVertex(all.size(), -1);
+        for (size_t n = 0; n < all.size(); ++n) {
+            const int r = find(int(n));
+            if (rootVertex[size_t(r)] < 0) {
+                rootVertex[size_t(r)] = int(verts.size());
+                verts.push_back(all[n]);
+                merged.emplace_back();
+            }
+            const int v = rootVertex[size_t(r)];
+            pointVertex[n] = v;
+            merged[size_t(v)].push_back(all[n]);
+            const P3& p = all[n];
             coarse[key(cell(p.x, 1), cell(p.y, 1), cell(p.z, 1))].push_back(v);
-            return v;
-        };
+        }
+        size_t nextPoint = 0;
+        auto vid = [&](const P3&) { return pointVertex[nextPoint++]; };
         // The vertices that may lie within 0.05 of the segment a-b, each once.
         std::vector<int> near, seenAt;
         int stamp = 0;
@@ -206,23 +231,27 @@ public:
                 const int a = f[i], b = f[(i + 1) % f.size()];
                 if (a == b)
                     continue;
-                const P3 &pa = verts[size_t(a)], &pb = verts[size_t(b)];
+                // The face's own edge, as its points lie.
+                const P3 &pa = faces[fi][i], &pb = faces[fi][(i + 1) % f.size()];
                 const double dx = pb.x - pa.x, dy = pb.y - pa.y, dz = pb.z - pa.z;
                 const double l2 = dx * dx + dy * dy + dz * dz;
                 std::vector<std::pair<double, int>> on{{0.0, a}, {1.0, b}};
                 nearSegment(pa, pb);
                 for (int v : near) {
-                    if (v == a || v == b)
+                    if (v == a || v == b || l2 <= 0)
                         continue;
-                    const P3& q = verts[size_t(v)];
-                    const double t =
-                        ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
-                    if (t <= 0 || t >= 1)
-                        continue;
-                    const double ex = pa.x + t * dx - q.x, ey = pa.y + t * dy - q.y,
-                                 ez = pa.z + t * dz - q.z;
-                    if (std::sqrt(ex * ex + ey * ey + ez * ez) < 0.05)
-                        on.push_back({t, int(v)});
+                    for (const P3& q : merged[size_t(v)]) {
+                        const double t =
+                            ((q.x - pa.x) * dx + (q.y - pa.y) * dy + (q.z - pa.z) * dz) / l2;
+                        if (t <= 0 || t >= 1)
+                            continue;
+                        const double ex = pa.x + t * dx - q.x, ey = pa.y + t * dy - q.y,
+                                     ez = pa.z + t * dz - q.z;
+                        if (std::sqrt(ex * ex + ey * ey + ez * ez) < 1e-6) {
+                            on.push_back({t, int(v)});
+                            break;
+                        }
+                    }
                 }
                 std::sort(on.begin(), on.end());
                 for (size_t k = 1; k < on.size(); ++k) {
@@ -235,8 +264,11 @@ public:
         }
         int bad = 0;
         for (const auto& [key, users] : pieces)
-            if (users.size() != 2)
+            if (users.size() != 2) {
                 ++bad;
+                if (badList)
+                    badList->push_back({verts[size_t(key.first)], verts[size_t(key.second)]});
+            }
         if (badPieces)
             *badPieces = bad;
         if (bad != 0 || faces.empty())

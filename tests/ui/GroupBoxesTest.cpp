@@ -18,6 +18,7 @@
 #include "support/WholeDrawing.h"
 #include "ui/QtDockedBar.h"
 #include "ui/QtGroupBoxes.h"
+#include "ui/QtGroupButtons.h"
 #include "ui/QtToolWindows.h"
 #include "ui/ToolGroupWindows.h"
 
@@ -257,6 +258,88 @@ TEST(GroupBoxes, HoldingAColourRowOpensItsShadesAndThePickTakesTheSlot)
     EXPECT_EQ(box.State().Slots()[5].id, 10273);
     ASSERT_TRUE(box.State().SlotPicture(5).has_value());
     EXPECT_EQ(box.State().SlotPicture(5)->pixels[0], 0xB6DB00u); // 0x0200DBB6
+}
+
+// The docked snap and colour bars go the boxes' way: a held snap by a double click on a
+// vertical or horizontal bar, the shades of a held colour row, the hooks reaching the bar.
+TEST(GroupBoxes, DockedSnapAndColourBarsHoldAndPickAsTheirBoxes)
+{
+    StepTimers timers;
+    WholeDrawing drawing;
+    FakeCommandPoster poster;
+    QtToolWindows tools([] { return nullptr; });
+    for (bool vertical : {true, false}) {
+        const ToolGroupInfo& info = GetToolGroupInfo(ToolGroup::Snap);
+        std::unique_ptr<CTvBar> snap(vertical ? CreateSnapVBar(nullptr, info)
+                                              : CreateSnapBar(nullptr, info));
+        snap->show();
+        auto* snaps = dynamic_cast<SnapGroupButtons*>(snap->GridWidget()->Buttons());
+        ASSERT_NE(snaps, nullptr) << vertical;
+        EXPECT_EQ(snaps->State().ShownIndex(), 0);
+        QTest::mouseDClick(snap->GridWidget(), Qt::LeftButton, {}, snap->GetItemRect(2).center());
+        EXPECT_EQ(drawing.mainFrame.m_snapHeld, 1) << vertical;
+        EXPECT_EQ(snaps->State().HeldIndex(), 2) << vertical;
+        tools.ReleaseSnapButton();
+        EXPECT_EQ(drawing.mainFrame.m_snapHeld, 0) << vertical;
+        EXPECT_EQ(snaps->State().ShownIndex(), 0) << vertical;
+        poster.Clear();
+        QTest::mouseClick(snap->GridWidget(), Qt::LeftButton, {}, snap->GetItemRect(5).center());
+        ASSERT_FALSE(poster.Log().empty()) << vertical;
+        EXPECT_EQ(poster.Log().back().id, 10207) << vertical;
+    }
+
+    std::unique_ptr<CTvBar> colour(CreateColorVBar(nullptr, GetToolGroupInfo(ToolGroup::Color)));
+    colour->move(300, 100);
+    colour->show();
+    CTvBarGrid* grid = colour->GridWidget();
+    auto* colours = dynamic_cast<ColorGroupButtons*>(grid->Buttons());
+    ASSERT_NE(colours, nullptr);
+    poster.Clear();
+    QTest::mousePress(grid, Qt::LeftButton, {}, colour->GetItemRect(5).center());
+    timers.FireAll();
+    ASSERT_TRUE(colours->FlyoutOpen());
+    QWidget* flyout = grid->findChild<QWidget*>(QStringLiteral("colour-flyout"));
+    ASSERT_NE(flyout, nullptr);
+    // A vertical bar opens the shades beside the cell, not over it.
+    EXPECT_FALSE(flyout->geometry().contains(grid->mapToGlobal(colour->GetItemRect(5).center())));
+    const QPoint fourth = grid->mapFromGlobal(flyout->mapToGlobal(QPoint(3 * 26 + 13, 13)));
+    QTest::mouseMove(grid, fourth);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, fourth);
+    EXPECT_FALSE(colours->FlyoutOpen());
+    ASSERT_EQ(poster.Log().size(), 1u);
+    EXPECT_EQ(poster.Log()[0].id, 10273);
+    EXPECT_EQ(colours->State().Slots()[5].id, 10273);
+    ASSERT_TRUE(colours->State().SlotPicture(5).has_value());
+    // A plain click on a colour posts it at once.
+    poster.Clear();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, colour->GetItemRect(1).center());
+    ASSERT_EQ(poster.Log().size(), 1u);
+    EXPECT_EQ(poster.Log()[0].id, colours->State().Slots()[1].id);
+}
+
+// Without a visible command box the started command shows on the docked command bar.
+TEST(GroupBoxes, AStartedCommandShowsOnTheDockedCommandBarWithoutABox)
+{
+    WholeDrawing drawing;
+    FakeCommandPoster poster;
+    QWidget main;
+    CTvBar* bar = CreateCmdVBar(&main, GetToolGroupInfo(ToolGroup::Command));
+    main.show();
+    QtToolWindows tools([&main] { return &main; });
+    CommandGroupState* group = bar->GridWidget()->Grid().Group();
+    ASSERT_NE(group, nullptr);
+    tools.SelectCommandButton(10211);
+    EXPECT_EQ(group->Slots()[2].id, 10211);
+    EXPECT_TRUE(Pressed(group->Slots(), 2));
+    tools.ResetCommandButtons();
+    EXPECT_TRUE(Pressed(group->Slots(), 0));
+    EXPECT_FALSE(Pressed(group->Slots(), 2));
+    // A visible box answers first and the bar keeps its look.
+    CCmdToolbox box(nullptr, drawing.mainFrame, 2);
+    box.show();
+    tools.SelectCommandButton(10211);
+    EXPECT_TRUE(Pressed(box.State()->Slots(), 2));
+    EXPECT_FALSE(Pressed(group->Slots(), 2));
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// Mesh spheres at many offsets and boxes and prisms with coincident faces: every result closed.
+#include "SolidFixture.h"
+
+namespace {
+
+struct Offset {
+    int rings;
+    double dx, dy, dz;
+};
+
+// Offsets that put rings level with each other, corners shallowly clipped, and odd ones.
+const Offset kOffsets[] = {
+    {24, 10, 0, 0},        {24, 4, 4, 0},     {24, 5.5, 1.25, -0.75}, {24, 0, 0, 5},
+    {24, 3, 0, 0},         {24, 1.3, 8.1, 0.4}, {24, -6.2, 2.9, 3.3},  {24, 0.01, 0.02, 9.7},
+    {24, 12.5, 3, 0},      {36, 7, 3, 2},     {36, 0, 0, 5},          {36, 3, 0, 0},
+    {36, 0.01, 0.02, 9.7}, {36, 12.5, 3, 0},
+};
+
+} // namespace
+
+class BooleanSweepTest : public SolidTest {
+public:
+    // The result of A op B: its volume (NaN when not closed) and the open pieces.
+    double Combine(int op, int& bad)
+    {
+        CTarvSolid worker(Doc());
+        worker.operation = int16_t(op);
+        worker.CombineSolids(1, 2, 0);
+        EXPECT_EQ(worker.State(), 0);
+        EXPECT_TRUE(NoTemporaries());
+        EXPECT_EQ(CountSolid(2), 0);
+        bad = -1;
+        return ClosedVolume(1, &bad);
+    }
+};
+
+TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
+{
+    for (const Offset& o : kOffsets) {
+        SCOPED_TRACE(std::to_string(o.rings) + " rings, offset " + std::to_string(o.dx) + " " +
+                     std::to_string(o.dy) + " " + std::to_string(o.dz));
+        Doc().ResetDrawing();
+        AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
+        const double va = ClosedVolume(1);
+        ASSERT_FALSE(std::isnan(va));
+        const int ops[3] = {1, 0, 2};
+        double v[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(ops[k]);
+            Doc().ResetDrawing();
+            AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
+            AddMeshSphere(o.dx, o.dy, o.dz, 10, o.rings, o.rings, 2);
+            int bad = -1;
+            v[k] = Combine(ops[k], bad);
+            EXPECT_EQ(bad, 0);
+        }
+        EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
+        EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
+    }
+}
+
+namespace {
+
+// A box or prism B against the box (0, 0, 0)-(10, 10, 10); a negative volume: not closed by
+// nature (solids meeting along an edge), only the count is checked.
+struct CoincidentCase {
+    const char* name;
+    bool cylinder;
+    double b[6]; // box corners, or centre x, y, radius, z0, z1, 0
+    double add, sub, inter;
+};
+
+const double kPrism = 0.5 * 64 * 9 * std::sin(2 * M_PI / 64); // r = 3, per unit height
+
+const CoincidentCase kCoincident[] = {
+    {"same box", false, {0, 0, 0, 10, 10, 10}, 1000, 0, 1000},
+    {"half a size along x", false, {5, 0, 0, 15, 10, 10}, 1500, 500, 500},
+    {"half a size along x and y", false, {5, 5, 0, 15, 15, 10}, 1750, 750, 250},
+    {"touching face to face", false, {10, 0, 0, 20, 10, 10}, 2000, 1000, 0},
+    {"touching face, shifted", false, {10, 5, 5, 20, 15, 15}, 2000, 1000, 0},
+    {"touching along an edge", false, {10, 10, 0, 20, 20, 10}, -1, 1000, 0},
+    {"inside, three faces shared", false, {0, 0, 0, 5, 5, 5}, 1000, 875, 125},
+    {"prism flush top and bottom", true, {5, 5, 3, 0, 10, 0}, 1000, 1000 - 10 * kPrism,
+     10 * kPrism},
+    {"prism halved by a face", true, {10, 5, 3, -5, 15, 0}, 1000 + 15 * kPrism,
+     1000 - 5 * kPrism, 5 * kPrism},
+    {"prism standing on top", true, {5, 5, 3, 10, 15, 0}, 1000 + 5 * kPrism, 1000, 0},
+};
+
+} // namespace
+
+TEST_F(BooleanSweepTest, CoincidentFacesAndEdgesOfBoxesAndPrisms)
+{
+    for (const CoincidentCase& c : kCoincident) {
+        const int ops[3] = {1, 0, 2};
+        const double want[3] = {c.add, c.sub, c.inter};
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(c.name) + " op " + std::to_string(ops[k]));
+            Doc().ResetDrawing();
+            AddBox(0, 0, 0, 10, 10, 10, 1);
+            if (c.cylinder)
+                AddCylinder(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], 64, 2);
+            else
+                AddBox(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5], 2);
+            int bad = -1;
+            const double v = Combine(ops[k], bad);
+            if (want[k] < 0)
+                continue;
+            if (want[k] == 0) {
+                EXPECT_EQ(CountSolid(1), 0);
+                continue;
+            }
+            EXPECT_EQ(bad, 0);
+            EXPECT_NEAR(v, want[k], want[k] * 1e-6);
+        }
+    }
+}
+
+
+// The closure check itself: a missing face and a crack show, a vertex put into an edge joins.
+TEST_F(BooleanSweepTest, TheClosureCheckSeesCracksAndJoinsVerticesOnEdges)
+{
+    const P3 c[8] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
+                     {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    auto sides = [&](int solid) {
+        Doc().UseSolidId(solid);
+        AddFace({c[0], c[3], c[2], c[1]}, solid);
+        AddFace({c[0], c[1], c[5], c[4]}, solid);
+        AddFace({c[1], c[2], c[6], c[5]}, solid);
+        AddFace({c[2], c[3], c[7], c[6]}, solid);
+        AddFace({c[3], c[0], c[4], c[7]}, solid);
+    };
+    int bad = -1;
+    sides(1);
+    EXPECT_TRUE(std::isnan(ClosedVolume(1, &bad))); // no top
+    EXPECT_EQ(bad, 4);
+    // The top in two pieces, the cut's ends put into the edges of the sides: closed.
+    Doc().ResetDrawing();
+    sides(1);
+    AddFace({c[4], c[5], {10, 4, 10}, {0, 4, 10}}, 1);
+    AddFace({{0, 4, 10}, {10, 4, 10}, c[6], c[7]}, 1);
+    EXPECT_NEAR(ClosedVolume(1, &bad), 1000, 1e-9);
+    EXPECT_EQ(bad, 0);
+    // The cut's end 0.02 beside the edge: a crack, though nearer than the vertices' 0.05.
+    Doc().ResetDrawing();
+    sides(1);
+    AddFace({c[4], c[5], {10.02, 4, 10}, {0, 4, 10}}, 1);
+    AddFace({{0, 4, 10}, {10.02, 4, 10}, c[6], c[7]}, 1);
+    EXPECT_TRUE(std::isnan(ClosedVolume(1, &bad)));
+    EXPECT_GT(bad, 0);
+}
