@@ -59,8 +59,8 @@ bool SamePoint(const PointRecord& a, const PointRecord& b)
 
 // The fillet of radius r in the corner at k between the edges toward a and b: its points from
 // the tangent point on k-a to the one on k-b. False when the corner is flat or folded, or a
-// tangent point lies beyond its edge.
-bool CornerArc(V3 k, V3 a, V3 b, double r, std::vector<PointRecord>& out)
+// tangent point lies beyond its edge. Steps 0: 18 per half turn.
+bool CornerArc(V3 k, V3 a, V3 b, double r, std::vector<PointRecord>& out, int fixedSteps = 0)
 {
     const double la = Len(a - k), lb = Len(b - k);
     if (!(r > 0.0) || la <= 0.0 || lb <= 0.0)
@@ -77,7 +77,9 @@ bool CornerArc(V3 k, V3 a, V3 b, double r, std::vector<PointRecord>& out)
     const V3 centre = k + bis * (r / std::sin(theta / 2));
     const V3 va = k + u1 * t - centre, vb = k + u2 * t - centre;
     const double phi = M_PI - theta;
-    const int steps = std::max(1, int(std::ceil(phi / (M_PI / kStepsPerHalfTurn) - 1e-9)));
+    const int steps =
+        fixedSteps > 0 ? fixedSteps
+                       : std::max(1, int(std::ceil(phi / (M_PI / kStepsPerHalfTurn) - 1e-9)));
     out.clear();
     for (int i = 0; i <= steps; ++i) {
         const double s = double(i) / steps;
@@ -324,7 +326,8 @@ int CTarvFillet::FilletEdge(const PointRecord* points, int count)
         vb[end] = VertexAt(pb, k[end]);
         const PointRecord railA = rail(pa, na, va[end], k[1 - end]);
         const PointRecord railB = rail(pb, nb, vb[end], k[1 - end]);
-        if (!CornerArc(Of(k[end]), Of(railA), Of(railB), radius[end], arcs[end]))
+        // As many steps as the surface has across, so the end faces share its points.
+        if (!CornerArc(Of(k[end]), Of(railA), Of(railB), radius[end], arcs[end], segments))
             return finish(0);
     }
 
