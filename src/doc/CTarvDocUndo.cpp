@@ -1,5 +1,8 @@
 // CTarvDoc: the undo and redo sets, the saving of copies before a command, Undo and Redo.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
@@ -457,10 +460,41 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
         int32_t picked = -1;
         if (!pick(0, 48, picked))
             return 0;
-        uint16_t solid = Entity(picked).solid;
-        if (solid == 0)
-            return 0;
-        saveSolid(solid, 0);
+        // The rounding may change every face touching the picked one's solid, of any solid.
+        const uint16_t solid = Entity(picked).solid;
+        auto ours = [&](int32_t i) {
+            return i == picked || (solid != 0 && Entity(i).solid == solid);
+        };
+        std::set<std::array<long long, 3>> corners;
+        std::vector<PointRecord> pts;
+        auto key = [](const PointRecord& p) {
+            return std::array<long long, 3>{std::llround(p.x * 1e4), std::llround(p.y * 1e4),
+                                            std::llround(p.z * 1e4)};
+        };
+        int n = 0;
+        for (int32_t i = 0; i < entityCount_; ++i)
+            if (ours(i)) {
+                save[i] = 1;
+                GetEntityPointList(i, pts, n);
+                for (int k = 0; k < n; ++k)
+                    corners.insert(key(pts[size_t(k)]));
+            }
+        std::vector<uint16_t> solids;
+        for (int32_t i = 0; i < entityCount_; ++i) {
+            if (ours(i) || Entity(i).type != 31)
+                continue;
+            GetEntityPointList(i, pts, n);
+            for (int k = 0; k < n; ++k)
+                if (corners.count(key(pts[size_t(k)])) != 0) {
+                    save[i] = 1;
+                    solids.push_back(Entity(i).solid);
+                    break;
+                }
+        }
+        for (int32_t i = 0; i < entityCount_; ++i)
+            if (Entity(i).solid != 0 &&
+                std::find(solids.begin(), solids.end(), Entity(i).solid) != solids.end())
+                save[i] = 1;
         break;
     }
     case 10371:

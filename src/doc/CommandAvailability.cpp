@@ -18,7 +18,7 @@ constexpr bool kAreaOn[size_t(A::Count)] = {
     true,  // Exports
     true,  // PointImports
     true,  // SolidBooleans
-    false, // SolidRounding
+    true,  // SolidRounding
 };
 
 // clang-format off

@@ -165,7 +165,11 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
     const int ne = int(pe.size()), nl = int(pl.size());
     d = std::min(d, ne - 1);
     m = std::min(m, nl - 1);
-    if (d < 1 || m < 1 || (e == l && (!plane || d == m)))
+    // Two segments of one polyline meet at their shared point.
+    const bool onePolyline = e == l && !plane;
+    if (onePolyline && m < d)
+        std::swap(d, m);
+    if (d < 1 || m < 1 || (e == l && d == m) || (onePolyline && m != d + 1))
         return 0;
     m_attributes = re;
 
@@ -205,6 +209,12 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
         const V2 fl = Len(H - k0) > Len(K - k0) ? H : K;
         u1 = (fe - k0) * (1.0 / Len(fe - k0));
         u2 = (fl - k0) * (1.0 / Len(fl - k0));
+    } else if (onePolyline) {
+        k0 = F; // point d, where segment m starts
+        if (Len(D - k0) == 0 || Len(K - k0) == 0)
+            return 0;
+        u1 = (D - k0) * (1.0 / Len(D - k0));
+        u2 = (K - k0) * (1.0 / Len(K - k0));
     } else {
         const V2 r1 = F - D, r2 = K - H;
         const double det = r1.x * r2.y - r1.y * r2.x;
@@ -291,14 +301,35 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
             }
             return true;
         };
-        if (!pieces(pl, m, u2, false, rl))
-            return 0;
-        std::vector<PointRecord> fillet;
-        for (const V2& p : arc)
-            fillet.push_back(world(p));
-        adds.push_back(fillet), records.push_back(re), types.push_back(1);
-        if (!pieces(pe, d, u1, true, re))
-            return 0;
+        if (onePolyline) {
+            // Head, segment d from its start to T1, the fillet, segment m from T2, tail.
+            const int n = ne;
+            if (Dot(D - k0, u1) <= t + 1e-9 || Dot(K - k0, u2) <= t + 1e-9)
+                return 0;
+            if (d >= 2)
+                adds.emplace_back(pe.begin(), pe.begin() + d), records.push_back(re),
+                    types.push_back(1);
+            adds.push_back({pe[size_t(d - 1)], world(k0 + u1 * t)}), records.push_back(re),
+                types.push_back(1);
+            std::vector<PointRecord> fillet;
+            for (const V2& p : arc)
+                fillet.push_back(world(p));
+            adds.push_back(fillet), records.push_back(re), types.push_back(1);
+            adds.push_back({world(k0 + u2 * t), pe[size_t(m)]}), records.push_back(re),
+                types.push_back(1);
+            if (m <= n - 2)
+                adds.emplace_back(pe.begin() + m, pe.end()), records.push_back(re),
+                    types.push_back(1);
+        } else {
+            if (!pieces(pl, m, u2, false, rl))
+                return 0;
+            std::vector<PointRecord> fillet;
+            for (const V2& p : arc)
+                fillet.push_back(world(p));
+            adds.push_back(fillet), records.push_back(re), types.push_back(1);
+            if (!pieces(pe, d, u1, true, re))
+                return 0;
+        }
     }
     // Undo keeps each changed entity once, even when it was picked twice.
     if (!m_doc.SaveEntityForUndo(e) || (l != e && !m_doc.SaveEntityForUndo(l)))
@@ -331,7 +362,11 @@ int RunFilletCommand(CTarvDoc& doc, uint16_t id, uint32_t, PointRecord* points, 
         return fillet.ChamferOrFillet(id, points, count, app.ChamferDepth);
     case 10325:
         return fillet.ChamferOrFillet(id, points, count, app.FilletRadius);
+    case 10326:
+        return fillet.FilletCorner(points, count);
+    case 10327:
+        return fillet.FilletEdge(points, count);
     default:
-        return 0; // the rounding of solid corners and edges is not built yet
+        return 0;
     }
 }

@@ -24,6 +24,18 @@ public:
     // behind it with points b-1 to n-1. Nonzero when split; 0 (nothing changed) otherwise.
     int SplitPolylineAt(int32_t entity, int b);
 
+    // FilletCorner (10326) and FilletEdge (10327) at the first point: 1 when the solid's
+    // corner or edge was rounded; a refusal or failure leaves the drawing as it was
+    // (CTarvFilletSolid.cpp).
+    int FilletCorner(const PointRecord* points, int count);
+    int FilletEdge(const PointRecord* points, int count);
+
+    // With flags 4 the face pair[0] is given and count holds its corner's vertex number (from
+    // 1): the corner is rounded by size in the face's plane, the face disabled (type + 128)
+    // and replaced, and pair[0] receives the added fillet polyline (count: 0, it starts on
+    // the edge before the corner). 0 and nothing changed when refused.
+    int ChamferOrFillet(uint16_t id, int32_t* pair, int& count, double size, int flags);
+
     // A 2-point line along the segment (x1, y1) to (x2, y2) moved by r along its left normal.
     static void OffsetSegment(double x1, double y1, double x2, double y2, double r, double out[4]);
 
@@ -31,10 +43,19 @@ private:
     // Adds the points as an entity of the type with the worker's attribute record.
     int AddFromPoints(uint16_t type, const std::vector<PointRecord>& pts);
 
+    // The drawing as it was before a rounding: the added entities go, the disabled come back.
+    int GiveBack(int32_t entities, int32_t points, const std::vector<int32_t>& disabled);
+    // Removes the listed entities and every disabled one (type above 128).
+    void RemoveDisabled(const std::vector<int32_t>& temporaries);
+    // A surface through the curves with both resampling counts set, the worker's attributes
+    // given to what it added; 0 when it could not be built.
+    int PatchThrough(const std::vector<int32_t>& curves, int along, int across);
+
     CTarvDoc& m_doc;
     CTarvView* m_view;
     EntityRecord m_attributes;
     PlaneRotation m_plane;
+    double m_radius = 0.0;
 };
 
 // The Fillet rows of the command dispatcher.

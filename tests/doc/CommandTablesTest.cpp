@@ -172,8 +172,7 @@ TEST(CommandTablesTest, GreyedCommandsAreDisabledAndDoNothing)
     CTarvDoc& doc = *drawing.doc;
     const PointRecord line[2] = {{0, 0, 0, 1}, {10, 0, 0, 1}};
     doc.AddEntityWithPoints(1, line, 2, std::string());
-    const std::vector<uint16_t> greyed = {
-        10326, 10327};
+    const std::vector<uint16_t> greyed = {};
     for (uint16_t id : greyed) {
         ASSERT_NE(FindGreyedCommand(id), nullptr) << id;
         const CCmdUI ui = QueryDocumentCommand(&drawing.View(0), id);
@@ -190,7 +189,7 @@ TEST(CommandTablesTest, GreyedCommandsAreDisabledAndDoNothing)
          {10063, 10210, 10230, 10042, 57637, 10038, 10013, 10299, 10105, 10020, 10295, 10298, 10208,
           10209, 10126, 10320, 10331, 10332, 10316, 10317, 10343, 10344, 10348, 10103,
           10104, 10108, 10109, 10303, 10066, 10016, 57607, 57608, 10355, 10359, 10368, 10000,
-          10051, 10300, 6150, 6346, 10305, 10307, 10313, 10324, 10325, 6045, 6048, 6054})
+          10051, 10300, 6150, 6346, 10305, 10307, 10313, 10324, 10325, 10326, 10327, 6045, 6048, 6054})
         EXPECT_EQ(FindGreyedCommand(id), nullptr) << id;
 }
 

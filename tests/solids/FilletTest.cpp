@@ -251,3 +251,52 @@ TEST_F(FilletTest, ASplitInAFullStoreChangesNothing)
     EXPECT_EQ(n, 4);
     EXPECT_TRUE(Near(pts[3], 3, 0));
 }
+
+TEST_F(FilletTest, TwoNeighbouringSegmentsOfOnePolylineAreRoundedAtTheirSharedPoint)
+{
+    struct Case {
+        const char* name;
+        std::vector<PointRecord> line;
+        PointRecord a, b;
+        int result;
+        int entities; // afterwards
+    };
+    const Case cases[] = {
+        {"two segments", {Q(0, 0), Q(10, 0), Q(10, 10)}, Q(5, 0), Q(10, 5), 1, 3},
+        {"picked the other way", {Q(0, 0), Q(10, 0), Q(10, 10)}, Q(10, 5), Q(5, 0), 1, 3},
+        {"with a head and a tail", {Q(-5, 0), Q(0, 0), Q(10, 0), Q(10, 10), Q(20, 10)},
+         Q(5, 0), Q(10, 5), 1, 5},
+        {"segments not neighbours", {Q(0, 0), Q(10, 0), Q(10, 10), Q(0, 10)}, Q(5, 0),
+         Q(5, 10), 0, 1},
+        {"one segment twice", {Q(0, 0), Q(10, 0), Q(10, 10)}, Q(4, 0), Q(6, 0), 0, 1},
+        {"a segment shorter than the radius", {Q(0, 0), Q(1, 0), Q(1, 10)}, Q(0.5, 0),
+         Q(1, 5), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().SetEntityCount(0);
+        Doc().SetPointCount(0);
+        Add(1, c.line);
+        const auto before = Snapshot();
+        ASSERT_EQ(Run(10325, c.a, c.b, 2), c.result);
+        ASSERT_EQ(Doc().GetEntityCount(), c.entities);
+        if (c.result == 0) {
+            EXPECT_EQ(Snapshot(), before);
+            continue;
+        }
+        // The fillet joins (8, 0) and (10, 2) around (8, 2); the ends stay where they were.
+        bool fillet = false, first = false, second = false;
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            const auto p = Points(e);
+            if (p.size() == 10u) {
+                fillet = (Near(p.front(), 8, 0) && Near(p.back(), 10, 2)) ||
+                         (Near(p.front(), 10, 2) && Near(p.back(), 8, 0));
+                for (const PointRecord& q : p)
+                    EXPECT_NEAR(std::hypot(q.x - 8, q.y - 2), 2, 1e-9);
+            }
+            first |= p.size() == 2u && Near(p[0], 0, 0) && Near(p[1], 8, 0);
+            second |= p.size() == 2u && Near(p[0], 10, 2) && Near(p[1], 10, 10);
+        }
+        EXPECT_TRUE(fillet && first && second);
+    }
+}

@@ -1,0 +1,218 @@
+// Rounding a solid's corner and edge: closed results, refusals that change nothing, Undo.
+#include <set>
+
+#include "SolidFixture.h"
+#include "commands/EngineFixture.h"
+#include "doc/CTarvApp.h"
+#include "solids/CTarvFillet.h"
+
+namespace {
+
+// Types, points and whether in a solid (Undo may give a solid back under a new number).
+std::multiset<std::string> Picture(CTarvDoc& doc, bool numbers = false)
+{
+    std::multiset<std::string> out;
+    std::vector<PointRecord> pts;
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+        int n = 0;
+        doc.GetEntityPointList(e, pts, n);
+        const uint16_t solid = doc.GetEntitySolid(e);
+        std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
+                        (numbers ? std::to_string(solid) : solid != 0 ? "solid" : "none");
+        for (int i = 0; i < n; ++i) {
+            char buf[64];
+            snprintf(buf, sizeof buf, " %.4f,%.4f,%.4f", pts[size_t(i)].x, pts[size_t(i)].y,
+                     pts[size_t(i)].z);
+            s += buf;
+        }
+        out.insert(s);
+    }
+    return out;
+}
+
+class FilletSolidTest : public SolidTest {
+protected:
+    void SetUp() override
+    {
+        CTarvApp& app = GetTarvApp();
+        saved = {app.FilletCornerRadius, app.FilletEdgeRadius[0], app.FilletEdgeRadius[1]};
+        app.PickInViewPlane = 1;
+    }
+    void TearDown() override
+    {
+        CTarvApp& app = GetTarvApp();
+        app.FilletCornerRadius = saved[0];
+        app.FilletEdgeRadius[0] = saved[1];
+        app.FilletEdgeRadius[1] = saved[2];
+    }
+    int Corner(PointRecord p)
+    {
+        CTarvFillet fillet(Doc());
+        return fillet.FilletCorner(&p, 1);
+    }
+    int Edge(PointRecord p)
+    {
+        CTarvFillet fillet(Doc());
+        return fillet.FilletEdge(&p, 1);
+    }
+    std::vector<double> saved;
+};
+
+PointRecord Pt(double x, double y, double z)
+{
+    return {x, y, z, 1.0};
+}
+
+} // namespace
+
+TEST_F(FilletSolidTest, ABoxCornerGetsThreeFilletsAndAThreeSidedPatch)
+{
+    // Large enough that the patch's points near its tip stay apart for the closure check.
+    AddBox(0, 0, 0, 200, 200, 200, 1);
+    CTarvApp& app = GetTarvApp();
+    app.FilletCornerRadius = 50;
+    app.PatchNPlane[0] = 13, app.PatchNPlane[1] = 7;
+    ASSERT_EQ(Corner(Pt(200, 200, 200)), 1);
+    EXPECT_EQ(app.PatchNPlane[0], 13);
+    EXPECT_EQ(app.PatchNPlane[1], 7);
+    EXPECT_EQ(app.PickInViewPlane, 1);
+    int faces = 0, meshes = 0;
+    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+        faces += Doc().GetEntityType(e) == 31;
+        meshes += Doc().GetEntityType(e) == 32;
+        EXPECT_LT(Doc().GetEntityType(e), 128);
+        EXPECT_EQ(Doc().GetEntitySolid(e), 1);
+    }
+    EXPECT_EQ(faces, 6);
+    EXPECT_EQ(meshes, 1);
+    // What goes lies inside the cube of the radius at the corner.
+    int bad = 0;
+    const double v = ClosedVolume(1, &bad);
+    EXPECT_EQ(bad, 0);
+    EXPECT_LT(v, 8e6);
+    EXPECT_GT(v, 8e6 - 50.0 * 50.0 * 50.0);
+    app.PatchNPlane[1] = 13;
+}
+
+TEST_F(FilletSolidTest, AnEdgeIsRoundedWithEqualOrDifferentRadii)
+{
+    struct Case {
+        double r1, r2;
+    };
+    for (const Case c : {Case{2, 2}, Case{2, 1}}) {
+        SCOPED_TRACE(c.r2);
+        Doc().SetEntityCount(0);
+        Doc().SetPointCount(0);
+        AddBox(0, 0, 0, 10, 10, 10, 1);
+        GetTarvApp().FilletEdgeRadius[0] = c.r1;
+        GetTarvApp().FilletEdgeRadius[1] = c.r2;
+        ASSERT_EQ(Edge(Pt(10, 3, 10)), 1);
+        EXPECT_EQ(GetTarvApp().PickInViewPlane, 1);
+        // What goes is the corner strip of (1 - pi/4) r^2 along the edge, a cone's when it
+        // tapers: the first radius at the end nearer to the point (y = 0).
+        const double k = 1 - M_PI / 4;
+        const double strip = k * 10 * (c.r1 * c.r1 + c.r1 * c.r2 + c.r2 * c.r2) / 3;
+        EXPECT_NEAR(ClosedVolume(1), 1000 - strip, 0.5);
+        bool firstEnd = false;
+        std::vector<PointRecord> pts;
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            int n = 0;
+            Doc().GetEntityPointList(e, pts, n);
+            for (int i = 0; i < n; ++i)
+                firstEnd |= std::fabs(pts[size_t(i)].y) < 1e-9 &&
+                            std::fabs(pts[size_t(i)].x - (10 - c.r1)) < 1e-9 &&
+                            std::fabs(pts[size_t(i)].z - 10) < 1e-9;
+        }
+        EXPECT_TRUE(firstEnd);
+    }
+}
+
+TEST_F(FilletSolidTest, AnEdgeBetweenTwoSolidsEndsWithoutASolidNumber)
+{
+    AddBox(0, 0, 0, 10, 10, 10, 1);
+    // The top of the box replaced by a face of another solid.
+    Doc().SetEntitySolid(1, 2);
+    GetTarvApp().FilletEdgeRadius[0] = GetTarvApp().FilletEdgeRadius[1] = 2;
+    ASSERT_EQ(Edge(Pt(10, 3, 10)), 1);
+    int zero = 0;
+    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e)
+        zero += Doc().GetEntitySolid(e) == 0;
+    EXPECT_GE(zero, 3); // both faces along the edge and the surface
+}
+
+TEST_F(FilletSolidTest, RefusalsLeaveTheDrawingAndTheViewPlanePickingAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        bool corner;
+        PointRecord at;
+        double r;
+    };
+    const Case cases[] = {
+        {"a loose face's corner", true, Pt(30, 0, 0), 2},
+        {"corner radius beyond the edges", true, Pt(10, 10, 10), 20},
+        {"no second face along the edge", false, Pt(35, 0, 0), 2},
+        {"edge radius beyond the rails", false, Pt(10, 3, 10), 20},
+        {"a later face too short for the radius", true, Pt(60, 10, 1), 2},
+    };
+    AddBox(0, 0, 0, 10, 10, 10, 1);
+    AddBox(50, 0, 0, 60, 10, 1, 2);
+    AddFace({{30, 0, 0}, {40, 0, 0}, {40, 10, 0}, {30, 10, 0}}, 0);
+    const auto before = Picture(Doc(), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetTarvApp().FilletCornerRadius = c.r;
+        GetTarvApp().FilletEdgeRadius[0] = GetTarvApp().FilletEdgeRadius[1] = c.r;
+        EXPECT_EQ(c.corner ? Corner(c.at) : Edge(c.at), 0);
+        EXPECT_EQ(Picture(Doc(), true), before);
+        EXPECT_EQ(GetTarvApp().PickInViewPlane, 1);
+    }
+}
+
+namespace {
+
+class FilletSolidCommandTest : public EngineTest, public SolidKit {
+protected:
+    CTarvDoc& Doc() override { return doc; }
+    FakeMessageSink messages;
+};
+
+} // namespace
+
+TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
+{
+    CTarvApp& app = GetTarvApp();
+    app.FilletCornerRadius = 2;
+    app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 2;
+    struct Case {
+        const char* name;
+        uint16_t id;
+        int topSolid;
+        PointRecord click;
+    };
+    const Case cases[] = {
+        {"corner", 10326, 1, P(10, 10, 10)},
+        {"corner of faces of two solids", 10326, 2, P(10, 10, 10)},
+        {"edge", 10327, 1, P(10, 3, 10)},
+        {"edge across two solids", 10327, 2, P(10, 3, 10.01)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t id = c.id;
+        doc.SetEntityCount(0);
+        doc.SetPointCount(0);
+        AddBox(0, 0, 0, 10, 10, 10, 1);
+        doc.UseSolidId(c.topSolid);
+        doc.SetEntitySolid(1, uint16_t(c.topSolid));
+        const auto before = Picture(doc);
+        BookPointCommandStep(doc, 0);
+        Start(id, 8);
+        Click(c.click);
+        EXPECT_NE(Picture(doc), before);
+        EXPECT_EQ(app.PickInViewPlane, 1);
+        EXPECT_EQ(UndoLastCommand(doc), 1);
+        EXPECT_EQ(Picture(doc), before);
+    }
+    app.FilletCornerRadius = 24;
+    app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 24;
+}
