@@ -103,10 +103,10 @@ public:
     int SnapCentreOfGravity(PointRecord& point);
     // SurfSurf (10309): the line where two picked surfaces meet.
     int SurfSurfCommand(const PointRecord* points, int count);
-    // Divides the face entity by straight segments (world pairs) lying in its plane; pieces
-    // take its attributes and the solid number. 1 split, 0 left whole, 10 / 11 abort
-    // (SegmentSplitting.cpp).
-    int SplitFaceBySegments(int32_t face, const std::vector<double>& segs, int16_t solid);
+    // Divides the face entity along straight segments (world pairs) lying in its plane, joined
+    // into chains; pieces take its attributes and the solid number, pieces divided again are
+    // marked for removal. 1 split, 0 left whole, 10 / 11 abort.
+    int SplitFaceAlongSegments(int32_t face, const std::vector<double>& segs, int16_t solid);
     // The cut-off of loose faces by the section box (lo, hi); drill takes the inside away.
     int CutLooseFaces(const std::vector<int32_t>& faces, const double lo[3], const double hi[3],
                       bool drill);

@@ -863,3 +863,119 @@ void CTarvSolid::ReleaseChainLines()
             lineUsed[i] = 0;
     usedLines.clear();
 }
+
+int CTarvSolid::SplitFaceAlongSegments(int32_t face, const std::vector<double>& segs,
+                                       int16_t solid)
+{
+    if (face < 0 || face >= doc->GetEntityCount() || segs.size() < 6)
+        return 0;
+    LoadFacePoints(face, set[1], pointCount);
+    PlaneRotation rot;
+    if (pointCount < 3 || !ComputeFacePlane(rot, 0))
+        return 0;
+    double f[3] = {set[1].x[1], set[1].y[1], set[1].z[1]};
+    RotateToPlane(f, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+    const double z0 = f[2];
+    // Only segments lying in the face's plane cut it; one shorter than the tolerance is a point.
+    using P3 = std::array<double, 3>;
+    std::vector<std::array<P3, 2>> open;
+    for (size_t i = 0; i + 5 < segs.size(); i += 6) {
+        double a[3] = {segs[i], segs[i + 1], segs[i + 2]};
+        double b[3] = {segs[i + 3], segs[i + 4], segs[i + 5]};
+        RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+        RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+        if (std::fabs(a[2] - z0) > kPlaneSnap || std::fabs(b[2] - z0) > kPlaneSnap ||
+            Length(a[0] - b[0], a[1] - b[1]) < 0.005)
+            continue;
+        open.push_back({P3{segs[i], segs[i + 1], segs[i + 2]},
+                        P3{segs[i + 3], segs[i + 4], segs[i + 5]}});
+    }
+    // The segments joined end to end into chains; ends within 0.05 are one point.
+    auto same = [](const P3& p, const P3& q) {
+        return Length(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 0.05;
+    };
+    // A chain stays well inside a face's outline: a longer run goes on in the next chain.
+    constexpr size_t kChainPoints = 200;
+    std::vector<std::vector<P3>> chains;
+    std::vector<char> used(open.size(), 0);
+    for (size_t s = 0; s < open.size(); ++s) {
+        if (used[s])
+            continue;
+        used[s] = 1;
+        std::vector<P3> chain{open[s][0], open[s][1]};
+        for (bool grown = true; grown && chain.size() < kChainPoints;) {
+            grown = false;
+            if (chain.size() > 3 && same(chain.front(), chain.back()))
+                break;
+            for (size_t t = 0; t < open.size() && chain.size() < kChainPoints; ++t) {
+                if (used[t])
+                    continue;
+                for (int k = 0; k < 2; ++k) {
+                    const P3& near = open[t][size_t(k)];
+                    const P3& far = open[t][size_t(1 - k)];
+                    if (same(near, chain.back()))
+                        chain.push_back(far);
+                    else if (same(near, chain.front()))
+                        chain.insert(chain.begin(), far);
+                    else
+                        continue;
+                    used[t] = 1;
+                    grown = true;
+                    break;
+                }
+            }
+        }
+        if (chain.size() > 3 && same(chain.front(), chain.back()))
+            chain.back() = chain.front();
+        chains.push_back(std::move(chain));
+    }
+    if (chains.empty())
+        return 0;
+    EntityRecord r;
+    doc->GetEntity(face, r);
+    // Pieces keep the divided face's colour, layer, material, smoothing and group.
+    PushNewEntityAttributes(r.color, r.layer, solid, r.material, r.smooth, r.group);
+    std::vector<int32_t> pieces{face};
+    bool divided = false;
+    int result = 1;
+    // Each chain divides every piece the chains before it left; a piece divided goes.
+    for (const auto& chain : chains) {
+        std::vector<int32_t> next;
+        for (size_t w = 0; w < pieces.size() && result == 1; ++w) {
+            const int32_t piece = pieces[w];
+            LoadFacePoints(piece, set[1], pointCount);
+            const int n = int(chain.size());
+            for (int i = 1; i <= n; ++i) {
+                set[5].x[size_t(i)] = chain[size_t(i - 1)][0];
+                set[5].y[size_t(i)] = chain[size_t(i - 1)][1];
+                set[5].z[size_t(i)] = chain[size_t(i - 1)][2];
+            }
+            const int32_t before = doc->GetEntityCount();
+            const int rc = SplitFace(0, r.layer, solid, r.color, n);
+            if (rc == kSolidStoreFull || rc == kSolidOverflow) {
+                result = rc;
+                break;
+            }
+            if (rc != kSolidYes && rc != kSolidSplitIsland) {
+                next.push_back(piece);
+                continue;
+            }
+            divided = true;
+            if (piece != face)
+                doc->SetEntityFlags(piece, kRemoveMark);
+            // The halves of an island's cut are divided by the island itself.
+            for (int32_t h = before; h < doc->GetEntityCount(); ++h)
+                if (rc == kSolidSplitIsland)
+                    pieces.push_back(h);
+                else
+                    next.push_back(h);
+        }
+        if (result != 1)
+            break;
+        pieces = next;
+    }
+    PopNewEntityAttributes();
+    if (result != 1)
+        return result;
+    return divided && pieces.size() >= 2 ? 1 : 0;
+}

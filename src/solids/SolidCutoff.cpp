@@ -126,7 +126,7 @@ int CTarvSolid::CutLooseFaces(const std::vector<int32_t>& faces, const double lo
                     segs.insert(segs.end(), hits.begin(), hits.end());
             }
         const int32_t before = doc->GetEntityCount();
-        const int r = segs.empty() ? 0 : SplitFaceBySegments(e, segs, 0);
+        const int r = segs.empty() ? 0 : SplitFaceAlongSegments(e, segs, 0);
         if (r == kSolidStoreFull || r == kSolidOverflow) {
             state = int16_t(r);
             return 0;
@@ -135,7 +135,8 @@ int CTarvSolid::CutLooseFaces(const std::vector<int32_t>& faces, const double lo
         if (r == 1) {
             gone.push_back(e);
             for (int32_t p = before; p < doc->GetEntityCount(); ++p)
-                parts.push_back(p);
+                if (!HasStateBits(p, kRemoveMark))
+                    parts.push_back(p);
         } else {
             parts.push_back(e);
         }

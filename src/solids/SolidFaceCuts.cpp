@@ -76,7 +76,7 @@ int CTarvSolid::CutPlaneCommand(uint16_t id, const PointRecord* points, int coun
     const int32_t entities0 = doc->GetEntityCount();
     const int32_t points0 = doc->GetPointCount();
     state = 0;
-    const int split = SplitFaceBySegments(face, segs, int16_t(doc->GetEntitySolid(face)));
+    const int split = SplitFaceAlongSegments(face, segs, int16_t(doc->GetEntitySolid(face)));
     if (split != 1) {
         doc->SetEntityCount(entities0);
         doc->SetPointCount(points0);

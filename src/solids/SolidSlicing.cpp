@@ -544,7 +544,7 @@ int CTarvSolid::BuildCapFaces(SlicePass& pass, int16_t a)
             const double x = x0 + (x1 - x0) * (k + 0.0137) / strips;
             addWorld(x, y0 - 1, x, y1 + 1);
         }
-        const int r = SplitFaceBySegments(rectEntity, world, kSolidHitB);
+        const int r = SplitFaceAlongSegments(rectEntity, world, kSolidHitB);
         if (r == kSolidStoreFull || r == kSolidOverflow) {
             state = int16_t(r);
             abort = 1;
