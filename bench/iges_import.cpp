@@ -22,7 +22,7 @@ std::string GeneratedIges(int groups)
 {
     std::string d, p;
     int pSeq = 0;
-    char text[160];
+    char text[200]; // a type, a comma and up to 159 characters of parameters
     auto entry = [&](int type, const char* params) {
         const int seq = int(d.size() / 82) + 1;
         std::snprintf(text, sizeof text, "%8d%8d%8d%8d%8d%8d%8d%8d%8s", type, pSeq + 1, 0, 0, 1,
