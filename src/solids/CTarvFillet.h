@@ -49,6 +49,12 @@ public:
                                 double out[4]);
 
 private:
+    // The cell at column c between rows r and r+1 (from 0) of the mesh with header h added as
+    // a face with the header's record, the rest of the mesh as up to four new meshes and the
+    // old one disabled (type + 128). The face's index; -1 and nothing changed when refused.
+    int32_t MeshCellToFace(int c, int r, int32_t h);
+    // The same for the row entity's cell at the column; row receives the face.
+    int32_t MeshCellToFaceAt(int32_t& row, int column);
     // Chamfer or fillet when one of the two is an arc or circle (CTarvFilletArcs.cpp).
     int ChamferOrFilletArcs(uint16_t id, const PointRecord* picks, int32_t e, int d, int32_t l,
                             int m, double size);

@@ -35,10 +35,10 @@ double Angle(double dx, double dy)
 // One of the two entities in the working plane: a picked segment or a counter-clockwise arc.
 struct Part {
     bool arc = false;
-    P2 a{}, b{};    // the segment
-    P2 o{};         // the arc's centre
-    double r = 0;   // its radius
-    double a0 = 0;  // its start angle
+    P2 a{}, b{};      // the segment
+    P2 o{};           // the arc's centre
+    double r = 0;     // its radius
+    double a0 = 0;    // its start angle
     double sweep = 0; // counter-clockwise, up to a full turn
 };
 
@@ -92,8 +92,8 @@ int CTarvFillet::IntersectLineCircle(double x1, double y1, double x2, double y2,
     return 1;
 }
 
-int CTarvFillet::IntersectCircles(double x1, double y1, double r1, double x2, double y2,
-                                  double r2, double out[4])
+int CTarvFillet::IntersectCircles(double x1, double y1, double r1, double x2, double y2, double r2,
+                                  double out[4])
 {
     const double dx = x2 - x1, dy = y2 - y1, dist = std::hypot(dx, dy);
     if (!(dist > 0.0) || !(r1 > 0.0) || !(r2 > 0.0) || dist > r1 + r2 + 1e-12 ||
@@ -376,7 +376,8 @@ int CTarvFillet::ChamferOrFilletArcs(uint16_t id, const PointRecord* picks, int3
             const double a2 = Angle(t[1].x - c.x, t[1].y - c.y);
             const bool forward = Turn(a2 - a1) < M_PI;
             const double from = forward ? a1 : a2, sweep = forward ? Turn(a2 - a1) : Turn(a1 - a2);
-            const int steps = std::max(1, int(std::ceil(sweep / (M_PI / kArcStepsPerHalfTurn) - 1e-9)));
+            const int steps =
+                std::max(1, int(std::ceil(sweep / (M_PI / kArcStepsPerHalfTurn) - 1e-9)));
             for (int i = 0; i <= steps; ++i) {
                 const double a = from + sweep * i / steps;
                 join.push_back(world({c.x + size * std::cos(a), c.y + size * std::sin(a)}));

@@ -89,22 +89,77 @@ TEST_F(FilletArcTest, ALineAndAnArcOrTwoCirclesMeetTheFilletAtTheirTangentPoints
         uint16_t id;
         std::vector<PointRecord> first, second;
         PointRecord a, b;
-        XY centre, t1, t2;           // fillet centre, tangent points on first and second
+        XY centre, t1, t2;                 // fillet centre, tangent points on first and second
         XY keep1a, keep1b, keep2a, keep2b; // the trimmed entities' ends
     };
     const XY tArc{70.0 / 9, s32 * 10 / 9};
     const XY tLeft{60.0 / 9, s45 * 10 / 9}, tRight{12 - 60.0 / 9, s45 * 10 / 9};
     const Case cases[] = {
-        {"line then arc", 10325, {Q(6, -2), Q(6, 20)}, UpperHalf(), Q(6, 2), Q(8.66, 5),
-         {7, s32}, {6, s32}, tArc, {6, s32}, {6, -2}, {10, 0}, tArc},
-        {"arc then line", 10325, UpperHalf(), {Q(6, -2), Q(6, 20)}, Q(8.66, 5), Q(6, 2),
-         {7, s32}, tArc, {6, s32}, {10, 0}, tArc, {6, s32}, {6, -2}},
-        {"chamfer of line and arc", 10324, {Q(6, -2), Q(6, 20)}, UpperHalf(), Q(6, 2),
-         Q(8.66, 5), {7, s32}, {6, s32}, tArc, {6, s32}, {6, -2}, {10, 0}, tArc},
-        {"two circles", 10325, Circle(0), Circle(12), Q(8.66, 5), Q(3.34, 5), {6, s45}, tLeft,
-         tRight, {10, 0}, tLeft, {22, 0}, tRight},
-        {"chamfer of two circles", 10324, Circle(0), Circle(12), Q(8.66, 5), Q(3.34, 5),
-         {6, s45}, tLeft, tRight, {10, 0}, tLeft, {22, 0}, tRight},
+        {"line then arc",
+         10325,
+         {Q(6, -2), Q(6, 20)},
+         UpperHalf(),
+         Q(6, 2),
+         Q(8.66, 5),
+         {7, s32},
+         {6, s32},
+         tArc,
+         {6, s32},
+         {6, -2},
+         {10, 0},
+         tArc},
+        {"arc then line",
+         10325,
+         UpperHalf(),
+         {Q(6, -2), Q(6, 20)},
+         Q(8.66, 5),
+         Q(6, 2),
+         {7, s32},
+         tArc,
+         {6, s32},
+         {10, 0},
+         tArc,
+         {6, s32},
+         {6, -2}},
+        {"chamfer of line and arc",
+         10324,
+         {Q(6, -2), Q(6, 20)},
+         UpperHalf(),
+         Q(6, 2),
+         Q(8.66, 5),
+         {7, s32},
+         {6, s32},
+         tArc,
+         {6, s32},
+         {6, -2},
+         {10, 0},
+         tArc},
+        {"two circles",
+         10325,
+         Circle(0),
+         Circle(12),
+         Q(8.66, 5),
+         Q(3.34, 5),
+         {6, s45},
+         tLeft,
+         tRight,
+         {10, 0},
+         tLeft,
+         {22, 0},
+         tRight},
+        {"chamfer of two circles",
+         10324,
+         Circle(0),
+         Circle(12),
+         Q(8.66, 5),
+         Q(3.34, 5),
+         {6, s45},
+         tLeft,
+         tRight,
+         {10, 0},
+         tLeft,
+         {22, 0},
+         tRight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,12 +212,24 @@ TEST_F(FilletArcTest, RefusalsWithArcsLeaveTheDrawingAsItWas)
     const Case cases[] = {
         {"line beside the circle", {Q(20, -5), Q(20, 5)}, Circle(0), Q(20, 0), Q(10, 0), 1},
         {"circles apart", Circle(0), Circle(30), Q(10, 0), Q(20, 0), 1},
-        {"concentric circles", Circle(0), {Q(0, 0), Q(5, 0), Q(5, 0), Q(0, 5)}, Q(10, 0),
-         Q(5, 0), 1},
-        {"line above the arc's plane", {Q(6, -2, 1), Q(6, 20, 1)}, UpperHalf(), Q(6, 2, 1),
-         Q(8.66, 5), 1},
-        {"line ending before its tangent point", {Q(6, 7), Q(6, 20)}, UpperHalf(), Q(6, 7.5),
-         Q(8.66, 5), 1},
+        {"concentric circles",
+         Circle(0),
+         {Q(0, 0), Q(5, 0), Q(5, 0), Q(0, 5)},
+         Q(10, 0),
+         Q(5, 0),
+         1},
+        {"line above the arc's plane",
+         {Q(6, -2, 1), Q(6, 20, 1)},
+         UpperHalf(),
+         Q(6, 2, 1),
+         Q(8.66, 5),
+         1},
+        {"line ending before its tangent point",
+         {Q(6, 7), Q(6, 20)},
+         UpperHalf(),
+         Q(6, 7.5),
+         Q(8.66, 5),
+         1},
         {"one circle twice", Circle(0), {}, Q(10, 0), Q(0, 10), 1},
     };
     for (const Case& c : cases) {
@@ -208,10 +275,10 @@ TEST_F(FilletArcTest, OffsetArcsAndCircleCrossings)
         SCOPED_TRACE(c.name);
         double out[4] = {};
         const double* a = c.a;
-        const int got = c.circles
-                            ? CTarvFillet::IntersectCircles(a[0], a[1], a[2], a[3], a[4], a[5], out)
-                            : CTarvFillet::IntersectLineCircle(a[0], a[1], a[2], a[3], a[4], a[5],
-                                                               a[6], out);
+        const int got =
+            c.circles
+                ? CTarvFillet::IntersectCircles(a[0], a[1], a[2], a[3], a[4], a[5], out)
+                : CTarvFillet::IntersectLineCircle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], out);
         ASSERT_EQ(got, c.result);
         if (got == 0)
             continue;
