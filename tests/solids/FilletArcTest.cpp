@@ -343,3 +343,34 @@ TEST_F(FilletArcCommandTest, UndoTakesBackAFilletOfALineAndACircle)
     }
     GetTarvApp().FilletRadius = GetTarvApp().ChamferDepth = 24;
 }
+
+TEST_F(FilletArcTest, APolylineMeetingAnArcIsSplitAndOnlyItsPickedSegmentTrimmed)
+{
+    Add(1, {Q(6, -10), Q(6, -2), Q(6, 20), Q(6, 30)});
+    Add(16, UpperHalf());
+    ASSERT_EQ(Run(10325, Q(6, 2), Q(8.66, 5), 1), 1);
+    // The arc's copy, the fillet, the head, the trimmed segment, the tail.
+    ASSERT_EQ(Doc().GetEntityCount(), 5);
+    EXPECT_EQ(Doc().GetEntityType(0), 16);
+    const double s32 = std::sqrt(32.0);
+    EXPECT_TRUE(Ends(Points(2), {6, -10}, {6, -2}));
+    EXPECT_TRUE(Ends(Points(3), {6, s32}, {6, -2}));
+    EXPECT_TRUE(Ends(Points(4), {6, 20}, {6, 30}));
+}
+
+TEST_F(FilletArcTest, AFullStoreLeavesEntitiesAndPointsAsTheyWere)
+{
+    CTarvDoc small(StorePageSizes{1, 64});
+    const PointRecord line[2] = {Q(6, -2), Q(6, 20)}, far[2] = {Q(0, 90), Q(1, 90)};
+    const std::vector<PointRecord> arc = UpperHalf();
+    ASSERT_EQ(small.AddEntityWithPoints(1, line, 2, ""), 1);
+    ASSERT_EQ(small.AddEntityWithPoints(16, arc.data(), 4, ""), 1);
+    while (small.AddEntityWithPoints(1, far, 2, "") == 1 && small.GetEntityCount() < 99) {
+    }
+    const int32_t entities = small.GetEntityCount(), points = small.GetPointCount();
+    CTarvFillet fillet(small);
+    const PointRecord picks[2] = {Q(6, 2), Q(8.66, 5)};
+    EXPECT_EQ(fillet.ChamferOrFillet(10325, picks, 2, 1), 0);
+    EXPECT_EQ(small.GetEntityCount(), entities);
+    EXPECT_EQ(small.GetPointCount(), points);
+}
