@@ -144,7 +144,7 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
         PointRecord pts[3] = {p, p, p};
         int16_t seg = 0, code = 0;
         e = -1;
-        if (!PickNearestSegment(m_view, m_doc, pts, e, seg, code, kPickLines | kPickPlanes, 0.0,
+        if (!PickNearestSegment(m_view, m_doc, pts, e, seg, code, kPickLines | kPickCircles | kPickPlanes, 0.0,
                                 nullptr, -1) ||
             e < 0 || e >= m_doc.GetEntityCount())
             return false;
@@ -159,6 +159,9 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
     std::vector<PointRecord> pe, pl;
     m_doc.GetEntityWithPoints(e, re, pe);
     m_doc.GetEntityWithPoints(l, rl, pl);
+    if ((re.type == 16 || rl.type == 16) && (re.type == 1 || re.type == 16) &&
+        (rl.type == 1 || rl.type == 16))
+        return ChamferOrFilletArcs(id, picks, e, d, l, m, size);
     const bool plane = re.type == 31;
     if ((re.type != 1 && !plane) || (plane ? l != e : rl.type != 1))
         return 0;

@@ -38,8 +38,26 @@ public:
 
     // A 2-point line along the segment (x1, y1) to (x2, y2) moved by r along its left normal.
     static void OffsetSegment(double x1, double y1, double x2, double y2, double r, double out[4]);
+    // The radius of an arc of radius R moved outward by r; 0 (refused) when not positive.
+    static int OffsetArc(double radius, double r, double* out);
+    // The points where the line through (x1, y1) and (x2, y2) crosses the circle of centre
+    // (cx, cy); 0 when it passes the circle by.
+    static int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx,
+                                   double cy, double radius, double out[4]);
+    // The two points where two circles cross; 0 when they do not meet.
+    static int IntersectCircles(double x1, double y1, double r1, double x2, double y2, double r2,
+                                double out[4]);
 
 private:
+    // The cell at column c between rows r and r+1 (from 0) of the mesh with header h added as
+    // a face with the header's record, the rest of the mesh as up to four new meshes and the
+    // old one disabled (type + 128). The face's index; -1 and nothing changed when refused.
+    int32_t MeshCellToFace(int c, int r, int32_t h);
+    // The same for the row entity's cell at the column; row receives the face.
+    int32_t MeshCellToFaceAt(int32_t& row, int column);
+    // Chamfer or fillet when one of the two is an arc or circle (CTarvFilletArcs.cpp).
+    int ChamferOrFilletArcs(uint16_t id, const PointRecord* picks, int32_t e, int d, int32_t l,
+                            int m, double size);
     // Adds the points as an entity of the type with the worker's attribute record.
     int AddFromPoints(uint16_t type, const std::vector<PointRecord>& pts);
 

@@ -226,9 +226,39 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
     PointRecord corner = points[0];
     if (m_view != nullptr)
         SnapToEndPoint(*m_view, corner);
+    // Mesh cells at the corner are taken out as faces first, one at a time.
+    for (int guard = 0; guard < 64; ++guard) {
+        int32_t row = -1;
+        int column = -1;
+        for (int32_t e = 0; e < m_doc.GetEntityCount() && row < 0; ++e)
+            if (m_doc.GetEntityType(e) == 33) {
+                const std::vector<PointRecord> pts = PointsOf(m_doc, e);
+                for (size_t k = 0; k < pts.size() && row < 0; ++k)
+                    if (SamePoint(pts[k], corner))
+                        row = e, column = int(k);
+            }
+        if (row < 0)
+            break;
+        int32_t header = row - 1;
+        while (header >= 0 && m_doc.GetEntityType(header) == 33)
+            --header;
+        int32_t at = -1;
+        for (const auto& [dr, dc] : {std::pair{0, 0}, {0, -1}, {-1, 0}, {-1, -1}}) {
+            int32_t cell = row + dr;
+            if (at < 0 && column + dc >= 0 && cell > header)
+                at = MeshCellToFaceAt(cell, column + dc);
+        }
+        if (at < 0)
+            return finish(0);
+        // The old mesh comes back should the rounding fail.
+        for (int32_t e = std::max(header, 0); e < entities; ++e)
+            if (m_doc.GetEntityType(e) > 128 &&
+                std::find(disabled.begin(), disabled.end(), e) == disabled.end())
+                disabled.push_back(e);
+    }
     // The faces meeting at the corner, each rounded in its own plane.
     std::vector<std::pair<int32_t, int>> faces;
-    for (int32_t e = 0; e < entities; ++e)
+    for (int32_t e = 0; e < m_doc.GetEntityCount(); ++e)
         if (m_doc.GetEntityType(e) == kFace) {
             const int v = VertexAt(PointsOf(m_doc, e), corner);
             if (v >= 0)

@@ -30,6 +30,36 @@ std::multiset<std::string> Picture(CTarvDoc& doc, bool numbers = false)
     return out;
 }
 
+// A 200 cube of six 2 x 2 meshes, each cell's normal outward, so the corner cell at
+// (200, 200, 200) sits inside each mesh.
+void AddMeshBox(CTarvDoc& doc)
+{
+    struct Side {
+        P3 origin, u, v;
+    };
+    const Side sides[] = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},   {{0, 0, 200}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, 200, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{200, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    doc.SetEntityCount(0);
+    doc.SetPointCount(0);
+    doc.UseSolidId(1);
+    for (const Side& s : sides) {
+        ASSERT_EQ(doc.AddEntityWithPoints(32, nullptr, 3, ""), 1);
+        doc.SetEntitySolid(doc.GetEntityCount() - 1, 1);
+        for (int r = 0; r < 3; ++r) {
+            std::vector<PointRecord> row;
+            for (int k = 0; k < 3; ++k)
+                row.push_back({s.origin.x + 100 * (k * s.u.x + r * s.v.x),
+                               s.origin.y + 100 * (k * s.u.y + r * s.v.y),
+                               s.origin.z + 100 * (k * s.u.z + r * s.v.z), 1.0});
+            ASSERT_EQ(doc.AddEntityWithPoints(33, row.data(), 3, ""), 1);
+            doc.SetEntitySolid(doc.GetEntityCount() - 1, 1);
+        }
+    }
+}
+
 class FilletSolidTest : public SolidTest {
 protected:
     void SetUp() override
@@ -92,6 +122,32 @@ TEST_F(FilletSolidTest, ABoxCornerGetsThreeFilletsAndAThreeSidedPatch)
     EXPECT_LT(v, 8e6);
     EXPECT_GT(v, 8e6 - 50.0 * 50.0 * 50.0);
     app.PatchNPlane[1] = 13;
+}
+
+TEST_F(FilletSolidTest, AMeshBoxCornerIsRoundedFromItsCellsOrLeftAsItWas)
+{
+    CTarvApp& app = GetTarvApp();
+    AddMeshBox(Doc());
+    ASSERT_NEAR(ClosedVolume(1), 8e6, 1e-3);
+    const auto before = Picture(Doc(), true);
+    app.FilletCornerRadius = 150; // beyond the cells' edges
+    EXPECT_EQ(Corner(Pt(200, 200, 200)), 0);
+    EXPECT_EQ(Picture(Doc(), true), before);
+    EXPECT_EQ(app.PickInViewPlane, 1);
+    app.FilletCornerRadius = 50;
+    ASSERT_EQ(Corner(Pt(200, 200, 200)), 1);
+    int faces = 0;
+    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+        faces += Doc().GetEntityType(e) == 31;
+        EXPECT_LT(Doc().GetEntityType(e), 128);
+        EXPECT_EQ(Doc().GetEntitySolid(e), 1);
+    }
+    EXPECT_EQ(faces, 3); // the three rounded corner cells
+    int bad = 0;
+    const double v = ClosedVolume(1, &bad);
+    EXPECT_EQ(bad, 0);
+    EXPECT_LT(v, 8e6);
+    EXPECT_GT(v, 8e6 - 50.0 * 50.0 * 50.0);
 }
 
 TEST_F(FilletSolidTest, AnEdgeIsRoundedWithEqualOrDifferentRadii)
@@ -213,6 +269,15 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
         EXPECT_EQ(UndoLastCommand(doc), 1);
         EXPECT_EQ(Picture(doc), before);
     }
+    // A mesh box's corner.
+    AddMeshBox(doc);
+    const auto before = Picture(doc);
+    BookPointCommandStep(doc, 0);
+    Start(10326, 8);
+    Click(P(200, 200, 200));
+    EXPECT_NE(Picture(doc), before);
+    EXPECT_EQ(UndoLastCommand(doc), 1);
+    EXPECT_EQ(Picture(doc), before);
     app.FilletCornerRadius = 24;
     app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 24;
 }
