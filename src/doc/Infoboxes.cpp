@@ -224,16 +224,16 @@ void CInfobox::Clear()
     pointIndex = 0;
 }
 
-void CInfobox::CreateRow(int row, const InfoboxRow& spec, const std::string& text)
+void CInfobox::CreateRow(int row, const InfoboxRow& layout, const std::string& text)
 {
-    if (spec.caption == nullptr) {
+    if (layout.caption == nullptr) {
         // The stepping row: Next and Pre, Pre disabled at the first point.
-        m_controls.push_back({spec.captionId, C::Button, 6 * row, "Next", true, {}, -1});
-        m_controls.push_back({spec.controlId, C::Button, 6 * row + 3, "Pre", false, {}, -1});
+        m_controls.push_back({layout.captionId, C::Button, 6 * row, "Next", true, {}, -1});
+        m_controls.push_back({layout.controlId, C::Button, 6 * row + 3, "Pre", false, {}, -1});
         return;
     }
-    m_controls.push_back({spec.captionId, C::Caption, 6 * row, spec.caption, true, {}, -1});
-    m_controls.push_back({spec.controlId, spec.control, 6 * row + 3, text, true, {}, -1});
+    m_controls.push_back({layout.captionId, C::Caption, 6 * row, layout.caption, true, {}, -1});
+    m_controls.push_back({layout.controlId, layout.control, 6 * row + 3, text, true, {}, -1});
 }
 
 void CInfobox::CreateCommonRows()

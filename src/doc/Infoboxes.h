@@ -87,7 +87,7 @@ public:
 
     // Building: drops every control; creates a row's caption and control with a text.
     void Clear();
-    void CreateRow(int row, const InfoboxRow& spec, const std::string& text);
+    void CreateRow(int row, const InfoboxRow& layout, const std::string& text);
     // The common rows 0 to 3, empty.
     void CreateCommonRows();
 
