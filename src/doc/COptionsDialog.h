@@ -94,6 +94,8 @@ public:
     void OnLayerColor();          // 6392: the palette pop-up in layer mode
     void OnGridColor();           // 6435: in grid-colour mode
     std::string LayerItemText(int layer) const;
+    // Stores a layer's changed flags (the drawing then counts as modified) and redraws its line.
+    void StoreLayerFlags(CTarvDoc& doc, int layer, unsigned flags, unsigned next);
 
     // Material page.
     void OnMaterialSelChange();

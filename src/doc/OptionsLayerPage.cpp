@@ -77,6 +77,16 @@ void COptionsDialog::OnLayerSelChange()
     Refresh();
 }
 
+void COptionsDialog::StoreLayerFlags(CTarvDoc& doc, int layer, unsigned flags, unsigned next)
+{
+    if (next != flags) {
+        doc.SetLayerFlags(layer, std::uint8_t(next));
+        doc.SetModifiedFlag(true);
+    }
+    m_controls[6386].items[std::size_t(layer)] = LayerItemText(layer);
+    Refresh();
+}
+
 void COptionsDialog::OnLayerVisible()
 {
     CTarvDoc* doc = Doc();
@@ -90,12 +100,7 @@ void COptionsDialog::OnLayerVisible()
     const unsigned next = on ? flags | 6u : flags & ~6u;
     layerVisible = layerEditable = on ? 1 : 0;
     m_controls[6388].check = layerEditable;
-    if (next != flags) {
-        doc->SetLayerFlags(layer, std::uint8_t(next));
-        doc->SetModifiedFlag(true);
-    }
-    m_controls[6386].items[std::size_t(layer)] = LayerItemText(layer);
-    Refresh();
+    StoreLayerFlags(*doc, layer, flags, next);
 }
 
 void COptionsDialog::OnLayerEditable()
@@ -114,12 +119,7 @@ void COptionsDialog::OnLayerEditable()
         layerVisible = 1;
         m_controls[6387].check = 1;
     }
-    if (next != flags) {
-        doc->SetLayerFlags(layer, std::uint8_t(next));
-        doc->SetModifiedFlag(true);
-    }
-    m_controls[6386].items[std::size_t(layer)] = LayerItemText(layer);
-    Refresh();
+    StoreLayerFlags(*doc, layer, flags, next);
 }
 
 void COptionsDialog::OnLayerNameChange()
