@@ -1,5 +1,5 @@
 // Chamfers and fillets where a circle or arc meets a line or another circle, and their geometry.
-#include "SolidFixture.h"
+#include "FilletFixture.h"
 #include "commands/EngineFixture.h"
 #include "display/Conics.h"
 #include "doc/CTarvApp.h"
@@ -7,36 +7,12 @@
 
 namespace {
 
-PointRecord Q(double x, double y, double z = 0)
-{
-    return {x, y, z, 1.0};
-}
-
 struct XY {
     double x, y;
 };
 
-class FilletArcTest : public SolidTest {
+class FilletArcTest : public FilletFixture {
 protected:
-    int32_t Add(uint16_t type, std::vector<PointRecord> pts)
-    {
-        EXPECT_EQ(Doc().AddEntityWithPoints(type, pts.data(), int(pts.size()), ""), 1);
-        return Doc().GetEntityCount() - 1;
-    }
-    int Run(uint16_t id, PointRecord a, PointRecord b, double size)
-    {
-        CTarvFillet fillet(Doc());
-        const PointRecord picks[2] = {a, b};
-        return fillet.ChamferOrFillet(id, picks, 2, size);
-    }
-    std::vector<PointRecord> Points(int32_t e)
-    {
-        std::vector<PointRecord> pts;
-        int n = 0;
-        Doc().GetEntityPointList(e, pts, n);
-        pts.resize(size_t(n));
-        return pts;
-    }
     // What is drawn of an entity: an arc's points, a polyline's own.
     std::vector<PointRecord> Drawn(int32_t e)
     {
@@ -44,18 +20,6 @@ protected:
         if (Doc().GetEntityType(e) == 16)
             TessellateArc(pts, kArcStepsPerHalfTurn);
         return pts;
-    }
-    std::vector<std::string> Snapshot()
-    {
-        std::vector<std::string> out;
-        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
-            std::string s = std::to_string(Doc().GetEntityType(e));
-            for (const PointRecord& p : Points(e))
-                s += " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
-                     std::to_string(p.z);
-            out.push_back(s);
-        }
-        return out;
     }
     static bool Near(const PointRecord& p, XY q, double tol = 1e-6)
     {

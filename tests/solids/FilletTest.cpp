@@ -1,51 +1,10 @@
 // Chamfer and fillet of two lines, a polyline's middle segment and a plane's corner.
-#include "SolidFixture.h"
-#include "solids/CTarvFillet.h"
+#include "FilletFixture.h"
 
 namespace {
 
-PointRecord Q(double x, double y, double z = 0)
-{
-    return {x, y, z, 1.0};
-}
-
-class FilletTest : public SolidTest {
+class FilletTest : public FilletFixture {
 protected:
-    int32_t Add(uint16_t type, std::vector<PointRecord> pts)
-    {
-        EXPECT_EQ(Doc().AddEntityWithPoints(type, pts.data(), int(pts.size()), ""), 1);
-        return Doc().GetEntityCount() - 1;
-    }
-
-    int Run(uint16_t id, PointRecord a, PointRecord b, double size)
-    {
-        CTarvFillet fillet(Doc());
-        const PointRecord picks[2] = {a, b};
-        return fillet.ChamferOrFillet(id, picks, 2, size);
-    }
-
-    std::vector<PointRecord> Points(int32_t e)
-    {
-        std::vector<PointRecord> pts;
-        int n = 0;
-        Doc().GetEntityPointList(e, pts, n);
-        pts.resize(size_t(n));
-        return pts;
-    }
-
-    std::vector<std::string> Snapshot()
-    {
-        std::vector<std::string> out;
-        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
-            std::string s = std::to_string(Doc().GetEntityType(e));
-            for (const PointRecord& p : Points(e))
-                s += " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
-                     std::to_string(p.z);
-            out.push_back(s);
-        }
-        return out;
-    }
-
     static bool Near(const PointRecord& p, double x, double y, double z = 0)
     {
         return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9 && std::fabs(p.z - z) < 1e-9;
