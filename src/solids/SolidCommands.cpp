@@ -87,7 +87,7 @@ int CTarvSolid::BooleanCommand(uint16_t id, const PointRecord& first, const Poin
             DrawOrEraseEntity(*doc, e, 1, 1, 0);
     }
     CombineSolids(a, b, id == 10303 ? 2 : 0);
-    if (state == kSolidStoreFull || state == kSolidOverflow) {
+    if (state == kSolidStoreFull || state == kSolidOverflow || state == kSolidOpenResult) {
         // The engine has put both solids back; the marked entities get theirs again.
         for (size_t i = 0; i < drilled.size(); ++i) {
             doc->SetEntitySolid(drilled[i], drilledSolids[i]);
