@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -635,6 +636,36 @@ bool FillTriangleHoles(Surface& s, const Edges& g)
     return any;
 }
 
+// The intersection lines of a drill: the rims of the holes its tool leaves, where the result
+// may be open. A drill has no more than its 4096 lines to look through.
+struct ToolRim {
+    std::vector<V3> ends; // two per line
+
+    bool Holds(const V3& a, const V3& b) const
+    {
+        for (size_t k = 0; k + 1 < ends.size(); k += 2) {
+            double t = 0;
+            if (SegmentDistance(ends[k], ends[k + 1], a, t) < kWeld &&
+                SegmentDistance(ends[k], ends[k + 1], b, t) < kWeld)
+                return true;
+        }
+        return false;
+    }
+};
+
+// Open pieces along the rim are no fault.
+void ExcuseRim(Edges& g, const Surface& s, const ToolRim* rim)
+{
+    if (rim == nullptr)
+        return;
+    std::vector<Edges::Piece> left;
+    for (const Edges::Piece& p : g.odd)
+        if (!rim->Holds(s.pos[size_t(g.members[size_t(p.u)][0])],
+                        s.pos[size_t(g.members[size_t(p.v)][0])]))
+            left.push_back(p);
+    g.odd.swap(left);
+}
+
 } // namespace
 
 int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
@@ -649,10 +680,27 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
                (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
     });
     const std::vector<V3> before = s.pos;
+    // A drill keeps none of its tool's faces: open along the intersection lines.
+    std::unique_ptr<ToolRim> rim;
+    if (mode == 2 || operation == 3) {
+        rim = std::make_unique<ToolRim>();
+        PointRecord ends[2];
+        for (int32_t e = 0; e < end; ++e)
+            if (doc->GetEntityType(e) == 1 && SolidOf(e) == kSolidLine &&
+                doc->GetEntityPointCount(e) == 2 && doc->GetEntityPoints(e, 0, 2, ends) == 2) {
+                rim->ends.push_back({ends[0].x, ends[0].y, ends[0].z});
+                rim->ends.push_back({ends[1].x, ends[1].y, ends[1].z});
+            }
+    }
     PointGrid coarse;
-    Edges g = Analyse(s, coarse);
-    if (DropCollapsedFaces(s, g) | DropDoubledFaces(s, g))
+    Edges g;
+    auto analyse = [&] {
         g = Analyse(s, coarse);
+        ExcuseRim(g, s, rim.get());
+    };
+    analyse();
+    if (DropCollapsedFaces(s, g) | DropDoubledFaces(s, g))
+        analyse();
     if (!g.odd.empty()) {
         // Solids that were open before cannot be asked to give a closed result; theirs is
         // kept as the stages left it.
@@ -668,18 +716,18 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     for (int round = 0; round < 3 && !g.odd.empty(); ++round) {
         bool any = MergeNearVertices(s, g, coarse);
         if (any)
-            g = Analyse(s, coarse);
+            analyse();
         if (!g.odd.empty() && InsertVerticesIntoEdges(s, g, coarse)) {
             any = true;
-            g = Analyse(s, coarse);
+            analyse();
         }
         if (DropCollapsedFaces(s, g))
-            g = Analyse(s, coarse);
+            analyse();
         if (!any)
             break;
     }
     if (!g.odd.empty() && FillTriangleHoles(s, g))
-        g = Analyse(s, coarse);
+        analyse();
     if (!g.odd.empty())
         return 0;
     // Closed once healed. Nothing is written unless all of it can be.

@@ -312,3 +312,33 @@ TEST_F(ResultHealingTest, AnOpenResultIsRefusedAndTheDrawingStaysAsItWas)
             EXPECT_EQ(messages.Messages()[0].title, "Tarvendix");
         }
 }
+
+// A drill keeps none of the tool's faces: its result is open where the tool passed, and only
+// there.
+TEST_F(ResultHealingTest, ADrilledSolidIsOpenOnlyWhereTheToolPassed)
+{
+    AddBox(0, 0, 0, 10, 10, 10, 1);
+    AddBox(3, 3, -5, 7, 7, 15, 2);
+    CTarvSolid worker(Doc());
+    worker.operation = 3;
+    worker.CombineSolids(1, 2, 2);
+    EXPECT_EQ(worker.State(), 0);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(CountSolid(2), 0);
+    EXPECT_TRUE(NoTemporaries());
+    int bad = -1;
+    EXPECT_TRUE(std::isnan(ClosedVolume(1, &bad)));
+    EXPECT_GT(bad, 0); // the rims of the two holes
+    double area = 0;
+    for (const auto& f : Faces(1)) {
+        double n[3] = {0, 0, 0};
+        for (size_t i = 0; i < f.size(); ++i) {
+            const P3 &p = f[i], &q = f[(i + 1) % f.size()];
+            n[0] += (p.y - q.y) * (p.z + q.z);
+            n[1] += (p.z - q.z) * (p.x + q.x);
+            n[2] += (p.x - q.x) * (p.y + q.y);
+        }
+        area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+    }
+    EXPECT_NEAR(area, 600 - 2 * 16, 1e-6);
+}
