@@ -372,7 +372,9 @@ std::vector<char> DefectVertices(const Edges& g)
 }
 
 // The vertex's points all take the place the most faces use.
-bool GatherVertex(Surface& s, const Edges& g, int v, const std::vector<int>& refs)
+// With test set nothing moves: the answer says whether the vertex could be gathered.
+bool GatherVertex(Surface& s, const Edges& g, int v, const std::vector<int>& refs,
+                  bool test = false)
 {
     const std::vector<int>& m = g.members[size_t(v)];
     int best = m[0];
@@ -384,8 +386,9 @@ bool GatherVertex(Surface& s, const Edges& g, int v, const std::vector<int>& ref
     for (int p : m)
         if (Distance(s.pos[size_t(p)], to) > kGatherCap)
             return false;
-    for (int p : m)
-        s.pos[size_t(p)] = to;
+    if (!test)
+        for (int p : m)
+            s.pos[size_t(p)] = to;
     return true;
 }
 
@@ -553,11 +556,12 @@ bool DropCollapsedFaces(Surface& s, const Edges& g)
         if (c.size() < 3) {
             if (refs.empty())
                 refs = FaceReferences(s);
-            bool gathered = true;
-            for (int p : face.pts)
-                gathered = GatherVertex(s, g, g.vertexOf[size_t(p)], refs) && gathered;
-            if (!gathered)
+            if (!std::all_of(face.pts.begin(), face.pts.end(), [&](int p) {
+                    return GatherVertex(s, g, g.vertexOf[size_t(p)], refs, true);
+                }))
                 continue;
+            for (int p : face.pts)
+                GatherVertex(s, g, g.vertexOf[size_t(p)], refs);
         }
         // A mesh keeps its cells; one collapsed stays in it, drawing nothing.
         face.dropped = true;

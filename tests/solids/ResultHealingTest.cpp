@@ -83,6 +83,8 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
         {"a closed box", [&](ResultHealingTest& t) { t.AddBox(0, 0, 0, 10, 10, 10, 1); }, 1, 1000,
          true},
         {"nothing", [](ResultHealingTest&) {}, 1, 0, true},
+        {"a sphere whose cells at the poles are narrower than the weld",
+         [](ResultHealingTest& t) { t.AddMeshSphere(0, 0, 0, 10, 64, 64, 1); }, 1, 0, true},
         {"two boxes apart",
          [](ResultHealingTest& t) {
              t.AddBox(0, 0, 0, 10, 10, 10, 1);
