@@ -74,6 +74,8 @@ private:
     EntityRecord m_attributes;
     PlaneRotation m_plane;
     double m_radius = 0.0;
+    // Steps of a solid corner's fillets; 0: 18 per half turn.
+    int m_arcSteps = 0;
 };
 
 // The Fillet rows of the command dispatcher.

@@ -179,7 +179,7 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, int32_t* pair, int& count, double 
         return 0;
     std::vector<PointRecord> arc;
     if (!CornerArc(Of(pts[size_t(corner)]), Of(pts[size_t((corner + n - 1) % n)]),
-                   Of(pts[size_t((corner + 1) % n)]), size, arc))
+                   Of(pts[size_t((corner + 1) % n)]), size, arc, m_arcSteps))
         return 0;
     std::vector<PointRecord> outline;
     for (int i = 0; i < n; ++i) {
@@ -266,8 +266,13 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
         }
     if (faces.size() < 3 || faces.size() > 4)
         return finish(0);
+    const int segments = app.FilletCornerNFace;
+    if (segments < 1 || segments + 1 >= 200)
+        return finish(0);
     m_doc.GetEntity(faces.front().first, m_attributes);
     m_radius = app.FilletCornerRadius;
+    // Each fillet has as many steps as the patch has cells along it, so they share points.
+    m_arcSteps = segments + 1;
     for (const auto& [face, vertex] : faces) {
         int32_t pair[2] = {face, face};
         int n = vertex + 1;
@@ -276,8 +281,7 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
         disabled.push_back(face);
         curves.push_back(pair[0]);
     }
-    const int segments = app.FilletCornerNFace;
-    if (segments < 1 || segments + 1 >= 200 || !PatchThrough(curves, segments + 1, segments + 1))
+    if (!PatchThrough(curves, segments + 1, segments + 1))
         return finish(0);
     RemoveDisabled(curves);
     for (int32_t e = entities - int32_t(disabled.size()); e < m_doc.GetEntityCount(); ++e)

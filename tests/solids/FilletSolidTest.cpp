@@ -124,6 +124,44 @@ TEST_F(FilletSolidTest, ABoxCornerGetsThreeFilletsAndAThreeSidedPatch)
     app.PatchNPlane[1] = 13;
 }
 
+TEST_F(FilletSolidTest, APyramidApexGetsFourFilletsAndAFourSidedPatch)
+{
+    // Four triangles meet at the apex at 70.5 degrees each, so each fillet turns 109.5.
+    const P3 apex{10, 10, 10};
+    const P3 base[4] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    Doc().UseSolidId(1);
+    AddFace({base[3], base[2], base[1], base[0]}, 1);
+    for (int i = 0; i < 4; ++i)
+        AddFace({base[i], base[(i + 1) % 4], apex}, 1);
+    const double pyramid = 20.0 * 20.0 * 10.0 / 3;
+    ASSERT_NEAR(ClosedVolume(1), pyramid, 1e-6);
+    CTarvApp& app = GetTarvApp();
+    const double r = 2;
+    app.FilletCornerRadius = r;
+    ASSERT_EQ(Corner(Pt(10, 10, 10)), 1);
+    int faces = 0, meshes = 0;
+    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+        faces += Doc().GetEntityType(e) == 31;
+        meshes += Doc().GetEntityType(e) == 32;
+        EXPECT_LT(Doc().GetEntityType(e), 128);
+        EXPECT_EQ(Doc().GetEntitySolid(e), 1);
+    }
+    EXPECT_EQ(faces, 5);
+    EXPECT_EQ(meshes, 1);
+    // The patch has a row on each of the four fillets, and none touches the apex.
+    for (const auto& f : Faces(1))
+        for (const P3& p : f)
+            EXPECT_GT(std::hypot(p.x - apex.x, p.y - apex.y, p.z - apex.z), 0.1);
+    // What goes lies near the apex: within the pyramid of twice the tangent distance there.
+    const double tangent = r / std::tan(std::acos(1.0 / 3) / 2);
+    const double scale = 2 * tangent / std::sqrt(3 * 10.0 * 10.0);
+    int bad = 0;
+    const double v = ClosedVolume(1, &bad);
+    EXPECT_EQ(bad, 0);
+    EXPECT_LT(v, pyramid);
+    EXPECT_GT(v, pyramid * (1 - scale * scale * scale));
+}
+
 TEST_F(FilletSolidTest, AMeshBoxCornerIsRoundedFromItsCellsOrLeftAsItWas)
 {
     CTarvApp& app = GetTarvApp();
