@@ -104,6 +104,35 @@ TEST_F(FilletTest, APlanesCornerFollowsTheFillet)
     EXPECT_NEAR(std::fabs(area), 100 - (4 - polygon), 1e-9);
 }
 
+TEST_F(FilletTest, APlanesCornerIsRefusedWhereTheFilletDoesNotFit)
+{
+    struct Case {
+        const char* name;
+        double lift; // of the corner opposite the origin
+        PointRecord a, b;
+        double size;
+    };
+    const Case cases[] = {
+        {"radius beyond both edges", 0, Q(10, 2), Q(5, 4), 20},
+        {"radius beyond the shorter edge", 0, Q(10, 2), Q(5, 4), 5},
+        {"edges not meeting", 0, Q(5, 0), Q(5, 4), 1},
+        {"a warped plane", 0.1, Q(5, 0), Q(10, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().SetEntityCount(0);
+        Doc().SetPointCount(0);
+        Add(31, {Q(0, 0), Q(10, 0), Q(10, 4, c.lift), Q(0, 4), Q(0, 0)});
+        const auto before = Snapshot();
+        const int32_t points = Doc().GetPointCount();
+        for (uint16_t id : {10325, 10324}) {
+            EXPECT_EQ(Run(id, c.a, c.b, c.size), 0);
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Doc().GetPointCount(), points);
+        }
+    }
+}
+
 TEST_F(FilletTest, AFullStoreLeavesEntitiesAndPointsAsTheyWere)
 {
     CTarvDoc small(StorePageSizes{1, 64});
