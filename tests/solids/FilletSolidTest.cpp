@@ -62,7 +62,8 @@ void AddMeshBox(CTarvDoc& doc)
 
 // A 10 cube whose sides (bottom, top, front, right, back, left) are meshes where the bit of
 // meshes is set, else faces. The top and the right side have two cells across their shared
-// edge at x = 10, z = 10, the front and the back 2 x 2, the bottom and the left one.
+// edge at x = 10, z = 10, the front and the back 2 x 2, the bottom and the left one. Bit 0x40
+// makes the top and the right side one mesh folded over that edge.
 void AddMixedBox(CTarvDoc& doc, unsigned meshes)
 {
     struct Side {
@@ -80,8 +81,21 @@ void AddMixedBox(CTarvDoc& doc, unsigned meshes)
                            s.origin.y + fu * s.u.y + fv * s.v.y,
                            s.origin.z + fu * s.u.z + fv * s.v.z, 1.0};
     };
+    if (meshes & 0x40) {
+        meshes &= ~0x0Au;
+        ASSERT_EQ(doc.AddEntityWithPoints(32, nullptr, 2, ""), 1);
+        doc.SetEntitySolid(doc.GetEntityCount() - 1, 1);
+        for (double y : {0.0, 10.0}) {
+            const PointRecord row[5] = {
+                {0, y, 10, 1}, {5, y, 10, 1}, {10, y, 10, 1}, {10, y, 5, 1}, {10, y, 0, 1}};
+            ASSERT_EQ(doc.AddEntityWithPoints(33, row, 5, ""), 1);
+            doc.SetEntitySolid(doc.GetEntityCount() - 1, 1);
+        }
+    }
     for (int i = 0; i < 6; ++i) {
         const Side& s = sides[i];
+        if ((meshes & 0x40) && (i == 1 || i == 3))
+            continue;
         if (!(meshes & (1u << i))) {
             const PointRecord f[5] = {at(s, 0, 0), at(s, 1, 0), at(s, 1, 1), at(s, 0, 1),
                                       at(s, 0, 0)};
@@ -288,6 +302,7 @@ TEST_F(FilletSolidTest, AnEdgeOfMeshesIsRoundedFromTheirCells)
         {"a mesh on top, faces elsewhere", 0x02, 1},
         {"a mesh on the right, faces elsewhere", 0x08, 1},
         {"meshes at the ends", 0x14, 2},
+        {"one mesh folded over the edge", 0x54, 4},
     };
     CTarvApp& app = GetTarvApp();
     app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 2;
