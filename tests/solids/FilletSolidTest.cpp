@@ -452,17 +452,31 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
     }
     // A mesh box's corner, and an edge of a box of meshes.
     struct MeshCase {
+        const char* name;
         uint16_t id;
         PointRecord click;
+        unsigned meshes; // of the mixed box; 0: the mesh box
+        bool otherSolid; // the meshes of solid 2
     };
-    for (const MeshCase c : {MeshCase{10326, P(200, 200, 200)}, MeshCase{10327, P(10, 3, 10)}}) {
-        SCOPED_TRACE(c.id);
+    const MeshCase meshCases[] = {
+        {"a mesh box's corner", 10326, P(200, 200, 200), 0, false},
+        {"an edge of a box of meshes", 10327, P(10, 3, 10), 0x3F, false},
+        {"an edge between a face and another solid's mesh", 10327, P(10, 3, 10), 0x08, true},
+    };
+    for (const MeshCase& c : meshCases) {
+        SCOPED_TRACE(c.name);
         doc.SetEntityCount(0);
         doc.SetPointCount(0);
-        if (c.id == 10326)
+        if (c.meshes == 0)
             AddMeshBox(doc);
         else
-            AddMixedBox(doc, 0x3F);
+            AddMixedBox(doc, c.meshes);
+        if (c.otherSolid) {
+            doc.UseSolidId(2);
+            for (int32_t e = 0; e < doc.GetEntityCount(); ++e)
+                if (doc.GetEntityType(e) == 32 || doc.GetEntityType(e) == 33)
+                    doc.SetEntitySolid(e, 2);
+        }
         const auto before = Picture(doc);
         BookPointCommandStep(doc, 0);
         Start(c.id, 8);
