@@ -269,6 +269,19 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
         EXPECT_EQ(UndoLastCommand(doc), 1);
         EXPECT_EQ(Picture(doc), before);
     }
+    // A click beside the corner, far from it in depth: the snap to the corner measures in the
+    // view, as every snap does, before the rounding turns to distances in space (where the
+    // small box, too small for the radius, lies nearer), and not to the click itself.
+    doc.SetEntityCount(0);
+    doc.SetPointCount(0);
+    AddBox(0, 0, 0, 10, 10, 10, 1);
+    AddBox(13, 13, -31, 14, 14, -29, 2);
+    const auto box = Picture(doc);
+    BookPointCommandStep(doc, 0);
+    Start(10326, 8);
+    Click(P(9.6, 9.6, -30));
+    EXPECT_NE(Picture(doc), box);
+    EXPECT_EQ(UndoLastCommand(doc), 1);
     // A mesh box's corner.
     AddMeshBox(doc);
     const auto before = Picture(doc);
