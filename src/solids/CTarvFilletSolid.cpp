@@ -222,6 +222,11 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
 {
     if (points == nullptr || count < 1)
         return 0;
+    // The corner is snapped as the user sees it, to a vertex of the drawing: the entered point
+    // itself, still on the command level, would always be nearest.
+    PointRecord corner = points[0];
+    if (m_view != nullptr)
+        SnapToEndPoint(*m_view, corner, false);
     CTarvApp& app = GetTarvApp();
     const int16_t inViewPlane = app.PickInViewPlane;
     app.PickInViewPlane = 0;
@@ -234,9 +239,6 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
         app.PickInViewPlane = inViewPlane;
         return result;
     };
-    PointRecord corner = points[0];
-    if (m_view != nullptr)
-        SnapToEndPoint(*m_view, corner);
     // Mesh cells at the corner are taken out as faces first, one at a time.
     for (int guard = 0; guard < 64; ++guard) {
         int32_t row = -1;

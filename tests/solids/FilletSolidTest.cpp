@@ -2,6 +2,7 @@
 #include <set>
 
 #include "SolidFixture.h"
+#include "commands/CommandDialogs.h"
 #include "commands/EngineFixture.h"
 #include "doc/CTarvApp.h"
 #include "solids/CTarvFillet.h"
@@ -450,6 +451,19 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
         EXPECT_EQ(UndoLastCommand(doc), 1);
         EXPECT_EQ(Picture(doc), before);
     }
+    // A click beside the corner, far from it in depth: the snap to the corner measures in the
+    // view, as every snap does, before the rounding turns to distances in space (where the
+    // small box, too small for the radius, lies nearer), and not to the click itself.
+    doc.SetEntityCount(0);
+    doc.SetPointCount(0);
+    AddBox(0, 0, 0, 10, 10, 10, 1);
+    AddBox(13, 13, -31, 14, 14, -29, 2);
+    const auto box = Picture(doc);
+    BookPointCommandStep(doc, 0);
+    Start(10326, 8);
+    Click(P(9.6, 9.6, -30));
+    EXPECT_NE(Picture(doc), box);
+    EXPECT_EQ(UndoLastCommand(doc), 1);
     // A mesh box's corner, and an edge of a box of meshes.
     struct MeshCase {
         const char* name;
@@ -487,4 +501,29 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
     }
     app.FilletCornerRadius = 24;
     app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 24;
+}
+
+// A measurement after a rounding changes nothing, so Undo still takes the rounding back.
+TEST_F(FilletSolidCommandTest, UndoAfterAMeasurementTakesBackTheRounding)
+{
+    struct NoDialogs : ModelDialogPort {
+        int RunModal(PaneWindowOwner&, const DialogTemplate&) override { return 1; }
+    } dialogs;
+    SetCommandDialogPort(&dialogs);
+    CTarvApp& app = GetTarvApp();
+    app.FilletCornerRadius = 2;
+    AddBox(0, 0, 0, 10, 10, 10, 1);
+    const auto before = Picture(doc);
+    BookPointCommandStep(doc, 0);
+    Start(10326, 8);
+    Click(P(10, 10, 10));
+    const auto rounded = Picture(doc);
+    ASSERT_NE(rounded, before);
+    Start(10308, 8);
+    Click(P(5, 5, 10));
+    EXPECT_EQ(Picture(doc), rounded);
+    EXPECT_EQ(UndoLastCommand(doc), 1);
+    EXPECT_EQ(Picture(doc), before);
+    SetCommandDialogPort(nullptr);
+    app.FilletCornerRadius = 24;
 }
