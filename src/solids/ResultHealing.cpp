@@ -52,9 +52,15 @@ inline double SegmentDistance(const V3& a, const V3& b, const V3& q, double& t)
     return std::sqrt(Dot(f, f));
 }
 
+// Coordinates past any drawing's range (or not numbers) share the outermost cells.
 inline long long CellOf(double v, double h)
 {
-    return (long long)std::floor(v / h);
+    double q = std::floor(v / h);
+    if (!(q > -1e15))
+        q = -1e15;
+    if (!(q < 1e15))
+        q = 1e15;
+    return (long long)q;
 }
 inline long long CellKey(long long i, long long j, long long k)
 {
@@ -101,7 +107,8 @@ struct PointGrid {
     // Every point within one cube of the segment a-b (some more, some twice).
     template <class Visit> void AlongSegment(const V3& a, const V3& b, Visit visit) const
     {
-        const int steps = std::min(100000, 1 + int(Distance(a, b) / h));
+        const double length = Distance(a, b) / h;
+        const int steps = length < 100000 ? 1 + int(length) : 100000;
         for (int s = 0; s <= steps; ++s) {
             const double t = double(s) / steps;
             Around({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)}, visit);

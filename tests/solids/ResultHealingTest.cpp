@@ -91,6 +91,8 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
              t.AddBox(20, 0, 0, 30, 10, 10, 1);
          },
          1, 2000, true},
+        {"a wall 0.06 thick", [](ResultHealingTest& t) { t.AddBox(0, 0, 0, 0.06, 10, 10, 1); }, 1,
+         6, true},
         {"two boxes touching along an edge",
          [](ResultHealingTest& t) {
              t.AddBox(0, 0, 0, 10, 10, 10, 1);
