@@ -426,8 +426,6 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
     const int closed = CloseUpResult(a, b, points0, solids0, states0, movedPoints);
     if (closed != 1) {
         giveUp(closed == 0 ? kSolidOpenResult : kSolidStoreFull);
-        if (closed == 0)
-            RefuseOpenResult();
         return;
     }
     for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {

@@ -48,7 +48,7 @@ enum : int16_t {
     kSolidNoChain = -1,
     kSolidStoreFull = 10,
     kSolidOverflow = 11,
-    kSolidOpenResult = 12, // abort: the result would not be closed; a message has been shown
+    kSolidOpenResult = 12, // abort: the result would not be closed (both solids put back)
     kSolidNoResult = 27,
     kSolidRetryRay = 28,
 };
@@ -220,7 +220,6 @@ private:
                                  int16_t other, int side, int32_t limit);
     int ClassifyEntity(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     void Overflow(int site);
-    void RefuseOpenResult();
     // Adds an entity with the points and the record's attributes (a mesh header its count).
     int AddCopyOfRecord(uint16_t type, const EntityRecord& from,
                         const std::vector<PointRecord>& points);

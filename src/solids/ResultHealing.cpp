@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "doc/CTarvDoc.h"
-#include "platform/MessageSink.h"
 #include "solids/CTarvSolid.h"
 
 namespace {
@@ -879,12 +878,4 @@ int CTarvSolid::SplitMeshAroundCells(int32_t header, std::vector<std::pair<int32
         return 0;
     MarkForRemoval(header);
     return 1;
-}
-
-void CTarvSolid::RefuseOpenResult()
-{
-    GetMessageSink().ShowMessage(
-        "Tarvendix",
-        "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt unver\xE4ndert.",
-        MB_OK | MB_ICONEXCLAMATION);
 }

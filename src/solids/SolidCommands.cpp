@@ -99,13 +99,14 @@ int CTarvSolid::BooleanCommand(uint16_t id, const PointRecord& first, const Poin
             if ((s == a || s == b) && Editable(e))
                 DrawOrEraseEntity(*doc, e, 0, 1, 0);
         }
-        if (state == kSolidStoreFull) {
+        if (state == kSolidStoreFull || state == kSolidOpenResult) {
             GetMessageSink().ShowMessage(
                 "Tarvendix",
                 "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt "
                 "unver\xE4ndert.",
                 MB_OK | MB_ICONEXCLAMATION);
-            ReportStoreErrors(doc->GetStoreErrorFlags());
+            if (state == kSolidStoreFull)
+                ReportStoreErrors(doc->GetStoreErrorFlags());
         }
         return 0;
     }
