@@ -611,33 +611,50 @@ bool DropDoubledFaces(Surface& s, const Edges& g)
     return any;
 }
 
-// A hole of three open edges, each vertex on two of them, is a face gone missing: it is put
-// back with the attributes of a face beside it.
+// A hole of three open edges is a face gone missing: it is put back with the attributes of a
+// face beside it. Only where the three edges belong to no other such hole, so that the hole
+// is plain.
 bool FillTriangleHoles(Surface& s, const Edges& g)
 {
-    std::unordered_map<int, std::vector<const Edges::Piece*>> at;
+    std::unordered_map<unsigned long long, int> uses;
+    for (const Edges::Piece& p : g.odd)
+        ++uses[PairKey(p.u, p.v)];
+    std::unordered_map<int, std::vector<int>> next; // open neighbours of a vertex
+    for (const Edges::Piece& p : g.odd)
+        if (uses[PairKey(p.u, p.v)] == 1) {
+            next[p.u].push_back(p.v);
+            next[p.v].push_back(p.u);
+        }
+    struct Hole {
+        int u, v, w, face;
+    };
+    std::vector<Hole> holes;
+    std::unordered_map<unsigned long long, int> inHoles;
     for (const Edges::Piece& p : g.odd) {
-        at[p.u].push_back(&p);
-        at[p.v].push_back(&p);
+        if (uses[PairKey(p.u, p.v)] != 1)
+            continue;
+        for (int w : next[p.v]) {
+            // Each hole once: from its edge whose first vertex is the least.
+            if (w == p.u || std::min({p.u, p.v, w}) != std::min(p.u, p.v) || std::max(p.u, p.v) > w)
+                continue;
+            const std::vector<int>& around = next[w];
+            if (std::find(around.begin(), around.end(), p.u) == around.end())
+                continue;
+            holes.push_back({p.u, p.v, w, p.face});
+            for (auto [x, y] : {std::pair{p.u, p.v}, std::pair{p.v, w}, std::pair{w, p.u}})
+                ++inHoles[PairKey(x, y)];
+        }
     }
-    auto other = [](const Edges::Piece* p, int v) { return p->u == v ? p->v : p->u; };
-    std::vector<char> used(g.members.size(), 0);
     bool any = false;
-    for (const Edges::Piece& p : g.odd) {
-        const int u = p.u, v = p.v;
-        if (used[size_t(u)] || at[u].size() != 2 || at[v].size() != 2)
+    for (const Hole& h : holes) {
+        if (inHoles[PairKey(h.u, h.v)] != 1 || inHoles[PairKey(h.v, h.w)] != 1 ||
+            inHoles[PairKey(h.w, h.u)] != 1)
             continue;
-        const Edges::Piece* pv = at[v][0] == &p ? at[v][1] : at[v][0];
-        const Edges::Piece* pu = at[u][0] == &p ? at[u][1] : at[u][0];
-        const int w = other(pv, v);
-        if (w == u || other(pu, u) != w || at[w].size() != 2)
-            continue;
-        used[size_t(u)] = used[size_t(v)] = used[size_t(w)] = 1;
         Surface::Face f;
-        f.entity = s.faces[size_t(p.face)].entity;
-        f.row = s.faces[size_t(p.face)].row;
-        f.cell = s.faces[size_t(p.face)].cell;
-        for (int x : {v, u, w})
+        f.entity = s.faces[size_t(h.face)].entity;
+        f.row = s.faces[size_t(h.face)].row;
+        f.cell = s.faces[size_t(h.face)].cell;
+        for (int x : {h.v, h.u, h.w})
             f.pts.push_back(g.members[size_t(x)][0]);
         f.changed = f.added = true;
         s.faces.push_back(std::move(f));

@@ -142,6 +142,14 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
              t.AddFace({c[4], c[5], c[6]}, 1);
          },
          1, 1000, false},
+        {"two triangles missing, meeting at a point",
+         [&](ResultHealingTest& t) {
+             t.Sides();
+             const P3 m{5, 5, 10};
+             t.AddFace({c[4], c[5], m}, 1);
+             t.AddFace({c[6], c[7], m}, 1);
+         },
+         1, 1000, false},
         {"a crack 0.3 wide",
          [](ResultHealingTest& t) {
              t.Sides();
@@ -259,8 +267,11 @@ struct SphereCase {
 // Offsets where a vertex of each sphere and the intersection meet within hundredths: the
 // results close once healed. Their volume identities hold to 5e-5 only: the pieces there
 // stand off the true surfaces by hundredths.
-const SphereCase kHealed[] = {
-    {36, 10, 0, 0}, {36, 4, 4, 0}, {36, 5.5, 1.25, -0.75}, {36, 1.3, 8.1, 0.4}};
+const SphereCase kHealed[] = {{36, 10, 0, 0},
+                              {36, 4, 4, 0},
+                              {36, 5.5, 1.25, -0.75},
+                              {36, 1.3, 8.1, 0.4},
+                              {36, -1.358, -4.624, 1.11}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
 const SphereCase kRefused[] = {{36, -6.2, 2.9, 3.3}};
