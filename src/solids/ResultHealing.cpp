@@ -1,6 +1,7 @@
 // A Boolean result closed up before it is kept: near vertices merged, vertices put into the
 // edges they lie on, collapsed faces dropped, then every edge checked for its partner.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -124,7 +125,7 @@ struct Surface {
         int cell = -1;
         std::vector<int> pts;
         int closing = -1;     // the repeated first point
-        bool changed = false; // points put in: the face is written anew
+        bool changed = false; // written anew (a dropped cell: taken out of its mesh)
         bool dropped = false;
         bool added = false; // a face put into a hole, with the entity's attributes
     };
@@ -611,53 +612,81 @@ bool DropDoubledFaces(Surface& s, const Edges& g)
     return any;
 }
 
-// A hole of three open edges is a face gone missing: it is put back with the attributes of a
-// face beside it. Only where the three edges belong to no other such hole, so that the hole
-// is plain.
-bool FillTriangleHoles(Surface& s, const Edges& g)
+// A hole whose rim is a plain loop of three open edges is a face gone missing: it is put back
+// with the attributes of a face beside it; where a triangle over the same vertices is there
+// already, that one is a face too many and goes instead. Longer holes stay: a crack is no
+// lost face.
+bool CloseHoles(Surface& s, const Edges& g)
 {
-    std::unordered_map<unsigned long long, int> uses;
-    for (const Edges::Piece& p : g.odd)
-        ++uses[PairKey(p.u, p.v)];
-    std::unordered_map<int, std::vector<int>> next; // open neighbours of a vertex
-    for (const Edges::Piece& p : g.odd)
-        if (uses[PairKey(p.u, p.v)] == 1) {
+    std::unordered_map<unsigned long long, int> pieceOf;
+    std::unordered_map<int, std::vector<int>> next; // open neighbours of a vertex, once each
+    for (size_t i = 0; i < g.odd.size(); ++i) {
+        const Edges::Piece& p = g.odd[i];
+        if (pieceOf.try_emplace(PairKey(p.u, p.v), int(i)).second) {
             next[p.u].push_back(p.v);
             next[p.v].push_back(p.u);
         }
-    struct Hole {
-        int u, v, w, face;
-    };
-    std::vector<Hole> holes;
-    std::unordered_map<unsigned long long, int> inHoles;
-    for (const Edges::Piece& p : g.odd) {
-        if (uses[PairKey(p.u, p.v)] != 1)
-            continue;
-        for (int w : next[p.v]) {
-            // Each hole once: from its edge whose first vertex is the least.
-            if (w == p.u || std::min({p.u, p.v, w}) != std::min(p.u, p.v) || std::max(p.u, p.v) > w)
-                continue;
-            const std::vector<int>& around = next[w];
-            if (std::find(around.begin(), around.end(), p.u) == around.end())
-                continue;
-            holes.push_back({p.u, p.v, w, p.face});
-            for (auto [x, y] : {std::pair{p.u, p.v}, std::pair{p.v, w}, std::pair{w, p.u}})
-                ++inHoles[PairKey(x, y)];
-        }
     }
-    bool any = false;
-    for (const Hole& h : holes) {
-        if (inHoles[PairKey(h.u, h.v)] != 1 || inHoles[PairKey(h.v, h.w)] != 1 ||
-            inHoles[PairKey(h.w, h.u)] != 1)
-            continue;
+    auto linked = [&](int x, int y) { return pieceOf.count(PairKey(x, y)) != 0; };
+    auto add = [&](const std::vector<int>& loop, int piece) {
+        const Surface::Face& beside = s.faces[size_t(g.odd[size_t(piece)].face)];
         Surface::Face f;
-        f.entity = s.faces[size_t(h.face)].entity;
-        f.row = s.faces[size_t(h.face)].row;
-        f.cell = s.faces[size_t(h.face)].cell;
-        for (int x : {h.v, h.u, h.w})
+        f.entity = beside.entity;
+        f.row = beside.row;
+        f.cell = beside.cell;
+        for (int x : loop)
             f.pts.push_back(g.members[size_t(x)][0]);
         f.changed = f.added = true;
         s.faces.push_back(std::move(f));
+    };
+    std::vector<std::array<int, 3>> triangles;
+    std::unordered_map<unsigned long long, int> inTriangles;
+    for (const auto& [u, around] : next)
+        for (int v : around) {
+            if (v <= u)
+                continue;
+            for (int w : next[v])
+                if (w > v && linked(w, u)) {
+                    triangles.push_back({u, v, w});
+                    for (auto [x, y] : {std::pair{u, v}, std::pair{v, w}, std::pair{w, u}})
+                        ++inTriangles[PairKey(x, y)];
+                }
+        }
+    // The triangles there are, by their vertices.
+    std::unordered_map<unsigned long long, std::vector<size_t>> present;
+    auto tripleKey = [](std::array<int, 3> t) {
+        std::sort(t.begin(), t.end());
+        return (static_cast<unsigned long long>(uint32_t(t[0])) * 2654435761ULL) ^
+               (static_cast<unsigned long long>(uint32_t(t[1])) << 21) ^
+               (static_cast<unsigned long long>(uint32_t(t[2])) << 42);
+    };
+    for (size_t f = 0; f < s.faces.size(); ++f)
+        if (!s.faces[f].dropped && g.cycles[f].size() == 3) {
+            const std::vector<int>& c = g.cycles[f];
+            present[tripleKey({g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
+                               g.vertexOf[size_t(c[2])]})]
+                .push_back(f);
+        }
+    bool any = false;
+    for (const auto& [u, v, w] : triangles) {
+        if (inTriangles[PairKey(u, v)] != 1 || inTriangles[PairKey(v, w)] != 1 ||
+            inTriangles[PairKey(w, u)] != 1)
+            continue;
+        size_t extra = s.faces.size();
+        const auto it = present.find(tripleKey({u, v, w}));
+        for (size_t f : it == present.end() ? std::vector<size_t>{} : it->second) {
+            const std::vector<int>& c = g.cycles[f];
+            std::array<int, 3> a{g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
+                                 g.vertexOf[size_t(c[2])]};
+            std::sort(a.begin(), a.end());
+            if (a == std::array<int, 3>{u, v, w} && !s.faces[f].dropped)
+                extra = f;
+        }
+        // A cell too many leaves its mesh and is not written.
+        if (extra < s.faces.size())
+            s.faces[extra].dropped = s.faces[extra].changed = true;
+        else
+            add({v, u, w}, pieceOf[PairKey(u, v)]);
         any = true;
     }
     return any;
@@ -753,7 +782,7 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         if (!any)
             break;
     }
-    if (!g.odd.empty() && FillTriangleHoles(s, g))
+    if (!g.odd.empty() && CloseHoles(s, g))
         analyse();
     if (!g.odd.empty())
         return 0;
@@ -787,7 +816,7 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     // Meshes with changed cells: the cells become faces, the rest stays in meshes.
     std::unordered_map<int32_t, std::vector<std::pair<int32_t, int>>> meshCells;
     for (const Surface::Face& f : s.faces)
-        if (f.row >= 0 && f.changed && !f.dropped && !f.added)
+        if (f.row >= 0 && f.changed && !f.added)
             meshCells[f.entity].push_back({f.row, f.cell});
     for (auto& [header, cells] : meshCells)
         if (!SplitMeshAroundCells(header, cells)) {

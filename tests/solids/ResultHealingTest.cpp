@@ -150,6 +150,24 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
              t.AddFace({c[6], c[7], m}, 1);
          },
          1, 1000, false},
+        {"a triangle too many",
+         [&](ResultHealingTest& t) {
+             t.AddBox(0, 0, 0, 10, 10, 10, 1);
+             t.AddFace({c[4], c[5], {5, 5, 10}}, 1);
+         },
+         1, 1000, false},
+        {"a mesh cell too many",
+         [&](ResultHealingTest& t) {
+             t.AddBox(0, 0, 0, 10, 10, 10, 1);
+             const PointRecord rows[2][2] = {{{0, 0, 10, 1}, {10, 0, 10, 1}},
+                                             {{5, 5, 10, 1}, {5, 5, 10, 1}}};
+             ASSERT_EQ(Doc().AddEntityWithPoints(32, nullptr, 2, ""), 1);
+             for (const auto& row : rows)
+                 ASSERT_EQ(Doc().AddEntityWithPoints(33, row, 2, ""), 1);
+             for (int32_t e = 6; e < 9; ++e)
+                 Doc().SetEntitySolid(e, 1);
+         },
+         1, 1000, false},
         {"a crack 0.3 wide",
          [](ResultHealingTest& t) {
              t.Sides();
