@@ -1,5 +1,6 @@
 // A Boolean result closed up before it is kept: near vertices merged, vertices put into the
-// edges they lie on, collapsed faces dropped, then every edge checked for its partner.
+// edges they lie on, collapsed and doubled faces dropped, three-edged holes closed, then every
+// edge checked for its partner.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -888,6 +889,8 @@ int CTarvSolid::SplitMeshAroundCells(int32_t header, std::vector<std::pair<int32
     };
     // A mesh of the rows first to last, points from to to (exclusive) of each.
     auto addMesh = [&](int32_t first, int32_t last, int from, int to) {
+        for (int32_t m = first; m <= last; ++m)
+            to = std::min(to, doc->GetEntityPointCount(m));
         if (last <= first || to - from < 2)
             return 1;
         EntityRecord h = head;
