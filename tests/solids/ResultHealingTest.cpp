@@ -2,13 +2,17 @@
 #include <set>
 
 #include "SolidFixture.h"
+#include "commands/Dispatch.h"
+#include "commands/EngineFixture.h"
 
 namespace {
 
 const P3 kCorner[8] = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
                        {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
 
-std::multiset<std::string> Snapshot(CTarvDoc& doc)
+// Every entity's record and points, exactly; with shapesOnly its type and points alone (Undo
+// gives solids new numbers).
+std::multiset<std::string> Snapshot(CTarvDoc& doc, bool shapesOnly = false)
 {
     std::multiset<std::string> out;
     std::vector<PointRecord> pts;
@@ -17,9 +21,10 @@ std::multiset<std::string> Snapshot(CTarvDoc& doc)
         doc.GetEntityPointList(e, pts, n);
         EntityRecord r;
         doc.GetEntity(e, r);
-        std::string s = std::to_string(r.type) + "/" + std::to_string(r.solid) + "/" +
-                        std::to_string(r.state) + "/" + std::to_string(r.color) + "/" +
-                        std::to_string(r.pointCount);
+        std::string s = std::to_string(r.type) + "/" + std::to_string(r.pointCount);
+        if (!shapesOnly)
+            s += "/" + std::to_string(r.solid) + "/" + std::to_string(r.state) + "/" +
+                 std::to_string(r.color);
         for (int i = 0; i < n; ++i) {
             char buf[80];
             std::snprintf(buf, sizeof buf, " %a,%a,%a", pts[size_t(i)].x, pts[size_t(i)].y,
@@ -374,4 +379,29 @@ TEST_F(ResultHealingTest, ADrilledSolidIsOpenOnlyWhereTheToolPassed)
         area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
     }
     EXPECT_NEAR(area, 600 - 2 * 16, 1e-6);
+}
+
+// Through the command engine: two clicks, the refusal, and Undo after it.
+class OpenResultCommandTest : public EngineTest, public SolidKit {
+protected:
+    CTarvDoc& Doc() override { return doc; }
+    FakeMessageSink messages;
+};
+
+TEST_F(OpenResultCommandTest, ARefusedAdditionLeavesTheDrawingAndItsUndo)
+{
+    const SphereCase& o = kRefused[0];
+    AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
+    AddMeshSphere(o.dx, o.dy, o.dz, 10, o.rings, o.rings, 2);
+    const auto before = Snapshot(doc);
+    BookPointCommandStep(doc, 0);
+    Start(10103, 8);
+    Click(P(o.dx, o.dy, o.dz + 10)); // the tool's top
+    Click(P(0, 0, -10));             // the solid's bottom
+    EXPECT_EQ(Snapshot(doc), before);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kNotCombined);
+    const auto shapes = Snapshot(doc, true);
+    UndoLastCommand(doc);
+    EXPECT_EQ(Snapshot(doc, true), shapes);
 }
