@@ -157,9 +157,10 @@ public:
 
     // ---- the result ----
     // The faces and meshes of a and b (and their hit faces) not marked for removal, as a
-    // Boolean leaves them, are healed and checked for being closed: 1 closed or the inputs
-    // (the entities below solids0's size whose solids0 entry is a or b) were open already;
-    // 0 open, nothing written; -1 the store is full. Healed faces are added anew and the old
+    // Boolean leaves them, are healed and checked for being closed: 1 closed, or the inputs
+    // (the entities below solids0's size whose solids0 entry is a or b) were open already, or
+    // the cut of a cut-off (nothing written then); 0 open, nothing written; -1 the store is
+    // full. Healed faces are added anew and the old
     // ones marked for removal; moved points below points0 are noted in moved with their
     // old records.
     int CloseUpResult(int16_t a, int16_t b, int32_t points0, const std::vector<uint16_t>& solids0,

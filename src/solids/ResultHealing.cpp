@@ -785,8 +785,9 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     }
     if (!g.odd.empty() && CloseHoles(s, g))
         analyse();
+    // The cut of a cut-off is opened by the command that asked for it: kept as it is.
     if (!g.odd.empty())
-        return 0;
+        return operation == -3 ? 1 : 0;
     // Closed once healed. Nothing is written unless all of it can be.
     std::vector<std::vector<PointRecord>> lists(s.faces.size());
     for (size_t f = 0; f < s.faces.size(); ++f) {

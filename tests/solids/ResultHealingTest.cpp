@@ -261,7 +261,8 @@ TEST_F(ResultHealingTest, HealedFacesKeepTheirRecords)
     EXPECT_EQ(meshes, 2);    // the other cell of its row pair, and the row pair after
 }
 
-// An open result stays open where the solids were open before: a drilled plane is no solid.
+// An open result stays open where the solids were open before (a drilled plane is no solid),
+// and the cut of a cut-off may be open.
 TEST_F(ResultHealingTest, OpenInputsMayGiveAnOpenResult)
 {
     Sides();
@@ -277,6 +278,9 @@ TEST_F(ResultHealingTest, OpenInputsMayGiveAnOpenResult)
     EXPECT_EQ(worker.CloseUpResult(1, 1, Doc().GetPointCount(), solids, states, moved), 1);
     // The same faces, the inputs closed: refused.
     EXPECT_EQ(worker.CloseUpResult(1, 1, Doc().GetPointCount(), {}, {}, moved), 0);
+    // The cut of a cut-off, which the command opens itself: kept.
+    worker.operation = -3;
+    EXPECT_EQ(worker.CloseUpResult(1, 1, Doc().GetPointCount(), {}, {}, moved), 1);
     EXPECT_TRUE(moved.empty());
 }
 
