@@ -20,6 +20,7 @@ constexpr double kMergeCap = 0.075; // the most apart two open vertices merge
 constexpr double kInsertCap = 0.05; // the farthest an open vertex moves onto an edge
 constexpr double kGatherCap = 0.1;  // the widest run of welded points brought to one place
 constexpr double kHealShare = 0.3;  // ... and at most this share of its shortest edge
+constexpr double kFlat = 0.001;     // how flat the program makes faces
 
 struct V3 {
     double x, y, z;
@@ -723,6 +724,73 @@ void ExcuseRim(Edges& g, const Surface& s, const ToolRim* rim)
     g.odd.swap(left);
 }
 
+// How far the polygon's points lie from its plane (through their centre, square to the normal
+// its outline gives), the normal into n.
+double Bend(const std::vector<V3>& p, V3& n)
+{
+    V3 c{0, 0, 0};
+    n = {0, 0, 0};
+    for (size_t i = 0; i < p.size(); ++i) {
+        const V3& a = p[i];
+        const V3& b = p[(i + 1) % p.size()];
+        c = {c.x + a.x, c.y + a.y, c.z + a.z};
+        n = {n.x + (a.y - b.y) * (a.z + b.z), n.y + (a.z - b.z) * (a.x + b.x),
+             n.z + (a.x - b.x) * (a.y + b.y)};
+    }
+    const double length = std::sqrt(Dot(n, n));
+    if (p.size() < 3 || length <= 0)
+        return 0;
+    n = {n.x / length, n.y / length, n.z / length};
+    c = {c.x / double(p.size()), c.y / double(p.size()), c.z / double(p.size())};
+    double most = 0;
+    for (const V3& a : p)
+        most = std::max(most, std::fabs(Dot(Minus(a, c), n)));
+    return most;
+}
+
+// The corner of a bent face to cut off as a triangle: the one that leaves the rest flattest,
+// of those whose triangle is a sound ear of the outline; -1 when none makes it flatter.
+int BentCorner(const std::vector<V3>& p)
+{
+    V3 n;
+    const double bend = p.size() < 4 ? 0 : Bend(p, n);
+    if (bend <= kFlat)
+        return -1;
+    int best = -1;
+    double flattest = bend;
+    for (size_t i = 0; i < p.size(); ++i) {
+        std::vector<V3> rest;
+        for (size_t k = 0; k < p.size(); ++k)
+            if (k != i)
+                rest.push_back(p[k]);
+        V3 m;
+        const double left = Bend(rest, m);
+        if (left >= flattest)
+            continue;
+        const V3& a = p[(i + p.size() - 1) % p.size()];
+        const V3& b = p[i];
+        const V3& c = p[(i + 1) % p.size()];
+        // The ear turns the outline's way, is no sliver and holds no other corner.
+        auto turn = [&](const V3& x, const V3& y, const V3& z) {
+            const V3 u = Minus(y, x), v = Minus(z, x);
+            return Dot({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, m);
+        };
+        const double sides = Dot(Minus(a, b), Minus(a, b)) + Dot(Minus(b, c), Minus(b, c)) +
+                             Dot(Minus(c, a), Minus(c, a));
+        if (sides <= 0 || turn(a, b, c) < 0.1 * sides)
+            continue;
+        bool empty = true;
+        for (size_t k = 0; k < p.size() && empty; ++k)
+            if (!Same(p[k], a) && !Same(p[k], b) && !Same(p[k], c))
+                empty = !(turn(a, b, p[k]) >= 0 && turn(b, c, p[k]) >= 0 && turn(c, a, p[k]) >= 0);
+        if (empty) {
+            flattest = left;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
@@ -788,21 +856,42 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     // The cut of a cut-off is opened by the command that asked for it: kept as it is.
     if (!g.odd.empty())
         return operation == -3 ? 1 : 0;
-    // Closed once healed. Nothing is written unless all of it can be.
-    std::vector<std::vector<PointRecord>> lists(s.faces.size());
+    // Closed once healed. Nothing is written unless all of it can be. A face that healing
+    // bent is written flatter: its bent corners as triangles, the rest as it lay.
+    std::vector<std::vector<std::vector<PointRecord>>> lists(s.faces.size());
     for (size_t f = 0; f < s.faces.size(); ++f) {
-        const Surface::Face& face = s.faces[f];
-        if (!face.changed || face.dropped)
+        Surface::Face& face = s.faces[f];
+        if (face.dropped)
             continue;
-        std::vector<PointRecord>& list = lists[f];
+        bool moved = face.changed;
+        std::vector<V3> outline;
         for (int p : face.pts) {
             const V3& q = s.pos[size_t(p)];
-            if (list.empty() || !Same({list.back().x, list.back().y, list.back().z}, q))
-                list.push_back({q.x, q.y, q.z, 1.0});
+            moved = moved || size_t(p) >= before.size() || !Same(q, before[size_t(p)]);
+            if (outline.empty() || !Same(outline.back(), q))
+                outline.push_back(q);
         }
-        if (list.size() < 3 || list.size() + 1 > size_t(kMaxAddedPoints))
+        while (outline.size() > 1 && Same(outline.back(), outline.front()))
+            outline.pop_back();
+        if (!moved)
+            continue;
+        auto add = [&](const std::vector<V3>& corners) {
+            lists[f].emplace_back();
+            for (const V3& q : corners)
+                lists[f].back().push_back({q.x, q.y, q.z, 1.0});
+            lists[f].back().push_back(lists[f].back().front());
+        };
+        for (int corner = BentCorner(outline); corner >= 0; corner = BentCorner(outline)) {
+            face.changed = true;
+            const size_t i = size_t(corner), n = outline.size();
+            add({outline[(i + n - 1) % n], outline[i], outline[(i + 1) % n]});
+            outline.erase(outline.begin() + std::ptrdiff_t(i));
+        }
+        if (!face.changed)
+            continue;
+        if (outline.size() < 3 || outline.size() + 1 > size_t(kMaxAddedPoints))
             return 0;
-        list.push_back(list.front());
+        add(outline);
     }
     for (size_t p = 0; p < before.size(); ++p) {
         if (Same(s.pos[p], before[p]) || s.rec[p] < 0)
@@ -842,10 +931,11 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
             doc->GetEntity(face.row, row);
             from.material = row.material, from.smooth = row.smooth, from.group = row.group;
         }
-        if (!AddCopyOfRecord(31, from, lists[f])) {
-            state = kSolidStoreFull;
-            return -1;
-        }
+        for (const std::vector<PointRecord>& list : lists[f])
+            if (!AddCopyOfRecord(31, from, list)) {
+                state = kSolidStoreFull;
+                return -1;
+            }
         if (face.row < 0 && !face.added)
             MarkForRemoval(face.entity);
     }

@@ -62,6 +62,33 @@ public:
         AddFace({c[4], c[5], {x1, 4, 10}, {x0, 4, 10}}, 1);
         AddFace({{x0, y1, 10}, {x1, y1, 10}, c[6], c[7]}, 1);
     }
+    // How far the faces of the solid (not its meshes) stray from their planes, at most.
+    double MostBent(int solid)
+    {
+        double most = 0;
+        std::vector<PointRecord> pts;
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            int n = 0;
+            if (Doc().GetEntityType(e) != 31 || Doc().GetEntitySolid(e) != solid ||
+                !Doc().GetEntityPointList(e, pts, n) || n < 5)
+                continue;
+            double c[3] = {0, 0, 0}, nn[3] = {0, 0, 0};
+            for (int i = 0; i + 1 < n; ++i) {
+                const PointRecord &p = pts[size_t(i)], &q = pts[size_t(i + 1)];
+                c[0] += p.x / (n - 1), c[1] += p.y / (n - 1), c[2] += p.z / (n - 1);
+                nn[0] += (p.y - q.y) * (p.z + q.z);
+                nn[1] += (p.z - q.z) * (p.x + q.x);
+                nn[2] += (p.x - q.x) * (p.y + q.y);
+            }
+            const double l = std::sqrt(nn[0] * nn[0] + nn[1] * nn[1] + nn[2] * nn[2]);
+            for (int i = 0; i + 1 < n && l > 0; ++i)
+                most = std::max(most, std::fabs((pts[size_t(i)].x - c[0]) * nn[0] +
+                                                (pts[size_t(i)].y - c[1]) * nn[1] +
+                                                (pts[size_t(i)].z - c[2]) * nn[2]) /
+                                          l);
+        }
+        return most;
+    }
     // The check as the engine runs it on solid 1, the inputs taken as closed.
     int CloseUp()
     {
@@ -329,6 +356,8 @@ TEST_F(ResultHealingTest, MeshSpheresWithNearCoincidencesCloseOnceHealed)
             int bad = -1;
             v[k] = ClosedVolume(1, &bad);
             EXPECT_EQ(bad, 0);
+            // Faces bent by healing are cut flatter: none beyond what the stages take as flat.
+            EXPECT_LE(MostBent(1), 0.025);
         }
         EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 5e-5);
         EXPECT_NEAR(v[1] + v[2], va, va * 5e-5);
