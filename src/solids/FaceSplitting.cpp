@@ -279,14 +279,55 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
             bins[key(cellOf(q.x), cellOf(q.y), cellOf(q.z))].push_back(int(verts.size() - 1));
         }
     }
+    // The ends that meet in one point (joined, within 0.0001) are decided once, by the
+    // first of them: each end alone could take another vertex at a tie, and the lines that met
+    // there would part.
+    struct End {
+        int32_t line;
+        int k;
+        PointRecord p;
+    };
+    std::vector<End> ends;
     for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
         PointRecord two[2];
         if (doc->GetEntityType(e) != 1 || SolidOf(e) != kSolidLine ||
             (doc->GetEntityFlags(e) & 0x81) != 0 || doc->GetEntityPoints(e, 0, 2, two) != 2)
             continue;
-        bool moved = false;
-        for (int k = 0; k < 2; ++k) {
-            PointRecord& p = two[k];
+        ends.push_back({e, 0, two[0]});
+        ends.push_back({e, 1, two[1]});
+    }
+    std::vector<int> groupOf(ends.size(), -1);
+    {
+        std::unordered_map<long long, std::vector<size_t>> endBins;
+        auto fineOf = [](double v) { return (long long)std::floor(v / 0.001); };
+        for (size_t m = 0; m < ends.size(); ++m) {
+            const PointRecord& p = ends[m].p;
+            const long long i0 = fineOf(p.x), j0 = fineOf(p.y), k0 = fineOf(p.z);
+            for (long long i = i0 - 1; i <= i0 + 1 && groupOf[m] < 0; ++i)
+                for (long long j = j0 - 1; j <= j0 + 1 && groupOf[m] < 0; ++j)
+                    for (long long l = k0 - 1; l <= k0 + 1 && groupOf[m] < 0; ++l) {
+                        const auto it = endBins.find(key(i, j, l));
+                        if (it == endBins.end())
+                            continue;
+                        for (size_t o : it->second) {
+                            const PointRecord& q = ends[o].p;
+                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < 0.0001) {
+                                groupOf[m] = groupOf[o];
+                                break;
+                            }
+                        }
+                    }
+            if (groupOf[m] < 0)
+                groupOf[m] = int(m);
+            endBins[key(i0, j0, k0)].push_back(m);
+        }
+    }
+    std::vector<char> decided(ends.size(), 0);
+    std::vector<PointRecord> moved(ends.size()); // where a group's ends go, by its first
+    for (size_t m = 0; m < ends.size(); ++m) {
+        const size_t g = size_t(groupOf[m]);
+        if (!decided[g]) {
+            const PointRecord& p = ends[g].p;
             double best = 0.05;
             int at = -1;
             const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
@@ -299,23 +340,35 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                         for (int v : it->second) {
                             const auto& q = verts[size_t(v)];
                             const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
-                            if (d < best || (d == best && at >= 0 && v < at)) {
+                            if (d < best || (d == best && (at < 0 || v < at))) {
                                 best = d;
                                 at = v;
                             }
                         }
                     }
-            if (at < 0 || best == 0)
-                continue;
-            if (!moved)
-                DrawOrEraseEntity(*doc, e, 1, 1, 0);
-            const auto& q = verts[size_t(at)];
-            p.x = q[0], p.y = q[1], p.z = q[2];
-            PutPoint(doc->GetEntityFirstPoint(e) + k, p.x, p.y, p.z);
-            moved = true;
+            decided[g] = 1;
+            moved[g] = p;
+            if (at >= 0)
+                moved[g].x = verts[size_t(at)][0], moved[g].y = verts[size_t(at)][1],
+                moved[g].z = verts[size_t(at)][2];
         }
-        if (!moved)
+    }
+    for (size_t m = 0; m + 1 < ends.size(); m += 2) {
+        PointRecord two[2] = {ends[m].p, ends[m + 1].p};
+        bool moves = false;
+        for (int k = 0; k < 2; ++k) {
+            const PointRecord& to = moved[size_t(groupOf[m + size_t(k)])];
+            moves = moves || to.x != two[k].x || to.y != two[k].y || to.z != two[k].z;
+        }
+        if (!moves)
             continue;
+        const int32_t e = ends[m].line;
+        DrawOrEraseEntity(*doc, e, 1, 1, 0);
+        for (int k = 0; k < 2; ++k) {
+            const PointRecord& to = moved[size_t(groupOf[m + size_t(k)])];
+            two[k].x = to.x, two[k].y = to.y, two[k].z = to.z;
+            PutPoint(doc->GetEntityFirstPoint(e) + k, to.x, to.y, to.z);
+        }
         // A line across a corner closer than the snap is that vertex: it divides nothing,
         // and the lines on either side meet in the vertex.
         if (two[0].x == two[1].x && two[0].y == two[1].y && two[0].z == two[1].z)
