@@ -257,8 +257,9 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
 {
     if (firstLine < 0 || lastLine < firstLine)
         return;
-    // The vertices of the faces hit, binned in cells of 0.1 (a clash only adds candidates).
-    std::vector<std::array<double, 3>> verts;
+    // The vertices of the faces hit, binned in cells of 0.1 (a clash only adds candidates),
+    // each with the next point of its face.
+    std::vector<std::array<double, 3>> verts, nexts;
     std::unordered_map<long long, std::vector<int>> bins;
     auto cellOf = [](double v) { return (long long)std::floor(v / 0.1); };
     auto key = [](long long i, long long j, long long k) {
@@ -273,12 +274,79 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
             continue;
         int n = 0;
         doc->GetEntityPointList(e, pts, n);
-        for (int i = 0; i < n && size_t(i) < pts.size(); ++i) {
+        n = std::min(n, int(pts.size()));
+        for (int i = 0; i < n; ++i) {
             const PointRecord& q = pts[size_t(i)];
+            const PointRecord& after = pts[size_t(i + 1 < n ? i + 1 : std::min(1, n - 1))];
             verts.push_back({q.x, q.y, q.z});
+            nexts.push_back({after.x, after.y, after.z});
             bins[key(cellOf(q.x), cellOf(q.y), cellOf(q.z))].push_back(int(verts.size() - 1));
         }
     }
+    // The hit faces' edges, binned in cells of 0.5 along their length, to find those an end
+    // lies within 0.05 of.
+    std::vector<std::array<double, 6>> edges;
+    std::unordered_map<long long, std::vector<int>> edgeBins;
+    auto coarseOf = [](double v) { return (long long)std::floor(v / 0.5); };
+    for (size_t v = 0; v < verts.size(); ++v) {
+        const auto& q = verts[v];
+        const double* o = nexts[v].data();
+        const double len = Length(o[0] - q[0], o[1] - q[1], o[2] - q[2]);
+        if (len <= 0)
+            continue;
+        edges.push_back({q[0], q[1], q[2], o[0], o[1], o[2]});
+        const int steps = int(std::ceil(len / 0.25));
+        long long last = 0;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            const long long c = key(coarseOf(q[0] + t * (o[0] - q[0])),
+                                    coarseOf(q[1] + t * (o[1] - q[1])),
+                                    coarseOf(q[2] + t * (o[2] - q[2])));
+            if (i > 0 && c == last)
+                continue;
+            edgeBins[c].push_back(int(edges.size() - 1));
+            last = c;
+        }
+    }
+    // Where the faces would put an end: the end itself, and its foot on every edge it lies
+    // within 0.05 of (the division puts it onto that edge). An end 0.051 from a vertex may land
+    // 0.049 from it on an edge, and then it is that vertex.
+    std::vector<std::array<double, 3>> places;
+    auto placesOf = [&](const PointRecord& p) {
+        places.assign(1, {p.x, p.y, p.z});
+        const long long i0 = coarseOf(p.x), j0 = coarseOf(p.y), k0 = coarseOf(p.z);
+        std::vector<int> seen;
+        for (long long i = i0 - 1; i <= i0 + 1; ++i)
+            for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                for (long long l = k0 - 1; l <= k0 + 1; ++l) {
+                    const auto it = edgeBins.find(key(i, j, l));
+                    if (it == edgeBins.end())
+                        continue;
+                    for (int g : it->second) {
+                        if (std::find(seen.begin(), seen.end(), g) != seen.end())
+                            continue;
+                        seen.push_back(g);
+                        const double* q = edges[size_t(g)].data();
+                        const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+                        const double w[3] = {p.x - q[0], p.y - q[1], p.z - q[2]};
+                        const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+                        const double t = (w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2;
+                        if (t <= 0 || t >= 1)
+                            continue;
+                        const std::array<double, 3> f = {q[0] + t * u[0], q[1] + t * u[1],
+                                                         q[2] + t * u[2]};
+                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < 0.05)
+                            places.push_back(f);
+                    }
+                }
+    };
+    auto reach = [&](int v) {
+        const auto& q = verts[size_t(v)];
+        double d = 1e300;
+        for (const auto& f : places)
+            d = std::min(d, Length(f[0] - q[0], f[1] - q[1], f[2] - q[2]));
+        return d;
+    };
     // The ends that meet in one point (joined, within 0.0001) are decided once, by the
     // first of them: each end alone could take another vertex at a tie, and the lines that met
     // there would part.
@@ -328,7 +396,8 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
         const size_t g = size_t(groupOf[m]);
         if (!decided[g]) {
             const PointRecord& p = ends[g].p;
-            double best = 0.05;
+            placesOf(p);
+            double best = 1e300;
             int at = -1;
             const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
             for (long long i = i0 - 1; i <= i0 + 1; ++i)
@@ -338,6 +407,8 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                         if (it == bins.end())
                             continue;
                         for (int v : it->second) {
+                            if (reach(v) >= 0.05)
+                                continue;
                             const auto& q = verts[size_t(v)];
                             const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
                             if (d < best || (d == best && (at < 0 || v < at))) {

@@ -105,3 +105,28 @@ TEST_F(SeamTest, EndsMeetingInOnePointSnapToOneVertex)
         EXPECT_EQ(p.y, 0);
     }
 }
+
+// An end 0.0515 from a vertex but 0.025 beside an edge through it: the division puts it onto
+// the edge 0.045 from the vertex, so it is that vertex, in both solids' faces. Farther from the
+// edge it stays where it is.
+TEST_F(SeamTest, AnEndThatAnEdgeBringsNearAVertexSnapsToIt)
+{
+    struct Case {
+        P3 end;
+        bool snaps;
+    };
+    const Case cases[] = {{{0.045, 0.025, 0}, true}, {{0.045, 0.06, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end.y);
+        Doc().ResetDrawing();
+        AddFace({{0, 0, 0}, {-4, 4, 0}, {-4, -4, 0}}, kSolidHitA);
+        AddFace({{-3, 0, 0}, {3, 0, 0}, {0, 0, 3}}, kSolidHitB);
+        const int32_t l = Line(c.end, {2, 3, 0});
+        CTarvSolid worker(Doc());
+        worker.SnapLinesToVertices(l, l);
+        const PointRecord p = End(l, 0);
+        EXPECT_EQ(p.x, c.snaps ? 0 : c.end.x);
+        EXPECT_EQ(p.y, c.snaps ? 0 : c.end.y);
+        EXPECT_EQ(p.z, 0);
+    }
+}
