@@ -84,6 +84,25 @@ int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 
     return best;
 }
 
+// Strictly inside the ring and more than 0.01 from its boundary (beyond what flattening a
+// point of a neighbouring face moves it by).
+bool ClearlyInside(const Ring& r, const Pt& p)
+{
+    int c = 0;
+    double nearest = 1e300;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const Pt& a = r[i];
+        const Pt& b = r[(i + 1) % r.size()];
+        if ((a.x > p.x) != (b.x > p.x) && p.y < a.y + (p.x - a.x) * (b.y - a.y) / (b.x - a.x))
+            ++c;
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double t =
+            l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, Length(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return (c % 2) == 1 && nearest > 0.01;
+}
+
 struct ChainPoint {
     Pt p;
     bool crossing;
@@ -732,6 +751,11 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
             if (v != 0)
                 return v == 1;
         }
+        // All along the boundary within its tolerance: inside still when a point of the run
+        // lies clearly within the outline (the other solid's edge it stands on is cut there).
+        for (size_t k = from + 1; k < to; ++k)
+            if (ClearlyInside(r, c[k].p))
+                return true;
         return false;
     };
 

@@ -130,3 +130,42 @@ TEST_F(SeamTest, AnEndThatAnEdgeBringsNearAVertexSnapsToIt)
         EXPECT_EQ(p.z, 0);
     }
 }
+
+// The intersection steps 0.024 into a face beside its edge and back (where the other solid's
+// edge runs just inside it): the face is cut along that step, since the other solid's faces
+// have the point. A step within 0.01 is the flattening's noise and cuts nothing.
+TEST_F(SeamTest, AStepIntoTheFaceWithinTheBoundaryToleranceStillCutsIt)
+{
+    struct Case {
+        double inset;
+        int pieces;
+    };
+    for (const Case& c : {Case{0.024, 2}, Case{0.005, 0}}) {
+        SCOPED_TRACE(c.inset);
+        Doc().ResetDrawing();
+        const int32_t face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, kSolidHitA);
+        const int32_t first = Line({10, 0, 0}, {10 - c.inset, 3, 0});
+        const int32_t last = Line({10 - c.inset, 3, 0}, {10, 6, 0});
+        const int32_t mark = Doc().GetEntityCount();
+        CTarvSolid worker(Doc());
+        worker.SplitFacesAlongChains(face, face, face, first, last);
+        std::vector<int32_t> pieces;
+        double total = 0;
+        for (int32_t e = mark; e < Doc().GetEntityCount(); ++e) {
+            if (Doc().GetEntityType(e) != 31)
+                continue;
+            pieces.push_back(e);
+            std::vector<PointRecord> p;
+            int n = 0;
+            Doc().GetEntityPointList(e, p, n);
+            double a = 0;
+            for (int i = 0; i + 1 < n; ++i)
+                a += p[size_t(i)].x * p[size_t(i + 1)].y - p[size_t(i + 1)].x * p[size_t(i)].y;
+            total += std::fabs(a / 2);
+        }
+        EXPECT_EQ(int(pieces.size()), c.pieces);
+        if (c.pieces) {
+            EXPECT_NEAR(total, 100, 1e-9);
+        }
+    }
+}
