@@ -78,6 +78,24 @@ bool PieceInOutline(const Flat& f, const double p[2], const double q[2])
     }
     if ((c % 2) == 1 || nearest <= 1e-6)
         return true;
+    // A piece across an edge: the crossing fell within the list's tolerance of its end and
+    // was taken as that end, so the piece lies partly inside.
+    for (size_t j = 1; j < n && nearest < e; ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        const double d1 = (q[0] - p[0]) * (y1 - p[1]) - (q[1] - p[1]) * (x1 - p[0]);
+        const double d2 = (q[0] - p[0]) * (y2 - p[1]) - (q[1] - p[1]) * (x2 - p[0]);
+        const double d3 = (x2 - x1) * (p[1] - y1) - (y2 - y1) * (p[0] - x1);
+        const double d4 = (x2 - x1) * (q[1] - y1) - (y2 - y1) * (q[0] - x1);
+        const bool edgeSides = (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
+        if (!edgeSides || !((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+            continue;
+        const double t = d3 / (d3 - d4); // along p-q
+        const double len =
+            std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
+        const double fromEnd = std::min(t, 1 - t) * len;
+        if (fromEnd > 1e-6 && fromEnd < 0.05)
+            return true;
+    }
     if (nearest >= e || at >= n)
         return false;
     // Along the nearest edge: both ends within the tolerance of its line, and the piece turned

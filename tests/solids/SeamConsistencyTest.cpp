@@ -39,7 +39,8 @@ public:
 
 // The line where a face meets another's plane leaves that face across an edge at a shallow
 // angle and runs on to its own edge 0.024 beyond: the piece past the edge is outside, though
-// its midpoint lies within the boundary tolerance. A piece running along the edge still counts.
+// its midpoint lies within the boundary tolerance. A piece running along the edge still counts,
+// and so does one whose crossing of the edge fell within the list's tolerance of its end.
 TEST_F(SeamTest, ASegmentEndsWhereItsLineLeavesTheOtherFace)
 {
     struct Case {
@@ -52,6 +53,9 @@ TEST_F(SeamTest, ASegmentEndsWhereItsLineLeavesTheOtherFace)
         {"ending past the edge", {8.8, 1, 0}, {10.024, 5.08, 0}, {8.8, 1, 10, 5}},
         {"ending short of it", {8.8, 1, 0}, {9.976, 4.92, 0}, {8.8, 1, 9.976, 4.92}},
         {"starting past it", {10.024, 5.08, 0}, {8.8, 1, 0}, {10, 5, 8.8, 1}},
+        // Across the edge 0.03 from its start: that crossing is the start, and the piece is
+        // judged by the boundary tolerance as its neighbour across the edge judges it.
+        {"across the edge near its end", {9.97, 5, 0}, {10.06, 5, 0}, {9.97, 5, 10.06, 5}},
     };
     const std::vector<P3> b = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     for (const Case& c : cases) {
