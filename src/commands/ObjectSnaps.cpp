@@ -104,7 +104,7 @@ struct Pick {
 
 } // namespace
 
-int SnapToEndPoint(CTarvView& view, PointRecord& point)
+int SnapToEndPoint(CTarvView& view, PointRecord& point, bool enteredPoints)
 {
     CTarvDoc* doc = view.GetDocument();
     if (doc == nullptr)
@@ -159,7 +159,7 @@ int SnapToEndPoint(CTarvView& view, PointRecord& point)
         for (int j = 0; j < n; ++j)
             offer(work[size_t(j)]);
     }
-    for (int j = 0; j < levelCount && j <= kLevelPointRoom; ++j)
+    for (int j = 0; enteredPoints && j < levelCount && j <= kLevelPointRoom; ++j)
         offer(level[j]);
     if (!found)
         return 0;

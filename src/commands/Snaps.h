@@ -67,7 +67,7 @@ int SnapToPlane(CTarvDoc& doc, const PointRecord& point, std::int32_t& entity);
 // The object snaps. Each replaces the point and returns 1 when it finds something, else 0
 // and the point stays. The view gives the drawing and, with PickInViewPlane, the plane the
 // distances are measured in.
-int SnapToEndPoint(CTarvView& view, PointRecord& point);
+int SnapToEndPoint(CTarvView& view, PointRecord& point, bool enteredPoints = true);
 // flags: kPickSkipUndoFlagged and kPickMarkedOnly. distance: the point's distance to the
 // found one, -1 when nothing was found. The view may be null (distances are 3-D anyway).
 int SnapToPlane(CTarvView* view, CTarvDoc& doc, PointRecord& point, std::int32_t& entity,

@@ -481,12 +481,16 @@ int CTarvDoc::SaveUndoForCommand(uint16_t commandId, const PointRecord* picks, i
             }
         std::vector<uint16_t> solids;
         for (int32_t i = 0; i < entityCount_; ++i) {
-            if (ours(i) || Entity(i).type != 31)
+            if (ours(i) || (Entity(i).type != 31 && Entity(i).type != 33))
                 continue;
             GetEntityPointList(i, pts, n);
             for (int k = 0; k < n; ++k)
                 if (corners.count(key(pts[size_t(k)])) != 0) {
                     save[i] = 1;
+                    // A mesh whose cell is taken out goes whole.
+                    int32_t header = -1, lastRow = -1;
+                    if (Entity(i).type == 33 && FindMeshOfRow(*this, i, header, lastRow))
+                        std::fill(save.begin() + header, save.begin() + lastRow + 1, uint8_t(1));
                     solids.push_back(Entity(i).solid);
                     break;
                 }

@@ -188,7 +188,9 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
             corner = 0;
         else
             return 0;
-        if (!PlaneOfPoints(pe.data(), ne, &m_plane, 1))
+        // A warped plane has no one plane for its new outline.
+        std::vector<PointRecord> copy = pe;
+        if (!PlaneOfPoints(pe.data(), ne, &m_plane, 1) || !IsPolygonPlanar(copy.data(), ne, 1))
             return 0;
     } else if (!PlaneOfPoints(four, 4, &m_plane, 1)) {
         return 0;
@@ -203,6 +205,7 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
         return 0;
     const double z = ff.z;
     V2 k0, u1, u2;
+    double reach1 = INFINITY, reach2 = INFINITY; // a plane's edges from the corner
     const V2 D{dd.x, dd.y}, F{ff.x, ff.y}, H{hh.x, hh.y}, K{kk.x, kk.y};
     if (plane) {
         const PointRecord c = flat(pe[size_t(corner)]);
@@ -210,8 +213,9 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
         // Each edge leaves the corner toward its other end.
         const V2 fe = Len(D - k0) > Len(F - k0) ? D : F;
         const V2 fl = Len(H - k0) > Len(K - k0) ? H : K;
-        u1 = (fe - k0) * (1.0 / Len(fe - k0));
-        u2 = (fl - k0) * (1.0 / Len(fl - k0));
+        reach1 = Len(fe - k0), reach2 = Len(fl - k0);
+        u1 = (fe - k0) * (1.0 / reach1);
+        u2 = (fl - k0) * (1.0 / reach2);
     } else if (onePolyline) {
         k0 = F; // point d, where segment m starts
         if (Len(D - k0) == 0 || Len(K - k0) == 0)
@@ -237,6 +241,9 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, const PointRecord* picks, int coun
     std::vector<V2> arc;
     double t = 0;
     if (!CornerFillet(k0, u1, u2, size, id == 10324, arc, t))
+        return 0;
+    // A tangent point beyond a plane's edge would fold its outline.
+    if (t >= reach1 - 1e-9 || t >= reach2 - 1e-9)
         return 0;
     auto world = [&](V2 p) {
         PointRecord w{p.x, p.y, z, 1.0};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/PlaneRotation.h"
@@ -55,6 +56,13 @@ private:
     int32_t MeshCellToFace(int c, int r, int32_t h);
     // The same for the row entity's cell at the column; row receives the face.
     int32_t MeshCellToFaceAt(int32_t& row, int column);
+    // The first cell of a mesh in use that the test accepts (its points with the closing one),
+    // taken out as a face; the old mesh's entities join disabled. The face's index, -1 when no
+    // cell is accepted, -2 when the conversion failed (nothing changed).
+    int32_t CellToFaceWhere(const std::function<bool(const PointRecord*, int)>& accept,
+                            std::vector<int32_t>& disabled);
+    // The cell edge of the mesh with header h nearest to the point, in space.
+    bool NearestCellEdge(int32_t h, const PointRecord& p, PointRecord& from, PointRecord& to);
     // Chamfer or fillet when one of the two is an arc or circle (CTarvFilletArcs.cpp).
     int ChamferOrFilletArcs(uint16_t id, const PointRecord* picks, int32_t e, int d, int32_t l,
                             int m, double size);
@@ -74,6 +82,8 @@ private:
     EntityRecord m_attributes;
     PlaneRotation m_plane;
     double m_radius = 0.0;
+    // Steps of a solid corner's fillets; 0: 18 per half turn.
+    int m_arcSteps = 0;
 };
 
 // The Fillet rows of the command dispatcher.

@@ -1,4 +1,6 @@
 // The fillet worker on meshes: a mesh cell taken out as a face, the rest kept as meshes.
+#include <cmath>
+
 #include "doc/CTarvDoc.h"
 #include "solids/CTarvFillet.h"
 
@@ -8,7 +10,83 @@ constexpr uint16_t kHeader = 32;
 constexpr uint16_t kRow = 33;
 constexpr uint16_t kDisabled = 0x80;
 
+// The distance from p to the segment a-b in space.
+double SegmentDistance(const PointRecord& p, const PointRecord& a, const PointRecord& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const double l2 = dx * dx + dy * dy + dz * dz;
+    double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / l2 : 0.0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y, a.z + t * dz - p.z);
+}
+
+// Calls visit(header, row from 0, column, cell, n) for each cell of each mesh in use until it
+// answers true.
+template <class Visit> bool ForEachCell(const CTarvDoc& doc, Visit visit)
+{
+    const int32_t count = doc.GetEntityCount();
+    for (int32_t h = 0; h < count; ++h) {
+        if (doc.GetEntityType(h) != kHeader)
+            continue;
+        for (int32_t m = h + 1;
+             m + 1 < count && doc.GetEntityType(m) == kRow && doc.GetEntityType(m + 1) == kRow; ++m)
+            for (int k = 0; k + 1 < doc.GetEntityPointCount(m); ++k) {
+                PointRecord cell[5];
+                int n = 0;
+                doc.GetMeshCell(cell, n, m, k);
+                if (n >= 4 && visit(h, int(m - h - 1), k, cell, n))
+                    return true;
+            }
+    }
+    return false;
+}
+
 } // namespace
+
+int32_t CTarvFillet::CellToFaceWhere(const std::function<bool(const PointRecord*, int)>& accept,
+                                     std::vector<int32_t>& disabled)
+{
+    int32_t header = -1;
+    int row = 0, column = 0;
+    ForEachCell(m_doc, [&](int32_t h, int r, int c, const PointRecord* cell, int n) {
+        if (!accept(cell, n))
+            return false;
+        header = h, row = r, column = c;
+        return true;
+    });
+    if (header < 0)
+        return -1;
+    const int32_t face = MeshCellToFace(column, row, header);
+    if (face < 0)
+        return -2;
+    for (int32_t e = header; e < m_doc.GetEntityCount() && e <= face; ++e) {
+        const uint16_t type = m_doc.GetEntityType(e);
+        if (e > header && type != (kRow | kDisabled))
+            break;
+        disabled.push_back(e);
+    }
+    return face;
+}
+
+bool CTarvFillet::NearestCellEdge(int32_t h, const PointRecord& p, PointRecord& from,
+                                  PointRecord& to)
+{
+    double best = -1;
+    ForEachCell(m_doc, [&](int32_t header, int, int, const PointRecord* cell, int n) {
+        if (header != h)
+            return false;
+        for (int i = 0; i + 1 < n; ++i) {
+            const PointRecord &a = cell[i], &b = cell[i + 1];
+            if (a.x == b.x && a.y == b.y && a.z == b.z)
+                continue;
+            const double d = SegmentDistance(p, a, b);
+            if (best < 0 || d < best)
+                best = d, from = a, to = b;
+        }
+        return false;
+    });
+    return best >= 0;
+}
 
 int32_t CTarvFillet::MeshCellToFaceAt(int32_t& row, int column)
 {

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint16_t kFace = 31;
+constexpr uint16_t kMesh = 32;
 constexpr uint16_t kDisabled = 0x80;
 constexpr uint8_t kRemoveFlags = 0x81;
 constexpr double kSamePoint = 0.0001;
@@ -110,6 +111,16 @@ int VertexAt(const std::vector<PointRecord>& face, const PointRecord& p)
     return -1;
 }
 
+// How many entities below the first added stay once the disabled ones are removed: where
+// what the command added then begins.
+int32_t KeptBelow(const CTarvDoc& doc, int32_t entities)
+{
+    int32_t kept = 0;
+    for (int32_t e = 0; e < entities; ++e)
+        kept += doc.GetEntityType(e) < 128 ? 1 : 0;
+    return kept;
+}
+
 } // namespace
 
 int CTarvFillet::GiveBack(int32_t entities, int32_t points, const std::vector<int32_t>& disabled)
@@ -179,7 +190,7 @@ int CTarvFillet::ChamferOrFillet(uint16_t id, int32_t* pair, int& count, double 
         return 0;
     std::vector<PointRecord> arc;
     if (!CornerArc(Of(pts[size_t(corner)]), Of(pts[size_t((corner + n - 1) % n)]),
-                   Of(pts[size_t((corner + 1) % n)]), size, arc))
+                   Of(pts[size_t((corner + 1) % n)]), size, arc, m_arcSteps))
         return 0;
     std::vector<PointRecord> outline;
     for (int i = 0; i < n; ++i) {
@@ -211,6 +222,11 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
 {
     if (points == nullptr || count < 1)
         return 0;
+    // The corner is snapped as the user sees it, to a vertex of the drawing: the entered point
+    // itself, still on the command level, would always be nearest.
+    PointRecord corner = points[0];
+    if (m_view != nullptr)
+        SnapToEndPoint(*m_view, corner, false);
     CTarvApp& app = GetTarvApp();
     const int16_t inViewPlane = app.PickInViewPlane;
     app.PickInViewPlane = 0;
@@ -223,9 +239,6 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
         app.PickInViewPlane = inViewPlane;
         return result;
     };
-    PointRecord corner = points[0];
-    if (m_view != nullptr)
-        SnapToEndPoint(*m_view, corner);
     // Mesh cells at the corner are taken out as faces first, one at a time.
     for (int guard = 0; guard < 64; ++guard) {
         int32_t row = -1;
@@ -266,8 +279,13 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
         }
     if (faces.size() < 3 || faces.size() > 4)
         return finish(0);
+    const int segments = app.FilletCornerNFace;
+    if (segments < 1 || segments + 1 >= 200)
+        return finish(0);
     m_doc.GetEntity(faces.front().first, m_attributes);
     m_radius = app.FilletCornerRadius;
+    // Each fillet has as many steps as the patch has cells along it, so they share points.
+    m_arcSteps = segments + 1;
     for (const auto& [face, vertex] : faces) {
         int32_t pair[2] = {face, face};
         int n = vertex + 1;
@@ -276,11 +294,11 @@ int CTarvFillet::FilletCorner(const PointRecord* points, int count)
         disabled.push_back(face);
         curves.push_back(pair[0]);
     }
-    const int segments = app.FilletCornerNFace;
-    if (segments < 1 || segments + 1 >= 200 || !PatchThrough(curves, segments + 1, segments + 1))
+    if (!PatchThrough(curves, segments + 1, segments + 1))
         return finish(0);
+    const int32_t kept = KeptBelow(m_doc, entities);
     RemoveDisabled(curves);
-    for (int32_t e = entities - int32_t(disabled.size()); e < m_doc.GetEntityCount(); ++e)
+    for (int32_t e = kept; e < m_doc.GetEntityCount(); ++e)
         DrawOrEraseEntity(m_doc, e, 0, 1, 0);
     return finish(1);
 }
@@ -306,32 +324,59 @@ int CTarvFillet::FilletEdge(const PointRecord* points, int count)
     if (segments < 1 || segments >= 200)
         return finish(0);
 
-    // Face A and its edge from vertex o-1 to o under the point.
+    // The edge under the point, from ka to kb: a face's picked segment or a mesh cell's edge.
     PointRecord probe[3] = {points[0], points[0], points[0]};
     int32_t a = -1;
     int16_t seg = 0, code = 0;
-    if (!PickNearestSegment(m_view, m_doc, probe, a, seg, code, kPickPlanes, 0.0, nullptr, -1) ||
-        a < 0 || a >= entities || m_doc.GetEntityType(a) != kFace)
+    if (!PickNearestSegment(m_view, m_doc, probe, a, seg, code, kPickPlanes | kPickMeshes, 0.0,
+                            nullptr, -1) ||
+        a < 0 || a >= entities)
         return finish(0);
-    const std::vector<PointRecord> pa = PointsOf(m_doc, a);
-    const int na = int(pa.size()) - 1;
-    const int o = std::clamp(int(seg) + 1, 1, na);
-    if (na < 3)
+    PointRecord ka{}, kb{};
+    const uint16_t picked = m_doc.GetEntityType(a);
+    if (picked == kFace) {
+        const std::vector<PointRecord> f = PointsOf(m_doc, a);
+        const int n = int(f.size()) - 1;
+        if (n < 3)
+            return finish(0);
+        const int o = std::clamp(int(seg) + 1, 1, n);
+        ka = f[size_t(o - 1)], kb = f[size_t(o % n)];
+    } else if (picked != kMesh || !NearestCellEdge(a, points[0], ka, kb)) {
         return finish(0);
-    const PointRecord ka = pa[size_t(o - 1)], kb = pa[size_t(o % na)];
-    // Face B: the other face along that edge.
+    }
+    // A mesh cell along the edge, taken out as a face: -1 when none, -2 when that failed.
+    auto cellAlong = [&] {
+        return CellToFaceWhere(
+            [&](const PointRecord* cell, int n) {
+                for (int i = 0; i + 1 < n; ++i)
+                    if ((SamePoint(cell[i], ka) && SamePoint(cell[i + 1], kb)) ||
+                        (SamePoint(cell[i], kb) && SamePoint(cell[i + 1], ka)))
+                        return true;
+                return false;
+            },
+            disabled);
+    };
+    // Face A (a face picked, else a cell along the edge) and the other face B along it.
+    if (picked != kFace && (a = cellAlong()) < 0)
+        return finish(0);
     int32_t b = -1;
     std::vector<PointRecord> pb;
-    for (int32_t e = 0; e < entities && b < 0; ++e) {
+    for (int32_t e = 0; e < m_doc.GetEntityCount() && b < 0; ++e) {
         if (e == a || m_doc.GetEntityType(e) != kFace)
             continue;
         pb = PointsOf(m_doc, e);
         if (VertexAt(pb, ka) >= 0 && VertexAt(pb, kb) >= 0)
             b = e;
     }
-    if (b < 0)
+    if (b < 0) {
+        if ((b = cellAlong()) < 0)
+            return finish(0);
+        pb = PointsOf(m_doc, b);
+    }
+    const std::vector<PointRecord> pa = PointsOf(m_doc, a);
+    const int na = int(pa.size()) - 1, nb = int(pb.size()) - 1;
+    if (na < 3 || nb < 3)
         return finish(0);
-    const int nb = int(pb.size()) - 1;
     EntityRecord ra, rb;
     m_doc.GetEntity(a, ra);
     m_doc.GetEntity(b, rb);
@@ -339,7 +384,7 @@ int CTarvFillet::FilletEdge(const PointRecord* points, int count)
     if (ra.solid != rb.solid)
         m_attributes.solid = 0;
 
-    // The first end is the one nearer to the point (on a tie, vertex o).
+    // The first end is the one nearer to the point (on a tie, kb).
     const V3 p = Of(points[0]);
     const bool kbFirst = Len(Of(kb) - p) <= Len(Of(ka) - p);
     const PointRecord k[2] = {kbFirst ? kb : ka, kbFirst ? ka : kb};
@@ -354,6 +399,8 @@ int CTarvFillet::FilletEdge(const PointRecord* points, int count)
     for (int end = 0; end < 2; ++end) {
         va[end] = VertexAt(pa, k[end]);
         vb[end] = VertexAt(pb, k[end]);
+        if (va[end] < 0 || vb[end] < 0)
+            return finish(0);
         const PointRecord railA = rail(pa, na, va[end], k[1 - end]);
         const PointRecord railB = rail(pb, nb, vb[end], k[1 - end]);
         // As many steps as the surface has across, so the end faces share its points.
@@ -378,45 +425,68 @@ int CTarvFillet::FilletEdge(const PointRecord* points, int count)
     };
     if (!addFace(ra, moved(pa, na, va, true)) || !addFace(rb, moved(pb, nb, vb, false)))
         return finish(0);
+    const int32_t copies = m_doc.GetEntityCount() - 2;
     disabled.push_back(a);
     disabled.push_back(b);
 
-    // The faces at the ends: their corner follows the fillet; without one that end stays open.
+    // The faces at the ends, whose edges at the old corner run toward the fillet's tangent
+    // points: their corner follows the fillet. Without one that end stays open.
     for (int end = 0; end < 2; ++end) {
-        for (int32_t e = 0; e < entities; ++e) {
-            if (e == a || e == b || m_doc.GetEntityType(e) != kFace)
+        const V3 toA = Of(arcs[end].front()) - Of(k[end]);
+        const V3 toB = Of(arcs[end].back()) - Of(k[end]);
+        auto along = [&](const PointRecord& q, V3 to) {
+            const V3 d = Of(q) - Of(k[end]);
+            return Len(d) > 0 && Dot(d, to) / (Len(d) * Len(to)) > 0.99985;
+        };
+        // 1 when the edge before the corner runs toward A's tangent point, -1 when toward B's.
+        auto turn = [&](const PointRecord* f, int n, int v) {
+            const PointRecord &before = f[(v + n - 1) % n], &after = f[(v + 1) % n];
+            return along(before, toA) && along(after, toB)   ? 1
+                   : along(before, toB) && along(after, toA) ? -1
+                                                             : 0;
+        };
+        auto endFace = [&](const PointRecord* f, int closed) {
+            const std::vector<PointRecord> list(f, f + closed);
+            const int v = VertexAt(list, k[end]);
+            return v >= 0 && turn(f, closed - 1, v) != 0;
+        };
+        int32_t face = -1;
+        for (int32_t e = 0; e < m_doc.GetEntityCount() && face < 0; ++e) {
+            if (e == a || e == b || e >= copies || m_doc.GetEntityType(e) != kFace)
                 continue;
-            std::vector<PointRecord> f = PointsOf(m_doc, e);
-            const int v = VertexAt(f, k[end]);
-            if (v < 0)
-                continue;
-            const int n = int(f.size()) - 1;
-            const V3 before = Of(f[size_t((v + n - 1) % n)]) - Of(k[end]);
-            const V3 toA = Of(arcs[end].front()) - Of(k[end]);
-            const bool forward = Dot(before, toA) / (Len(before) * Len(toA)) > 0.99985;
-            std::vector<PointRecord> outline;
-            for (int i = 0; i < n; ++i) {
-                if (i != v)
-                    outline.push_back(f[size_t(i)]);
-                else if (forward)
-                    outline.insert(outline.end(), arcs[end].begin(), arcs[end].end());
-                else
-                    outline.insert(outline.end(), arcs[end].rbegin(), arcs[end].rend());
-            }
-            outline.push_back(outline.front());
-            EntityRecord rec;
-            m_doc.GetEntity(e, rec);
-            m_attributes = rec;
-            const int ok = int(outline.size()) <= kMostFacePoints && AddFromPoints(kFace, outline);
-            m_attributes = worker;
-            if (!ok)
-                return finish(0);
-            disabled.push_back(e);
-            break;
+            const std::vector<PointRecord> f = PointsOf(m_doc, e);
+            if (f.size() >= 4 && endFace(f.data(), int(f.size())))
+                face = e;
         }
+        if (face < 0 && (face = CellToFaceWhere(endFace, disabled)) == -2)
+            return finish(0);
+        if (face < 0)
+            continue;
+        const std::vector<PointRecord> f = PointsOf(m_doc, face);
+        const int n = int(f.size()) - 1;
+        const int v = VertexAt(f, k[end]);
+        const bool forward = turn(f.data(), n, v) > 0;
+        std::vector<PointRecord> outline;
+        for (int i = 0; i < n; ++i) {
+            if (i != v)
+                outline.push_back(f[size_t(i)]);
+            else if (forward)
+                outline.insert(outline.end(), arcs[end].begin(), arcs[end].end());
+            else
+                outline.insert(outline.end(), arcs[end].rbegin(), arcs[end].rend());
+        }
+        outline.push_back(outline.front());
+        EntityRecord rec;
+        m_doc.GetEntity(face, rec);
+        m_attributes = rec;
+        const int ok = int(outline.size()) <= kMostFacePoints && AddFromPoints(kFace, outline);
+        m_attributes = worker;
+        if (!ok)
+            return finish(0);
+        disabled.push_back(face);
     }
     for (int32_t e : disabled)
-        m_doc.SetEntityType(e, uint16_t(kFace | kDisabled));
+        m_doc.SetEntityType(e, uint16_t(m_doc.GetEntityType(e) | kDisabled));
 
     // The surface between the two fillets, from side line A over F1 and F2 to side line B.
     const std::vector<PointRecord> lines[4] = {{arcs[0].front(), arcs[1].front()}, arcs[0],
@@ -428,11 +498,9 @@ int CTarvFillet::FilletEdge(const PointRecord* points, int count)
     }
     if (!PatchThrough(temporaries, 1, segments))
         return finish(0);
-    for (int32_t e : disabled)
-        DrawOrEraseEntity(m_doc, e, 1, 1, 0);
+    const int32_t kept = KeptBelow(m_doc, entities);
     RemoveDisabled(temporaries);
-    for (int32_t e = entities - int32_t(disabled.size()); e < m_doc.GetEntityCount(); ++e)
-        if (e >= 0)
-            DrawOrEraseEntity(m_doc, e, 0, 1, 0);
+    for (int32_t e = kept; e < m_doc.GetEntityCount(); ++e)
+        DrawOrEraseEntity(m_doc, e, 0, 1, 0);
     return finish(1);
 }

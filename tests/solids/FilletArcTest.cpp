@@ -42,6 +42,12 @@ std::vector<PointRecord> Circle(double cx)
     return {Q(cx, 0), Q(cx + 10, 0), Q(cx + 10, 0), Q(cx, 10)};
 }
 
+// A plane whose corner (20, 0) lies beside the upper half circle.
+std::vector<PointRecord> Square()
+{
+    return {Q(12, 0), Q(20, 0), Q(20, 8), Q(12, 8), Q(12, 0)};
+}
+
 } // namespace
 
 TEST_F(FilletArcTest, ALineAndAnArcOrTwoCirclesMeetTheFilletAtTheirTangentPoints)
@@ -195,14 +201,20 @@ TEST_F(FilletArcTest, RefusalsWithArcsLeaveTheDrawingAsItWas)
          Q(8.66, 5),
          1},
         {"one circle twice", Circle(0), {}, Q(10, 0), Q(0, 10), 1},
+        {"a plane's corner and an arc", Square(), UpperHalf(), Q(16, 0), Q(0, 10), 1},
+        {"an arc and a plane's corner", UpperHalf(), Square(), Q(0, 10), Q(16, 0), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Doc().SetEntityCount(0);
         Doc().SetPointCount(0);
-        Add(c.first.size() == 2 ? 1 : 16, c.first);
+        // Two points make a line, four an arc, five a closed plane.
+        auto type = [](const std::vector<PointRecord>& p) -> uint16_t {
+            return p.size() == 2 ? 1 : p.size() == 5 ? 31 : 16;
+        };
+        Add(type(c.first), c.first);
         if (!c.second.empty())
-            Add(c.second.size() == 2 ? 1 : 16, c.second);
+            Add(type(c.second), c.second);
         const auto before = Snapshot();
         const int32_t points = Doc().GetPointCount();
         for (uint16_t id : {10325, 10324}) {

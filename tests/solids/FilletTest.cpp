@@ -90,18 +90,55 @@ TEST_F(FilletTest, APolylinePickedOnItsMiddleSegmentIsSplitInThree)
 
 TEST_F(FilletTest, APlanesCornerFollowsTheFillet)
 {
-    Add(31, {Q(0, 0), Q(10, 0), Q(10, 10), Q(0, 10), Q(0, 0)});
-    ASSERT_EQ(Run(10325, Q(10, 5), Q(5, 10), 2), 1);
-    ASSERT_EQ(Doc().GetEntityCount(), 1);
-    EXPECT_EQ(Doc().GetEntityType(0), 31);
-    const auto pts = Points(0);
-    EXPECT_EQ(pts.size(), 5u + 9u);
-    double area = 0;
-    for (size_t i = 0; i + 1 < pts.size(); ++i)
-        area += (pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y) / 2;
-    // The square less the corner outside the quarter circle, as a 9-step polygon.
-    const double polygon = 0.5 * 36 * 4 * std::sin(M_PI / 18) / 4;
-    EXPECT_NEAR(std::fabs(area), 100 - (4 - polygon), 1e-9);
+    // A corner inside the outline, and the one where it closes.
+    const PointRecord picks[][2] = {{Q(10, 5), Q(5, 10)}, {Q(5, 0), Q(0, 5)}};
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p[0].x);
+        Doc().SetEntityCount(0);
+        Doc().SetPointCount(0);
+        Add(31, {Q(0, 0), Q(10, 0), Q(10, 10), Q(0, 10), Q(0, 0)});
+        ASSERT_EQ(Run(10325, p[0], p[1], 2), 1);
+        ASSERT_EQ(Doc().GetEntityCount(), 1);
+        EXPECT_EQ(Doc().GetEntityType(0), 31);
+        const auto pts = Points(0);
+        EXPECT_EQ(pts.size(), 5u + 9u);
+        EXPECT_TRUE(Near(pts.front(), pts.back().x, pts.back().y));
+        double area = 0;
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            area += (pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y) / 2;
+        // The square less the corner outside the quarter circle, as a 9-step polygon.
+        const double polygon = 0.5 * 36 * 4 * std::sin(M_PI / 18) / 4;
+        EXPECT_NEAR(std::fabs(area), 100 - (4 - polygon), 1e-9);
+    }
+}
+
+TEST_F(FilletTest, APlanesCornerIsRefusedWhereTheFilletDoesNotFit)
+{
+    struct Case {
+        const char* name;
+        double lift; // of the corner opposite the origin
+        PointRecord a, b;
+        double size;
+    };
+    const Case cases[] = {
+        {"radius beyond both edges", 0, Q(10, 2), Q(5, 4), 20},
+        {"radius beyond the shorter edge", 0, Q(10, 2), Q(5, 4), 5},
+        {"edges not meeting", 0, Q(5, 0), Q(5, 4), 1},
+        {"a warped plane", 0.1, Q(5, 0), Q(10, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().SetEntityCount(0);
+        Doc().SetPointCount(0);
+        Add(31, {Q(0, 0), Q(10, 0), Q(10, 4, c.lift), Q(0, 4), Q(0, 0)});
+        const auto before = Snapshot();
+        const int32_t points = Doc().GetPointCount();
+        for (uint16_t id : {10325, 10324}) {
+            EXPECT_EQ(Run(id, c.a, c.b, c.size), 0);
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Doc().GetPointCount(), points);
+        }
+    }
 }
 
 TEST_F(FilletTest, AFullStoreLeavesEntitiesAndPointsAsTheyWere)
