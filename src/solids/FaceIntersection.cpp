@@ -52,12 +52,12 @@ int InOutline(const Flat& f, double px, double py)
     return (c % 2) == 1 ? 1 : -1;
 }
 
-// Whether the piece p-q of the line where two planes meet lies in the outline. The list
-// points are every crossing of the line with the outline's edges, so a piece lies wholly
+// Whether the stretch p-q of the line where two planes meet lies in the outline. The list
+// points are every crossing of the line with the outline's edges, so a stretch lies wholly
 // inside or wholly outside and its midpoint tells which, exactly. The tolerance only serves a
-// piece running along an edge (touching faces, a vertex moved onto the other solid's): one
+// stretch running along an edge (touching faces, a vertex moved onto the other solid's): one
 // that merely ends on an edge and leaves at an angle lies outside however near its midpoint.
-bool PieceInOutline(const Flat& f, const double p[2], const double q[2])
+bool StretchInOutline(const Flat& f, const double p[2], const double q[2])
 {
     const double e = 0.025;
     const double mx = (p[0] + q[0]) / 2, my = (p[1] + q[1]) / 2;
@@ -78,8 +78,8 @@ bool PieceInOutline(const Flat& f, const double p[2], const double q[2])
     }
     if ((c % 2) == 1 || nearest <= 1e-6)
         return true;
-    // A piece across an edge: the crossing fell within the list's tolerance of its end and
-    // was taken as that end, so the piece lies partly inside.
+    // A stretch across an edge: the crossing fell within the list's tolerance of its end and
+    // was taken as that end, so the stretch lies partly inside.
     for (size_t j = 1; j < n && nearest < e; ++j) {
         const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
         const double d1 = (q[0] - p[0]) * (y1 - p[1]) - (q[1] - p[1]) * (x1 - p[0]);
@@ -98,7 +98,7 @@ bool PieceInOutline(const Flat& f, const double p[2], const double q[2])
     }
     if (nearest >= e || at >= n)
         return false;
-    // Along the nearest edge: both ends within the tolerance of its line, and the piece turned
+    // Along the nearest edge: both ends within the tolerance of its line, and the stretch turned
     // from it by no more than the tolerance over its length.
     const double x1 = f.x[at - 1], y1 = f.y[at - 1], dx = f.x[at] - x1, dy = f.y[at] - y1;
     const double l = std::sqrt(dx * dx + dy * dy);
@@ -227,7 +227,7 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
     for (int i = 1; i < n; ++i) {
         const double bp[2] = {lx[size_t(i)], ly[size_t(i)]};
         const double bq[2] = {lx[size_t(i + 1)], ly[size_t(i + 1)]};
-        if (!PieceInOutline(b, bp, bq))
+        if (!StretchInOutline(b, bp, bq))
             continue;
         if (aPlane) {
             double u[3] = {bp[0], bp[1], z0}, w[3] = {bq[0], bq[1], z0};
@@ -235,7 +235,7 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
                 RotateFromPlane(v, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
                 RotateToPlane(v, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
             }
-            if (std::fabs((u[2] + w[2]) / 2 - za) > 0.05 || !PieceInOutline(af, u, w))
+            if (std::fabs((u[2] + w[2]) / 2 - za) > 0.05 || !StretchInOutline(af, u, w))
                 continue;
         }
         double p[3] = {lx[size_t(i)], ly[size_t(i)], z0};

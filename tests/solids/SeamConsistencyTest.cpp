@@ -38,8 +38,8 @@ public:
 } // namespace
 
 // The line where a face meets another's plane leaves that face across an edge at a shallow
-// angle and runs on to its own edge 0.024 beyond: the piece past the edge is outside, though
-// its midpoint lies within the boundary tolerance. A piece running along the edge still counts,
+// angle and runs on to its own edge 0.024 beyond: the stretch past the edge is outside, though
+// its midpoint lies within the boundary tolerance. A stretch running along the edge still counts,
 // and so does one whose crossing of the edge fell within the list's tolerance of its end.
 TEST_F(SeamTest, ASegmentEndsWhereItsLineLeavesTheOtherFace)
 {
@@ -53,7 +53,7 @@ TEST_F(SeamTest, ASegmentEndsWhereItsLineLeavesTheOtherFace)
         {"ending past the edge", {8.8, 1, 0}, {10.024, 5.08, 0}, {8.8, 1, 10, 5}},
         {"ending short of it", {8.8, 1, 0}, {9.976, 4.92, 0}, {8.8, 1, 9.976, 4.92}},
         {"starting past it", {10.024, 5.08, 0}, {8.8, 1, 0}, {10, 5, 8.8, 1}},
-        // Across the edge 0.03 from its start: that crossing is the start, and the piece is
+        // Across the edge 0.03 from its start: that crossing is the start, and the stretch is
         // judged by the boundary tolerance as its neighbour across the edge judges it.
         {"across the edge near its end", {9.97, 5, 0}, {10.06, 5, 0}, {9.97, 5, 10.06, 5}},
     };
@@ -142,7 +142,7 @@ TEST_F(SeamTest, AStepIntoTheFaceWithinTheBoundaryToleranceStillCutsIt)
 {
     struct Case {
         double inset;
-        int pieces;
+        int faces; // made by the division
     };
     for (const Case& c : {Case{0.024, 2}, Case{0.005, 0}}) {
         SCOPED_TRACE(c.inset);
@@ -153,12 +153,12 @@ TEST_F(SeamTest, AStepIntoTheFaceWithinTheBoundaryToleranceStillCutsIt)
         const int32_t mark = Doc().GetEntityCount();
         CTarvSolid worker(Doc());
         worker.SplitFacesAlongChains(face, face, face, first, last);
-        std::vector<int32_t> pieces;
+        std::vector<int32_t> made;
         double total = 0;
         for (int32_t e = mark; e < Doc().GetEntityCount(); ++e) {
             if (Doc().GetEntityType(e) != 31)
                 continue;
-            pieces.push_back(e);
+            made.push_back(e);
             std::vector<PointRecord> p;
             int n = 0;
             Doc().GetEntityPointList(e, p, n);
@@ -167,8 +167,8 @@ TEST_F(SeamTest, AStepIntoTheFaceWithinTheBoundaryToleranceStillCutsIt)
                 a += p[size_t(i)].x * p[size_t(i + 1)].y - p[size_t(i + 1)].x * p[size_t(i)].y;
             total += std::fabs(a / 2);
         }
-        EXPECT_EQ(int(pieces.size()), c.pieces);
-        if (c.pieces) {
+        EXPECT_EQ(int(made.size()), c.faces);
+        if (c.faces) {
             EXPECT_NEAR(total, 100, 1e-9);
         }
     }
