@@ -1,4 +1,5 @@
 // Where the faces of two solids meet: segment lists of face pairs and the temporary lines.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -49,6 +50,64 @@ int InOutline(const Flat& f, double px, double py)
             ++c;
     }
     return (c % 2) == 1 ? 1 : -1;
+}
+
+// Whether the stretch p-q of the line where two planes meet lies in the outline. The list
+// points are every crossing of the line with the outline's edges, so a stretch lies wholly
+// inside or wholly outside and its midpoint tells which, exactly. The tolerance only serves a
+// stretch running along an edge (touching faces, a vertex moved onto the other solid's): one
+// that merely ends on an edge and leaves at an angle lies outside however near its midpoint.
+bool StretchInOutline(const Flat& f, const double p[2], const double q[2])
+{
+    const double e = 0.025;
+    const double mx = (p[0] + q[0]) / 2, my = (p[1] + q[1]) / 2;
+    const size_t n = f.x.size();
+    int c = 0;
+    double nearest = 1e300;
+    size_t at = n;
+    for (size_t j = 1; j < n; ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        if ((x1 > mx) != (x2 > mx) && my < y1 + (mx - x1) * (y2 - y1) / (x2 - x1))
+            ++c;
+        const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((mx - x1) * dx + (my - y1) * dy) / l2, 0.0, 1.0) : 0;
+        const double d = std::sqrt((x1 + t * dx - mx) * (x1 + t * dx - mx) +
+                                   (y1 + t * dy - my) * (y1 + t * dy - my));
+        if (d < nearest)
+            nearest = d, at = j;
+    }
+    if ((c % 2) == 1 || nearest <= 1e-6)
+        return true;
+    // A stretch across an edge: the crossing fell within the list's tolerance of its end and
+    // was taken as that end, so the stretch lies partly inside.
+    for (size_t j = 1; j < n && nearest < e; ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        const double d1 = (q[0] - p[0]) * (y1 - p[1]) - (q[1] - p[1]) * (x1 - p[0]);
+        const double d2 = (q[0] - p[0]) * (y2 - p[1]) - (q[1] - p[1]) * (x2 - p[0]);
+        const double d3 = (x2 - x1) * (p[1] - y1) - (y2 - y1) * (p[0] - x1);
+        const double d4 = (x2 - x1) * (q[1] - y1) - (y2 - y1) * (q[0] - x1);
+        const bool edgeSides = (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
+        if (!edgeSides || !((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+            continue;
+        const double t = d3 / (d3 - d4); // along p-q
+        const double len =
+            std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
+        const double fromEnd = std::min(t, 1 - t) * len;
+        if (fromEnd > 1e-6 && fromEnd < 0.05)
+            return true;
+    }
+    if (nearest >= e || at >= n)
+        return false;
+    // Along the nearest edge: both ends within the tolerance of its line, and the stretch turned
+    // from it by no more than the tolerance over its length.
+    const double x1 = f.x[at - 1], y1 = f.y[at - 1], dx = f.x[at] - x1, dy = f.y[at] - y1;
+    const double l = std::sqrt(dx * dx + dy * dy);
+    if (l <= 0)
+        return true; // a repeated point: the old rule
+    const double dp = std::fabs((p[0] - x1) * dy - (p[1] - y1) * dx) / l;
+    const double dq = std::fabs((q[0] - x1) * dy - (q[1] - y1) * dx) / l;
+    const double len = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
+    return dp < e && dq < e && std::fabs(dp - dq) <= 0.05 * len;
 }
 
 Flat FromSet(const CoordSet& s, int n)
@@ -166,15 +225,17 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
     double lastEnd[2] = {1e300, 1e300};
     bool hasLast = false;
     for (int i = 1; i < n; ++i) {
-        const double mx = (lx[size_t(i)] + lx[size_t(i + 1)]) / 2;
-        const double my = (ly[size_t(i)] + ly[size_t(i + 1)]) / 2;
-        if (InOutline(b, mx, my) < 0)
+        const double bp[2] = {lx[size_t(i)], ly[size_t(i)]};
+        const double bq[2] = {lx[size_t(i + 1)], ly[size_t(i + 1)]};
+        if (!StretchInOutline(b, bp, bq))
             continue;
-        double m[3] = {mx, my, z0};
-        RotateFromPlane(m, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
         if (aPlane) {
-            RotateToPlane(m, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
-            if (std::fabs(m[2] - za) > 0.05 || InOutline(af, m[0], m[1]) < 0)
+            double u[3] = {bp[0], bp[1], z0}, w[3] = {bq[0], bq[1], z0};
+            for (double* v : {u, w}) {
+                RotateFromPlane(v, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
+                RotateToPlane(v, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
+            }
+            if (std::fabs((u[2] + w[2]) / 2 - za) > 0.05 || !StretchInOutline(af, u, w))
                 continue;
         }
         double p[3] = {lx[size_t(i)], ly[size_t(i)], z0};

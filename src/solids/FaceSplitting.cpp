@@ -84,6 +84,25 @@ int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 
     return best;
 }
 
+// Strictly inside the ring and more than 0.01 from its boundary (beyond what flattening a
+// point of a neighbouring face moves it by).
+bool ClearlyInside(const Ring& r, const Pt& p)
+{
+    int c = 0;
+    double nearest = 1e300;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const Pt& a = r[i];
+        const Pt& b = r[(i + 1) % r.size()];
+        if ((a.x > p.x) != (b.x > p.x) && p.y < a.y + (p.x - a.x) * (b.y - a.y) / (b.x - a.x))
+            ++c;
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double t =
+            l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, Length(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return (c % 2) == 1 && nearest > 0.01;
+}
+
 struct ChainPoint {
     Pt p;
     bool crossing;
@@ -257,8 +276,9 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
 {
     if (firstLine < 0 || lastLine < firstLine)
         return;
-    // The vertices of the faces hit, binned in cells of 0.1 (a clash only adds candidates).
-    std::vector<std::array<double, 3>> verts;
+    // The vertices of the faces hit, binned in cells of 0.1 (a clash only adds candidates),
+    // each with the next point of its face.
+    std::vector<std::array<double, 3>> verts, nexts;
     std::unordered_map<long long, std::vector<int>> bins;
     auto cellOf = [](double v) { return (long long)std::floor(v / 0.1); };
     auto key = [](long long i, long long j, long long k) {
@@ -273,21 +293,130 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
             continue;
         int n = 0;
         doc->GetEntityPointList(e, pts, n);
-        for (int i = 0; i < n && size_t(i) < pts.size(); ++i) {
+        n = std::min(n, int(pts.size()));
+        for (int i = 0; i < n; ++i) {
             const PointRecord& q = pts[size_t(i)];
+            const PointRecord& after = pts[size_t(i + 1 < n ? i + 1 : std::min(1, n - 1))];
             verts.push_back({q.x, q.y, q.z});
+            nexts.push_back({after.x, after.y, after.z});
             bins[key(cellOf(q.x), cellOf(q.y), cellOf(q.z))].push_back(int(verts.size() - 1));
         }
     }
+    // The hit faces' edges, binned in cells of 0.5 along their length, to find those an end
+    // lies within 0.05 of.
+    std::vector<std::array<double, 6>> edges;
+    std::unordered_map<long long, std::vector<int>> edgeBins;
+    auto coarseOf = [](double v) { return (long long)std::floor(v / 0.5); };
+    for (size_t v = 0; v < verts.size(); ++v) {
+        const auto& q = verts[v];
+        const double* o = nexts[v].data();
+        const double len = Length(o[0] - q[0], o[1] - q[1], o[2] - q[2]);
+        if (len <= 0)
+            continue;
+        edges.push_back({q[0], q[1], q[2], o[0], o[1], o[2]});
+        const int steps = int(std::ceil(len / 0.25));
+        long long last = 0;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            const long long c = key(coarseOf(q[0] + t * (o[0] - q[0])),
+                                    coarseOf(q[1] + t * (o[1] - q[1])),
+                                    coarseOf(q[2] + t * (o[2] - q[2])));
+            if (i > 0 && c == last)
+                continue;
+            edgeBins[c].push_back(int(edges.size() - 1));
+            last = c;
+        }
+    }
+    // Where the faces would put an end: the end itself, and its foot on every edge it lies
+    // within 0.05 of (the division puts it onto that edge). An end 0.051 from a vertex may land
+    // 0.049 from it on an edge, and then it is that vertex.
+    std::vector<std::array<double, 3>> places;
+    auto placesOf = [&](const PointRecord& p) {
+        places.assign(1, {p.x, p.y, p.z});
+        const long long i0 = coarseOf(p.x), j0 = coarseOf(p.y), k0 = coarseOf(p.z);
+        std::vector<int> seen;
+        for (long long i = i0 - 1; i <= i0 + 1; ++i)
+            for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                for (long long l = k0 - 1; l <= k0 + 1; ++l) {
+                    const auto it = edgeBins.find(key(i, j, l));
+                    if (it == edgeBins.end())
+                        continue;
+                    for (int g : it->second) {
+                        if (std::find(seen.begin(), seen.end(), g) != seen.end())
+                            continue;
+                        seen.push_back(g);
+                        const double* q = edges[size_t(g)].data();
+                        const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+                        const double w[3] = {p.x - q[0], p.y - q[1], p.z - q[2]};
+                        const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+                        const double t = (w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2;
+                        if (t <= 0 || t >= 1)
+                            continue;
+                        const std::array<double, 3> f = {q[0] + t * u[0], q[1] + t * u[1],
+                                                         q[2] + t * u[2]};
+                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < 0.05)
+                            places.push_back(f);
+                    }
+                }
+    };
+    auto reach = [&](int v) {
+        const auto& q = verts[size_t(v)];
+        double d = 1e300;
+        for (const auto& f : places)
+            d = std::min(d, Length(f[0] - q[0], f[1] - q[1], f[2] - q[2]));
+        return d;
+    };
+    // The ends that meet in one point (joined, within 0.0001) are decided once, by the
+    // first of them: each end alone could take another vertex at a tie, and the lines that met
+    // there would part.
+    struct End {
+        int32_t line;
+        int k;
+        PointRecord p;
+    };
+    std::vector<End> ends;
     for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
         PointRecord two[2];
         if (doc->GetEntityType(e) != 1 || SolidOf(e) != kSolidLine ||
             (doc->GetEntityFlags(e) & 0x81) != 0 || doc->GetEntityPoints(e, 0, 2, two) != 2)
             continue;
-        bool moved = false;
-        for (int k = 0; k < 2; ++k) {
-            PointRecord& p = two[k];
-            double best = 0.05;
+        ends.push_back({e, 0, two[0]});
+        ends.push_back({e, 1, two[1]});
+    }
+    std::vector<int> groupOf(ends.size(), -1);
+    {
+        std::unordered_map<long long, std::vector<size_t>> endBins;
+        auto fineOf = [](double v) { return (long long)std::floor(v / 0.001); };
+        for (size_t m = 0; m < ends.size(); ++m) {
+            const PointRecord& p = ends[m].p;
+            const long long i0 = fineOf(p.x), j0 = fineOf(p.y), k0 = fineOf(p.z);
+            for (long long i = i0 - 1; i <= i0 + 1 && groupOf[m] < 0; ++i)
+                for (long long j = j0 - 1; j <= j0 + 1 && groupOf[m] < 0; ++j)
+                    for (long long l = k0 - 1; l <= k0 + 1 && groupOf[m] < 0; ++l) {
+                        const auto it = endBins.find(key(i, j, l));
+                        if (it == endBins.end())
+                            continue;
+                        for (size_t o : it->second) {
+                            const PointRecord& q = ends[o].p;
+                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < 0.0001) {
+                                groupOf[m] = groupOf[o];
+                                break;
+                            }
+                        }
+                    }
+            if (groupOf[m] < 0)
+                groupOf[m] = int(m);
+            endBins[key(i0, j0, k0)].push_back(m);
+        }
+    }
+    std::vector<char> decided(ends.size(), 0);
+    std::vector<PointRecord> moved(ends.size()); // where a group's ends go, by its first
+    for (size_t m = 0; m < ends.size(); ++m) {
+        const size_t g = size_t(groupOf[m]);
+        if (!decided[g]) {
+            const PointRecord& p = ends[g].p;
+            placesOf(p);
+            double best = 1e300;
             int at = -1;
             const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
             for (long long i = i0 - 1; i <= i0 + 1; ++i)
@@ -297,25 +426,39 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                         if (it == bins.end())
                             continue;
                         for (int v : it->second) {
+                            if (reach(v) >= 0.05)
+                                continue;
                             const auto& q = verts[size_t(v)];
                             const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
-                            if (d < best || (d == best && at >= 0 && v < at)) {
+                            if (d < best || (d == best && (at < 0 || v < at))) {
                                 best = d;
                                 at = v;
                             }
                         }
                     }
-            if (at < 0 || best == 0)
-                continue;
-            if (!moved)
-                DrawOrEraseEntity(*doc, e, 1, 1, 0);
-            const auto& q = verts[size_t(at)];
-            p.x = q[0], p.y = q[1], p.z = q[2];
-            PutPoint(doc->GetEntityFirstPoint(e) + k, p.x, p.y, p.z);
-            moved = true;
+            decided[g] = 1;
+            moved[g] = p;
+            if (at >= 0)
+                moved[g].x = verts[size_t(at)][0], moved[g].y = verts[size_t(at)][1],
+                moved[g].z = verts[size_t(at)][2];
         }
-        if (!moved)
+    }
+    for (size_t m = 0; m + 1 < ends.size(); m += 2) {
+        PointRecord two[2] = {ends[m].p, ends[m + 1].p};
+        bool moves = false;
+        for (int k = 0; k < 2; ++k) {
+            const PointRecord& to = moved[size_t(groupOf[m + size_t(k)])];
+            moves = moves || to.x != two[k].x || to.y != two[k].y || to.z != two[k].z;
+        }
+        if (!moves)
             continue;
+        const int32_t e = ends[m].line;
+        DrawOrEraseEntity(*doc, e, 1, 1, 0);
+        for (int k = 0; k < 2; ++k) {
+            const PointRecord& to = moved[size_t(groupOf[m + size_t(k)])];
+            two[k].x = to.x, two[k].y = to.y, two[k].z = to.z;
+            PutPoint(doc->GetEntityFirstPoint(e) + k, to.x, to.y, to.z);
+        }
         // A line across a corner closer than the snap is that vertex: it divides nothing,
         // and the lines on either side meet in the vertex.
         if (two[0].x == two[1].x && two[0].y == two[1].y && two[0].z == two[1].z)
@@ -608,6 +751,11 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
             if (v != 0)
                 return v == 1;
         }
+        // All along the boundary within its tolerance: inside still when a point of the run
+        // lies clearly within the outline (the other solid's edge it stands on is cut there).
+        for (size_t k = from + 1; k < to; ++k)
+            if (ClearlyInside(r, c[k].p))
+                return true;
         return false;
     };
 
