@@ -579,6 +579,38 @@ bool DropCollapsedFaces(Surface& s, const Edges& g)
     return any;
 }
 
+// A face running out to a vertex and straight back along the same edge has a spike of no
+// area there, its edge used twice over; the spike goes. Returns whether any went.
+bool RemoveSpikes(Surface& s, const Edges& g)
+{
+    bool any = false;
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        if (s.faces[f].dropped || s.faces[f].row >= 0 || g.cycles[f].size() < 3)
+            continue;
+        std::vector<int> c = g.cycles[f];
+        auto vertex = [&](size_t i) { return g.vertexOf[size_t(c[i % c.size()])]; };
+        bool cut = false;
+        for (size_t i = 0; c.size() >= 3 && i < c.size();) {
+            // c[i - 1], c[i], c[i + 1] with the first and last one vertex: c[i] is a spike.
+            if (vertex(i + c.size() - 1) == vertex(i + 1)) {
+                c.erase(c.begin() + std::ptrdiff_t(i));
+                c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
+                i = 0;
+                cut = true;
+                continue;
+            }
+            ++i;
+        }
+        if (!cut)
+            continue;
+        s.faces[f].pts = c;
+        s.faces[f].changed = true;
+        // What is left of no area goes with the collapsed faces.
+        any = true;
+    }
+    return any;
+}
+
 // Two faces round the same vertices are a sheet of no thickness: both go (one stays of an odd
 // number). Only faces of their own go; a mesh keeps its cells.
 bool DropDoubledFaces(Surface& s, const Edges& g)
@@ -824,6 +856,8 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         ExcuseRim(g, s, rim.get());
     };
     analyse();
+    if (RemoveSpikes(s, g))
+        analyse();
     if (DropCollapsedFaces(s, g) | DropDoubledFaces(s, g))
         analyse();
     if (!g.odd.empty()) {
@@ -852,6 +886,8 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
             break;
     }
     if (!g.odd.empty() && CloseHoles(s, g))
+        analyse();
+    if (RemoveSpikes(s, g))
         analyse();
     // The cut of a cut-off is opened by the command that asked for it: kept as it is.
     if (!g.odd.empty())

@@ -200,6 +200,12 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
                  Doc().SetEntitySolid(e, 1);
          },
          1, 1000, false},
+        {"a face with a spike along an edge of its own",
+         [&](ResultHealingTest& t) {
+             t.Sides();
+             t.AddFace({c[4], c[5], c[6], {5, 10, 10}, c[6], c[7]}, 1);
+         },
+         1, 1000, false},
         {"a crack 0.3 wide",
          [](ResultHealingTest& t) {
              t.Sides();
@@ -323,12 +329,12 @@ struct SphereCase {
 // stand off the true surfaces by hundredths.
 const SphereCase kHealed[] = {{36, 10, 0, 0},
                               {36, 4, 4, 0},
-                              {36, 5.5, 1.25, -0.75},
-                              {36, 1.3, 8.1, 0.4},
-                              {36, -1.358, -4.624, 1.11}};
+                              {36, -1.358, -4.624, 1.11},
+                              {36, -3.69, -1.341, 0.352},
+                              {36, -8.53, -3.439, -6.298}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, -6.2, 2.9, 3.3}};
+const SphereCase kRefused[] = {{36, -7.489, 2.013, 3.079}, {36, 8.226, 8.326, -5.895}};
 
 } // namespace
 
