@@ -1,5 +1,6 @@
 // The solid engine: Booleans of a box and a cylinder and of fine mesh spheres, the volume of
-// a finely divided cube, a slice of a fine sphere, and the line where two fine meshes meet.
+// a finely divided cube, a slice of a fine sphere, the line where two fine meshes meet and the
+// closure check of a result.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -199,5 +200,20 @@ void BM_LineWhereTwoFineMeshesMeet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LineWhereTwoFineMeshesMeet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The check of a Boolean result for being closed, over a fine mesh sphere (n^2 cells).
+void BM_ResultCheckedForClosure(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    CTarvDoc doc;
+    AddMeshSphere(doc, 0, 100, n, n, 1);
+    for (auto _ : state) {
+        CTarvSolid worker(doc);
+        std::vector<std::pair<int32_t, PointRecord>> moved;
+        benchmark::DoNotOptimize(worker.CloseUpResult(1, 1, doc.GetPointCount(), {}, {}, moved));
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_ResultCheckedForClosure)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

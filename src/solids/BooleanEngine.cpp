@@ -423,6 +423,11 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
         MarkForRemoval(e);
     for (int32_t e : divided)
         doc->SetEntityFlags(e, kRemoveMark);
+    const int closed = CloseUpResult(a, b, points0, solids0, states0, movedPoints);
+    if (closed != 1) {
+        giveUp(closed == 0 ? kSolidOpenResult : kSolidStoreFull);
+        return;
+    }
     for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
         const int16_t s = SolidOf(e);
         if (s == kSolidLine) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/PlaneRotation.h"
@@ -47,6 +48,7 @@ enum : int16_t {
     kSolidNoChain = -1,
     kSolidStoreFull = 10,
     kSolidOverflow = 11,
+    kSolidOpenResult = 12, // abort: the result would not be closed (both solids put back)
     kSolidNoResult = 27,
     kSolidRetryRay = 28,
 };
@@ -153,6 +155,18 @@ public:
     void ClassifySolidInSolid(int16_t x, int16_t y, int mode, int32_t limit);
     int ParityOfRays(const double p[3], int16_t other, int32_t limit);
 
+    // ---- the result ----
+    // The faces and meshes of a and b (and their hit faces) not marked for removal, as a
+    // Boolean leaves them, are healed and checked for being closed: 1 closed, or the inputs
+    // (the entities below solids0's size whose solids0 entry is a or b) were open already, or
+    // the cut of a cut-off (nothing written then); 0 open, nothing written; -1 the store is
+    // full. Healed faces are added anew and the old
+    // ones marked for removal; moved points below points0 are noted in moved with their
+    // old records.
+    int CloseUpResult(int16_t a, int16_t b, int32_t points0, const std::vector<uint16_t>& solids0,
+                      const std::vector<uint8_t>& states0,
+                      std::vector<std::pair<int32_t, PointRecord>>& moved);
+
     // ---- intersection ----
     void IntersectSolids(int16_t a, int16_t b, int mode, bool testOnly, int& hit);
     // The segments where the face in set 3 (A) and the face in set 1 (B) overlap, into set 5.
@@ -207,6 +221,11 @@ private:
                                  int16_t other, int side, int32_t limit);
     int ClassifyEntity(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     void Overflow(int site);
+    // Adds an entity with the points and the record's attributes (a mesh header its count).
+    int AddCopyOfRecord(uint16_t type, const EntityRecord& from,
+                        const std::vector<PointRecord>& points);
+    // The listed cells (row, cell) leave the mesh; the rest stays in meshes of its attributes.
+    int SplitMeshAroundCells(int32_t header, std::vector<std::pair<int32_t, int>>& cells);
     int AddLine(const double a[3], const double b[3], int32_t firstLine);
 
     CTarvDoc* doc;

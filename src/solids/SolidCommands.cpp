@@ -87,7 +87,7 @@ int CTarvSolid::BooleanCommand(uint16_t id, const PointRecord& first, const Poin
             DrawOrEraseEntity(*doc, e, 1, 1, 0);
     }
     CombineSolids(a, b, id == 10303 ? 2 : 0);
-    if (state == kSolidStoreFull || state == kSolidOverflow) {
+    if (state == kSolidStoreFull || state == kSolidOverflow || state == kSolidOpenResult) {
         // The engine has put both solids back; the marked entities get theirs again.
         for (size_t i = 0; i < drilled.size(); ++i) {
             doc->SetEntitySolid(drilled[i], drilledSolids[i]);
@@ -99,13 +99,14 @@ int CTarvSolid::BooleanCommand(uint16_t id, const PointRecord& first, const Poin
             if ((s == a || s == b) && Editable(e))
                 DrawOrEraseEntity(*doc, e, 0, 1, 0);
         }
-        if (state == kSolidStoreFull) {
+        if (state == kSolidStoreFull || state == kSolidOpenResult) {
             GetMessageSink().ShowMessage(
                 "Tarvendix",
                 "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt "
                 "unver\xE4ndert.",
                 MB_OK | MB_ICONEXCLAMATION);
-            ReportStoreErrors(doc->GetStoreErrorFlags());
+            if (state == kSolidStoreFull)
+                ReportStoreErrors(doc->GetStoreErrorFlags());
         }
         return 0;
     }

@@ -277,7 +277,8 @@ int CTarvSolid::CutoffCommand(uint16_t id, const PointRecord* points, int count)
                 // plane; the drill takes the pieces inside the box away.
                 result = CutLooseFaces(touching, lo, hi, id == 10313);
             }
-            if (!result && (state == kSolidStoreFull || state == kSolidOverflow)) {
+            if (!result && (state == kSolidStoreFull || state == kSolidOverflow ||
+                            state == kSolidOpenResult)) {
                 // A pass that stopped: the whole drawing as it was before the command.
                 before.Give(*doc);
                 doc->RebuildMarkedList();

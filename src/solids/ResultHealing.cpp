@@ -1,0 +1,1057 @@
+// A Boolean result closed up before it is kept: near vertices merged, vertices put into the
+// edges they lie on, collapsed and doubled faces dropped, three-edged holes closed, then every
+// edge checked for its partner.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "doc/CTarvDoc.h"
+#include "solids/CTarvSolid.h"
+
+namespace {
+
+constexpr double kWeld = 0.05;      // two points less apart are one (the stages' rule)
+constexpr double kOnEdge = 1e-6;    // a vertex this near an edge divides it
+constexpr double kMergeCap = 0.075; // the most apart two open vertices merge
+constexpr double kInsertCap = 0.05; // the farthest an open vertex moves onto an edge
+constexpr double kGatherCap = 0.1;  // the widest run of welded points brought to one place
+constexpr double kHealShare = 0.3;  // ... and at most this share of its shortest edge
+constexpr double kFlat = 0.001;     // how flat the program makes faces
+
+struct V3 {
+    double x, y, z;
+};
+inline V3 Minus(const V3& a, const V3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline double Dot(const V3& a, const V3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline double Distance(const V3& a, const V3& b)
+{
+    const V3 d = Minus(a, b);
+    return std::sqrt(Dot(d, d));
+}
+inline bool Same(const V3& a, const V3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Where q falls along a-b (t) and how far it lies from the segment.
+inline double SegmentDistance(const V3& a, const V3& b, const V3& q, double& t)
+{
+    const V3 d = Minus(b, a);
+    const double l2 = Dot(d, d);
+    t = l2 > 0 ? Dot(Minus(q, a), d) / l2 : 0.0;
+    const double s = std::clamp(t, 0.0, 1.0);
+    const V3 f{a.x + s * d.x - q.x, a.y + s * d.y - q.y, a.z + s * d.z - q.z};
+    return std::sqrt(Dot(f, f));
+}
+
+// Coordinates past any drawing's range (or not numbers) share the outermost cells.
+inline long long CellOf(double v, double h)
+{
+    double q = std::floor(v / h);
+    if (!(q > -1e15))
+        q = -1e15;
+    if (!(q < 1e15))
+        q = 1e15;
+    return (long long)q;
+}
+inline long long CellKey(long long i, long long j, long long k)
+{
+    return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+}
+
+// Points binned in cubes of one size, as linked lists per cube; a hash clash only adds
+// candidates.
+struct PointGrid {
+    double h = 1.0;
+    std::unordered_map<long long, int> head;
+    std::vector<int> next;
+
+    void Build(const std::vector<V3>& pos, const std::vector<char>& use, double cell)
+    {
+        h = cell;
+        head.clear();
+        head.reserve(pos.size());
+        next.assign(pos.size(), -1);
+        for (size_t i = 0; i < pos.size(); ++i) {
+            if (!use[i])
+                continue;
+            const long long key =
+                CellKey(CellOf(pos[i].x, h), CellOf(pos[i].y, h), CellOf(pos[i].z, h));
+            auto [it, fresh] = head.try_emplace(key, int(i));
+            if (!fresh) {
+                next[i] = it->second;
+                it->second = int(i);
+            }
+        }
+    }
+    // Every point in the cube of p and its 26 neighbours.
+    template <class Visit> void Around(const V3& p, Visit visit) const
+    {
+        const long long i0 = CellOf(p.x, h), j0 = CellOf(p.y, h), k0 = CellOf(p.z, h);
+        for (long long i = i0 - 1; i <= i0 + 1; ++i)
+            for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                for (long long k = k0 - 1; k <= k0 + 1; ++k) {
+                    const auto it = head.find(CellKey(i, j, k));
+                    for (int n = it == head.end() ? -1 : it->second; n >= 0; n = next[size_t(n)])
+                        visit(n);
+                }
+    }
+    // Every point within one cube of the segment a-b (some more, some twice).
+    template <class Visit> void AlongSegment(const V3& a, const V3& b, Visit visit) const
+    {
+        const double length = Distance(a, b) / h;
+        const int steps = length < 100000 ? 1 + int(length) : 100000;
+        for (int s = 0; s <= steps; ++s) {
+            const double t = double(s) / steps;
+            Around({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)}, visit);
+        }
+    }
+};
+
+// The surface in memory: faces as lists of points; a point is a store record or one put
+// into an edge while healing (record -1).
+struct Surface {
+    struct Face {
+        int32_t entity = -1;
+        int32_t row = -1; // a mesh cell: its first row and cell number
+        int cell = -1;
+        std::vector<int> pts;
+        int closing = -1;     // the repeated first point
+        bool changed = false; // written anew (a dropped cell: taken out of its mesh)
+        bool dropped = false;
+        bool added = false; // a face put into a hole, with the entity's attributes
+    };
+    std::vector<V3> pos;
+    std::vector<int32_t> rec;
+    std::vector<Face> faces;
+    std::unordered_map<int32_t, int> ofRecord;
+
+    int PointOfRecord(int32_t r, const PointRecord& p)
+    {
+        auto [it, fresh] = ofRecord.try_emplace(r, int(pos.size()));
+        if (fresh) {
+            pos.push_back({p.x, p.y, p.z});
+            rec.push_back(r);
+        }
+        return it->second;
+    }
+};
+
+// The surface's edges: vertices welded, each face's cycle of vertices, the edge pieces used
+// an odd number of times.
+struct Edges {
+    std::vector<int> vertexOf;             // per point
+    std::vector<std::vector<int>> members; // per vertex: its points
+    // Per vertex: its shortest edge, the vertex at the other end, and the shortest edge to
+    // any other vertex (so that a short edge itself may be collapsed).
+    std::vector<double> shortest, nextShortest;
+    std::vector<int> shortestTo;
+    double ShortestBut(int v, int w) const
+    {
+        return shortestTo[size_t(v)] == w ? nextShortest[size_t(v)] : shortest[size_t(v)];
+    }
+    std::vector<std::vector<int>> cycles; // per face: a point per vertex, in order
+    struct Piece {
+        int u, v;     // vertices
+        int face, at; // the face and the index in its cycle where the edge starts
+    };
+    std::vector<Piece> odd;
+};
+
+int Root(std::vector<int>& up, int i)
+{
+    while (up[size_t(i)] != i) {
+        up[size_t(i)] = up[size_t(up[size_t(i)])];
+        i = up[size_t(i)];
+    }
+    return i;
+}
+
+inline unsigned long long PairKey(int u, int v)
+{
+    if (u > v)
+        std::swap(u, v);
+    return (static_cast<unsigned long long>(uint32_t(u)) << 32) | uint32_t(v);
+}
+
+// Welds points closer than the stages' tolerance, cuts edges at vertices lying on them and
+// counts each piece's uses.
+Edges Analyse(const Surface& s, PointGrid& coarse)
+{
+    Edges out;
+    const size_t n = s.pos.size();
+    std::vector<int> up(n);
+    for (size_t i = 0; i < n; ++i)
+        up[i] = int(i);
+    PointGrid fine;
+    // Only the points of faces still there weld: a dropped face's point may have bridged two.
+    std::vector<char> live(n, 0);
+    for (const Surface::Face& f : s.faces)
+        if (!f.dropped) {
+            for (int p : f.pts)
+                live[size_t(p)] = 1;
+            if (f.closing >= 0)
+                live[size_t(f.closing)] = 1;
+        }
+    fine.Build(s.pos, live, kWeld);
+    for (size_t i = 0; i < n; ++i)
+        if (live[i])
+            fine.Around(s.pos[i], [&](int m) {
+                if (size_t(m) < i && Distance(s.pos[size_t(m)], s.pos[i]) < kWeld)
+                    up[size_t(Root(up, m))] = Root(up, int(i));
+            });
+    out.vertexOf.assign(n, -1);
+    std::vector<int> vertexOfRoot(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const int r = Root(up, int(i));
+        if (vertexOfRoot[size_t(r)] < 0) {
+            vertexOfRoot[size_t(r)] = int(out.members.size());
+            out.members.emplace_back();
+        }
+        out.vertexOf[i] = vertexOfRoot[size_t(r)];
+        out.members[size_t(out.vertexOf[i])].push_back(int(i));
+    }
+    out.shortest.assign(out.members.size(), 1e300);
+    out.nextShortest.assign(out.members.size(), 1e300);
+    out.shortestTo.assign(out.members.size(), -1);
+    out.cycles.resize(s.faces.size());
+    double total = 0;
+    size_t edgeCount = 0;
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        if (s.faces[f].dropped)
+            continue;
+        std::vector<int>& c = out.cycles[f];
+        for (int p : s.faces[f].pts)
+            if (c.empty() || out.vertexOf[size_t(c.back())] != out.vertexOf[size_t(p)])
+                c.push_back(p);
+        while (c.size() > 1 && out.vertexOf[size_t(c.back())] == out.vertexOf[size_t(c[0])])
+            c.pop_back();
+        if (c.size() < 3)
+            continue;
+        for (size_t i = 0; i < c.size(); ++i) {
+            const int p = c[i], q = c[(i + 1) % c.size()];
+            const double l = Distance(s.pos[size_t(p)], s.pos[size_t(q)]);
+            const int vp = out.vertexOf[size_t(p)], vq = out.vertexOf[size_t(q)];
+            for (auto [v, w] : {std::pair{vp, vq}, std::pair{vq, vp}}) {
+                const size_t k = size_t(v);
+                if (out.shortestTo[k] == w) {
+                    out.shortest[k] = std::min(out.shortest[k], l);
+                } else if (l < out.shortest[k]) {
+                    out.nextShortest[k] = out.shortest[k];
+                    out.shortest[k] = l;
+                    out.shortestTo[k] = w;
+                } else {
+                    out.nextShortest[k] = std::min(out.nextShortest[k], l);
+                }
+            }
+            total += l;
+            ++edgeCount;
+        }
+    }
+    // Cubes about the size of an edge keep the walk along one short.
+    coarse.Build(s.pos, live, std::max(0.25, edgeCount ? total / double(edgeCount) : 1.0));
+
+    std::unordered_map<unsigned long long, int> uses;
+    uses.reserve(edgeCount);
+    auto cycleEdge = [&](size_t f, size_t i, int& u, int& v) {
+        const std::vector<int>& c = out.cycles[f];
+        u = out.vertexOf[size_t(c[i])];
+        v = out.vertexOf[size_t(c[(i + 1) % c.size()])];
+    };
+    for (size_t f = 0; f < s.faces.size(); ++f)
+        for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
+            int u, v;
+            cycleEdge(f, i, u, v);
+            ++uses[PairKey(u, v)];
+        }
+    // An edge without its partner may be divided by vertices lying on it.
+    std::vector<Edges::Piece> pieces;
+    std::vector<int> seen(out.members.size(), -1);
+    int stamp = 0;
+    for (size_t f = 0; f < s.faces.size(); ++f)
+        for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
+            int u, v;
+            cycleEdge(f, i, u, v);
+            if (uses[PairKey(u, v)] % 2 == 0)
+                continue;
+            const std::vector<int>& c = out.cycles[f];
+            const V3 a = s.pos[size_t(c[i])], b = s.pos[size_t(c[(i + 1) % c.size()])];
+            std::vector<std::pair<double, int>> on;
+            ++stamp;
+            coarse.AlongSegment(a, b, [&](int m) {
+                const int w = out.vertexOf[size_t(m)];
+                if (w == u || w == v || seen[size_t(w)] == stamp)
+                    return;
+                double t = 0;
+                if (SegmentDistance(a, b, s.pos[size_t(m)], t) < kOnEdge && t > 0 && t < 1) {
+                    seen[size_t(w)] = stamp;
+                    on.push_back({t, w});
+                }
+            });
+            if (on.empty()) {
+                pieces.push_back({u, v, int(f), int(i)});
+                continue;
+            }
+            --uses[PairKey(u, v)];
+            std::sort(on.begin(), on.end());
+            int from = u;
+            on.push_back({1.0, v});
+            for (const auto& [t, w] : on) {
+                ++uses[PairKey(from, w)];
+                pieces.push_back({from, w, int(f), int(i)});
+                from = w;
+            }
+        }
+    for (const Edges::Piece& p : pieces)
+        if (uses[PairKey(p.u, p.v)] % 2 != 0)
+            out.odd.push_back(p);
+    return out;
+}
+
+// The result's faces from the store: faces (type 31) and the cells of meshes.
+template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, InResult inResult)
+{
+    Surface s;
+    std::vector<PointRecord> pts;
+    for (int32_t e = 0; e < end; ++e) {
+        const uint16_t t = doc.GetEntityType(e);
+        if ((t != 31 && t != 32) || !inResult(e))
+            continue;
+        if (t == 31) {
+            int n = 0;
+            doc.GetEntityPointList(e, pts, n);
+            n = std::min(n, int(pts.size()));
+            const int32_t first = doc.GetEntityFirstPoint(e);
+            if (n < 3 || first < 0)
+                continue;
+            Surface::Face f;
+            f.entity = e;
+            for (int i = 0; i < n; ++i)
+                f.pts.push_back(s.PointOfRecord(first + i, pts[size_t(i)]));
+            // The closing point stays out of the cycle; it welds to the first and moves with it.
+            if (Same(s.pos[size_t(f.pts.back())], s.pos[size_t(f.pts.front())])) {
+                f.closing = f.pts.back();
+                f.pts.pop_back();
+            }
+            s.faces.push_back(std::move(f));
+            continue;
+        }
+        const int rows = doc.GetEntityPointCount(e);
+        const int32_t last = std::min<int32_t>(e + rows, doc.GetEntityCount() - 1);
+        for (int32_t m = e + 1; m < last; ++m) {
+            const int32_t fa = doc.GetEntityFirstPoint(m), fb = doc.GetEntityFirstPoint(m + 1);
+            const int cells =
+                std::min(doc.GetEntityPointCount(m), doc.GetEntityPointCount(m + 1)) - 1;
+            if (fa < 0 || fb < 0)
+                continue;
+            for (int k = 0; k < cells; ++k) {
+                Surface::Face f;
+                f.entity = e;
+                f.row = m;
+                f.cell = k;
+                for (int32_t r : {fa + k, fa + k + 1, fb + k + 1, fb + k}) {
+                    PointRecord p;
+                    doc.GetPoints(r, 1, &p);
+                    f.pts.push_back(s.PointOfRecord(r, p));
+                }
+                s.faces.push_back(std::move(f));
+            }
+        }
+    }
+    return s;
+}
+
+// Defect vertices: the ends of pieces without a partner.
+std::vector<char> DefectVertices(const Edges& g)
+{
+    std::vector<char> bad(g.members.size(), 0);
+    for (const Edges::Piece& p : g.odd)
+        bad[size_t(p.u)] = bad[size_t(p.v)] = 1;
+    return bad;
+}
+
+// The vertex's points all take the place the most faces use.
+// With test set nothing moves: the answer says whether the vertex could be gathered.
+bool GatherVertex(Surface& s, const Edges& g, int v, const std::vector<int>& refs,
+                  bool test = false)
+{
+    const std::vector<int>& m = g.members[size_t(v)];
+    int best = m[0];
+    for (int p : m)
+        if (refs[size_t(p)] > refs[size_t(best)])
+            best = p;
+    const V3 to = s.pos[size_t(best)];
+    // A long run of points welded one to the next is no near-coincidence to heal.
+    for (int p : m)
+        if (Distance(s.pos[size_t(p)], to) > kGatherCap)
+            return false;
+    if (!test)
+        for (int p : m)
+            s.pos[size_t(p)] = to;
+    return true;
+}
+
+std::vector<int> FaceReferences(const Surface& s)
+{
+    std::vector<int> refs(s.pos.size(), 0);
+    for (const Surface::Face& f : s.faces)
+        for (int p : f.pts)
+            ++refs[size_t(p)];
+    return refs;
+}
+
+// Open vertices nearer each other than their edges allow become one. Returns whether any moved.
+bool MergeNearVertices(Surface& s, const Edges& g, const PointGrid& coarse)
+{
+    const std::vector<char> bad = DefectVertices(g);
+    std::vector<int> up(g.members.size());
+    for (size_t i = 0; i < up.size(); ++i)
+        up[i] = int(i);
+    bool any = false;
+    for (size_t v = 0; v < g.members.size(); ++v) {
+        if (!bad[v])
+            continue;
+        const V3 p = s.pos[size_t(g.members[v][0])];
+        coarse.Around(p, [&](int m) {
+            const int w = g.vertexOf[size_t(m)];
+            if (size_t(w) == v || !bad[size_t(w)])
+                return;
+            const double limit =
+                std::min(kMergeCap,
+                         kHealShare * std::min(g.ShortestBut(int(v), w), g.ShortestBut(w, int(v))));
+            if (Distance(p, s.pos[size_t(m)]) < limit && Root(up, w) != Root(up, int(v))) {
+                up[size_t(Root(up, w))] = Root(up, int(v));
+                any = true;
+            }
+        });
+    }
+    // Each open vertex's points at one place, merged groups included.
+    const std::vector<int> refs = FaceReferences(s);
+    std::vector<std::vector<int>> groups(g.members.size());
+    for (size_t v = 0; v < g.members.size(); ++v)
+        if (bad[v])
+            groups[size_t(Root(up, int(v)))].push_back(int(v));
+    Edges joined;
+    for (const auto& grp : groups) {
+        if (grp.empty())
+            continue;
+        joined.members.emplace_back();
+        for (int v : grp)
+            for (int p : g.members[size_t(v)]) {
+                joined.members.back().push_back(p);
+                any = any || !Same(s.pos[size_t(p)], s.pos[size_t(g.members[size_t(v)][0])]);
+            }
+    }
+    for (size_t v = 0; v < joined.members.size(); ++v)
+        GatherVertex(s, joined, int(v), refs);
+    return any;
+}
+
+// An open vertex lying near an open edge (not at its ends) goes onto the edge, and the edge's
+// face takes it as a new point. Returns whether any was put in.
+bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse)
+{
+    const std::vector<char> bad = DefectVertices(g);
+    struct Insert {
+        int face, at;
+        double t;
+        int vertex;
+    };
+    std::vector<Insert> inserts;
+    std::vector<int> seen(g.members.size(), -1);
+    std::vector<char> moved(g.members.size(), 0);
+    int stamp = 0;
+    for (const Edges::Piece& piece : g.odd) {
+        const std::vector<int>& c = g.cycles[size_t(piece.face)];
+        const V3 a = s.pos[size_t(c[size_t(piece.at)])];
+        const V3 b = s.pos[size_t(c[(size_t(piece.at) + 1) % c.size()])];
+        const double edge = Distance(a, b);
+        ++stamp;
+        int bestVertex = -1;
+        double bestT = 0, bestD = 1e300;
+        coarse.AlongSegment(a, b, [&](int m) {
+            const int w = g.vertexOf[size_t(m)];
+            if (!bad[size_t(w)] || w == piece.u || w == piece.v || seen[size_t(w)] == stamp)
+                return;
+            seen[size_t(w)] = stamp;
+            const V3 q = s.pos[size_t(g.members[size_t(w)][0])];
+            double t = 0;
+            const double d = SegmentDistance(a, b, q, t);
+            const double limit =
+                std::min(kInsertCap, kHealShare * std::min(edge, g.shortest[size_t(w)]));
+            if (d < limit && t * edge > limit && (1 - t) * edge > limit && d < bestD) {
+                bestD = d;
+                bestT = t;
+                bestVertex = w;
+            }
+        });
+        if (bestVertex < 0)
+            continue;
+        // The vertex moves onto the edge, so that the edge's face stays flat.
+        if (!moved[size_t(bestVertex)]) {
+            moved[size_t(bestVertex)] = 1;
+            const V3 on{a.x + bestT * (b.x - a.x), a.y + bestT * (b.y - a.y),
+                        a.z + bestT * (b.z - a.z)};
+            const std::vector<int>& m = g.members[size_t(bestVertex)];
+            if (std::all_of(m.begin(), m.end(),
+                            [&](int p) { return Distance(s.pos[size_t(p)], on) <= kMergeCap; }))
+                for (int p : m)
+                    s.pos[size_t(p)] = on;
+        }
+        inserts.push_back({piece.face, piece.at, bestT, bestVertex});
+    }
+    if (inserts.empty())
+        return false;
+    std::sort(inserts.begin(), inserts.end(), [](const Insert& x, const Insert& y) {
+        return x.face != y.face ? x.face < y.face : x.at != y.at ? x.at < y.at : x.t < y.t;
+    });
+    for (size_t i = 0; i < inserts.size();) {
+        const int f = inserts[i].face;
+        const std::vector<int>& c = g.cycles[size_t(f)];
+        std::vector<int> pts;
+        size_t j = i;
+        for (size_t k = 0; k < c.size(); ++k) {
+            pts.push_back(c[k]);
+            int last = -1;
+            for (; j < inserts.size() && inserts[j].face == f && size_t(inserts[j].at) == k; ++j)
+                if (inserts[j].vertex != last) {
+                    last = inserts[j].vertex;
+                    s.pos.push_back(s.pos[size_t(g.members[size_t(last)][0])]);
+                    s.rec.push_back(-1);
+                    pts.push_back(int(s.pos.size()) - 1);
+                }
+        }
+        s.faces[size_t(f)].pts = std::move(pts);
+        s.faces[size_t(f)].changed = true;
+        i = j;
+    }
+    return true;
+}
+
+// Faces that no area is left of once their points are welded: fewer than three vertices, or
+// all of them on one line. A face goes only when its welded points can be brought to one
+// place, so that no run of points bridged by it stays. Returns whether any was dropped.
+bool DropCollapsedFaces(Surface& s, const Edges& g)
+{
+    bool any = false;
+    std::vector<int> refs;
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        Surface::Face& face = s.faces[f];
+        if (face.dropped)
+            continue;
+        const std::vector<int>& c = g.cycles[f];
+        double nx = 0, ny = 0, nz = 0, perimeter = 0;
+        for (size_t i = 0; i < c.size(); ++i) {
+            const V3& p = s.pos[size_t(c[i])];
+            const V3& q = s.pos[size_t(c[(i + 1) % c.size()])];
+            nx += (p.y - q.y) * (p.z + q.z);
+            ny += (p.z - q.z) * (p.x + q.x);
+            nz += (p.x - q.x) * (p.y + q.y);
+            perimeter += Distance(p, q);
+        }
+        // Twice the area over the perimeter: about the width of a sliver.
+        if (c.size() >= 3 && std::sqrt(nx * nx + ny * ny + nz * nz) >= kOnEdge * perimeter)
+            continue;
+        if (c.size() < 3) {
+            if (refs.empty())
+                refs = FaceReferences(s);
+            if (!std::all_of(face.pts.begin(), face.pts.end(), [&](int p) {
+                    return GatherVertex(s, g, g.vertexOf[size_t(p)], refs, true);
+                }))
+                continue;
+            for (int p : face.pts)
+                GatherVertex(s, g, g.vertexOf[size_t(p)], refs);
+        }
+        // A mesh keeps its cells; one collapsed stays in it, drawing nothing.
+        face.dropped = true;
+        any = true;
+    }
+    return any;
+}
+
+// A face running out to a vertex and straight back along the same edge has a spike of no
+// area there, its edge used twice over; the spike goes. Returns whether any went.
+bool RemoveSpikes(Surface& s, const Edges& g)
+{
+    bool any = false;
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        if (s.faces[f].dropped || s.faces[f].row >= 0 || g.cycles[f].size() < 3)
+            continue;
+        std::vector<int> c = g.cycles[f];
+        auto vertex = [&](size_t i) { return g.vertexOf[size_t(c[i % c.size()])]; };
+        bool cut = false;
+        for (size_t i = 0; c.size() >= 3 && i < c.size();) {
+            // c[i - 1], c[i], c[i + 1] with the first and last one vertex: c[i] is a spike.
+            if (vertex(i + c.size() - 1) == vertex(i + 1)) {
+                c.erase(c.begin() + std::ptrdiff_t(i));
+                c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
+                i = 0;
+                cut = true;
+                continue;
+            }
+            ++i;
+        }
+        if (!cut)
+            continue;
+        s.faces[f].pts = c;
+        s.faces[f].changed = true;
+        // What is left of no area goes with the collapsed faces.
+        any = true;
+    }
+    return any;
+}
+
+// Two faces round the same vertices are a sheet of no thickness: both go (one stays of an odd
+// number). Only faces of their own go; a mesh keeps its cells.
+bool DropDoubledFaces(Surface& s, const Edges& g)
+{
+    std::unordered_map<unsigned long long, std::vector<int>> byVertices;
+    std::vector<std::vector<int>> sorted(s.faces.size());
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        if (s.faces[f].dropped || s.faces[f].row >= 0 || g.cycles[f].size() < 3)
+            continue;
+        // The cycle from its least vertex, in the direction of the lesser neighbour.
+        std::vector<int>& v = sorted[f];
+        for (int p : g.cycles[f])
+            v.push_back(g.vertexOf[size_t(p)]);
+        std::rotate(v.begin(), std::min_element(v.begin(), v.end()), v.end());
+        if (v.back() < v[1])
+            std::reverse(v.begin() + 1, v.end());
+        unsigned long long h = 1469598103934665603ULL;
+        for (int x : v)
+            h = (h ^ uint32_t(x)) * 1099511628211ULL;
+        byVertices[h].push_back(int(f));
+    }
+    bool any = false;
+    for (auto& [h, list] : byVertices) {
+        std::vector<char> taken(list.size(), 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size() && !taken[i]; ++j)
+                if (!taken[j] && sorted[size_t(list[i])] == sorted[size_t(list[j])]) {
+                    taken[i] = taken[j] = 1;
+                    s.faces[size_t(list[i])].dropped = s.faces[size_t(list[j])].dropped = true;
+                    any = true;
+                }
+    }
+    return any;
+}
+
+// A hole whose rim is a plain loop of three open edges is a face gone missing: it is put back
+// with the attributes of a face beside it; where a triangle over the same vertices is there
+// already, that one is a face too many and goes instead. Longer holes stay: a crack is no
+// lost face.
+bool CloseHoles(Surface& s, const Edges& g)
+{
+    std::unordered_map<unsigned long long, int> pieceOf;
+    std::unordered_map<int, std::vector<int>> next; // open neighbours of a vertex, once each
+    for (size_t i = 0; i < g.odd.size(); ++i) {
+        const Edges::Piece& p = g.odd[i];
+        if (pieceOf.try_emplace(PairKey(p.u, p.v), int(i)).second) {
+            next[p.u].push_back(p.v);
+            next[p.v].push_back(p.u);
+        }
+    }
+    auto linked = [&](int x, int y) { return pieceOf.count(PairKey(x, y)) != 0; };
+    auto add = [&](const std::vector<int>& loop, int piece) {
+        const Surface::Face& beside = s.faces[size_t(g.odd[size_t(piece)].face)];
+        Surface::Face f;
+        f.entity = beside.entity;
+        f.row = beside.row;
+        f.cell = beside.cell;
+        for (int x : loop)
+            f.pts.push_back(g.members[size_t(x)][0]);
+        f.changed = f.added = true;
+        s.faces.push_back(std::move(f));
+    };
+    std::vector<std::array<int, 3>> triangles;
+    std::unordered_map<unsigned long long, int> inTriangles;
+    for (const auto& [u, around] : next)
+        for (int v : around) {
+            if (v <= u)
+                continue;
+            for (int w : next[v])
+                if (w > v && linked(w, u)) {
+                    triangles.push_back({u, v, w});
+                    for (auto [x, y] : {std::pair{u, v}, std::pair{v, w}, std::pair{w, u}})
+                        ++inTriangles[PairKey(x, y)];
+                }
+        }
+    // The triangles there are, by their vertices.
+    std::unordered_map<unsigned long long, std::vector<size_t>> present;
+    auto tripleKey = [](std::array<int, 3> t) {
+        std::sort(t.begin(), t.end());
+        return (static_cast<unsigned long long>(uint32_t(t[0])) * 2654435761ULL) ^
+               (static_cast<unsigned long long>(uint32_t(t[1])) << 21) ^
+               (static_cast<unsigned long long>(uint32_t(t[2])) << 42);
+    };
+    for (size_t f = 0; f < s.faces.size(); ++f)
+        if (!s.faces[f].dropped && g.cycles[f].size() == 3) {
+            const std::vector<int>& c = g.cycles[f];
+            present[tripleKey({g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
+                               g.vertexOf[size_t(c[2])]})]
+                .push_back(f);
+        }
+    bool any = false;
+    for (const auto& [u, v, w] : triangles) {
+        if (inTriangles[PairKey(u, v)] != 1 || inTriangles[PairKey(v, w)] != 1 ||
+            inTriangles[PairKey(w, u)] != 1)
+            continue;
+        size_t extra = s.faces.size();
+        const auto it = present.find(tripleKey({u, v, w}));
+        for (size_t f : it == present.end() ? std::vector<size_t>{} : it->second) {
+            const std::vector<int>& c = g.cycles[f];
+            std::array<int, 3> a{g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
+                                 g.vertexOf[size_t(c[2])]};
+            std::sort(a.begin(), a.end());
+            if (a == std::array<int, 3>{u, v, w} && !s.faces[f].dropped)
+                extra = f;
+        }
+        // A cell too many leaves its mesh and is not written.
+        if (extra < s.faces.size())
+            s.faces[extra].dropped = s.faces[extra].changed = true;
+        else
+            add({v, u, w}, pieceOf[PairKey(u, v)]);
+        any = true;
+    }
+    return any;
+}
+
+// The intersection lines of a drill: the rims of the holes its tool leaves, where the result
+// may be open. A drill has no more than its 4096 lines to look through.
+struct ToolRim {
+    std::vector<V3> ends; // two per line
+
+    bool Holds(const V3& a, const V3& b) const
+    {
+        for (size_t k = 0; k + 1 < ends.size(); k += 2) {
+            double t = 0;
+            if (SegmentDistance(ends[k], ends[k + 1], a, t) < kWeld &&
+                SegmentDistance(ends[k], ends[k + 1], b, t) < kWeld)
+                return true;
+        }
+        return false;
+    }
+};
+
+// Open pieces along the rim are no fault.
+void ExcuseRim(Edges& g, const Surface& s, const ToolRim* rim)
+{
+    if (rim == nullptr)
+        return;
+    std::vector<Edges::Piece> left;
+    for (const Edges::Piece& p : g.odd)
+        if (!rim->Holds(s.pos[size_t(g.members[size_t(p.u)][0])],
+                        s.pos[size_t(g.members[size_t(p.v)][0])]))
+            left.push_back(p);
+    g.odd.swap(left);
+}
+
+// How far the polygon's points lie from its plane (through their centre, square to the normal
+// its outline gives), the normal into n.
+double Bend(const std::vector<V3>& p, V3& n)
+{
+    V3 c{0, 0, 0};
+    n = {0, 0, 0};
+    for (size_t i = 0; i < p.size(); ++i) {
+        const V3& a = p[i];
+        const V3& b = p[(i + 1) % p.size()];
+        c = {c.x + a.x, c.y + a.y, c.z + a.z};
+        n = {n.x + (a.y - b.y) * (a.z + b.z), n.y + (a.z - b.z) * (a.x + b.x),
+             n.z + (a.x - b.x) * (a.y + b.y)};
+    }
+    const double length = std::sqrt(Dot(n, n));
+    if (p.size() < 3 || length <= 0)
+        return 0;
+    n = {n.x / length, n.y / length, n.z / length};
+    c = {c.x / double(p.size()), c.y / double(p.size()), c.z / double(p.size())};
+    double most = 0;
+    for (const V3& a : p)
+        most = std::max(most, std::fabs(Dot(Minus(a, c), n)));
+    return most;
+}
+
+// The corner of a bent face to cut off as a triangle: the one that leaves the rest flattest,
+// of those whose triangle is a sound ear of the outline; -1 when none makes it flatter.
+int BentCorner(const std::vector<V3>& p)
+{
+    V3 n;
+    const double bend = p.size() < 4 ? 0 : Bend(p, n);
+    if (bend <= kFlat)
+        return -1;
+    int best = -1;
+    double flattest = bend;
+    for (size_t i = 0; i < p.size(); ++i) {
+        std::vector<V3> rest;
+        for (size_t k = 0; k < p.size(); ++k)
+            if (k != i)
+                rest.push_back(p[k]);
+        V3 m;
+        const double left = Bend(rest, m);
+        if (left >= flattest)
+            continue;
+        const V3& a = p[(i + p.size() - 1) % p.size()];
+        const V3& b = p[i];
+        const V3& c = p[(i + 1) % p.size()];
+        // The ear turns the outline's way, is no sliver and holds no other corner.
+        auto turn = [&](const V3& x, const V3& y, const V3& z) {
+            const V3 u = Minus(y, x), v = Minus(z, x);
+            return Dot({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, m);
+        };
+        const double sides = Dot(Minus(a, b), Minus(a, b)) + Dot(Minus(b, c), Minus(b, c)) +
+                             Dot(Minus(c, a), Minus(c, a));
+        if (sides <= 0 || turn(a, b, c) < 0.1 * sides)
+            continue;
+        bool empty = true;
+        for (size_t k = 0; k < p.size() && empty; ++k)
+            if (!Same(p[k], a) && !Same(p[k], b) && !Same(p[k], c))
+                empty = !(turn(a, b, p[k]) >= 0 && turn(b, c, p[k]) >= 0 && turn(c, a, p[k]) >= 0);
+        if (empty) {
+            flattest = left;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
+                              const std::vector<uint16_t>& solids0,
+                              const std::vector<uint8_t>& states0,
+                              std::vector<std::pair<int32_t, PointRecord>>& moved)
+{
+    const int32_t end = doc->GetEntityCount();
+    Surface s = LoadSurface(*doc, end, [&](int32_t e) {
+        const int16_t n = SolidOf(e);
+        return Editable(e) && !HasStateBits(e, kRemoveMark) &&
+               (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
+    });
+    const std::vector<V3> before = s.pos;
+    // A drill keeps none of its tool's faces: open along the intersection lines.
+    std::unique_ptr<ToolRim> rim;
+    if (mode == 2 || operation == 3) {
+        rim = std::make_unique<ToolRim>();
+        PointRecord ends[2];
+        for (int32_t e = 0; e < end; ++e)
+            if (doc->GetEntityType(e) == 1 && SolidOf(e) == kSolidLine &&
+                doc->GetEntityPointCount(e) == 2 && doc->GetEntityPoints(e, 0, 2, ends) == 2) {
+                rim->ends.push_back({ends[0].x, ends[0].y, ends[0].z});
+                rim->ends.push_back({ends[1].x, ends[1].y, ends[1].z});
+            }
+    }
+    PointGrid coarse;
+    Edges g;
+    auto analyse = [&] {
+        g = Analyse(s, coarse);
+        ExcuseRim(g, s, rim.get());
+    };
+    analyse();
+    if (RemoveSpikes(s, g))
+        analyse();
+    if (DropCollapsedFaces(s, g) | DropDoubledFaces(s, g))
+        analyse();
+    if (!g.odd.empty()) {
+        // Solids that were open before cannot be asked to give a closed result; theirs is
+        // kept as the stages left it.
+        Surface in = LoadSurface(*doc, int32_t(solids0.size()), [&](int32_t e) {
+            const int16_t n = int16_t(solids0[size_t(e)]);
+            return (n == a || n == b) && Editable(e) &&
+                   (states0[size_t(e)] & kRemoveMark) != kRemoveMark;
+        });
+        PointGrid inGrid;
+        if (!Analyse(in, inGrid).odd.empty())
+            return 1;
+    }
+    for (int round = 0; round < 3 && !g.odd.empty(); ++round) {
+        bool any = MergeNearVertices(s, g, coarse);
+        if (any)
+            analyse();
+        if (!g.odd.empty() && InsertVerticesIntoEdges(s, g, coarse)) {
+            any = true;
+            analyse();
+        }
+        if (DropCollapsedFaces(s, g))
+            analyse();
+        if (!any)
+            break;
+    }
+    if (!g.odd.empty() && CloseHoles(s, g))
+        analyse();
+    if (RemoveSpikes(s, g))
+        analyse();
+    // The cut of a cut-off is opened by the command that asked for it: kept as it is.
+    if (!g.odd.empty())
+        return operation == -3 ? 1 : 0;
+    // Closed once healed. Nothing is written unless all of it can be. A face that healing
+    // bent is written flatter: its bent corners as triangles, the rest as it lay.
+    std::vector<std::vector<std::vector<PointRecord>>> lists(s.faces.size());
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        Surface::Face& face = s.faces[f];
+        if (face.dropped)
+            continue;
+        bool moved = face.changed;
+        std::vector<V3> outline;
+        for (int p : face.pts) {
+            const V3& q = s.pos[size_t(p)];
+            moved = moved || size_t(p) >= before.size() || !Same(q, before[size_t(p)]);
+            if (outline.empty() || !Same(outline.back(), q))
+                outline.push_back(q);
+        }
+        while (outline.size() > 1 && Same(outline.back(), outline.front()))
+            outline.pop_back();
+        if (!moved)
+            continue;
+        auto add = [&](const std::vector<V3>& corners) {
+            lists[f].emplace_back();
+            for (const V3& q : corners)
+                lists[f].back().push_back({q.x, q.y, q.z, 1.0});
+            lists[f].back().push_back(lists[f].back().front());
+        };
+        for (int corner = BentCorner(outline); corner >= 0; corner = BentCorner(outline)) {
+            face.changed = true;
+            const size_t i = size_t(corner), n = outline.size();
+            add({outline[(i + n - 1) % n], outline[i], outline[(i + 1) % n]});
+            outline.erase(outline.begin() + std::ptrdiff_t(i));
+        }
+        if (!face.changed)
+            continue;
+        if (outline.size() < 3 || outline.size() + 1 > size_t(kMaxAddedPoints))
+            return 0;
+        add(outline);
+    }
+    for (size_t p = 0; p < before.size(); ++p) {
+        if (Same(s.pos[p], before[p]) || s.rec[p] < 0)
+            continue;
+        PointRecord r;
+        doc->GetPoints(s.rec[p], 1, &r);
+        if (s.rec[p] < points0)
+            moved.push_back({s.rec[p], r});
+        PointRecord to = r;
+        to.x = s.pos[p].x, to.y = s.pos[p].y, to.z = s.pos[p].z;
+        doc->PutPoints(s.rec[p], 1, &to);
+    }
+    // Meshes with changed cells: the cells become faces, the rest stays in meshes.
+    std::unordered_map<int32_t, std::vector<std::pair<int32_t, int>>> meshCells;
+    for (const Surface::Face& f : s.faces)
+        if (f.row >= 0 && f.changed && !f.added)
+            meshCells[f.entity].push_back({f.row, f.cell});
+    for (auto& [header, cells] : meshCells)
+        if (!SplitMeshAroundCells(header, cells)) {
+            state = kSolidStoreFull;
+            return -1;
+        }
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        const Surface::Face& face = s.faces[f];
+        if (face.row < 0 && face.dropped && !face.added) {
+            MarkForRemoval(face.entity);
+            continue;
+        }
+        // A collapsed cell stays in its mesh, drawing nothing.
+        if (!face.changed || face.dropped)
+            continue;
+        EntityRecord from;
+        doc->GetEntity(face.entity, from);
+        if (face.row >= 0) {
+            // A cell's face takes the mesh's colour and layer and its row's other attributes.
+            EntityRecord row;
+            doc->GetEntity(face.row, row);
+            from.material = row.material, from.smooth = row.smooth, from.group = row.group;
+        }
+        for (const std::vector<PointRecord>& list : lists[f])
+            if (!AddCopyOfRecord(31, from, list)) {
+                state = kSolidStoreFull;
+                return -1;
+            }
+        if (face.row < 0 && !face.added)
+            MarkForRemoval(face.entity);
+    }
+    return 1;
+}
+
+int CTarvSolid::AddCopyOfRecord(uint16_t type, const EntityRecord& from,
+                                const std::vector<PointRecord>& points)
+{
+    if (!doc->AddEntityWithPoints(type, points.empty() ? nullptr : points.data(),
+                                  type == 32 ? from.pointCount : int(points.size()), std::string()))
+        return 0;
+    const int32_t e = doc->GetEntityCount() - 1;
+    EntityRecord to;
+    doc->GetEntity(e, to);
+    to.color = from.color;
+    to.lineWidth = from.lineWidth;
+    to.attribute2 = from.attribute2;
+    to.group = from.group;
+    to.solid = from.solid;
+    to.layer = from.layer;
+    to.state = uint8_t(from.state & ~kRemoveMark);
+    to.material = from.material;
+    to.smooth = from.smooth;
+    doc->PutEntity(e, to);
+    return 1;
+}
+
+int CTarvSolid::SplitMeshAroundCells(int32_t header, std::vector<std::pair<int32_t, int>>& cells)
+{
+    std::sort(cells.begin(), cells.end());
+    EntityRecord head;
+    doc->GetEntity(header, head);
+    const int32_t lastRow = std::min<int32_t>(header + head.pointCount, doc->GetEntityCount() - 1);
+    std::vector<PointRecord> pts;
+    auto rowPoints = [&](int32_t m, int from, int to) {
+        int n = 0;
+        doc->GetEntityPointList(m, pts, n);
+        n = std::min(n, int(pts.size()));
+        return std::vector<PointRecord>(pts.begin() + std::min(from, n),
+                                        pts.begin() + std::min(to, n));
+    };
+    // A mesh of the rows first to last, points from to to (exclusive) of each.
+    auto addMesh = [&](int32_t first, int32_t last, int from, int to) {
+        for (int32_t m = first; m <= last; ++m)
+            to = std::min(to, doc->GetEntityPointCount(m));
+        if (last <= first || to - from < 2)
+            return 1;
+        EntityRecord h = head;
+        h.pointCount = uint8_t(last - first + 1);
+        if (!AddCopyOfRecord(32, h, {}))
+            return 0;
+        for (int32_t m = first; m <= last; ++m) {
+            EntityRecord r;
+            doc->GetEntity(m, r);
+            if (!AddCopyOfRecord(33, r, rowPoints(m, from, to)))
+                return 0;
+        }
+        return 1;
+    };
+    size_t c = 0;
+    int32_t runStart = header + 1;
+    for (int32_t m = header + 1; m < lastRow; ++m) {
+        if (c >= cells.size() || cells[c].first != m)
+            continue;
+        if (!addMesh(runStart, m, 0, 256))
+            return 0;
+        // The row pair in strips between its changed cells.
+        int from = 0;
+        for (; c < cells.size() && cells[c].first == m; ++c) {
+            if (!addMesh(m, m + 1, from, cells[c].second + 1))
+                return 0;
+            from = cells[c].second + 1;
+        }
+        if (!addMesh(m, m + 1, from, 256))
+            return 0;
+        runStart = m + 1;
+    }
+    if (!addMesh(runStart, lastRow, 0, 256))
+        return 0;
+    MarkForRemoval(header);
+    return 1;
+}
