@@ -110,6 +110,18 @@ bool StretchInOutline(const Flat& f, const double p[2], const double q[2])
     return dp < e && dq < e && std::fabs(dp - dq) <= 0.05 * len;
 }
 
+// Inside the outline by the crossing count alone, no tolerance.
+bool OddCrossings(const Flat& f, double px, double py)
+{
+    int c = 0;
+    for (size_t j = 1; j < f.x.size(); ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        if ((x1 > px) != (x2 > px) && py < y1 + (px - x1) * (y2 - y1) / (x2 - x1))
+            ++c;
+    }
+    return (c % 2) == 1;
+}
+
 Flat FromSet(const CoordSet& s, int n)
 {
     Flat f;
@@ -200,17 +212,45 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
     }
     const double fx = lx[1], fy = ly[1], tx = lx[size_t(n)], ty = ly[size_t(n)];
     bool single = false;
+    std::vector<std::array<double, 2>> bCrossings;
     for (size_t i = 0; i + 1 < b.x.size(); ++i) {
         double x = 0, y = 0;
         const int r = IntersectSegments2D(b.x[i], b.y[i], b.x[i + 1], b.y[i + 1], fx, fy, tx, ty,
                                           &x, &y, 0);
         if (r > 0 && (r & 1)) {
+            bCrossings.push_back({x, y});
             InsertSortedCrossing(lx.data(), ly.data(), n, x, y);
             if (n >= kMaxListPoints) {
                 Overflow(3);
                 return;
             }
         }
+    }
+    // An end of A's chord with an edge of B crossing it within the list's tolerance: the list
+    // kept the end, but when the stretch up to that crossing lies outside B the segment starts
+    // at B's edge, where the pair across that edge starts its own.
+    for (int end = 0; end < 2 && n >= 2; ++end) {
+        const size_t at = end == 0 ? 1 : size_t(n);
+        double cx = lx[at], cy = ly[at];
+        if (InOutline(b, cx, cy) >= 0)
+            continue; // on B's edge by the faces' rule
+        std::vector<std::pair<double, size_t>> near;
+        for (size_t k = 0; k < bCrossings.size(); ++k) {
+            const double d = std::hypot(bCrossings[k][0] - cx, bCrossings[k][1] - cy);
+            if (d > 1e-9 && d < 0.05)
+                near.push_back({d, k});
+        }
+        std::sort(near.begin(), near.end());
+        for (const auto& [d, k] : near) {
+            const double nx = bCrossings[k][0], ny = bCrossings[k][1];
+            if (OddCrossings(b, (cx + nx) / 2, (cy + ny) / 2))
+                break;
+            cx = nx, cy = ny;
+        }
+        // A stretch left shorter than the tolerance would be a point: the end stays.
+        const size_t next = end == 0 ? 2 : size_t(n - 1);
+        if (std::hypot(lx[next] - cx, ly[next] - cy) >= 0.05)
+            lx[at] = cx, ly[at] = cy;
     }
     // Pieces between consecutive list points lying in both faces.
     PlaneRotation ra;
