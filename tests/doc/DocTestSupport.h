@@ -86,6 +86,9 @@ class DocFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A Save As dialog writes its precision and marked-only answers into the settings.
+        savedPrecision = GetTarvApp().SaveDoublePrecision;
+        savedMarkedOnly = GetTarvApp().SaveMarkedOnly;
         SetFileDialogs(&dialogs);
         SetDocTemplate(&docTemplate);
         dir = std::filesystem::temp_directory_path() /
@@ -100,7 +103,10 @@ protected:
         SetDocTemplate(nullptr);
         SetFileDialogs(nullptr);
         std::filesystem::remove_all(dir);
+        GetTarvApp().SaveDoublePrecision = savedPrecision;
+        GetTarvApp().SaveMarkedOnly = savedMarkedOnly;
     }
+    std::int16_t savedPrecision = 1, savedMarkedOnly = 0;
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
     // A drawing of one line in the format its extension names (.tv3, .tv2: ASCII).
     static void WriteDrawingFile(const std::string& path)

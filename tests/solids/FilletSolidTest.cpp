@@ -154,6 +154,19 @@ protected:
         CTarvFillet fillet(Doc());
         return fillet.FilletEdge(&p, 1);
     }
+    // Faces and meshes of solid 1 after a rounding, none left disabled.
+    void ExpectRounded(int faces, int meshes)
+    {
+        int f = 0, m = 0;
+        for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
+            f += Doc().GetEntityType(e) == 31;
+            m += Doc().GetEntityType(e) == 32;
+            EXPECT_LT(Doc().GetEntityType(e), 128);
+            EXPECT_EQ(Doc().GetEntitySolid(e), 1);
+        }
+        EXPECT_EQ(f, faces);
+        EXPECT_EQ(m, meshes);
+    }
     std::vector<double> saved;
 };
 
@@ -175,15 +188,7 @@ TEST_F(FilletSolidTest, ABoxCornerGetsThreeFilletsAndAThreeSidedPatch)
     EXPECT_EQ(app.PatchNPlane[0], 13);
     EXPECT_EQ(app.PatchNPlane[1], 7);
     EXPECT_EQ(app.PickInViewPlane, 1);
-    int faces = 0, meshes = 0;
-    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
-        faces += Doc().GetEntityType(e) == 31;
-        meshes += Doc().GetEntityType(e) == 32;
-        EXPECT_LT(Doc().GetEntityType(e), 128);
-        EXPECT_EQ(Doc().GetEntitySolid(e), 1);
-    }
-    EXPECT_EQ(faces, 6);
-    EXPECT_EQ(meshes, 1);
+    ExpectRounded(6, 1);
     // What goes lies inside the cube of the radius at the corner.
     int bad = 0;
     const double v = ClosedVolume(1, &bad);
@@ -208,15 +213,7 @@ TEST_F(FilletSolidTest, APyramidApexGetsFourFilletsAndAFourSidedPatch)
     const double r = 2;
     app.FilletCornerRadius = r;
     ASSERT_EQ(Corner(Pt(10, 10, 10)), 1);
-    int faces = 0, meshes = 0;
-    for (int32_t e = 0; e < Doc().GetEntityCount(); ++e) {
-        faces += Doc().GetEntityType(e) == 31;
-        meshes += Doc().GetEntityType(e) == 32;
-        EXPECT_LT(Doc().GetEntityType(e), 128);
-        EXPECT_EQ(Doc().GetEntitySolid(e), 1);
-    }
-    EXPECT_EQ(faces, 5);
-    EXPECT_EQ(meshes, 1);
+    ExpectRounded(5, 1);
     // The patch has a row on each of the four fillets, and none touches the apex.
     for (const auto& f : Faces(1))
         for (const P3& p : f)
