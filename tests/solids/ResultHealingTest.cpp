@@ -335,7 +335,7 @@ const SphereCase kHealed[] = {{36, 10, 0, 0},
                               {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, 6.49, 0.05, 6.9}, {36, 8.226, 8.326, -5.895}};
+const SphereCase kRefused[] = {{36, 5.2, 4.32, 3.22}, {36, 8.226, 8.326, -5.895}};
 
 } // namespace
 

@@ -124,6 +124,41 @@ TEST_F(SeamTest, AChordEndingJustPastTheOtherFacesEdgeEndsAtTheEdge)
     }
 }
 
+// A face of A standing 0.015 beside the edge where B's surface goes on flat: the face beyond
+// the edge has the line inside it, and the copy the face before it takes along its edge goes.
+// Without the faces beyond the copy stays (B's edge may be a corner, its next face turned away).
+TEST_F(SeamTest, ALineAlongAnEdgeWhereTheSurfaceGoesOnIsTakenOnce)
+{
+    for (bool beyond : {true, false}) {
+        SCOPED_TRACE(beyond);
+        Doc().ResetDrawing();
+        Doc().UseSolidId(1);
+        Doc().UseSolidId(2);
+        AddFace({{0, -0.015, -1}, {8, -0.015, -1}, {8, -0.015, 1}, {0, -0.015, 1}}, 1);
+        AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 2);
+        if (beyond) {
+            AddFace({{0, -10, 0}, {2, -10, 0}, {2, 0, 0}, {0, 0, 0}}, 2);
+            AddFace({{2, -10, 0}, {10, -10, 0}, {10, 0, 0}, {2, 0, 0}}, 2);
+        }
+        const int32_t count = Doc().GetEntityCount();
+        CTarvSolid worker(Doc());
+        int hit = 0;
+        worker.IntersectSolids(1, 2, 0, false, hit);
+        double length = 0;
+        int lines = 0;
+        for (int32_t e = count; e < Doc().GetEntityCount(); ++e) {
+            if (Doc().GetEntityType(e) != 1 || int16_t(Doc().GetEntitySolid(e)) != kSolidLine)
+                continue;
+            ++lines;
+            const PointRecord p = End(e, 0), q = End(e, 1);
+            length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+            EXPECT_NEAR(p.y, -0.015, 1e-9);
+        }
+        EXPECT_EQ(lines, beyond ? 2 : 1);
+        EXPECT_NEAR(length, 8, 1e-9);
+    }
+}
+
 // Two lines meeting in one point that lies nearly as far from a vertex of each solid: both
 // ends go to the same vertex, or the lines part there.
 TEST_F(SeamTest, EndsMeetingInOnePointSnapToOneVertex)
