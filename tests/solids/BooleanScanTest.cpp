@@ -35,7 +35,7 @@ TEST_F(BooleanScanTest, DISABLED_RandomOffsetsOfMeshSpheres)
                             worker.State());
             } else if (std::isnan(ClosedVolume(1, &bad))) {
                 ++open;
-                std::printf("open %d (%g, %g, %g) op %d, %d pieces\n", i, dx, dy, dz, op, bad);
+                std::printf("open %d (%g, %g, %g) op %d, %d open edges\n", i, dx, dy, dz, op, bad);
             }
         }
     }
