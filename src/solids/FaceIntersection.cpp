@@ -57,8 +57,11 @@ int InOutline(const Flat& f, double px, double py)
 // inside or wholly outside and its midpoint tells which, exactly. The tolerance only serves a
 // stretch running along an edge (touching faces, a vertex moved onto the other solid's): one
 // that merely ends on an edge and leaves at an angle lies outside however near its midpoint.
-bool StretchInOutline(const Flat& f, const double p[2], const double q[2])
+bool StretchInOutline(const Flat& f, const double p[2], const double q[2],
+                      bool* alongEdge = nullptr)
 {
+    if (alongEdge)
+        *alongEdge = false;
     const double e = 0.025;
     const double mx = (p[0] + q[0]) / 2, my = (p[1] + q[1]) / 2;
     const size_t n = f.x.size();
@@ -98,6 +101,8 @@ bool StretchInOutline(const Flat& f, const double p[2], const double q[2])
     }
     if (nearest >= e || at >= n)
         return false;
+    if (alongEdge)
+        *alongEdge = true;
     // Along the nearest edge: both ends within the tolerance of its line, and the stretch turned
     // from it by no more than the tolerance over its length.
     const double x1 = f.x[at - 1], y1 = f.y[at - 1], dx = f.x[at] - x1, dy = f.y[at] - y1;
@@ -108,6 +113,18 @@ bool StretchInOutline(const Flat& f, const double p[2], const double q[2])
     const double dq = std::fabs((q[0] - x1) * dy - (q[1] - y1) * dx) / l;
     const double len = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
     return dp < e && dq < e && std::fabs(dp - dq) <= 0.05 * len;
+}
+
+// Inside the outline by the crossing count alone, no tolerance.
+bool OddCrossings(const Flat& f, double px, double py)
+{
+    int c = 0;
+    for (size_t j = 1; j < f.x.size(); ++j) {
+        const double x1 = f.x[j - 1], y1 = f.y[j - 1], x2 = f.x[j], y2 = f.y[j];
+        if ((x1 > px) != (x2 > px) && py < y1 + (px - x1) * (y2 - y1) / (x2 - x1))
+            ++c;
+    }
+    return (c % 2) == 1;
 }
 
 Flat FromSet(const CoordSet& s, int n)
@@ -200,17 +217,45 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
     }
     const double fx = lx[1], fy = ly[1], tx = lx[size_t(n)], ty = ly[size_t(n)];
     bool single = false;
+    std::vector<std::array<double, 2>> bCrossings;
     for (size_t i = 0; i + 1 < b.x.size(); ++i) {
         double x = 0, y = 0;
         const int r = IntersectSegments2D(b.x[i], b.y[i], b.x[i + 1], b.y[i + 1], fx, fy, tx, ty,
                                           &x, &y, 0);
         if (r > 0 && (r & 1)) {
+            bCrossings.push_back({x, y});
             InsertSortedCrossing(lx.data(), ly.data(), n, x, y);
             if (n >= kMaxListPoints) {
                 Overflow(3);
                 return;
             }
         }
+    }
+    // An end of A's chord with an edge of B crossing it within the list's tolerance: the list
+    // kept the end, but when the stretch up to that crossing lies outside B the segment starts
+    // at B's edge, where the pair across that edge starts its own.
+    for (int end = 0; end < 2 && n >= 2; ++end) {
+        const size_t at = end == 0 ? 1 : size_t(n);
+        double cx = lx[at], cy = ly[at];
+        if (InOutline(b, cx, cy) >= 0)
+            continue; // on B's edge by the faces' rule
+        std::vector<std::pair<double, size_t>> near;
+        for (size_t k = 0; k < bCrossings.size(); ++k) {
+            const double d = std::hypot(bCrossings[k][0] - cx, bCrossings[k][1] - cy);
+            if (d > 1e-9 && d < 0.05)
+                near.push_back({d, k});
+        }
+        std::sort(near.begin(), near.end());
+        for (const auto& [d, k] : near) {
+            const double nx = bCrossings[k][0], ny = bCrossings[k][1];
+            if (OddCrossings(b, (cx + nx) / 2, (cy + ny) / 2))
+                break;
+            cx = nx, cy = ny;
+        }
+        // A stretch left shorter than the tolerance would be a point: the end stays.
+        const size_t next = end == 0 ? 2 : size_t(n - 1);
+        if (std::hypot(lx[next] - cx, ly[next] - cy) >= 0.05)
+            lx[at] = cx, ly[at] = cy;
     }
     // Pieces between consecutive list points lying in both faces.
     PlaneRotation ra;
@@ -222,12 +267,14 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
         za = af.z[0];
     }
     std::vector<double> out; // world x, y, z triples, pairs of points
+    segmentAlongEdge.clear();
     double lastEnd[2] = {1e300, 1e300};
     bool hasLast = false;
     for (int i = 1; i < n; ++i) {
         const double bp[2] = {lx[size_t(i)], ly[size_t(i)]};
         const double bq[2] = {lx[size_t(i + 1)], ly[size_t(i + 1)]};
-        if (!StretchInOutline(b, bp, bq))
+        bool alongEdge = false;
+        if (!StretchInOutline(b, bp, bq, &alongEdge))
             continue;
         if (aPlane) {
             double u[3] = {bp[0], bp[1], z0}, w[3] = {bq[0], bq[1], z0};
@@ -245,10 +292,12 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
             out[out.size() - 3] = q[0];
             out[out.size() - 2] = q[1];
             out[out.size() - 1] = q[2];
+            segmentAlongEdge.back() = char(segmentAlongEdge.back() && alongEdge);
         } else {
             RotateFromPlane(p, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             RotateFromPlane(q, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             out.insert(out.end(), {p[0], p[1], p[2], q[0], q[1], q[2]});
+            segmentAlongEdge.push_back(char(alongEdge));
         }
         lastEnd[0] = lx[size_t(i + 1)];
         lastEnd[1] = ly[size_t(i + 1)];
@@ -270,6 +319,7 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
                     continue;
             }
             out.insert(out.end(), {w[0], w[1], w[2], w[0], w[1], w[2]});
+            segmentAlongEdge.push_back(0);
             single = true;
         }
     }
@@ -404,6 +454,40 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             bAll[k] = std::min(bAll[k], bx[size_t(k)]),
             bAll[k + 3] = std::max(bAll[k + 3], bx[size_t(k + 3)]);
     }
+    // A segment taken along an edge of B from outside it waits until the face of A has met
+    // all of B: where B goes on smoothly past that edge, the face beyond has the same stretch
+    // inside it, and the copy would divide the face of A a second time beside it.
+    std::vector<std::array<double, 6>> strong, pending;
+    auto keepSegment = [&](const double* p, const double* q, bool alongEdge) {
+        (alongEdge ? pending : strong).push_back({p[0], p[1], p[2], q[0], q[1], q[2]});
+        return alongEdge || AddLine(p, q, firstLine) != 0;
+    };
+    auto nearStrong = [&](const double* v) {
+        for (const auto& g : strong) {
+            const double u[3] = {g[3] - g[0], g[4] - g[1], g[5] - g[2]};
+            const double w[3] = {v[0] - g[0], v[1] - g[1], v[2] - g[2]};
+            const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+            const double t =
+                l2 > 0 ? std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0) : 0;
+            if (std::hypot(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]) < 0.05)
+                return true;
+        }
+        return false;
+    };
+    auto flushPending = [&]() {
+        for (const auto& g : pending) {
+            const double m[3] = {(g[0] + g[3]) / 2, (g[1] + g[4]) / 2, (g[2] + g[5]) / 2};
+            if (nearStrong(g.data()) && nearStrong(g.data() + 3) && nearStrong(m))
+                continue;
+            if (!AddLine(g.data(), g.data() + 3, firstLine)) {
+                state = kSolidStoreFull;
+                return false;
+            }
+        }
+        pending.clear();
+        strong.clear();
+        return true;
+    };
     // The face of A in set 3 (savedPointCount points) against every face and cell of B;
     // B's hit faces take -14 at once.
     // B's faces and meshes in entity order; those that break-ups add join at the end.
@@ -453,7 +537,9 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                                              set[5].z[size_t(i)]};
                         const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
                                              set[5].z[size_t(i + 1)]};
-                        if (!AddLine(p, q, firstLine)) {
+                        const size_t k = size_t(i / 2);
+                        if (!keepSegment(p, q, k < segmentAlongEdge.size() &&
+                                                   segmentAlongEdge[k])) {
                             state = kSolidStoreFull;
                             return any;
                         }
@@ -491,6 +577,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                             continue;
                         any = true;
                         std::vector<double> found;
+                        const std::vector<char> foundAlongEdge = segmentAlongEdge;
                         for (int i = 1; i <= segCount; ++i)
                             found.insert(found.end(), {set[5].x[size_t(i)], set[5].y[size_t(i)],
                                                        set[5].z[size_t(i)]});
@@ -500,7 +587,9 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                             return any;
                         }
                         for (size_t i = 0; i + 5 < found.size(); i += 6)
-                            if (!AddLine(&found[i], &found[i + 3], firstLine)) {
+                            if (!keepSegment(&found[i], &found[i + 3],
+                                             i / 6 < foundAlongEdge.size() &&
+                                                 foundAlongEdge[i / 6])) {
                                 state = kSolidStoreFull;
                                 return any;
                             }
@@ -525,7 +614,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             if (!BoxesTouch(box, bAll))
                 continue;
             const bool any = againstB(box);
-            if (state == kSolidStoreFull || state == kSolidOverflow)
+            if (state == kSolidStoreFull || state == kSolidOverflow || !flushPending())
                 return;
             if (testOnly && hit) {
                 state = 0;
@@ -554,7 +643,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 if (!BoxesTouch(box, bAll))
                     continue;
                 const bool any = againstB(box);
-                if (state == kSolidStoreFull || state == kSolidOverflow)
+                if (state == kSolidStoreFull || state == kSolidOverflow || !flushPending())
                     return;
                 if (testOnly && hit) {
                     state = 0;

@@ -15,6 +15,10 @@ const Offset kOffsets[] = {
     {24, 12.5, 3, 0},      {36, 7, 3, 2},     {36, 0, 0, 5},          {36, 3, 0, 0},
     {36, 0.01, 0.02, 9.7}, {36, 12.5, 3, 0},    {24, 7, 3, 2},     {36, 1.3, 8.1, 0.4},
     {36, -6.2, 2.9, 3.3},  {36, 2.7, -4.1, 1.9},  {24, 1.5, 2.5, -2.3},  {24, 1.4, -1.9, 8.6},
+    // A chord of one face ending just past the other's edge, nearer than the list's tolerance.
+    {36, -7.88, 0.48, 5.6}, {36, -6.21, 1.28, -7.22}, {24, 6.52, -0.86, 1.65},
+    // A line beside an edge where the surface goes on: taken by one face, not both.
+    {36, 6.49, 0.05, 6.9},
 };
 
 } // namespace

@@ -331,10 +331,11 @@ const SphereCase kHealed[] = {{36, 10, 0, 0},
                               {36, 4, 4, 0},
                               {36, -1.358, -4.624, 1.11},
                               {36, -3.69, -1.341, 0.352},
-                              {36, -8.53, -3.439, -6.298}};
+                              {36, -8.53, -3.439, -6.298},
+                              {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, -7.489, 2.013, 3.079}, {36, 8.226, 8.326, -5.895}};
+const SphereCase kRefused[] = {{36, 5.2, 4.32, 3.22}, {36, 8.226, 8.326, -5.895}};
 
 } // namespace
 

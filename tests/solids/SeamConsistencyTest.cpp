@@ -87,6 +87,78 @@ TEST_F(SeamTest, ASegmentEndsWhereItsLineLeavesTheOtherFace)
     EXPECT_EQ(count, 2);
 }
 
+// A's chord ends 0.035 past B's edge, nearer the edge than the list's tolerance, so the list
+// drops the edge's crossing: the segment still ends at the edge, where the pair beyond it
+// starts, since the stretch past it lies outside B. Within the boundary tolerance of the edge
+// the end stays, as the faces' rule has it on the edge.
+TEST_F(SeamTest, AChordEndingJustPastTheOtherFacesEdgeEndsAtTheEdge)
+{
+    struct Case {
+        const char* name;
+        double x0, x1;         // A stands on B's plane along y = 5 from x0 to x1
+        double want0, want1;   // the segment's ends in x
+    };
+    const Case cases[] = {
+        {"ending past the edge", 8, 10.035, 8, 10},
+        {"starting past it", 10.035, 8, 10, 8},
+        {"starting past the other edge", -0.04, 3, 0, 3},
+        {"within the boundary tolerance", 8, 10.02, 8, 10.02},
+        {"ending inside", 8, 9.97, 8, 9.97},
+    };
+    const std::vector<P3> b = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTarvSolid worker(Doc());
+        Put(worker.set[3], worker.savedPointCount,
+            {{c.x0, 5, -1}, {c.x1, 5, -1}, {c.x1, 5, 1}, {c.x0, 5, 1}});
+        Put(worker.set[1], worker.pointCount, b);
+        int count = 0;
+        worker.FaceFaceSegments(count, false);
+        ASSERT_EQ(count, 2);
+        const CoordSet& s = worker.set[5];
+        const double lo = std::min(s.x[1], s.x[2]), hi = std::max(s.x[1], s.x[2]);
+        EXPECT_NEAR(lo, std::min(c.want0, c.want1), 1e-9);
+        EXPECT_NEAR(hi, std::max(c.want0, c.want1), 1e-9);
+        EXPECT_NEAR(s.y[1], 5, 1e-9);
+        EXPECT_NEAR(s.y[2], 5, 1e-9);
+    }
+}
+
+// A face of A standing 0.015 beside the edge where B's surface goes on flat: the face beyond
+// the edge has the line inside it, and the copy the face before it takes along its edge goes.
+// Without the faces beyond the copy stays (B's edge may be a corner, its next face turned away).
+TEST_F(SeamTest, ALineAlongAnEdgeWhereTheSurfaceGoesOnIsTakenOnce)
+{
+    for (bool beyond : {true, false}) {
+        SCOPED_TRACE(beyond);
+        Doc().ResetDrawing();
+        Doc().UseSolidId(1);
+        Doc().UseSolidId(2);
+        AddFace({{0, -0.015, -1}, {8, -0.015, -1}, {8, -0.015, 1}, {0, -0.015, 1}}, 1);
+        AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 2);
+        if (beyond) {
+            AddFace({{0, -10, 0}, {2, -10, 0}, {2, 0, 0}, {0, 0, 0}}, 2);
+            AddFace({{2, -10, 0}, {10, -10, 0}, {10, 0, 0}, {2, 0, 0}}, 2);
+        }
+        const int32_t count = Doc().GetEntityCount();
+        CTarvSolid worker(Doc());
+        int hit = 0;
+        worker.IntersectSolids(1, 2, 0, false, hit);
+        double length = 0;
+        int lines = 0;
+        for (int32_t e = count; e < Doc().GetEntityCount(); ++e) {
+            if (Doc().GetEntityType(e) != 1 || int16_t(Doc().GetEntitySolid(e)) != kSolidLine)
+                continue;
+            ++lines;
+            const PointRecord p = End(e, 0), q = End(e, 1);
+            length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+            EXPECT_NEAR(p.y, -0.015, 1e-9);
+        }
+        EXPECT_EQ(lines, beyond ? 2 : 1);
+        EXPECT_NEAR(length, 8, 1e-9);
+    }
+}
+
 // Two lines meeting in one point that lies nearly as far from a vertex of each solid: both
 // ends go to the same vertex, or the lines part there.
 TEST_F(SeamTest, EndsMeetingInOnePointSnapToOneVertex)
