@@ -9,28 +9,6 @@
 
 namespace {
 
-// Types, points and whether in a solid (Undo may give a solid back under a new number).
-std::multiset<std::string> Picture(CTarvDoc& doc, bool numbers = false)
-{
-    std::multiset<std::string> out;
-    std::vector<PointRecord> pts;
-    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
-        int n = 0;
-        doc.GetEntityPointList(e, pts, n);
-        const uint16_t solid = doc.GetEntitySolid(e);
-        std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
-                        (numbers ? std::to_string(solid) : solid != 0 ? "solid" : "none");
-        for (int i = 0; i < n; ++i) {
-            char buf[64];
-            snprintf(buf, sizeof buf, " %.4f,%.4f,%.4f", pts[size_t(i)].x, pts[size_t(i)].y,
-                     pts[size_t(i)].z);
-            s += buf;
-        }
-        out.insert(s);
-    }
-    return out;
-}
-
 // A 200 cube of six 2 x 2 meshes, each cell's normal outward, so the corner cell at
 // (200, 200, 200) sits inside each mesh.
 void AddMeshBox(CTarvDoc& doc)
@@ -233,10 +211,10 @@ TEST_F(FilletSolidTest, AMeshBoxCornerIsRoundedFromItsCellsOrLeftAsItWas)
     CTarvApp& app = GetTarvApp();
     AddMeshBox(Doc());
     ASSERT_NEAR(ClosedVolume(1), 8e6, 1e-3);
-    const auto before = Picture(Doc(), true);
+    const auto before = DrawingPicture(Doc(), PictureKind::UndoneNumbered);
     app.FilletCornerRadius = 150; // beyond the cells' edges
     EXPECT_EQ(Corner(Pt(200, 200, 200)), 0);
-    EXPECT_EQ(Picture(Doc(), true), before);
+    EXPECT_EQ(DrawingPicture(Doc(), PictureKind::UndoneNumbered), before);
     EXPECT_EQ(app.PickInViewPlane, 1);
     app.FilletCornerRadius = 50;
     ASSERT_EQ(Corner(Pt(200, 200, 200)), 1);
@@ -313,10 +291,10 @@ TEST_F(FilletSolidTest, AnEdgeOfMeshesIsRoundedFromTheirCells)
         ASSERT_NEAR(ClosedVolume(1), 1000, 1e-6);
         const auto [faces, cells] = FacesAndCells(Doc());
         // Beyond the sides beside the edge: the cells taken out go back.
-        const auto before = Picture(Doc(), true);
+        const auto before = DrawingPicture(Doc(), PictureKind::UndoneNumbered);
         app.FilletEdgeRadius[0] = 11;
         EXPECT_EQ(Edge(Pt(10, 3, 10)), 0);
-        EXPECT_EQ(Picture(Doc(), true), before);
+        EXPECT_EQ(DrawingPicture(Doc(), PictureKind::UndoneNumbered), before);
         app.FilletEdgeRadius[0] = 2;
         ASSERT_EQ(Edge(Pt(10, 3, 10)), 1);
         EXPECT_EQ(app.PickInViewPlane, 1);
@@ -346,7 +324,7 @@ TEST_F(FilletSolidTest, AMeshEdgeFailingAtAnyStepLeavesTheDrawingAsItWas)
         }
         small.SetStoreErrorFlags(0);
         small.SetEntityCount(small.GetEntityCount() - room);
-        const auto before = Picture(small, true);
+        const auto before = DrawingPicture(small, PictureKind::UndoneNumbered);
         const int32_t points = small.GetPointCount();
         CTarvFillet fillet(small);
         const PointRecord at = Pt(10, 3, 10);
@@ -354,7 +332,7 @@ TEST_F(FilletSolidTest, AMeshEdgeFailingAtAnyStepLeavesTheDrawingAsItWas)
             break;
         ++failures;
         SCOPED_TRACE(room);
-        EXPECT_EQ(Picture(small, true), before);
+        EXPECT_EQ(DrawingPicture(small, PictureKind::UndoneNumbered), before);
         EXPECT_EQ(small.GetPointCount(), points);
         EXPECT_EQ(app.PickInViewPlane, 1);
     }
@@ -393,13 +371,13 @@ TEST_F(FilletSolidTest, RefusalsLeaveTheDrawingAndTheViewPlanePickingAsTheyWere)
     AddBox(0, 0, 0, 10, 10, 10, 1);
     AddBox(50, 0, 0, 60, 10, 1, 2);
     AddFace({{30, 0, 0}, {40, 0, 0}, {40, 10, 0}, {30, 10, 0}}, 0);
-    const auto before = Picture(Doc(), true);
+    const auto before = DrawingPicture(Doc(), PictureKind::UndoneNumbered);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GetTarvApp().FilletCornerRadius = c.r;
         GetTarvApp().FilletEdgeRadius[0] = GetTarvApp().FilletEdgeRadius[1] = c.r;
         EXPECT_EQ(c.corner ? Corner(c.at) : Edge(c.at), 0);
-        EXPECT_EQ(Picture(Doc(), true), before);
+        EXPECT_EQ(DrawingPicture(Doc(), PictureKind::UndoneNumbered), before);
         EXPECT_EQ(GetTarvApp().PickInViewPlane, 1);
     }
 }
@@ -439,14 +417,14 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
         AddBox(0, 0, 0, 10, 10, 10, 1);
         doc.UseSolidId(c.topSolid);
         doc.SetEntitySolid(1, uint16_t(c.topSolid));
-        const auto before = Picture(doc);
+        const auto before = DrawingPicture(doc, PictureKind::Undone);
         BookPointCommandStep(doc, 0);
         Start(id, 8);
         Click(c.click);
-        EXPECT_NE(Picture(doc), before);
+        EXPECT_NE(DrawingPicture(doc, PictureKind::Undone), before);
         EXPECT_EQ(app.PickInViewPlane, 1);
         EXPECT_EQ(UndoLastCommand(doc), 1);
-        EXPECT_EQ(Picture(doc), before);
+        EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     }
     // A click beside the corner, far from it in depth: the snap to the corner measures in the
     // view, as every snap does, before the rounding turns to distances in space (where the
@@ -455,11 +433,11 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
     doc.SetPointCount(0);
     AddBox(0, 0, 0, 10, 10, 10, 1);
     AddBox(13, 13, -31, 14, 14, -29, 2);
-    const auto box = Picture(doc);
+    const auto box = DrawingPicture(doc, PictureKind::Undone);
     BookPointCommandStep(doc, 0);
     Start(10326, 8);
     Click(P(9.6, 9.6, -30));
-    EXPECT_NE(Picture(doc), box);
+    EXPECT_NE(DrawingPicture(doc, PictureKind::Undone), box);
     EXPECT_EQ(UndoLastCommand(doc), 1);
     // A mesh box's corner, and an edge of a box of meshes.
     struct MeshCase {
@@ -488,13 +466,13 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
                 if (doc.GetEntityType(e) == 32 || doc.GetEntityType(e) == 33)
                     doc.SetEntitySolid(e, 2);
         }
-        const auto before = Picture(doc);
+        const auto before = DrawingPicture(doc, PictureKind::Undone);
         BookPointCommandStep(doc, 0);
         Start(c.id, 8);
         Click(c.click);
-        EXPECT_NE(Picture(doc), before);
+        EXPECT_NE(DrawingPicture(doc, PictureKind::Undone), before);
         EXPECT_EQ(UndoLastCommand(doc), 1);
-        EXPECT_EQ(Picture(doc), before);
+        EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     }
     app.FilletCornerRadius = 24;
     app.FilletEdgeRadius[0] = app.FilletEdgeRadius[1] = 24;
@@ -503,24 +481,23 @@ TEST_F(FilletSolidCommandTest, UndoTakesBackEachRounding)
 // A measurement after a rounding changes nothing, so Undo still takes the rounding back.
 TEST_F(FilletSolidCommandTest, UndoAfterAMeasurementTakesBackTheRounding)
 {
-    struct NoDialogs : ModelDialogPort {
-        int RunModal(PaneWindowOwner&, const DialogTemplate&) override { return 1; }
-    } dialogs;
+    AreaVolumeDialogs dialogs;
     SetCommandDialogPort(&dialogs);
     CTarvApp& app = GetTarvApp();
     app.FilletCornerRadius = 2;
     AddBox(0, 0, 0, 10, 10, 10, 1);
-    const auto before = Picture(doc);
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     BookPointCommandStep(doc, 0);
     Start(10326, 8);
     Click(P(10, 10, 10));
-    const auto rounded = Picture(doc);
+    const auto rounded = DrawingPicture(doc, PictureKind::Undone);
     ASSERT_NE(rounded, before);
     Start(10308, 8);
     Click(P(5, 5, 10));
-    EXPECT_EQ(Picture(doc), rounded);
+    EXPECT_EQ(dialogs.runs, 1);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), rounded);
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Picture(doc), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     SetCommandDialogPort(nullptr);
     app.FilletCornerRadius = 24;
 }

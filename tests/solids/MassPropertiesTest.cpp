@@ -10,22 +10,6 @@ PointRecord Q(double x, double y, double z)
     return {x, y, z, 1.0};
 }
 
-// Shows each dialog as the shell does and keeps the texts it showed.
-class ReadingDialogs : public ModelDialogPort {
-public:
-    int runs = 0;
-    std::string area, volume;
-    int RunModal(PaneWindowOwner& owner, const DialogTemplate&) override
-    {
-        ++runs;
-        auto& dialog = dynamic_cast<CCommandDialog&>(owner);
-        dialog.OnInitDialog();
-        area = dialog.Controls()[6363].text;
-        volume = dialog.Controls()[6364].text;
-        return 1;
-    }
-};
-
 class MassTest : public SolidTest {
 protected:
     void SetUp() override
@@ -81,7 +65,7 @@ protected:
         }
     }
 
-    ReadingDialogs dialogs;
+    AreaVolumeDialogs dialogs;
 };
 
 } // namespace

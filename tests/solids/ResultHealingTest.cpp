@@ -10,32 +10,6 @@ namespace {
 const P3 kCorner[8] = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
                        {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
 
-// Every entity's record and points, exactly; with shapesOnly its type and points alone (Undo
-// gives solids new numbers).
-std::multiset<std::string> Snapshot(CTarvDoc& doc, bool shapesOnly = false)
-{
-    std::multiset<std::string> out;
-    std::vector<PointRecord> pts;
-    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
-        int n = 0;
-        doc.GetEntityPointList(e, pts, n);
-        EntityRecord r;
-        doc.GetEntity(e, r);
-        std::string s = std::to_string(r.type) + "/" + std::to_string(r.pointCount);
-        if (!shapesOnly)
-            s += "/" + std::to_string(r.solid) + "/" + std::to_string(r.state) + "/" +
-                 std::to_string(r.color);
-        for (int i = 0; i < n; ++i) {
-            char buf[80];
-            std::snprintf(buf, sizeof buf, " %a,%a,%a", pts[size_t(i)].x, pts[size_t(i)].y,
-                          pts[size_t(i)].z);
-            s += buf;
-        }
-        out.insert(s);
-    }
-    return out;
-}
-
 const std::string kNotCombined =
     "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt unver\xE4ndert.";
 
@@ -218,14 +192,14 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
         SCOPED_TRACE(k.name);
         Doc().ResetDrawing();
         k.build(*this);
-        const auto before = Snapshot(Doc());
+        const auto before = DrawingPicture(Doc());
         const int32_t points = Doc().GetPointCount();
         EXPECT_EQ(CloseUp(), k.result);
         if (k.unchanged) {
-            EXPECT_EQ(Snapshot(Doc()), before);
+            EXPECT_EQ(DrawingPicture(Doc()), before);
             EXPECT_EQ(Doc().GetPointCount(), points);
         } else {
-            EXPECT_NE(Snapshot(Doc()), before);
+            EXPECT_NE(DrawingPicture(Doc()), before);
         }
         if (k.volume > 0) {
             int bad = -1;
@@ -379,12 +353,12 @@ TEST_F(ResultHealingTest, AnOpenResultIsRefusedAndTheDrawingStaysAsItWas)
             Doc().ResetDrawing();
             AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
             AddMeshSphere(o.dx, o.dy, o.dz, 10, o.rings, o.rings, 2);
-            const auto before = Snapshot(Doc());
+            const auto before = DrawingPicture(Doc());
             messages.Clear();
             CTarvSolid worker(Doc());
             EXPECT_EQ(worker.BooleanCommand(id, {1, 0, 0, 1}, {2, 0, 0, 1}, 1), 0);
             EXPECT_EQ(worker.State(), kSolidOpenResult);
-            EXPECT_EQ(Snapshot(Doc()), before);
+            EXPECT_EQ(DrawingPicture(Doc()), before);
             ASSERT_EQ(messages.Messages().size(), 1u);
             EXPECT_EQ(messages.Messages()[0].text, kNotCombined);
             EXPECT_EQ(messages.Messages()[0].title, "Tarvendix");
@@ -433,15 +407,15 @@ TEST_F(OpenResultCommandTest, ARefusedAdditionLeavesTheDrawingAndItsUndo)
     const SphereCase& o = kRefused[0];
     AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
     AddMeshSphere(o.dx, o.dy, o.dz, 10, o.rings, o.rings, 2);
-    const auto before = Snapshot(doc);
+    const auto before = DrawingPicture(doc);
     BookPointCommandStep(doc, 0);
     Start(10103, 8);
     Click(P(o.dx, o.dy, o.dz + 10)); // the tool's top
     Click(P(0, 0, -10));             // the solid's bottom
-    EXPECT_EQ(Snapshot(doc), before);
+    EXPECT_EQ(DrawingPicture(doc), before);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, kNotCombined);
-    const auto shapes = Snapshot(doc, true);
+    const auto shapes = DrawingPicture(doc, PictureKind::Undone);
     UndoLastCommand(doc);
-    EXPECT_EQ(Snapshot(doc, true), shapes);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), shapes);
 }

@@ -9,44 +9,9 @@
 
 namespace {
 
-class VolumeDialogs : public ModelDialogPort {
-public:
-    int runs = 0;
-    std::string area, volume;
-    int RunModal(PaneWindowOwner& owner, const DialogTemplate&) override
-    {
-        ++runs;
-        auto& dialog = dynamic_cast<CCommandDialog&>(owner);
-        dialog.OnInitDialog();
-        area = dialog.Controls()[6363].text;
-        volume = dialog.Controls()[6364].text;
-        return 1;
-    }
-};
-
 class SliceCommandTest : public EngineTest, public SolidKit {
 protected:
     CTarvDoc& Doc() override { return doc; }
-
-    std::multiset<std::string> Snapshot()
-    {
-        std::multiset<std::string> out;
-        std::vector<PointRecord> pts;
-        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
-            int n = 0;
-            doc.GetEntityPointList(e, pts, n);
-            std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
-                            (doc.GetEntitySolid(e) != 0 ? "solid" : "none");
-            for (int i = 0; i < n; ++i) {
-                char buf[64];
-                snprintf(buf, sizeof buf, " %.3f,%.3f,%.3f", pts[size_t(i)].x, pts[size_t(i)].y,
-                         pts[size_t(i)].z);
-                s += buf;
-            }
-            out.insert(s);
-        }
-        return out;
-    }
 
     void Run(uint16_t id, std::initializer_list<PointRecord> clicks, bool end = false)
     {
@@ -66,11 +31,11 @@ protected:
 TEST_F(SliceCommandTest, SliceByThreeClicksKeepsTheUpperHalfAndUndoBringsTheBoxBack)
 {
     AddBox(0, 0, 0, 10, 10, 10, 1);
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10305, {P(0, 0, 5), P(10, 0, 5), P(10, 10, 5)}, true);
     EXPECT_NEAR(ClosedVolume(1), 500, 1e-6);
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
 }
 
 TEST_F(SliceCommandTest, EachCommandIsTakenBackByUndo)
@@ -97,22 +62,22 @@ TEST_F(SliceCommandTest, EachCommandIsTakenBackByUndo)
         ASSERT_EQ(doc.AddEntityWithPoints(1, line, 2, ""), 1);
         if (c.id == 10309) // a face across the box
             AddFace({{5, -5, -5}, {5, 15, -5}, {5, 15, 15}, {5, -5, 15}}, 0);
-        const auto before = Snapshot();
+        const auto before = DrawingPicture(doc, PictureKind::Undone);
         BookPointCommandStep(doc, 0);
         Start(c.id, 8);
         for (const PointRecord& p : c.clicks)
             Click(p);
-        if (c.id == 10305 && Snapshot() == before)
+        if (c.id == 10305 && DrawingPicture(doc, PictureKind::Undone) == before)
             EndCommand(c.id, EndExecute, 0, doc);
-        EXPECT_NE(Snapshot(), before);
+        EXPECT_NE(DrawingPicture(doc, PictureKind::Undone), before);
         EXPECT_EQ(UndoLastCommand(doc), 1);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     }
 }
 
 TEST_F(SliceCommandTest, VolumeByAClickOnACubeShowsTheDialog)
 {
-    VolumeDialogs dialogs;
+    AreaVolumeDialogs dialogs;
     SetCommandDialogPort(&dialogs);
     doc.SetUnitsFactor(1.0);
     AddBox(0, 0, 0, 1, 1, 1, 1);
@@ -129,11 +94,11 @@ TEST_F(SliceCommandTest, AFilletByTwoClicksIsTakenBackByUndo)
     const PointRecord a[2] = {P(-2, 0), P(10, 0)}, b[2] = {P(0, -2), P(0, 10)};
     ASSERT_EQ(doc.AddEntityWithPoints(1, a, 2, ""), 1);
     ASSERT_EQ(doc.AddEntityWithPoints(1, b, 2, ""), 1);
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10325, {P(8, 0), P(0, 8)});
     EXPECT_EQ(doc.GetEntityCount(), 3);
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     GetTarvApp().FilletRadius = 24;
 }
 
@@ -142,11 +107,11 @@ TEST_F(SliceCommandTest, UndoAfterAPlanesCornerBringsThePlaneBackOnce)
     GetTarvApp().ChamferDepth = 2;
     const PointRecord square[5] = {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)};
     ASSERT_EQ(doc.AddEntityWithPoints(31, square, 5, ""), 1);
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10324, {P(10, 5), P(5, 10)});
     ASSERT_EQ(doc.GetEntityCount(), 1);
     EXPECT_EQ(doc.GetEntityPointCount(0), 6);
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     GetTarvApp().ChamferDepth = 24;
 }

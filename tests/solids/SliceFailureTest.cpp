@@ -12,24 +12,6 @@ public:
     CTarvDoc doc;
 };
 
-std::multiset<std::string> Snapshot(CTarvDoc& doc)
-{
-    std::multiset<std::string> out;
-    std::vector<PointRecord> pts;
-    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
-        int n = 0;
-        doc.GetEntityPointList(e, pts, n);
-        std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
-                        std::to_string(doc.GetEntitySolid(e)) + "/" +
-                        std::to_string(doc.GetEntityFlags(e) & 0x81);
-        for (int i = 0; i < n; ++i)
-            s += " " + std::to_string(pts[size_t(i)].x) + "," + std::to_string(pts[size_t(i)].y) +
-                 "," + std::to_string(pts[size_t(i)].z);
-        out.insert(s);
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(SliceFailure, AFullStoreLeavesTheDrawingAsItWas)
@@ -58,7 +40,7 @@ TEST(SliceFailure, AFullStoreLeavesTheDrawingAsItWas)
             const PointRecord far[2] = {{0, 0, 90, 1}, {1, 0, 90, 1}};
             for (int i = kit.doc.GetEntityCount(); i < filler; ++i)
                 ASSERT_EQ(kit.doc.AddEntityWithPoints(1, far, 2, ""), 1);
-            const auto before = Snapshot(kit.doc);
+            const auto before = DrawingPicture(kit.doc);
             CTarvSolid worker(kit.doc);
             int result = 0;
             if (c.id == 10305)
@@ -67,7 +49,7 @@ TEST(SliceFailure, AFullStoreLeavesTheDrawingAsItWas)
                 result = worker.CutoffCommand(c.id, c.pts.data(), int(c.pts.size()));
             else
                 result = worker.CutPlaneCommand(c.id, c.pts.data(), int(c.pts.size()));
-            if (result == 1 && Snapshot(kit.doc) != before) {
+            if (result == 1 && DrawingPicture(kit.doc) != before) {
                 ++done;
                 if (c.id != 10310) {
                     EXPECT_FALSE(std::isnan(kit.ClosedVolume(1)));
@@ -75,7 +57,7 @@ TEST(SliceFailure, AFullStoreLeavesTheDrawingAsItWas)
                 continue;
             }
             ++failed;
-            EXPECT_EQ(Snapshot(kit.doc), before);
+            EXPECT_EQ(DrawingPicture(kit.doc), before);
         }
         EXPECT_GT(failed, 0) << c.name;
         EXPECT_GT(done, 0) << c.name;

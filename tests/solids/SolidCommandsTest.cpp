@@ -9,29 +9,6 @@ class SolidCommandTest : public EngineTest, public SolidKit {
 protected:
     CTarvDoc& Doc() override { return doc; }
 
-    // The drawing as a set of entity descriptions (order-free, as Undo restores).
-    std::multiset<std::string> Snapshot()
-    {
-        std::multiset<std::string> out;
-        std::vector<PointRecord> pts;
-        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
-            int n = 0;
-            doc.GetEntityPointList(e, pts, n);
-            // Undo gives restored solids free numbers and clears marks: compared is whether
-            // an entity belongs to a solid.
-            std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
-                            (doc.GetEntitySolid(e) != 0 ? "solid" : "none");
-            for (int i = 0; i < n; ++i) {
-                char buf[64];
-                snprintf(buf, sizeof buf, " %.3f,%.3f,%.3f", pts[size_t(i)].x, pts[size_t(i)].y,
-                         pts[size_t(i)].z);
-                s += buf;
-            }
-            out.insert(s);
-        }
-        return out;
-    }
-
     // The drawing so far is booked as an earlier command's, so that Undo keeps it.
     void Run(uint16_t id, std::initializer_list<PointRecord> clicks)
     {
@@ -48,13 +25,13 @@ TEST_F(SolidCommandTest, AddByTwoClicksJoinsUnderTheSecondSolidAndUndoBringsBoth
 {
     AddBox(0, 0, 0, 10, 10, 10, 1);
     AddBox(5, 2, 2, 15, 8, 8, 2);
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10103, {P(14.5, 5, 8), P(0.5, 5, 10)});
     EXPECT_EQ(CountSolid(2), 0);
     EXPECT_NEAR(ClosedVolume(1), 1180, 1e-6);
     EXPECT_TRUE(NoTemporaries());
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
 }
 
 TEST_F(SolidCommandTest, SubtractRemovesTheFirstPickFromTheSecond)
@@ -85,17 +62,17 @@ TEST_F(SolidCommandTest, PicksThatDoNotGiveTwoSolidsChangeNothing)
         if (c.solidB == 0)
             for (int32_t e = 6; e < 12; ++e)
                 doc.SetEntitySolid(e, 0);
-        const auto before = Snapshot();
+        const auto before = DrawingPicture(doc, PictureKind::Undone);
         Run(10103, {c.first, c.second});
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     }
     // A miss: nothing but a line to pick.
     doc.ResetDrawing();
     PointRecord line[2] = {P(0, 0), P(10, 10)};
     doc.AddEntityWithPoints(1, line, 2, "");
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10104, {P(1, 1), P(9, 9)});
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -118,7 +95,7 @@ TEST_F(SolidCommandTest, InterferenceReportsTouchAndApartWithoutChangingTheDrawi
         messages.Clear();
         AddBox(0, 0, 0, 10, 10, 10, 1);
         AddBox(c.b[0], c.b[1], c.b[2], c.b[3], c.b[4], c.b[5], 2);
-        const auto before = Snapshot();
+        const auto before = DrawingPicture(doc, PictureKind::Undone);
         CTarvSolid worker(doc);
         ASSERT_EQ(worker.BooleanCommand(10109, P(c.b[3] - 0.5, (c.b[1] + c.b[4]) / 2, c.b[5]),
                                         P(0.5, 5, 10), 0),
@@ -126,7 +103,7 @@ TEST_F(SolidCommandTest, InterferenceReportsTouchAndApartWithoutChangingTheDrawi
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].title, "Tarvendix");
         EXPECT_EQ(messages.Messages()[0].text, c.text);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
     }
 }
 
@@ -136,7 +113,7 @@ TEST_F(SolidCommandTest, DrillThroughAMarkedPlaneLeavesAHoleMarkedWithoutASolid)
     doc.SetEntityFlags(0, 1);
     doc.RebuildMarkedList();
     AddBox(8, 8, 0, 12, 12, 10, 2);
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10303, {P(11.5, 10, 10)});
     EXPECT_EQ(CountSolid(2), 0);
     double area = 0;
@@ -158,7 +135,7 @@ TEST_F(SolidCommandTest, DrillThroughAMarkedPlaneLeavesAHoleMarkedWithoutASolid)
     EXPECT_NEAR(area, 400 - 16, 1e-6);
     EXPECT_TRUE(NoTemporaries());
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
 }
 
 TEST_F(SolidCommandTest, DrillPastTheMarkedEntitiesDeletesTheTool)
@@ -168,13 +145,13 @@ TEST_F(SolidCommandTest, DrillPastTheMarkedEntitiesDeletesTheTool)
     doc.SetEntityFlags(0, 1);
     doc.RebuildMarkedList();
     AddBox(30, 8, 0, 34, 12, 10, 2);
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10303, {P(33.5, 10, 10)});
     ASSERT_EQ(doc.GetEntityCount(), 1);
     EXPECT_EQ(doc.GetEntitySolid(0), 0);
     EXPECT_EQ(doc.GetEntityFlags(0) & 1, 1);
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
 }
 
 // A line nearer the click than any face: the command picks faces, and so does the undo copy.
@@ -184,11 +161,11 @@ TEST_F(SolidCommandTest, UndoWithALineNearerThePickRestoresBothSolids)
     AddBox(5, 2, 2, 15, 8, 8, 2);
     PointRecord line[2] = {P(14, -5, 8), P(14, 20, 8)};
     doc.AddEntityWithPoints(1, line, 2, "");
-    const auto before = Snapshot();
+    const auto before = DrawingPicture(doc, PictureKind::Undone);
     Run(10104, {P(14.1, 5, 8), P(0.5, 5, 10)});
     EXPECT_EQ(CountSolid(2), 0);
     EXPECT_EQ(UndoLastCommand(doc), 1);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(DrawingPicture(doc, PictureKind::Undone), before);
 }
 
 TEST_F(SolidCommandTest, TheFiveCommandsAreGreyWithoutSolids)

@@ -14,24 +14,6 @@ public:
     CTarvDoc doc;
 };
 
-std::multiset<std::string> Snapshot(CTarvDoc& doc)
-{
-    std::multiset<std::string> out;
-    std::vector<PointRecord> pts;
-    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
-        int n = 0;
-        doc.GetEntityPointList(e, pts, n);
-        std::string s = std::to_string(doc.GetEntityType(e)) + "/" +
-                        std::to_string(doc.GetEntitySolid(e)) + "/" +
-                        std::to_string(doc.GetEntityFlags(e));
-        for (int i = 0; i < n; ++i)
-            s += " " + std::to_string(pts[size_t(i)].x) + "," + std::to_string(pts[size_t(i)].y) +
-                 "," + std::to_string(pts[size_t(i)].z);
-        out.insert(s);
-    }
-    return out;
-}
-
 const std::string kNotCombined =
     "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt unver\xE4ndert.";
 
@@ -49,7 +31,7 @@ TEST(SolidFailure, AStoreFillingMidwayLeavesTheDrawingAsItWas)
         PointRecord line[2] = {{0, 0, 20, 1}, {1, 0, 20, 1}};
         for (int i = 0; i < filler; ++i)
             ASSERT_EQ(kit.doc.AddEntityWithPoints(1, line, 2, ""), 1);
-        const auto before = Snapshot(kit.doc);
+        const auto before = DrawingPicture(kit.doc);
         CTarvSolid worker(kit.doc);
         const int result = worker.BooleanCommand(10104, {1, 0, 0, 1}, {2, 0, 0, 1}, 1);
         if (result == 1) {
@@ -59,7 +41,7 @@ TEST(SolidFailure, AStoreFillingMidwayLeavesTheDrawingAsItWas)
             continue;
         }
         ++failed;
-        EXPECT_EQ(Snapshot(kit.doc), before);
+        EXPECT_EQ(DrawingPicture(kit.doc), before);
         ASSERT_GE(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text,
                   "Die K\xF6rper konnten nicht verkn\xFCpft werden. Die Zeichnung bleibt "
@@ -88,10 +70,10 @@ TEST(SolidFailure, ACrossingListOverItsCapacityShowsTheSiteAndRestores)
     doc.UseSolidId(1);
     big.AddFace(comb, 1);
     big.AddBox(-10, -1, -10, 300, 1, 0, 2);
-    const auto before = Snapshot(doc);
+    const auto before = DrawingPicture(doc);
     CTarvSolid worker(doc);
     EXPECT_EQ(worker.BooleanCommand(10103, {1, 0, 0, 1}, {2, 0, 0, 1}, 1), 0);
-    EXPECT_EQ(Snapshot(doc), before);
+    EXPECT_EQ(DrawingPicture(doc), before);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].title, "Fehler");
     EXPECT_EQ(messages.Messages()[0].text, "(3) Exceed maximum array size - command aborted.");
@@ -140,10 +122,10 @@ TEST(SolidFailure, FacesOfManySidesOverTheCapacityShowTheSiteAndRestore)
             kit.AddCylinder(0, 0, 10, 0, 10, c.sides, 1);
             kit.AddCylinder(10, 0.1, 3, -5, 15, 64, 2);
         }
-        const auto before = Snapshot(doc);
+        const auto before = DrawingPicture(doc);
         CTarvSolid worker(doc);
         EXPECT_EQ(worker.BooleanCommand(10103, {1, 0, 0, 1}, {2, 0, 0, 1}, 1), 0);
-        EXPECT_EQ(Snapshot(doc), before);
+        EXPECT_EQ(DrawingPicture(doc), before);
         ASSERT_EQ(messages.Messages().size(), 1u);
         const bool capacity = messages.Messages()[0].text != kNotCombined;
         EXPECT_EQ(messages.Messages()[0].title, capacity ? "Fehler" : "Tarvendix");

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdio>
 #include <map>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "commands/CommandDialogs.h"
 #include "doc/CTarvDoc.h"
 #include "solids/CTarvSolid.h"
 #include "support/FakeMessageSink.h"
@@ -18,6 +22,59 @@
 struct P3 {
     double x, y, z;
 };
+
+// Shows the area and volume dialog as the shell does and keeps the texts it showed.
+class AreaVolumeDialogs : public ModelDialogPort {
+public:
+    int runs = 0;
+    std::string area, volume;
+    int RunModal(PaneWindowOwner& owner, const DialogTemplate&) override
+    {
+        ++runs;
+        auto& dialog = dynamic_cast<CCommandDialog&>(owner);
+        dialog.OnInitDialog();
+        area = dialog.Controls()[6363].text;
+        volume = dialog.Controls()[6364].text;
+        return 1;
+    }
+};
+
+// What a drawing picture keeps of each entity.
+enum class PictureKind {
+    Exact,         // every record field a step may change, points to the last bit
+    Undone,        // what Undo brings back: whether in a solid (its number is a free one)
+    UndoneNumbered // what Undo brings back when the numbers must come back too
+};
+
+// The drawing as order-free entity descriptions, to compare before and after a step.
+inline std::multiset<std::string> DrawingPicture(CTarvDoc& doc,
+                                                 PictureKind kind = PictureKind::Exact)
+{
+    std::multiset<std::string> out;
+    std::vector<PointRecord> pts;
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+        int n = 0;
+        doc.GetEntityPointList(e, pts, n);
+        EntityRecord r;
+        doc.GetEntity(e, r);
+        std::string s = std::to_string(r.type) + "/" + std::to_string(r.pointCount) + "/";
+        if (kind == PictureKind::Undone)
+            s += r.solid != 0 ? "solid" : "none";
+        else
+            s += std::to_string(r.solid);
+        if (kind == PictureKind::Exact)
+            s += "/" + std::to_string(r.state) + "/" + std::to_string(r.color) + "/" +
+                 std::to_string(r.layer);
+        for (int i = 0; i < n; ++i) {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, " %a,%a,%a", pts[size_t(i)].x, pts[size_t(i)].y,
+                          pts[size_t(i)].z);
+            s += buf;
+        }
+        out.insert(s);
+    }
+    return out;
+}
 
 // Builders and checks over the drawing a fixture gives.
 class SolidKit {
