@@ -127,14 +127,7 @@ TEST_F(BooleanSweepTest, TheClosureCheckSeesCracksAndJoinsVerticesOnEdges)
 {
     const P3 c[8] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
                      {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
-    auto sides = [&](int solid) {
-        Doc().UseSolidId(solid);
-        AddFace({c[0], c[3], c[2], c[1]}, solid);
-        AddFace({c[0], c[1], c[5], c[4]}, solid);
-        AddFace({c[1], c[2], c[6], c[5]}, solid);
-        AddFace({c[2], c[3], c[7], c[6]}, solid);
-        AddFace({c[3], c[0], c[4], c[7]}, solid);
-    };
+    auto sides = [&](int solid) { AddBox(0, 0, 0, 10, 10, 10, solid, 0x02000000, 0, false); };
     int bad = -1;
     sides(1);
     EXPECT_TRUE(std::isnan(ClosedVolume(1, &bad))); // no top

@@ -215,13 +215,7 @@ TEST_F(FilletArcTest, RefusalsWithArcsLeaveTheDrawingAsItWas)
         Add(type(c.first), c.first);
         if (!c.second.empty())
             Add(type(c.second), c.second);
-        const auto before = Snapshot();
-        const int32_t points = Doc().GetPointCount();
-        for (uint16_t id : {10325, 10324}) {
-            EXPECT_EQ(Run(id, c.a, c.b, c.size), 0);
-            EXPECT_EQ(Snapshot(), before);
-            EXPECT_EQ(Doc().GetPointCount(), points);
-        }
+        ExpectRefused(c.a, c.b, c.size);
     }
 }
 

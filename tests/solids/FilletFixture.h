@@ -27,6 +27,18 @@ protected:
         return fillet.ChamferOrFillet(id, picks, 2, size);
     }
 
+    // Neither Fillet nor Chamfer takes the picks: entities and points stay as they were.
+    void ExpectRefused(PointRecord a, PointRecord b, double size)
+    {
+        const auto before = Snapshot();
+        const int32_t points = Doc().GetPointCount();
+        for (uint16_t id : {10325, 10324}) {
+            EXPECT_EQ(Run(id, a, b, size), 0);
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Doc().GetPointCount(), points);
+        }
+    }
+
     std::vector<PointRecord> Points(int32_t e)
     {
         std::vector<PointRecord> pts;

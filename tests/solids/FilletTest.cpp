@@ -131,13 +131,7 @@ TEST_F(FilletTest, APlanesCornerIsRefusedWhereTheFilletDoesNotFit)
         Doc().SetEntityCount(0);
         Doc().SetPointCount(0);
         Add(31, {Q(0, 0), Q(10, 0), Q(10, 4, c.lift), Q(0, 4), Q(0, 0)});
-        const auto before = Snapshot();
-        const int32_t points = Doc().GetPointCount();
-        for (uint16_t id : {10325, 10324}) {
-            EXPECT_EQ(Run(id, c.a, c.b, c.size), 0);
-            EXPECT_EQ(Snapshot(), before);
-            EXPECT_EQ(Doc().GetPointCount(), points);
-        }
+        ExpectRefused(c.a, c.b, c.size);
     }
 }
 

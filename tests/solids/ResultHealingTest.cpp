@@ -18,16 +18,7 @@ const std::string kNotCombined =
 class ResultHealingTest : public SolidTest {
 public:
     // The box's four sides and its bottom, without the top.
-    void Sides(int solid = 1)
-    {
-        const P3* c = kCorner;
-        Doc().UseSolidId(solid);
-        AddFace({c[0], c[3], c[2], c[1]}, solid);
-        AddFace({c[0], c[1], c[5], c[4]}, solid);
-        AddFace({c[1], c[2], c[6], c[5]}, solid);
-        AddFace({c[2], c[3], c[7], c[6]}, solid);
-        AddFace({c[3], c[0], c[4], c[7]}, solid);
-    }
+    void Sides(int solid = 1) { AddBox(0, 0, 0, 10, 10, 10, solid, 0x02000000, 0, false); }
     // The top in two pieces divided at y = 4 from (x0, 4, 10) to (x1, 4, 10); the second
     // piece starts at y1 (a crack when above 4).
     void TopInTwo(double x0, double x1, double y1 = 4)

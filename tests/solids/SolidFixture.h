@@ -97,9 +97,9 @@ public:
         return e;
     }
 
-    // A box as six faces under the solid number.
+    // A box as six faces under the solid number; without its top, an open one of five.
     void AddBox(double x0, double y0, double z0, double x1, double y1, double z1, int solid,
-                uint32_t colour = 0x02000000, uint16_t material = 0)
+                uint32_t colour = 0x02000000, uint16_t material = 0, bool top = true)
     {
         Doc().UseSolidId(solid);
         const P3 c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
@@ -107,7 +107,8 @@ public:
         const int f[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                              {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
         for (const auto& q : f)
-            AddFace({c[q[0]], c[q[1]], c[q[2]], c[q[3]]}, solid, colour, material);
+            if (top || &q != &f[1])
+                AddFace({c[q[0]], c[q[1]], c[q[2]], c[q[3]]}, solid, colour, material);
     }
 
     // A prism of n sides around the z axis through (cx, cy) from z0 to z1.
