@@ -16,6 +16,7 @@
 #include "geometry/Kernel.h"
 #include "geometry/Polygon.h"
 #include "platform/EventPump.h"
+#include "platform/WindowPorts.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -125,8 +126,11 @@ void CTarvHide::CollectFaces(CTarvView& view)
 bool CTarvHide::Interrupted(DeviceContext* dc, CTarvView& view)
 {
     CMainFrame* frame = GetMainFrame();
-    if (!m_printing && dc && !dc->IsPrinter() && view.bitmapDisplay)
+    if (!m_printing && dc && !dc->IsPrinter() && view.bitmapDisplay && m_pacer.Due()) {
+        if (ViewWindow* window = view.GetWindow())
+            window->ScreenChanged(); // the pieces drawn so far show at the pumping's rate
         GetEventPump().PumpPendingEvents();
+    }
     return frame && frame->m_abort != 0;
 }
 

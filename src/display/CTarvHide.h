@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/DeviceContext.h"
+#include "platform/EventPump.h"
 #include "store/StoreTypes.h"
 
 class ByteWriter;
@@ -77,6 +78,7 @@ private:
     void OutputPieces(DeviceContext* dc, CTarvView& view, std::int32_t entity, ByteWriter* archive);
 
     CTarvDoc& m_doc;
+    PumpPacer m_pacer; // the pass pumps events by time, not by entity
     bool m_skipSurfaceEdges = false;
     int m_doubles = 0;
     int m_realSize = 4;

@@ -125,7 +125,7 @@ int CTarvShade::BuildSmoothingGroups(DeviceContext& dc)
         return false;
     };
     for (std::int32_t i = 0; i < count; ++i) {
-        if (pump && m_view && !PumpEvents(*m_view))
+        if (pump && m_view && m_pacer.Due() && !PumpEvents(*m_view))
             return 0;
         if (m_frame && m_frame->m_abort)
             return 0;

@@ -228,11 +228,9 @@ int CTvImport::AddImportedEntity(uint16_t type, const PointRecord* points, int c
 
 bool CTvImport::PumpAndCheckCancel()
 {
-    // Pumping costs a look at the queue: every 16th record is often enough to keep the
-    // dialog live.
-    static unsigned calls = 0;
-    if ((++calls & 15) == 0)
-        GetEventPump().PumpPendingEvents();
+    // Pumping costs a look at the queue: by time, so the dialog stays live at little cost.
+    static PumpPacer pacer;
+    pacer.PumpIfDue();
     if (progress && progress->cancelFlag != 0)
         cancelled = true;
     return cancelled;

@@ -547,6 +547,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     drawing_file::PendingMesh mesh;
     std::vector<double> x, y, z;
     std::vector<std::uint8_t> payload;
+    PumpPacer pacer; // a long file pumps events by time, not by record
 
     auto readArray = [&](std::vector<double>& arr, int count) {
         return ReadValues(archive, floatFlag, arr, count);
@@ -570,7 +571,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             break;
         }
         if (!embedded) {
-            GetEventPump().PumpPendingEvents();
+            pacer.PumpIfDue();
             if (mainFrame && mainFrame->m_abort) {
                 endedCleanly = true;
                 break;

@@ -1,5 +1,7 @@
-// The default event pump: no events to pump, no clicks waiting, never an abort.
+// The default event pump (no events, no abort) and the pacer of long loops' pumping.
 #include "platform/EventPump.h"
+
+#include "platform/ClockPort.h"
 
 namespace {
 
@@ -24,4 +26,26 @@ EventPump& GetEventPump()
 void SetEventPump(EventPump* pump)
 {
     g_pump = pump;
+}
+
+void PumpPacer::Restart()
+{
+    m_last = GetClockPort().Milliseconds();
+}
+
+bool PumpPacer::Due()
+{
+    const std::int64_t now = GetClockPort().Milliseconds();
+    if (now >= m_last && now - m_last < kPumpIntervalMs)
+        return false; // (a clock put in meanwhile may read earlier: then it is due)
+    m_last = now;
+    return true;
+}
+
+bool PumpPacer::PumpIfDue()
+{
+    if (!Due())
+        return false;
+    GetEventPump().PumpPendingEvents();
+    return true;
 }

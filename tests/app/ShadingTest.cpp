@@ -8,11 +8,13 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "support/FakeClock.h"
 #include "ProgramDriving.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "platform/qt/QtEventPump.h"
 
 namespace {
 
@@ -112,6 +114,8 @@ TEST_F(ShadingTest, CancelClickedMidPass)
                 clicked = true;
             }
     });
+    FakeClock clock;
+    clock.stepPerReading = 50; // every row takes longer than the pumping's interval
     program.Window()->DispatchCommand(10014, 0);
     Settle();
     EXPECT_TRUE(clicked);
@@ -119,6 +123,38 @@ TEST_F(ShadingTest, CancelClickedMidPass)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CancelDialog(), nullptr);
     EXPECT_TRUE(program.Window()->isEnabled());
+}
+
+// The passes pump the real event loop by time: with a row costing a millisecond on the clock
+// the window is pumped a handful of times, not once per picture row, and still shows the
+// picture at the end.
+TEST_F(ShadingTest, PassesPumpByTimeNotByRow)
+{
+    auto* pump = dynamic_cast<QtEventPump*>(&GetEventPump());
+    ASSERT_NE(pump, nullptr);
+    const int rows = canvas->height() / 2; // the plane's rows
+    ASSERT_GT(rows, 100);
+    struct Case {
+        std::uint16_t command;
+        const char* name;
+    };
+    for (const Case c : {Case{10014, "QShade"}, Case{10013, "Shade"}, Case{10020, "Hide"}}) {
+        SCOPED_TRACE(c.name);
+        widget->View().RegenerateView();
+        Settle();
+        FakeClock clock;
+        clock.stepPerReading = 1;
+        const int before = pump->PumpRuns();
+        program.Window()->DispatchCommand(c.command, 0);
+        const int runs = pump->PumpRuns() - before;
+        EXPECT_GE(clock.readings, rows); // the pass asks the clock once per row at least
+        EXPECT_GE(runs, 1);
+        EXPECT_LE(runs, clock.readings / 30 + 2);
+        EXPECT_LE(runs, rows / 10);
+        Settle();
+        if (c.command != 10020)
+            EXPECT_NE(Shown(centre), Background());
+    }
 }
 
 } // namespace

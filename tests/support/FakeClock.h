@@ -11,6 +11,13 @@ public:
     FakeClock& operator=(const FakeClock&) = delete;
 
     std::int64_t WholeSeconds() override { return milliseconds / 1000; }
+    // Every reading moves the clock on by `stepPerReading`, as work between readings would.
+    std::int64_t Milliseconds() override
+    {
+        milliseconds += stepPerReading;
+        ++readings;
+        return milliseconds;
+    }
     void Sleep(int ms) override
     {
         milliseconds += ms;
@@ -18,4 +25,6 @@ public:
     }
     std::int64_t milliseconds = 250; // a little into a second, as a real start is
     int sleeps = 0;
+    int stepPerReading = 0;
+    int readings = 0;
 };

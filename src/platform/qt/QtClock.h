@@ -9,6 +9,7 @@ class QtClock : public ClockPort {
 public:
     QtClock() { m_started.start(); }
     std::int64_t WholeSeconds() override;
+    std::int64_t Milliseconds() override { return m_started.elapsed(); }
     void Sleep(int milliseconds) override;
 
 private:

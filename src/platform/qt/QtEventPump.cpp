@@ -31,6 +31,7 @@ QtEventPump::~QtEventPump()
 
 void QtEventPump::PumpPendingEvents()
 {
+    ++m_pumpRuns;
     ++m_pumpDepth;
     QCoreApplication::processEvents(QEventLoop::AllEvents, m_maxMilliseconds);
     --m_pumpDepth;
@@ -38,7 +39,8 @@ void QtEventPump::PumpPendingEvents()
 
 bool QtEventPump::IsLeftClickWaiting()
 {
-    if (!m_clickWaiting)
+    // Drawing loops ask every few entities: pump by time, so the asking costs little.
+    if (!m_clickWaiting && m_clickPacer.Due())
         PumpPendingEvents();
     return m_clickWaiting;
 }

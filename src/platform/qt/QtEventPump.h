@@ -29,6 +29,9 @@ public:
     // Escape is taken as the abort word) and posted commands wait.
     bool PollEscape() override;
 
+    // How often PumpPendingEvents ran (long loops pump by time; tests count it).
+    int PumpRuns() const { return m_pumpRuns; }
+
     // Delivers the held clicks now (also happens by itself when the loop goes idle).
     void ReleaseHeldClicks();
 
@@ -43,6 +46,8 @@ private:
 
     int m_maxMilliseconds;
     int m_pumpDepth = 0;
+    int m_pumpRuns = 0;
+    PumpPacer m_clickPacer;
     bool m_clickWaiting = false;
     bool m_abort = false;
     bool m_holdAll = false;
