@@ -84,7 +84,7 @@ bool CCommandPane::PreTranslateMessage(PaneKey key)
 {
     switch (key) {
     case PaneKey::Enter:
-        OnOK();
+        OnEnterKey();
         return true;
     case PaneKey::Escape:
         OnCancel();

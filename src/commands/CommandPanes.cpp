@@ -602,6 +602,16 @@ void CTablePane::OnOK()
     FocusActiveView();
 }
 
+void CTablePane::OnEnterKey()
+{
+    if (m_row.hook != H::Keyframe) {
+        OnOK();
+        return;
+    }
+    if (ReadKeyframeSteps())
+        WriteBackKeyframes();
+}
+
 void CTablePane::OnCancel()
 {
     if (m_row.hook == H::Keyframe) {
@@ -614,6 +624,16 @@ void CTablePane::OnCancel()
 void CTablePane::RenewKeyframeText()
 {
     m_controls[6373].text = FormatC("Keyframe: %d / %d", int(keyCurrent), int(keyCount) - 1);
+}
+
+bool CTablePane::ReadKeyframeSteps()
+{
+    if (!m_window)
+        return true; // no window, nothing typed: the value held stays
+    if (UpdateData(true))
+        return true;
+    UpdateData(false);
+    return false;
 }
 
 void CTablePane::WriteBackKeyframes()
@@ -655,6 +675,10 @@ void CTablePane::OnControlNotify(int id, ControlNotify code)
         break;
     case H::Keyframe: {
         if (code != ControlNotify::Clicked)
+            break;
+        // What is stored takes the number as typed; a frame shown brings its own.
+        const bool stores = id == 6370 || id == 6371 || id == 1 || id == 6376;
+        if (stores && !ReadKeyframeSteps())
             break;
         std::int16_t& frames = m_values[0].i;
         auto showCurrent = [&] {

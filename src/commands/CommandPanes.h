@@ -86,6 +86,8 @@ public:
     void LoadFromSettings(CTarvApp& app);
     bool OnInitDialog() override;
     void OnOK() override;
+    // Enter in the key-frame pane takes the typed "Bilder" number; it ends nothing.
+    void OnEnterKey() override;
     void OnCancel() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnControlNotify(int id, ControlNotify code) override;
@@ -109,6 +111,8 @@ private:
     };
     const FieldBinding* BindingFor(const PaneField& field) const;
     void WriteBackKeyframes();
+    // Reads the typed "Bilder" number; false (with the exchange's message) when unreadable.
+    bool ReadKeyframeSteps();
     void RenewKeyframeText();
     void FocusActiveView();
 

@@ -143,6 +143,7 @@ void PreviewAnimation(CTarvDoc& doc)
         return;
     std::int16_t* pane = nullptr;
     ApplyKeyframe(pane, 1, doc);
+    view->ShowNow();
     const std::vector<KeyframeRecord>& r = doc.keyframes;
     Flight prev = FlightOf(r[1]);
     double d = view->eyeDistance, z = view->scale;
@@ -169,6 +170,7 @@ void PreviewAnimation(CTarvDoc& doc)
             view->UpdateViewCombo();
             view->BuildViewMatrix();
             view->RegenerateView();
+            view->ShowNow(); // every step is seen, not only the last
         }
         prev = next;
         d = view->eyeDistance;

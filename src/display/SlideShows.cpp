@@ -17,6 +17,7 @@
 #include "doc/CTarvView.h"
 #include "doc/DrawingFileDialogs.h"
 #include "platform/ClockPort.h"
+#include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
 #include "platform/ToolWindowPort.h"
@@ -66,15 +67,6 @@ FileDialogRequest ListRequest(unsigned titleId, const std::string& path, unsigne
     return request;
 }
 
-// The screen shows each picture before the next is made.
-void ShowNow(CTarvView& view)
-{
-    if (ViewWindow* window = view.GetWindow()) {
-        window->ScreenChanged();
-        window->UpdateWindow();
-    }
-}
-
 // The view's camera values the maker moves.
 struct Camera {
     double el = 0, az = 0, roll = 0, dist = 0, scale = 0, tx = 0, ty = 0, tz = 0;
@@ -108,7 +100,7 @@ void Render(CTarvView& view, int mode, CTarvDoc& doc)
         break;
     }
     doc.SetRunningCommand(running);
-    ShowNow(view);
+    view.ShowNow(); // each picture shows before the next is made
 }
 
 // Writes the slide's list lines and its bitmap; false when the bitmap could not be written.
@@ -300,6 +292,8 @@ int CreateSlideShow(DeviceContext* dc, CTarvView& view, std::FILE* templateFile,
     view.BuildViewMatrix();
     ToolWindowPort& tools = GetToolWindowPort();
     tools.HideToolboxes();
+    // The boxes and the closed file dialog leave the screen before the long work starts.
+    GetEventPump().PumpPendingEvents();
     int slide = 0;
     Render(view, renderMode, doc);
     bool going = Capture(view, SlideBitmapName(listPath, slide), list, doc);
@@ -398,6 +392,8 @@ void PlaySlides(DeviceContext* dc, CTarvView& view, std::FILE* list, float secon
     doc.SetRunningCommand(kCmdSlideShow); // the bitmaps take the one-point placement
     ToolWindowPort& tools = GetToolWindowPort();
     tools.HideToolboxes();
+    // The boxes and the closed file dialog leave the screen before the long work starts.
+    GetEventPump().PumpPendingEvents();
     const DCSize client = view.GetClientSize();
     DCRect previous{0, 0, client.cx, client.cy};
     PointRecord points[6] = {};
@@ -424,7 +420,7 @@ void PlaySlides(DeviceContext* dc, CTarvView& view, std::FILE* list, float secon
         if (dc)
             EraseAround(view, *dc, previous, slideRect);
         previous = slideRect;
-        ShowNow(view);
+        view.ShowNow(); // each picture shows before the next is made
         WaitSeconds(seconds);
     }
     tools.ShowToolboxes();

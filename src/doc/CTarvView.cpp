@@ -6,6 +6,7 @@
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
 #include "platform/ToolWindowPort.h"
+#include "platform/WindowPorts.h"
 
 #include <cmath>
 #include <utility>
@@ -98,6 +99,14 @@ void CTarvView::UpdateViewCombo()
 void CTarvView::RegenerateView()
 {
     RegenerateWholeView();
+}
+
+void CTarvView::ShowNow()
+{
+    if (m_window) {
+        m_window->ScreenChanged();
+        m_window->UpdateWindow();
+    }
 }
 
 // ---- matrices ----

@@ -108,6 +108,9 @@ public:
     void UpdateViewReadouts();
     void UpdateViewCombo();
     void RegenerateView();
+    // Puts what the view's surface holds on the screen now, not when the loop is idle again
+    // (a sequence of pictures drawn in one go shows each one).
+    void ShowNow();
 
 private:
     // Forward projection of a world point with the perspective division rule.

@@ -22,7 +22,8 @@ public:
     // A modal run gives the model its window (null when the run is over), then initialises.
     virtual void AttachWindow(PaneWindow* window) = 0;
     virtual bool OnInitDialog() = 0;
-    virtual void OnOK() = 0;               // Enter, or the default button
+    virtual void OnOK() = 0;               // the default button (and Enter, unless below)
+    virtual void OnEnterKey() { OnOK(); }  // Enter in the window
     virtual void OnCancel() = 0;           // Escape, or button 2
     virtual void OnClose() { OnCancel(); } // the window's close button
     virtual void OnControlNotify(int id, ControlNotify code) = 0;

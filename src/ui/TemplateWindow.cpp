@@ -337,7 +337,7 @@ bool TemplateControls::eventFilter(QObject* watched, QEvent* event)
         if (!m_owner || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             break;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            m_owner->OnOK();
+            m_owner->OnEnterKey();
             return true;
         }
         if (key->key() == Qt::Key_Escape) {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "commands/CommandPane.h"
 #include "platform/FileDialogs.h"
 #include "platform/PaneWindow.h"
+#include "platform/qt/QtRasterDC.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -164,6 +168,94 @@ TEST_F(AnimationProgramTest, ADrawingClosedMidDefinitionFreesTheOthers)
     EXPECT_EQ(other.GetRunningCommand(), 10017);
     GetMainFrame()->SetActiveChild(nullptr, nullptr);
     other.RemoveView(&view);
+}
+
+// Collects the view's screen picture at every paint of its canvas.
+class PaintedFrames : public QObject {
+public:
+    explicit PaintedFrames(ViewWidget& widget) : m_widget(widget)
+    {
+        widget.Canvas()->installEventFilter(this);
+    }
+    ~PaintedFrames() override { m_widget.Canvas()->removeEventFilter(this); }
+    std::vector<QImage> frames;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (DeviceContext* screen = m_widget.View().GetScreenDC())
+                frames.push_back(ImageOfDC(*screen).copy());
+        return false;
+    }
+
+private:
+    ViewWidget& m_widget;
+};
+
+// "Bilder" typed into the pane and taken with Return (which ends nothing) goes into every
+// frame recorded; the preview shows each step; the template carries the steps, and the
+// pictures made from it are every step of the flight.
+TEST_F(AnimationProgramTest, StepsTypedInThePaneAreRecordedPreviewedSavedAndPlayed)
+{
+    program.Window()->DispatchCommand(10317, 0);
+    Settle();
+    ASSERT_NE(doc->commandPane, nullptr);
+    QWidget* pane = program.Window()->findChild<QWidget*>(QStringLiteral("pane-4067"));
+    ASSERT_NE(pane, nullptr);
+    auto* steps = pane->findChild<QLineEdit*>(QStringLiteral("6362"));
+    ASSERT_NE(steps, nullptr);
+    steps->setFocus();
+    steps->setText(QStringLiteral("5"));
+    QTest::keyClick(steps, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(doc->GetRunningCommand(), 10317); // Return took the number only
+    EXPECT_EQ(doc->animationSteps, 5);
+
+    CTarvView& view = widget->View();
+    for (int k = 1; k <= 3; ++k) {
+        view.elevation += 0.3;
+        view.azimuth += 0.2;
+        Press(6370);
+    }
+    ASSERT_EQ(doc->animationCount, 4);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(doc->keyframes[std::size_t(k)].steps, 5) << k;
+
+    // Frame 1, then 5 + 1 steps to each of the two frames after it.
+    constexpr int kFlight = 1 + 2 * 6;
+    {
+        PaintedFrames painted(*widget);
+        Press(6376);
+        ASSERT_GE(painted.frames.size(), std::size_t(kFlight));
+        for (int i = 1; i < kFlight; ++i)
+            EXPECT_NE(painted.frames[std::size_t(i)], painted.frames[std::size_t(i - 1)]) << i;
+        for (std::size_t i = kFlight; i < painted.frames.size(); ++i)
+            EXPECT_EQ(painted.frames[i], painted.frames[kFlight - 1]) << i;
+    }
+    EXPECT_EQ(doc->GetRunningCommand(), 10317); // the preview goes on recording
+
+    const std::string sv3 = (dir / "steps.sv3").string();
+    answers.paths = {sv3};
+    doc->commandPane->OnOK();
+    Settle();
+    std::ifstream in(sv3);
+    std::string line;
+    int interpolations = 0;
+    while (std::getline(in, line))
+        if (line.rfind(";Frame Interpolation", 0) == 0) {
+            ASSERT_TRUE(std::getline(in, line));
+            EXPECT_EQ(line, "5\r");
+            ++interpolations;
+        }
+    EXPECT_EQ(interpolations, 2);
+    // The pictures read the template back: one per step of the flight, no more.
+    for (int n = 0; n < kFlight; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "steps%03d.bmp", n);
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "steps013.bmp"));
 }
 
 } // namespace
