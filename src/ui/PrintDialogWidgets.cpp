@@ -356,6 +356,19 @@ std::unique_ptr<PrintProgressWindow> QtPrintDialogs::CreateProgress()
     return std::make_unique<CPrintProgressDlg>(QApplication::activeWindow());
 }
 
+void PaintPreviewPage(QPainter& painter, const QPageLayout& layout, CTarvView& view, int page)
+{
+    const int dpi = QtPrinterPort::kDotsPerInch;
+    const QRect paint = layout.paintRectPixels(dpi);
+    const QRect sheet = layout.fullRectPixels(dpi).translated(-paint.topLeft());
+    QtPainterDC dc(painter, {paint.width(), paint.height()}, {dpi, dpi});
+    dc.SetSheetLimit(sheet);
+    CPrintInfo info;
+    info.preview = true;
+    info.currentPage = page;
+    view.OnPrint(dc, info);
+}
+
 void QtPrintDialogs::RunPreview(CTarvView& view, int pageCount)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -377,17 +390,10 @@ void QtPrintDialogs::RunPreview(CTarvView& view, int pageCount)
     QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &dialog,
                      [&view, pageCount](QPrinter* target) {
                          QPainter painter(target);
-                         const QRect paint =
-                             target->pageLayout().paintRectPixels(QtPrinterPort::kDotsPerInch);
-                         QtPainterDC dc(painter, {paint.width(), paint.height()},
-                                        {QtPrinterPort::kDotsPerInch, QtPrinterPort::kDotsPerInch});
                          for (int page = 1; page <= pageCount; ++page) {
                              if (page > 1)
                                  target->newPage();
-                             CPrintInfo info;
-                             info.preview = true;
-                             info.currentPage = page;
-                             view.OnPrint(dc, info);
+                             PaintPreviewPage(painter, target->pageLayout(), view, page);
                          }
                      });
     QObject::connect(print, &QPushButton::clicked, &dialog, [&dialog] {

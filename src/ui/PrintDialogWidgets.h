@@ -10,6 +10,8 @@
 #include <memory>
 
 class QLabel;
+class QPageLayout;
+class QPainter;
 class QWidget;
 
 // The widgets of a dialog by id (each widget's object name is its id), kept equal to the
@@ -76,6 +78,10 @@ private:
     QLabel* m_bar = nullptr;
     std::unique_ptr<QtRasterDC> m_barSurface;
 };
+
+// One page of the preview as the printer draws it: the painter's origin at the page layout's
+// printable area, the sheet's edge the limit.
+void PaintPreviewPage(QPainter& painter, const QPageLayout& layout, CTarvView& view, int page);
 
 // The port the shell installs: runs the widgets above.
 class QtPrintDialogs : public PrintDialogPort {

@@ -11,9 +11,12 @@
 #include "platform/FileDialogs.h"
 #include "platform/qt/QtPainterDC.h"
 #include "platform/qt/QtPrinterPort.h"
+#include "ui/PrintDialogWidgets.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
+#include <QPrinter>
 
 #include <cstdio>
 #include <filesystem>
@@ -144,6 +147,88 @@ TEST_F(QtPrintTest, TwoByThreeTilingMakesSixPagesWithInk)
     EXPECT_GT(dark, 100);
 }
 
+QImage LoadPage(const std::filesystem::path& dir, const std::string& stem)
+{
+    QImage image;
+    for (const char* suffix : {"-1.png", "-01.png", "-001.png"})
+        if (image.load(QString::fromStdString((dir / (stem + suffix)).string())))
+            break;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A loaded bitmap larger than a panel: the preview's first page shows what the PDF's first
+// page shows (the picture's colours, not a block), and nothing of it beyond the sheet.
+TEST_F(QtPrintTest, PreviewPageIsThePdfPageWithItsPicture)
+{
+    QImage bitmap(4, 4, QImage::Format_RGB888);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            bitmap.setPixelColor(x, y, (x + y) % 2 ? QColor(220, 30, 30) : QColor(30, 60, 220));
+    const std::string bmp = (dir / "check.bmp").string();
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(bmp), "BMP"));
+    const PointRecord corners[4] = {
+        {-70, -70, 0, 1}, {70, -70, 0, 1}, {70, 70, 0, 1}, {-70, 70, 0, 1}};
+    ASSERT_EQ(doc.AddEntityWithPoints(90, corners, 4, bmp), 1);
+
+    view.OnFilePrint();
+    ASSERT_TRUE(std::filesystem::exists(dialogs.path));
+    constexpr int kDpi = 75;
+    RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -f 1 -l 1 -png '" + dialogs.path +
+               "' '" + (dir / "pdf").string() + "' 2>/dev/null");
+    const QImage pdf = LoadPage(dir, "pdf");
+    ASSERT_FALSE(pdf.isNull());
+
+    // The preview records its pages and paints them later, as the preview widget does.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(QtPrinterPort::kDotsPerInch);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QPageLayout layout = printer.pageLayout();
+    QPicture recorded;
+    {
+        QPainter painter(&recorded);
+        PaintPreviewPage(painter, layout, view, 1);
+    }
+    constexpr int kBorder = 20; // room around the sheet, where nothing may land
+    const double k = double(kDpi) / QtPrinterPort::kDotsPerInch;
+    const QRect full = layout.fullRectPixels(QtPrinterPort::kDotsPerInch);
+    const QRect paint = layout.paintRectPixels(QtPrinterPort::kDotsPerInch);
+    QImage shown(pdf.width() + 2 * kBorder, pdf.height() + 2 * kBorder, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.translate(kBorder, kBorder);
+        painter.scale(k, k);
+        painter.translate(paint.topLeft() - full.topLeft());
+        painter.drawPicture(0, 0, recorded);
+    }
+    int differing = 0, coloured = 0, outside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const bool onSheet = x >= kBorder && y >= kBorder && x < kBorder + pdf.width() &&
+                                 y < kBorder + pdf.height();
+            if (!onSheet) {
+                outside += a != QColor(Qt::white);
+                continue;
+            }
+            const QColor b = pdf.pixelColor(x - kBorder, y - kBorder);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            differing += d > 80;
+            coloured += b.red() > 180 && b.green() < 90; // the picture's red squares
+        }
+    const int sheet = pdf.width() * pdf.height();
+    EXPECT_GT(coloured, sheet / 50); // the picture is on the page
+    EXPECT_LT(differing, sheet / 100) << differing << " of " << sheet;
+    EXPECT_EQ(outside, 0);
+    if (HasFailure()) {
+        shown.save(QString::fromStdString((dir / "preview.png").string()));
+        std::filesystem::copy(dir, std::filesystem::temp_directory_path() / "tarv-preview-fail",
+                              std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::recursive);
+    }
+}
+
 TEST_F(QtPrintTest, AbortedJobKeepsTheOlderFile)
 {
     {
@@ -180,6 +265,39 @@ TEST_F(QtPrintTest, PdfPageIsLayoutAt600DotsWithPaperCode)
     EXPECT_GT(page->printable.cx, 3000);
     EXPECT_TRUE(page->paperCode == 9 || page->paperCode == 1) << page->paperCode;
     EXPECT_EQ(printer.GetMaxCopies(s), 1);
+}
+
+// The panel number stands black on white over whatever the panel drew, whichever colours the
+// drawing left selected.
+TEST(QtPainterDCTest, PanelNumberIsBlackAndOpaqueOverTheDrawing)
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const DCRect page{0, 0, 600, 400};
+    {
+        QPainter painter(&image);
+        QtPainterDC dc(painter, {600, 400}, {300, 300}, true);
+        dc.SetTextColor(MakeRgb(0, 200, 0)); // left by a text of the drawing
+        dc.SetBkMode(BK_TRANSPARENT);
+        dc.SelectPen({PenStyle::Solid, 3, MakeRgb(255, 0, 0)});
+        for (int y = 300; y < 400; y += 6) {
+            dc.MoveTo(0, y);
+            dc.LineTo(600, y);
+        }
+        DrawPanelNumber(dc, page, 0, 1, 300);
+    }
+    // The number's cell: from the left edge, above the bottom.
+    int red = 0, green = 0, dark = 0;
+    for (int y = 400 - 4 - 300 / 8 + 2; y < 400 - 6; ++y)
+        for (int x = 4; x < 60; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80;
+            green += c.green() > 150 && c.red() < 80;
+            dark += qGray(c.rgb()) < 80;
+        }
+    EXPECT_EQ(red, 0);   // no line runs through "(1,2)"
+    EXPECT_EQ(green, 0); // not in the drawing's colour
+    EXPECT_GT(dark, 20); // but black
 }
 
 TEST(QtPainterDCTest, LinesAndFillsLandOnTheImage)

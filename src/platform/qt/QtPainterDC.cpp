@@ -85,10 +85,20 @@ void QtPainterDC::ApplyBrush()
 void QtPainterDC::ApplyClip()
 {
     if (!m_state.clip) {
-        m_painter.setClipping(false);
+        if (m_sheet)
+            m_painter.setClipRect(*m_sheet);
+        else
+            m_painter.setClipping(false);
         return;
     }
-    m_painter.setClipRegion(ToQRegion(*m_state.clip));
+    m_painter.setClipRegion(m_sheet ? ToQRegion(*m_state.clip).intersected(*m_sheet)
+                                    : ToQRegion(*m_state.clip));
+}
+
+void QtPainterDC::SetSheetLimit(const QRect& sheet)
+{
+    m_sheet = sheet;
+    SelectClipRegion(m_state.clip ? &*m_state.clip : nullptr);
 }
 
 DCPen QtPainterDC::SelectPen(const DCPen& pen)
@@ -341,10 +351,13 @@ void QtPainterDC::StretchDIBits(const DCRect& dest, const DCBitmap& bitmap, cons
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < size_t(bitmap.width) * size_t(bitmap.height))
         return;
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
-                       bitmap.height, bitmap.width * 4, QImage::Format_RGB32);
-    m_painter.drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), image,
-                        QRect(source.left, source.top, source.Width(), source.Height()));
+    // A copy that owns its pixels (only the part shown): a recording device (the print
+    // preview's pages) keeps the image and paints it after the caller's bitmap has gone.
+    const QImage part = QImage(reinterpret_cast<const uchar*>(bitmap.pixels.data()),
+                               bitmap.width, bitmap.height, bitmap.width * 4,
+                               QImage::Format_RGB32)
+                            .copy(QRect(source.left, source.top, source.Width(), source.Height()));
+    m_painter.drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), part);
 }
 
 void QtPainterDC::BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,

@@ -56,6 +56,10 @@ public:
     DCSize GetPixelsPerInch() const override { return m_ppi; }
     bool IsPrinter() const override { return m_isPrinter; }
 
+    // The sheet's edge in device pixels: nothing lands beyond it, whatever the clip says (a
+    // printer's page ends there by itself; a preview would draw past it).
+    void SetSheetLimit(const QRect& sheet);
+
 private:
     struct State {
         DCPen pen;
@@ -80,6 +84,7 @@ private:
     bool m_isPrinter;
     State m_state;
     std::vector<State> m_saved;
+    std::optional<QRect> m_sheet;
 };
 
 QColor ToQColor(ColorRef c);
