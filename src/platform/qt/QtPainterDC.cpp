@@ -351,12 +351,14 @@ void QtPainterDC::StretchDIBits(const DCRect& dest, const DCBitmap& bitmap, cons
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < size_t(bitmap.width) * size_t(bitmap.height))
         return;
-    // A copy that owns its pixels (only the part shown): a recording device (the print
-    // preview's pages) keeps the image and paints it after the caller's bitmap has gone.
+    // A copy that owns its pixels (only the part shown) and has no alpha byte: a recording
+    // device (the print preview's pages) keeps the image, paints it after the caller's bitmap
+    // has gone, and would take the surface's zero top bytes for transparency.
     const QImage part = QImage(reinterpret_cast<const uchar*>(bitmap.pixels.data()),
                                bitmap.width, bitmap.height, bitmap.width * 4,
                                QImage::Format_RGB32)
-                            .copy(QRect(source.left, source.top, source.Width(), source.Height()));
+                            .copy(QRect(source.left, source.top, source.Width(), source.Height()))
+                            .convertToFormat(QImage::Format_RGB888);
     m_painter.drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), part);
 }
 
