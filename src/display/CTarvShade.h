@@ -7,6 +7,7 @@
 
 #include "geometry/PlaneRotation.h"
 #include "platform/DeviceContext.h"
+#include "platform/EventPump.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
@@ -269,6 +270,7 @@ private:
     bool m_onPrinter = false;
     bool m_preview = false;
     DeviceContext* m_memory = nullptr;       // the view's off-screen bitmap, null when none
+    PumpPacer m_pacer;                       // the pass pumps events by time, not by row
     DeviceContext* m_screenTarget = nullptr; // the view's window surface when the pass took it
     DeviceContext* m_mirror = nullptr;       // the material preview's picture, null when none
     std::array<ShadeLight, 8> m_lights{};
@@ -282,6 +284,33 @@ private:
         double normal[3];
     };
     std::vector<CellRange> m_cellRanges;
+    // The faces and cells met by a row (column) as the pass sweeps down (across): the cells
+    // sorted by where they begin, and those the last row met, in drawing order, so a row looks
+    // only at what it meets instead of every cell of every mesh.
+    struct SweepItem {
+        double lo, hi;
+        std::int64_t key; // the drawing order: face or row, then cell
+        std::int32_t face, row;
+        int cell; // -1 for a plane
+    };
+    struct ActiveItem {
+        std::int64_t key;
+        double hi;
+        std::int32_t face, row;
+        int cell, n;
+        PointRecord polygon[5]; // a cell's polygon, made once
+    };
+    std::vector<SweepItem> m_sweepItems;
+    std::vector<ActiveItem> m_active, m_activeMerged, m_activeNew;
+    std::size_t m_sweepNext = 0;
+    int m_sweepAxis = -1; // -1 none built
+    bool m_sweepUsable = false;
+    double m_sweepAt = 0.0;
+    std::size_t m_sweepFaces = 0, m_sweepCells = 0;
+    bool BuildSweep(int axis);
+    // Collects the spans by the sweep; false when it cannot serve this call.
+    bool CollectSweptSpans(int axis, double at);
+    void ForgetSweep() { m_sweepAxis = -1; }
     void BuildCellRanges();
     std::vector<std::uint8_t> m_marks;
     double m_faceNormal[3] = {0.0, 0.0, -1.0}; // of the face GetFaceNormals last took

@@ -85,6 +85,7 @@ void CTarvShade::GetFaceXRange(std::int32_t e, double& lo, double& hi) const
 }
 void CTarvShade::SetFaceXRange(std::int32_t e, double lo, double hi)
 {
+    ForgetSweep();
     if (e >= 0 && std::size_t(e) < m_faces.size()) {
         m_faces[std::size_t(e)].xMin = float(lo);
         m_faces[std::size_t(e)].xMax = float(hi);
@@ -100,6 +101,7 @@ void CTarvShade::GetFaceYRange(std::int32_t e, double& lo, double& hi) const
 }
 void CTarvShade::SetFaceYRange(std::int32_t e, double lo, double hi)
 {
+    ForgetSweep();
     if (e >= 0 && std::size_t(e) < m_faces.size()) {
         m_faces[std::size_t(e)].yMin = float(lo);
         m_faces[std::size_t(e)].yMax = float(hi);
@@ -311,6 +313,7 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
 
 void CTarvShade::BuildCellRanges()
 {
+    ForgetSweep();
     m_cellRanges.clear();
     for (std::size_t e = 0; e + 1 < m_faces.size(); ++e) {
         FaceWork& a = m_faces[e];
@@ -346,6 +349,7 @@ void CTarvShade::RestoreFacesFromView(CTarvView& view)
     }
     m_points.clear();
     m_cellRanges.clear();
+    ForgetSweep();
     m_projected = false;
 }
 
@@ -365,7 +369,7 @@ bool CTarvShade::PumpEvents(CTarvView& view)
 
 bool CTarvShade::PumpAndCheckCancel(CTarvView& view, bool pump)
 {
-    if (pump && !PumpEvents(view))
+    if (pump && m_pacer.Due() && !PumpEvents(view))
         return true;
     return m_frame && m_frame->m_abort != 0;
 }
@@ -391,6 +395,7 @@ void CTarvShade::SetOutlinePixel(DeviceContext& dc, int x, int y, ColorRef color
 
 void CTarvShade::ReleasePassState()
 {
+    ForgetSweep();
     m_crossPos.clear();
     m_crossDepth.clear();
     m_spanStart.clear();

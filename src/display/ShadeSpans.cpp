@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "doc/CTarvDoc.h"
 #include "geometry/Kernel.h"
@@ -290,10 +292,124 @@ void CTarvShade::AddPolygonColumnSpans(std::int32_t face, std::int32_t row, int 
     AddPolygonSpans(1, face, row, cell, x, points, count);
 }
 
+bool CTarvShade::BuildSweep(int axis)
+{
+    m_sweepAxis = axis;
+    m_sweepUsable = false;
+    m_sweepAt = -std::numeric_limits<double>::infinity();
+    m_sweepFaces = m_faces.size();
+    m_sweepCells = m_cellRanges.size();
+    m_sweepItems.clear();
+    m_active.clear();
+    m_sweepNext = 0;
+    auto range = [&](std::int32_t e, double& lo, double& hi) {
+        if (axis == 0)
+            GetFaceYRange(e, lo, hi);
+        else
+            GetFaceXRange(e, lo, hi);
+    };
+    const std::int32_t count = std::int32_t(m_faces.size());
+    for (std::int32_t e = 0; e < count; ++e) {
+        const FaceWork& f = m_faces[std::size_t(e)];
+        if (!f.part || (f.type != 31 && f.type != 32))
+            continue;
+        double lo, hi;
+        range(e, lo, hi);
+        if (!(lo <= hi)) { // nothing meets it (or no number)
+            if (f.type == 32)
+                e += MeshRows(e);
+            continue;
+        }
+        if (f.type == 31) {
+            m_sweepItems.push_back({lo, hi, std::int64_t(e) << 32, e, 0, -1});
+            continue;
+        }
+        const int rows = MeshRows(e);
+        for (int r = 1; r < rows; ++r) {
+            const std::int32_t row = e + r;
+            const FaceWork& w = m_faces[std::size_t(row)];
+            if (w.count >= 2 && w.cellFirst < 0)
+                return false; // a row without cell ranges: the full scan decides
+            // The row and the next one together must reach the row swept.
+            double alo, ahi, blo, bhi;
+            range(row, alo, ahi);
+            range(row + 1, blo, bhi);
+            const double rlo = std::max(lo, std::min(alo, blo));
+            const double rhi = std::min(hi, std::max(ahi, bhi));
+            for (int k = 0; k + 1 < w.count; ++k) {
+                const CellRange& c = m_cellRanges[std::size_t(w.cellFirst + k)];
+                // Met when the mesh's, the rows' and the cell's ranges all hold the row.
+                const double clo = std::max(rlo, axis == 0 ? c.yMin : c.xMin);
+                const double chi = std::min(rhi, axis == 0 ? c.yMax : c.xMax);
+                if (clo <= chi)
+                    m_sweepItems.push_back(
+                        {clo, chi, (std::int64_t(row) << 32) | std::int64_t(k + 1), e, row, k});
+            }
+        }
+        e += rows;
+    }
+    std::sort(m_sweepItems.begin(), m_sweepItems.end(),
+              [](const SweepItem& a, const SweepItem& b) { return a.lo < b.lo; });
+    m_sweepUsable = true;
+    return true;
+}
+
+bool CTarvShade::CollectSweptSpans(int axis, double at)
+{
+    if (!std::isfinite(at))
+        return false;
+    if (m_sweepAxis != axis || at < m_sweepAt || m_sweepFaces != m_faces.size() ||
+        m_sweepCells != m_cellRanges.size())
+        BuildSweep(axis);
+    if (!m_sweepUsable)
+        return false;
+    m_sweepAt = at;
+    // What the rows before met and this one no longer does goes; what begins here comes in.
+    std::erase_if(m_active, [at](const ActiveItem& a) { return a.hi < at; });
+    m_activeNew.clear();
+    for (; m_sweepNext < m_sweepItems.size() && m_sweepItems[m_sweepNext].lo <= at;
+         ++m_sweepNext) {
+        const SweepItem& s = m_sweepItems[m_sweepNext];
+        if (s.hi < at)
+            continue; // begun and ended between two rows
+        ActiveItem a{s.key, s.hi, s.face, s.row, s.cell, 0, {}};
+        if (s.cell >= 0)
+            MeshCell(s.row, s.cell, a.polygon, a.n);
+        m_activeNew.push_back(a);
+    }
+    if (!m_activeNew.empty()) {
+        auto byKey = [](const ActiveItem& a, const ActiveItem& b) { return a.key < b.key; };
+        std::sort(m_activeNew.begin(), m_activeNew.end(), byKey);
+        m_activeMerged.clear();
+        std::merge(m_active.begin(), m_active.end(), m_activeNew.begin(), m_activeNew.end(),
+                   std::back_inserter(m_activeMerged), byKey);
+        m_active.swap(m_activeMerged);
+    }
+    for (const ActiveItem& a : m_active) {
+        if (a.cell < 0) {
+            AddPolygonSpans(axis, a.face, 0, 0, at, FacePoints(a.face),
+                            m_faces[std::size_t(a.face)].count);
+            continue;
+        }
+        if (a.n < 4)
+            continue;
+        int bits = 0;
+        for (int v = 0; v < a.n - 1; ++v) {
+            const double c = axis == 0 ? a.polygon[v].y : a.polygon[v].x;
+            bits |= c < at ? 1 : (c > at ? 2 : 3);
+        }
+        if (bits == 3)
+            AddPolygonSpans(axis, a.face, a.row, a.cell, at, a.polygon, a.n);
+    }
+    return true;
+}
+
 void CTarvShade::CollectSpans(int axis, double at)
 {
     m_spanCount = 0;
     EnsureBuffers();
+    if (CollectSweptSpans(axis, at))
+        return;
     auto range = [&](std::int32_t e, double& lo, double& hi) {
         if (axis == 0)
             GetFaceYRange(e, lo, hi);
