@@ -25,6 +25,9 @@
 class CTarvView;
 class DeviceContext;
 
+// The margins view extents get: 2 pixels round x and y, a span of 1 where there is none.
+void PadViewExtents(PointRecord& min, PointRecord& max);
+
 class CTarvDoc {
 public:
     // ---- construction ----
@@ -167,6 +170,10 @@ public:
                           int markedOnly) const;
     // rect: minimum x, minimum y, maximum x, maximum y.
     void GetViewExtents(const CTarvView& view, double rect[4], int markedOnly) const;
+    // The world box of the points the view extents take (curves as the view draws them);
+    // false when there are none.
+    bool GetWorldExtents(const CTarvView& view, PointRecord& min, PointRecord& max,
+                         int markedOnly) const;
 
     // ---- string table ----
     int FindFreeStringId(int32_t& id);
@@ -314,6 +321,9 @@ private:
     void ExpandCurve(uint16_t type, std::vector<PointRecord>& list, CTarvView* view) const;
     void ViewExtents(const CTarvView& view, PointRecord& min, PointRecord& max, bool byWholeState,
                      int markedOnly) const;
+    // The entity's points as the extents take them (curves expanded); false when it counts not.
+    bool ExtentPoints(int32_t i, const CTarvView& view, bool onlyMarked, bool byWholeState,
+                      std::vector<PointRecord>& list) const;
     int MaterialByte(int index, int byte) const;
     int SetMaterialByte(int index, int byte, uint8_t value);
     MaterialRecord GeneralCopy() const;

@@ -295,6 +295,33 @@ void CTarvDoc::GetDrawingBox(PointRecord box[2], int markedOnly) const
     if (box[1].z == box[0].z) box[1].z += 0.01;
 }
 
+bool CTarvDoc::ExtentPoints(int32_t i, const CTarvView& view, bool onlyMarked, bool byWholeState,
+                            std::vector<PointRecord>& list) const
+{
+    const EntityRecord& record = Entity(i);
+    if (record.type == kMeshHeader || record.firstPoint < 0 || record.pointCount <= 0)
+        return false;
+    if (!(GetLayerFlags(record.layer) & kLayerVisible))
+        return false;
+    if (onlyMarked && (byWholeState ? record.state != 1 : !(record.state & 1)))
+        return false;
+    list.resize(std::size_t(record.pointCount));
+    GetPoints(record.firstPoint, record.pointCount, list.data());
+    ExpandCurve(record.type, list, const_cast<CTarvView*>(&view));
+    return true;
+}
+
+void PadViewExtents(PointRecord& min, PointRecord& max)
+{
+    if (max.x == min.x) max.x += 1.0;
+    if (max.y == min.y) max.y += 1.0;
+    if (max.z == min.z) max.z += 1.0;
+    min.x -= 2.0;
+    min.y -= 2.0;
+    max.x += 2.0;
+    max.y += 2.0;
+}
+
 void CTarvDoc::ViewExtents(const CTarvView& view, PointRecord& min, PointRecord& max,
                            bool byWholeState, int markedOnly) const
 {
@@ -303,44 +330,60 @@ void CTarvDoc::ViewExtents(const CTarvView& view, PointRecord& min, PointRecord&
         max = {0.01, 0.01, 0.01, 0.0};
         return;
     }
-    bool onlyMarked = markedOnly != 0 || IsCopyingSelection();
+    const bool onlyMarked = markedOnly != 0 || IsCopyingSelection();
     bool first = true;
+    // One pass over the points, the buffer kept from entity to entity.
     std::vector<PointRecord> list;
+    double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
     for (int32_t i = 0; i < entityCount_; ++i) {
-        const EntityRecord& record = Entity(i);
-        if (record.type == kMeshHeader || record.firstPoint < 0)
+        if (!ExtentPoints(i, view, onlyMarked, byWholeState, list))
             continue;
-        if (!(GetLayerFlags(record.layer) & kLayerVisible))
-            continue;
-        if (onlyMarked && (byWholeState ? record.state != 1 : !(record.state & 1)))
-            continue;
-        list.assign(record.pointCount, PointRecord());
-        GetPoints(record.firstPoint, record.pointCount, list.data());
-        ExpandCurve(record.type, list, const_cast<CTarvView*>(&view));
         for (const PointRecord& p : list) {
             double v[3];
             view.WorldToView(p, v);
             if (first) {
-                min = {v[0], v[1], v[2], 0.0};
-                max = min;
+                for (int k = 0; k < 3; ++k)
+                    lo[k] = hi[k] = v[k];
                 first = false;
                 continue;
             }
-            min.x = std::min(min.x, v[0]);
-            min.y = std::min(min.y, v[1]);
-            min.z = std::min(min.z, v[2]);
-            max.x = std::max(max.x, v[0]);
-            max.y = std::max(max.y, v[1]);
-            max.z = std::max(max.z, v[2]);
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], v[k]);
+                hi[k] = std::max(hi[k], v[k]);
+            }
         }
     }
-    if (max.x == min.x) max.x += 1.0;
-    if (max.y == min.y) max.y += 1.0;
-    if (max.z == min.z) max.z += 1.0;
-    min.x -= 2.0;
-    min.y -= 2.0;
-    max.x += 2.0;
-    max.y += 2.0;
+    if (!first) {
+        min = {lo[0], lo[1], lo[2], 0.0};
+        max = {hi[0], hi[1], hi[2], 0.0};
+    }
+    PadViewExtents(min, max);
+}
+
+bool CTarvDoc::GetWorldExtents(const CTarvView& view, PointRecord& min, PointRecord& max,
+                               int markedOnly) const
+{
+    const bool onlyMarked = markedOnly != 0 || IsCopyingSelection();
+    bool any = false;
+    std::vector<PointRecord> list;
+    for (int32_t i = 0; i < entityCount_; ++i) {
+        if (!ExtentPoints(i, view, onlyMarked, false, list))
+            continue;
+        for (const PointRecord& p : list) {
+            if (!any) {
+                min = max = p;
+                any = true;
+                continue;
+            }
+            min.x = std::min(min.x, p.x);
+            min.y = std::min(min.y, p.y);
+            min.z = std::min(min.z, p.z);
+            max.x = std::max(max.x, p.x);
+            max.y = std::max(max.y, p.y);
+            max.z = std::max(max.z, p.z);
+        }
+    }
+    return any;
 }
 
 void CTarvDoc::GetViewExtents3D(const CTarvView& view, PointRecord& min, PointRecord& max,

@@ -67,12 +67,35 @@ void CTarvZoom::FitToWindow(CTarvView* view, int16_t regenerate)
         CentreTarget(*view, min, max);
         view->BuildViewMatrix();
     } else {
-        // In perspective the extents follow the scale and target: settle in steps.
-        m_doc.GetViewExtents3D(*view, min, max, 0);
+        // In perspective the extents follow the scale and target: settle in steps, on the
+        // corners of the drawing's world box (one pass over the points) rather than on every
+        // point again.
+        PointRecord box[2];
+        const bool boxed = m_doc.GetWorldExtents(*view, box[0], box[1], 0);
+        auto extents = [&] {
+            if (!boxed) {
+                m_doc.GetViewExtents3D(*view, min, max, 0);
+                return;
+            }
+            for (int c = 0; c < 8; ++c) {
+                const PointRecord corner{box[c & 1].x, box[(c >> 1) & 1].y, box[c >> 2].z, 1.0};
+                double v[3];
+                view->WorldToView(corner, v);
+                if (c == 0) {
+                    min = {v[0], v[1], v[2], 0.0};
+                    max = min;
+                    continue;
+                }
+                min = {std::min(min.x, v[0]), std::min(min.y, v[1]), std::min(min.z, v[2]), 0.0};
+                max = {std::max(max.x, v[0]), std::max(max.y, v[1]), std::max(max.z, v[2]), 0.0};
+            }
+            PadViewExtents(min, max);
+        };
+        extents();
         CentreTarget(*view, min, max);
         view->BuildViewMatrix();
         for (int pass = 0; pass < 2; ++pass) {
-            m_doc.GetViewExtents3D(*view, min, max, 0);
+            extents();
             view->scale *= FitFactor(w, h, max.x - min.x, max.y - min.y);
             CentreTarget(*view, min, max);
             view->BuildViewMatrix();
