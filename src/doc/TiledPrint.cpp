@@ -321,8 +321,10 @@ void CTarvApp::CreatePrinterDC(CTarvDoc& doc)
 
 int PrintAbortProc(DeviceContext*, int)
 {
+    // The printing loops ask often: the events are pumped by time, not by question.
+    static PumpPacer pacer;
     if (!PrintAbortWord())
-        GetEventPump().PumpPendingEvents();
+        pacer.PumpIfDue();
     return PrintAbortWord() ? 0 : 1;
 }
 
@@ -376,6 +378,8 @@ void DrawPanelNumber(DeviceContext& dc, const DCRect& page, int column, int row,
     font.height = py / 8;
     font.weight = 300;
     dc.SelectFont(font);
+    // Black on white over the panel's drawing, whatever colours the drawing left selected.
+    dc.SetTextColor(kPrintBlack);
     dc.SetBkColor(kPrintWhite);
     dc.SetBkMode(BK_OPAQUE);
     const std::string text = FormatC(" (%d,%d) ", column + 1, row + 1);
@@ -493,12 +497,16 @@ void CTarvView::PrintPanel(DeviceContext& dc, CPrintInfo& info)
         PrintPageRect(app.PrintMarginLeft, app.PrintMarginTop, app.PrintOffsetX, app.PrintOffsetY,
                       app.PrintableWidth, app.PrintableHeight, px, py);
     printPanel = page;
+    // The panel clips as on the printed page.
+    const DCRegion clip(page);
+    dc.SelectClipRegion(&clip);
     double rect[4];
     RectToDoubleRect(page, rect);
     DrawForPrint(*m_document, dc, *this, rect);
     DrawPanelMarks(dc, page, app.PanelMarks, px, py);
     if (app.PrintPanelNumbers)
         DrawPanelNumber(dc, page, column, row, py);
+    dc.SelectClipRegion(nullptr);
     saved.Restore();
 }
 
@@ -564,6 +572,8 @@ void CTarvView::OnFilePrint()
             return;
         }
         settings.fileName = chosen.paths.front();
+        // The closed dialog leaves the screen before the pages are made.
+        GetEventPump().PumpPendingEvents();
     }
     CPrintInfo info;
     const std::optional<PrinterPage> measured = printer.GetPage(settings);

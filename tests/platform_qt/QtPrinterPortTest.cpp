@@ -218,7 +218,7 @@ TEST_F(QtPrintTest, PreviewPageIsThePdfPageWithItsPicture)
             coloured += b.red() > 180 && b.green() < 90; // the picture's red squares
         }
     const int sheet = pdf.width() * pdf.height();
-    EXPECT_GT(coloured, sheet / 50); // the picture is on the page
+    EXPECT_GT(coloured, sheet / 200); // the picture is on the page (its panel's part)
     EXPECT_LT(differing, sheet / 100) << differing << " of " << sheet;
     EXPECT_EQ(outside, 0);
     if (HasFailure()) {

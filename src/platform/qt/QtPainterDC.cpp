@@ -35,6 +35,10 @@ QtPainterDC::QtPainterDC(QPainter& painter, DCSize size, DCSize pixelsPerInch, b
     : m_painter(painter), m_size(size), m_ppi(pixelsPerInch), m_isPrinter(isPrinter)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
+    // Pictures keep their pixels when scaled, on paper as on the screen, and a PDF stores
+    // them without loss (a lossy store blurs the sharp edges of a drawing's bitmaps).
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
     ApplyPen();
     ApplyBrush();
 }
@@ -351,14 +355,17 @@ void QtPainterDC::StretchDIBits(const DCRect& dest, const DCBitmap& bitmap, cons
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < size_t(bitmap.width) * size_t(bitmap.height))
         return;
-    // A copy that owns its pixels (only the part shown) and has no alpha byte: a recording
-    // device (the print preview's pages) keeps the image, paints it after the caller's bitmap
-    // has gone, and would take the surface's zero top bytes for transparency.
-    const QImage part = QImage(reinterpret_cast<const uchar*>(bitmap.pixels.data()),
-                               bitmap.width, bitmap.height, bitmap.width * 4,
-                               QImage::Format_RGB32)
-                            .copy(QRect(source.left, source.top, source.Width(), source.Height()))
-                            .convertToFormat(QImage::Format_RGB888);
+    // A copy that owns its pixels (only the part shown), opaque: a recording device (the
+    // print preview's pages) keeps the image, paints it after the caller's bitmap has gone,
+    // and would take the surface's zero top bytes for transparency.
+    QImage part = QImage(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
+                         bitmap.height, bitmap.width * 4, QImage::Format_RGB32)
+                      .copy(QRect(source.left, source.top, source.Width(), source.Height()));
+    for (int y = 0; y < part.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
     m_painter.drawImage(QRect(dest.left, dest.top, dest.Width(), dest.Height()), part);
 }
 
