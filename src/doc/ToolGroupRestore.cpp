@@ -1,6 +1,9 @@
 // The tool groups' restore from the profile and their creation over a form interface.
 #include "doc/ToolGroupRestore.h"
 
+#include <utility>
+#include <vector>
+
 #include <cstdint>
 
 #include "doc/CMainFrame.h"
@@ -139,12 +142,58 @@ void ShowShownGroups(CMainFrame& frame, ToolGroupForms& forms, bool show)
 
 } // namespace
 
+namespace {
+
+// The forms a hide took off the screen, so that showing puts back just those: what the user
+// sees is what a box's own word says, and a box seen is hidden whichever form it has.
+std::vector<std::pair<ToolGroup, int>> g_hiddenForms;
+bool g_formsHidden = false;
+
+} // namespace
+
 void HideToolGroups(CMainFrame& frame, ToolGroupForms& forms)
 {
     ShowShownGroups(frame, forms, false);
+    static constexpr ToolGroup kGroups[] = {ToolGroup::Command, ToolGroup::View,
+                                            ToolGroup::Color,   ToolGroup::Material,
+                                            ToolGroup::Snap,    ToolGroup::Macro};
+    if (!g_formsHidden)
+        g_hiddenForms.clear();
+    bool more = false;
+    for (ToolGroup group : kGroups)
+        for (int location = kLocationFloating; location <= 5; ++location)
+            if (forms.FormExists(group, location) && forms.IsFormVisible(group, location)) {
+                forms.ShowForm(group, location, false);
+                g_hiddenForms.emplace_back(group, location);
+                more = true;
+            }
+    // The word-driven hide above already took the shown groups' forms.
+    for (ToolGroup group : kGroups) {
+        const ToolGroupState& state = GroupState(frame, group);
+        if (state.shown == 0)
+            continue;
+        const ToolGroupInfo& info = GetToolGroupInfo(group);
+        const int loc = state.location;
+        const bool bar = ((loc == kLocationTop || loc == kLocationBottom) && info.horizontalBar) ||
+                         ((loc == kLocationLeft || loc == kLocationRight) && info.verticalBar);
+        g_hiddenForms.emplace_back(group, bar ? loc : kLocationFloating);
+    }
+    g_formsHidden = true;
+    if (more)
+        forms.RecalcLayout();
 }
 
 void ShowToolGroups(CMainFrame& frame, ToolGroupForms& forms)
 {
-    ShowShownGroups(frame, forms, true);
+    if (!g_formsHidden) {
+        ShowShownGroups(frame, forms, true);
+        return;
+    }
+    g_formsHidden = false;
+    std::vector<std::pair<ToolGroup, int>> hidden = std::move(g_hiddenForms);
+    g_hiddenForms.clear();
+    for (const auto& [group, location] : hidden)
+        forms.ShowForm(group, location, true);
+    forms.RecalcLayout();
+    (void)frame;
 }
