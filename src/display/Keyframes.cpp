@@ -143,7 +143,11 @@ void PreviewAnimation(CTarvDoc& doc)
         return;
     std::int16_t* pane = nullptr;
     ApplyKeyframe(pane, 1, doc);
-    view->ShowNow();
+    // A view drawing into its bitmap shows a picture only when the loop is idle again: each
+    // one goes on the screen now (without the bitmap the redraw has painted it already).
+    const bool present = view->bitmapDisplay != 0;
+    if (present)
+        view->ShowNow();
     const std::vector<KeyframeRecord>& r = doc.keyframes;
     Flight prev = FlightOf(r[1]);
     double d = view->eyeDistance, z = view->scale;
@@ -170,7 +174,8 @@ void PreviewAnimation(CTarvDoc& doc)
             view->UpdateViewCombo();
             view->BuildViewMatrix();
             view->RegenerateView();
-            view->ShowNow(); // every step is seen, not only the last
+            if (present)
+                view->ShowNow(); // every step is seen, not only the last
         }
         prev = next;
         d = view->eyeDistance;

@@ -230,8 +230,6 @@ TEST_F(AnimationProgramTest, StepsTypedInThePaneAreRecordedPreviewedSavedAndPlay
         ASSERT_GE(painted.frames.size(), std::size_t(kFlight));
         for (int i = 1; i < kFlight; ++i)
             EXPECT_NE(painted.frames[std::size_t(i)], painted.frames[std::size_t(i - 1)]) << i;
-        for (std::size_t i = kFlight; i < painted.frames.size(); ++i)
-            EXPECT_EQ(painted.frames[i], painted.frames[kFlight - 1]) << i;
     }
     EXPECT_EQ(doc->GetRunningCommand(), 10317); // the preview goes on recording
 

@@ -134,6 +134,11 @@ TEST_F(ShadingTest, PassesPumpByTimeNotByRow)
     ASSERT_NE(pump, nullptr);
     const int rows = canvas->height() / 2; // the plane's rows
     ASSERT_GT(rows, 100);
+    // Hide wants a second entity: a line along the top of the view.
+    PointRecord line[2];
+    widget->View().ClientToWorld(DCPoint{10, 10}, line[0]);
+    widget->View().ClientToWorld(DCPoint{canvas->width() - 10, 10}, line[1]);
+    ASSERT_EQ(doc->AddEntityWithPoints(1, line, 2, {}), 1);
     struct Case {
         std::uint16_t command;
         const char* name;

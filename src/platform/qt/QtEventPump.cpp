@@ -39,9 +39,17 @@ void QtEventPump::PumpPendingEvents()
 
 bool QtEventPump::IsLeftClickWaiting()
 {
-    // Drawing loops ask every few entities: pump by time, so the asking costs little.
-    if (!m_clickWaiting && m_clickPacer.Due())
-        PumpPendingEvents();
+    // Drawing loops ask every few entities: the whole queue is pumped by time, so the asking
+    // costs little; a press posted meanwhile is looked at every time.
+    if (!m_clickWaiting) {
+        if (m_clickPacer.Due()) {
+            PumpPendingEvents();
+        } else {
+            ++m_pumpDepth;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MouseButtonPress);
+            --m_pumpDepth;
+        }
+    }
     return m_clickWaiting;
 }
 
