@@ -27,6 +27,7 @@
 #include "doc/DocTemplate.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileDialogs.h"
+#include "MeshSpheres.h"
 
 namespace {
 
@@ -87,29 +88,6 @@ void PlaceCamera(CTarvView& view, int w, int h)
     view.BuildViewMatrix();
 }
 
-// Five spheres of 200 rows and 51 columns: about 100,000 triangles.
-void AddSpheres(CTarvDoc& doc, bool smooth)
-{
-    constexpr int kRows = 200, kColumns = 51;
-    const double pi = 3.1415926535898;
-    for (int copy = 0; copy < 5; ++copy) {
-        doc.AddEntityWithPoints(32, nullptr, kRows, {});
-        doc.SetEntitySmooth(doc.GetEntityCount() - 1, smooth ? 1 : 0);
-        const double cx = -800.0 + 400.0 * copy;
-        for (int i = 0; i < kRows; ++i) {
-            const double lat = -pi / 2 + pi * i / (kRows - 1);
-            std::vector<PointRecord> row;
-            for (int j = 0; j < kColumns; ++j) {
-                const double lon = 2 * pi * j / (kColumns - 1);
-                row.push_back({cx + 180 * std::cos(lat) * std::cos(lon),
-                               180 * std::cos(lat) * std::sin(lon), 180 * std::sin(lat), 1.0});
-            }
-            doc.AddEntityWithPoints(33, row.data(), kColumns, {});
-            doc.SetEntityColor(doc.GetEntityCount() - 1, 0x02000000u | (0x204080u << copy));
-        }
-    }
-}
-
 // The command from the menu in the window, against the same work on a view without one.
 void RunPicture(benchmark::State& state, std::uint16_t command, bool inWindow)
 {
@@ -121,7 +99,7 @@ void RunPicture(benchmark::State& state, std::uint16_t command, bool inWindow)
     CTarvView& view = p.widget->View();
     const DCSize size = view.GetClientSize();
     PlaceCamera(view, size.cx, size.cy);
-    AddSpheres(*p.doc, command == 10013);
+    AddMeshSpheres(*p.doc, command == 10013, 180.0);
     CTarvView twin;
     twin.Attach(p.doc, nullptr);
     twin.OnSize(size.cx, size.cy);

@@ -8,13 +8,12 @@
 #include "display/CTarvShade.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "MeshSpheres.h"
 
 namespace {
 
-constexpr int kRows = 200;
-constexpr int kColumns = 51;
-constexpr int kCopies = 5;
-constexpr double kTriangles = 2.0 * (kRows - 1) * (kColumns - 1) * kCopies;
+constexpr double kTriangles =
+    2.0 * (kSphereRows - 1) * (kSphereColumns - 1) * kSphereCopies;
 constexpr double kPixels = 1920.0 * 1080.0;
 
 struct Scene {
@@ -31,24 +30,7 @@ struct Scene {
         view.windowCenterX = 960;
         view.windowCenterY = 540;
         view.BuildViewMatrix();
-        const double pi = 3.1415926535898;
-        for (int copy = 0; copy < kCopies; ++copy) {
-            doc.AddEntityWithPoints(32, nullptr, kRows, {});
-            doc.SetEntitySmooth(doc.GetEntityCount() - 1, smooth ? 1 : 0);
-            const double cx = -800.0 + 400.0 * copy;
-            for (int i = 0; i < kRows; ++i) {
-                const double lat = -pi / 2 + pi * i / (kRows - 1);
-                std::vector<PointRecord> row;
-                for (int j = 0; j < kColumns; ++j) {
-                    const double lon = 2 * pi * j / (kColumns - 1);
-                    row.push_back({cx + 430 * std::cos(lat) * std::cos(lon),
-                                   430 * std::cos(lat) * std::sin(lon), 430 * std::sin(lat), 1.0});
-                }
-                doc.AddEntityWithPoints(33, row.data(), kColumns, {});
-                doc.SetEntityColor(doc.GetEntityCount() - 1, 0x02000000u | (0x204080u << copy));
-            }
-            doc.SetEntityColor(doc.GetEntityCount() - kRows - 1, 0x02000000u | (0x204080u << copy));
-        }
+        AddMeshSpheres(doc, smooth, 430.0);
     }
 };
 

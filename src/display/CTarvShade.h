@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <unordered_map>
 #include <cstdint>
 #include <vector>
 
@@ -178,7 +179,11 @@ public:
     // Sets the rendered window bounds and the shadow divisor as a pass does (tests, callers).
     void SetBounds(int left, int right, int top, int bottom);
     void SetShadowDivisor(int divisor) { m_shadowDivisor = std::int16_t(divisor); }
-    void SetSmoothingAngle(double angle) { m_smoothingAngle = angle; }
+    void SetSmoothingAngle(double angle)
+    {
+        m_smoothingAngle = angle;
+        m_normalMemo.clear();
+    }
     // The face takes part in this pass (visible, in preview a sample, and projectable).
     bool TakesPart(std::int32_t e) const;
     // The view-space polygon of a plane (its points) or of a mesh cell; count 0 for none.
@@ -252,6 +257,13 @@ private:
         double normals[27] = {};
     };
     std::array<CacheSlot, 80> m_cache{};
+    // Every cell's normals once made in this pass (the ring above holds the last 80 only):
+    // a cell met by many rows gets its smoothed normals once.
+    struct NormalMemo {
+        CacheSlot slot;
+        double faceNormal[3];
+    };
+    std::unordered_map<std::uint64_t, NormalMemo> m_normalMemo;
     double m_smoothingAngle = 0.5235987755983;
     PointRecord m_textureOrigin{0.0, 0.0, 0.0, 1.0};
     ShadeNoiseTables m_noise;
@@ -307,6 +319,8 @@ private:
     bool m_sweepUsable = false;
     double m_sweepAt = 0.0;
     std::size_t m_sweepFaces = 0, m_sweepCells = 0;
+    // The face's range across the rows (axis 0, y) or the columns (axis 1, x).
+    void FaceRange(int axis, std::int32_t e, double& lo, double& hi) const;
     bool BuildSweep(int axis);
     // Collects the spans by the sweep; false when it cannot serve this call.
     bool CollectSweptSpans(int axis, double at);

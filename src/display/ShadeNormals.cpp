@@ -319,6 +319,9 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
     const bool cacheable = !(face.type == 31 && face.count > 9);
     const std::int32_t keyRow = face.type == 32 ? row : 0;
     const int keyCell = face.type == 32 ? cell : 0;
+    const std::uint64_t memoKey = (std::uint64_t(std::uint32_t(b)) << 40) ^
+                                  (std::uint64_t(std::uint32_t(keyRow)) << 16) ^
+                                  std::uint64_t(std::uint16_t(keyCell));
     if (cacheable)
         for (int slot = 0; slot < m_cacheCount; ++slot) {
             const CacheSlot& c = m_cache[std::size_t(slot)];
@@ -329,6 +332,21 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
                 return 1;
             }
         }
+    // Made before in this pass and gone from the ring: the same normals again, as made.
+    const auto memo = cacheable ? m_normalMemo.find(memoKey) : m_normalMemo.end();
+    if (memo != m_normalMemo.end() && memo->second.slot.face == b &&
+        memo->second.slot.row == keyRow && memo->second.slot.cell == keyCell) {
+        const NormalMemo& m = memo->second;
+        m_currentNormals.assign(m.slot.normals, m.slot.normals + m.slot.count * 3);
+        std::copy_n(m.faceNormal, 3, m_faceNormal);
+        color = m.slot.color;
+        m_cache[std::size_t(m_nextCacheSlot)] = m.slot;
+        m_nextCacheSlot =
+            std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
+        if (m_cacheCount < 80)
+            ++m_cacheCount;
+        return 1;
+    }
     std::int32_t s = -1;
     int hits = 0;
     if (doc.GetEntitySmooth(b)) {
@@ -365,6 +383,9 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
             std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
         if (m_cacheCount < 80)
             ++m_cacheCount;
+        NormalMemo& m = m_normalMemo[memoKey];
+        m.slot = c;
+        std::copy_n(normal, 3, m.faceNormal);
     }
     return 1;
 }

@@ -218,6 +218,7 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
     // A fresh copy of the faces: nothing cached from an earlier one may answer for it.
     m_cacheCount = 0;
     m_nextCacheSlot = 0;
+    m_normalMemo.clear();
     std::vector<PointRecord> world;
     EntityRecord record;
 
@@ -350,6 +351,7 @@ void CTarvShade::RestoreFacesFromView(CTarvView& view)
     m_points.clear();
     m_cellRanges.clear();
     ForgetSweep();
+    m_normalMemo.clear();
     m_projected = false;
 }
 
@@ -396,6 +398,7 @@ void CTarvShade::SetOutlinePixel(DeviceContext& dc, int x, int y, ColorRef color
 void CTarvShade::ReleasePassState()
 {
     ForgetSweep();
+    m_normalMemo.clear();
     m_crossPos.clear();
     m_crossDepth.clear();
     m_spanStart.clear();
@@ -574,6 +577,7 @@ int CTarvShade::RenderShaded(DeviceContext& dc, CTarvView& view, const double* w
     BuildShadowTable();
     m_cacheCount = 0;
     m_nextCacheSlot = 0;
+    m_normalMemo.clear();
 
     const bool anyFace = faceTop <= faceBottom;
     if (anyFace && faceTop < window[3] && faceBottom > window[1]) {

@@ -292,6 +292,14 @@ void CTarvShade::AddPolygonColumnSpans(std::int32_t face, std::int32_t row, int 
     AddPolygonSpans(1, face, row, cell, x, points, count);
 }
 
+void CTarvShade::FaceRange(int axis, std::int32_t e, double& lo, double& hi) const
+{
+    if (axis == 0)
+        GetFaceYRange(e, lo, hi);
+    else
+        GetFaceXRange(e, lo, hi);
+}
+
 bool CTarvShade::BuildSweep(int axis)
 {
     m_sweepAxis = axis;
@@ -302,12 +310,7 @@ bool CTarvShade::BuildSweep(int axis)
     m_sweepItems.clear();
     m_active.clear();
     m_sweepNext = 0;
-    auto range = [&](std::int32_t e, double& lo, double& hi) {
-        if (axis == 0)
-            GetFaceYRange(e, lo, hi);
-        else
-            GetFaceXRange(e, lo, hi);
-    };
+    auto range = [&](std::int32_t e, double& lo, double& hi) { FaceRange(axis, e, lo, hi); };
     const std::int32_t count = std::int32_t(m_faces.size());
     for (std::int32_t e = 0; e < count; ++e) {
         const FaceWork& f = m_faces[std::size_t(e)];
@@ -410,12 +413,7 @@ void CTarvShade::CollectSpans(int axis, double at)
     EnsureBuffers();
     if (CollectSweptSpans(axis, at))
         return;
-    auto range = [&](std::int32_t e, double& lo, double& hi) {
-        if (axis == 0)
-            GetFaceYRange(e, lo, hi);
-        else
-            GetFaceXRange(e, lo, hi);
-    };
+    auto range = [&](std::int32_t e, double& lo, double& hi) { FaceRange(axis, e, lo, hi); };
     PointRecord polygon[6];
     std::vector<std::uint8_t> classes;
     const std::int32_t count = std::int32_t(m_faces.size());

@@ -369,19 +369,13 @@ bool CTarvDoc::GetWorldExtents(const CTarvView& view, PointRecord& min, PointRec
     for (int32_t i = 0; i < entityCount_; ++i) {
         if (!ExtentPoints(i, view, onlyMarked, false, list))
             continue;
-        for (const PointRecord& p : list) {
-            if (!any) {
-                min = max = p;
-                any = true;
-                continue;
-            }
-            min.x = std::min(min.x, p.x);
-            min.y = std::min(min.y, p.y);
-            min.z = std::min(min.z, p.z);
-            max.x = std::max(max.x, p.x);
-            max.y = std::max(max.y, p.y);
-            max.z = std::max(max.z, p.z);
+        if (!any) {
+            min = kBoxLow;
+            max = kBoxHigh;
+            any = !list.empty();
         }
+        for (const PointRecord& p : list)
+            GrowBox(p, min, max);
     }
     return any;
 }

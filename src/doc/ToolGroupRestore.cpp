@@ -122,21 +122,25 @@ bool RestoreToolGroups(CMainFrame& frame, ToolGroupForms& forms)
 
 namespace {
 
+constexpr ToolGroup kShownGroups[] = {ToolGroup::Command, ToolGroup::View, ToolGroup::Color,
+                                      ToolGroup::Material, ToolGroup::Snap};
+
+// The form a shown group's words name: its bar where it has one at that place, else its box.
+int ShownFormLocation(CMainFrame& frame, ToolGroup group)
+{
+    const ToolGroupState& state = GroupState(frame, group);
+    const ToolGroupInfo& info = GetToolGroupInfo(group);
+    const int loc = state.location;
+    const bool bar = ((loc == kLocationTop || loc == kLocationBottom) && info.horizontalBar) ||
+                     ((loc == kLocationLeft || loc == kLocationRight) && info.verticalBar);
+    return bar ? loc : kLocationFloating;
+}
+
 void ShowShownGroups(CMainFrame& frame, ToolGroupForms& forms, bool show)
 {
-    static constexpr ToolGroup kGroups[] = {ToolGroup::Command, ToolGroup::View,
-                                            ToolGroup::Color, ToolGroup::Material,
-                                            ToolGroup::Snap};
-    for (ToolGroup group : kGroups) {
-        const ToolGroupState& state = GroupState(frame, group);
-        if (state.shown == 0)
-            continue;
-        const ToolGroupInfo& info = GetToolGroupInfo(group);
-        const int loc = state.location;
-        const bool bar = ((loc == kLocationTop || loc == kLocationBottom) && info.horizontalBar) ||
-                         ((loc == kLocationLeft || loc == kLocationRight) && info.verticalBar);
-        forms.ShowForm(group, bar ? loc : kLocationFloating, show);
-    }
+    for (ToolGroup group : kShownGroups)
+        if (GroupState(frame, group).shown != 0)
+            forms.ShowForm(group, ShownFormLocation(frame, group), show);
     forms.RecalcLayout();
 }
 
@@ -168,16 +172,9 @@ void HideToolGroups(CMainFrame& frame, ToolGroupForms& forms)
                 more = true;
             }
     // The word-driven hide above already took the shown groups' forms.
-    for (ToolGroup group : kGroups) {
-        const ToolGroupState& state = GroupState(frame, group);
-        if (state.shown == 0)
-            continue;
-        const ToolGroupInfo& info = GetToolGroupInfo(group);
-        const int loc = state.location;
-        const bool bar = ((loc == kLocationTop || loc == kLocationBottom) && info.horizontalBar) ||
-                         ((loc == kLocationLeft || loc == kLocationRight) && info.verticalBar);
-        g_hiddenForms.emplace_back(group, bar ? loc : kLocationFloating);
-    }
+    for (ToolGroup group : kShownGroups)
+        if (GroupState(frame, group).shown != 0)
+            g_hiddenForms.emplace_back(group, ShownFormLocation(frame, group));
     g_formsHidden = true;
     if (more)
         forms.RecalcLayout();

@@ -10,6 +10,7 @@
 
 #include "geometry/Matrix.h"
 #include "platform/ClipboardPort.h"
+#include "platform/EventPump.h"
 #include "store/StoreTypes.h"
 
 class CTarvDoc;
@@ -83,6 +84,7 @@ public:
     int32_t lineNumber = 0;  // the last line read (1-based)
     int32_t damagedLine = 0; // nonzero: the file went wrong at that line
     bool cancelled = false;
+    PumpPacer pumpPacer; // the reading pumps events by time, not by record
     bool utf8 = false; // texts are UTF-8 (from AC1021 on, or a byte-order mark)
     int16_t zSign = 1;
     double startWidth = 0.0;

@@ -229,8 +229,7 @@ int CTvImport::AddImportedEntity(uint16_t type, const PointRecord* points, int c
 bool CTvImport::PumpAndCheckCancel()
 {
     // Pumping costs a look at the queue: by time, so the dialog stays live at little cost.
-    static PumpPacer pacer;
-    pacer.PumpIfDue();
+    pumpPacer.PumpIfDue();
     if (progress && progress->cancelFlag != 0)
         cancelled = true;
     return cancelled;

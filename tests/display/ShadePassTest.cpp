@@ -13,6 +13,7 @@
 #include "geometry/Matrix.h"
 #include "platform/EventPump.h"
 #include "platform/RecordingDC.h"
+#include "support/FakeClock.h"
 #include "support/ImageCompare.h"
 
 namespace {
@@ -174,6 +175,7 @@ TEST_F(ShadePassTest, SectionsAndCommandsThatDrawNoFace)
 
 TEST_F(ShadePassTest, CancelStopsThePass)
 {
+    PumpEveryItemClock clock; // the events come by pump, as many as there are items
     AddSquare(-30, -30, 30, 30, 0x020000FF);
     AddPlane({SP(-20, -20), SP(20, -20), SP(20, 20), SP(-20, 20)}, 0x0200FF00, "General", 1);
     doc.SetEntitySolid(1, 7);
@@ -202,6 +204,7 @@ TEST_F(ShadePassTest, CancelStopsThePass)
 
 TEST_F(ShadePassTest, WindowResizedMidPassStopsIt)
 {
+    PumpEveryItemClock clock; // the events come by pump, as many as there are items
     view.bitmapDisplay = 1;
     AddSquare(-30, -30, 30, 30, 0x020000FF);
     AddPlane({SP(-20, -20), SP(20, -20), SP(20, 20), SP(-20, 20)}, 0x0200FF00, "General", 1);

@@ -12,6 +12,7 @@
 #include "platform/EventPump.h"
 #include "platform/MainWindowPort.h"
 #include "platform/RecordingDC.h"
+#include "support/FakeClock.h"
 #include "support/FakeMessageSink.h"
 
 #include <algorithm>
@@ -483,11 +484,21 @@ TEST_F(TiledPrintTest, PreviewPageThreeEqualsPrintedPageThree)
     info.preview = true;
     info.currentPage = 3;
     view.OnPrint(preview, info);
-    std::vector<std::string> printed;
-    for (const std::string& line : printer.pages[2]->GetLog())
-        if (line.rfind("SelectClipRegion", 0) != 0)
-            printed.push_back(line);
-    EXPECT_EQ(preview.GetLog(), printed) << preview.GetLogText();
+    // The same drawing calls, and the same panel clips (the printer's page clip aside).
+    auto split = [](const std::vector<std::string>& log, std::vector<std::string>& clips) {
+        std::vector<std::string> drawn;
+        for (const std::string& line : log)
+            (line.rfind("SelectClipRegion", 0) == 0 ? clips : drawn).push_back(line);
+        return drawn;
+    };
+    std::vector<std::string> previewClips, printedClips;
+    const std::vector<std::string> shown = split(preview.GetLog(), previewClips);
+    const std::vector<std::string> printed = split(printer.pages[2]->GetLog(), printedClips);
+    EXPECT_EQ(shown, printed) << preview.GetLogText();
+    ASSERT_FALSE(previewClips.empty());
+    EXPECT_NE(std::find(printedClips.begin(), printedClips.end(), previewClips.front()),
+              printedClips.end())
+        << previewClips.front();
 }
 
 TEST_F(TiledPrintTest, PreviewShowsEveryPanelAndClosingReopensTheOptions)
@@ -585,6 +596,7 @@ public:
 
 TEST_F(TiledPrintTest, CancelWhileAPageDrawsAbortsTheJob)
 {
+    PumpEveryItemClock clock; // the events come by pump, as many as there are items
     SetTwoByThree();
     CancelWhileDrawing pump;
     SetEventPump(&pump);

@@ -12,6 +12,7 @@
 #include "exchange/ImportProgressDialog.h"
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
+#include "support/FakeClock.h"
 #include "support/FakeMessageSink.h"
 #include "support/ScriptedOpenDialog.h"
 #include "support/WholeDrawing.h"
@@ -148,6 +149,7 @@ private:
 
 TEST(DxfCommand, CloseWhileReadingPressesCancelAndPurges)
 {
+    PumpEveryItemClock clock; // the events come by pump, as many as there are items
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     FakeMessageSink messages;

@@ -12,6 +12,7 @@
 #include "exchange/ImportProgressDialog.h"
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
+#include "support/FakeClock.h"
 #include "support/FakeMessageSink.h"
 #include "support/ScriptedOpenDialog.h"
 #include "support/WholeDrawing.h"
@@ -136,6 +137,8 @@ TEST(PointImportCommands, XyzInAsksEachTimeAndFitsTheViews)
 
 TEST(PointImportCommands, CancelledXyzImportRedrawsWithoutFitting)
 {
+    FakeClock clock;
+    clock.stepPerReading = 3; // a record every 3 ms: the first pump after a dozen of them
     WholeDrawing drawing;
     ASSERT_NE(drawing.doc, nullptr);
     ImportProgressDialog* dialog = nullptr;

@@ -8,6 +8,7 @@
 #include "exchange/ImportProgressDialog.h"
 #include "exchange/WmfTestSupport.h"
 #include "platform/EventPump.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -308,6 +309,8 @@ TEST_F(WmfImportTest, DamagedFilesAreRefusedOrPartlyRead)
 
 TEST_F(WmfImportTest, CancelAfterSomeRecordsKeepsThem)
 {
+    FakeClock clock;
+    clock.stepPerReading = 3; // a record every 3 ms: the first pump after a dozen of them
     WmfWriter w;
     for (int i = 0; i < 40; ++i)
         w.Rec(0x041B, {int16_t(i + 1), int16_t(i + 1), 0, 0});

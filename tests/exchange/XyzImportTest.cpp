@@ -8,6 +8,7 @@
 #include "exchange/ImportProgressDialog.h"
 #include "exchange/XyzImportOptions.h"
 #include "platform/EventPump.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ TEST_F(XyzImportTest, GermanLocaleReadsTheSameNumbers)
 
 TEST_F(XyzImportTest, CancelStopsAndKeepsThePoints)
 {
+    FakeClock clock;
+    clock.stepPerReading = 3; // a record every 3 ms: the first pump after a dozen of them
     ImportProgressDialog* dialog = nullptr;
     struct Pump : EventPump {
         ImportProgressDialog** dialog;

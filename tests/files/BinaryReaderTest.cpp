@@ -6,6 +6,7 @@
 
 #include "doc/AppSeams.h"
 #include "doc/CMainFrame.h"
+#include "support/FakeClock.h"
 #include "support/FakeEventPump.h"
 #include "support/FakeMessageSink.h"
 #include "support/RecordingToolWindows.h"
@@ -568,6 +569,7 @@ struct DocWithWindow : DocWithView {
 
 TEST(BinaryReader, CancelStopsAfterTheCurrentRecordAndEmbeddedReadsShowNothing)
 {
+    PumpEveryItemClock clock; // the events come by pump, as many as there are items
     Bytes b = Header3D();
     for (int i = 0; i < 5; ++i)
         Line(b, {Pt(i), Pt(i + 1)});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ClockPort.h"
+#include "platform/EventPump.h"
 
 class FakeClock : public ClockPort {
 public:
@@ -27,4 +28,11 @@ public:
     int sleeps = 0;
     int stepPerReading = 0;
     int readings = 0;
+};
+
+// A clock on which every long loop's pump is due at each row, record or entity: the per-item
+// pumping that tests script their events (a cancel after so many pumps) by.
+class PumpEveryItemClock : public FakeClock {
+public:
+    PumpEveryItemClock() { stepPerReading = PumpPacer::kPumpIntervalMs; }
 };
