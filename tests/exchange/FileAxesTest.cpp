@@ -129,18 +129,6 @@ protected:
     int16_t savedSign = -1;
 };
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe))
-            out += buf;
-        pclose(pipe);
-    }
-    return out;
-}
-
 bool HaveEzdxf()
 {
     return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
@@ -154,8 +142,8 @@ bool HaveOcct()
 // ezdxf's reading of a DXF file: "ARC x y z" at each arc's middle, then "EXTENTS ...".
 std::string EzdxfReport(const std::string& path)
 {
-    return Run("/usr/bin/python3 " + std::string(TARV_TEST_DATA) + "/exchange/dxf_geometry.py " +
-               path + " 2>&1");
+    return RunCommand("/usr/bin/python3 " + std::string(TARV_TEST_DATA) +
+                      "/exchange/dxf_geometry.py " + path + " 2>&1");
 }
 
 // Open CASCADE's reading of an IGES file: "ARC x y z" at the middle of each circular edge,
@@ -165,7 +153,7 @@ std::string OcctReport(const std::string& path)
     const std::string script = path + ".tcl";
     std::ofstream(script) << "source " << TARV_TEST_DATA << "/exchange/iges_geometry.tcl\n"
                           << "report " << path << "\nexit\n";
-    return Run("occt-draw -b -f " + script + " 2>&1");
+    return RunCommand("occt-draw -b -f " + script + " 2>&1");
 }
 
 // The points after "ARC" in a report.

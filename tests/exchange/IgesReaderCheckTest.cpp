@@ -11,20 +11,9 @@
 
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvExport.h"
+#include "exchange/ExportFixture.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe))
-            out += buf;
-        pclose(pipe);
-    }
-    return out;
-}
 
 TEST(IgesReaderCheck, ExportsLoadInAnIndependentReader)
 {
