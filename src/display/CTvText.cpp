@@ -238,6 +238,10 @@ void CTvText::DrawText(DeviceContext* dc, PointRecord* points, int& count, int f
     if (CreateTextFont(kFontHeight)) {
         m_entryHeight = m_height;
         if (m_deviceText) {
+            if (m_addFlag && m_record.type == 15) {
+                StoreAttributeBox(points[0]);
+                m_addFlag = 0;
+            }
             if (LayoutScreenText(dc, points, count, m_alignment, 0) == 0)
                 DrawScreenText(dc, points, count, color, m_alignment);
         } else if (DrawStrokeText(dc, points, count, m_alignment, 0) == 0) {
@@ -348,6 +352,23 @@ bool CTvText::StoreText(const PointRecord* corners, uint16_t type)
         return false;
     m_addFlag = 0;
     return true;
+}
+
+// An attribute is shown at screen size, but its box is laid out like a text's at its insertion
+// point (height, angle and justification of the text settings, measured as a text built
+// without a surface), so it lies where it was placed whatever view, if any, is open.
+bool CTvText::StoreAttributeBox(const PointRecord& at)
+{
+    double W = 0.0, H = 0.0;
+    MeasureString(nullptr, W, H);
+    const double width = W * m_height / H;
+    const double c = std::cos(m_angle), s = std::sin(m_angle);
+    const double share = m_alignment == 1 ? 0.5 : m_alignment == 2 ? 1.0 : 0.0;
+    const PointRecord ll = Offset(at, -share * width * c, -share * width * s);
+    const PointRecord box[4] = {ll, Offset(ll, width * c, width * s),
+                                Offset(ll, -m_height * s, m_height * c),
+                                Offset(ll, width * c - m_height * s, width * s + m_height * c)};
+    return StoreText(box, 15);
 }
 
 int CTvText::DrawStrokeText(DeviceContext* dc, PointRecord* points, int& count, int alignment,

@@ -125,6 +125,7 @@ private:
     void EmitPolyline(DeviceContext* dc, PointRecord* points, int count, bool& stop);
     void DrawScreenBox(DeviceContext* dc, const DCPoint* corners, int count);
     bool StoreText(const PointRecord* corners, uint16_t type);
+    bool StoreAttributeBox(const PointRecord& at);
 
     CTarvView* m_view = nullptr;
     CTarvDoc* m_doc = nullptr;

@@ -185,7 +185,8 @@ int CTvExport::MatchDxfColor(int red, int green, int blue) const
     RgbToHsv(red, green, blue, h, s, v);
     double best = 9999.0;
     int result = 1;
-    for (int i = 1; i < 16; ++i) {
+    // White (entry 0) is a candidate too: it is written as 7, which reads back as white.
+    for (int i = 0; i < 16; ++i) {
         double distance;
         if (h < 0.0) {
             distance = hundredth * std::fabs(v - m_value[i]) + std::fabs(s - m_saturation[i]);

@@ -113,7 +113,7 @@ public:
     int ImportWmfBytes(std::string_view bytes, const std::string& path);
     // Walks a standard metafile (no placeable header) through ConvertWmfRecord; false when
     // the bytes are no metafile.
-    bool WalkMetafile(std::string_view metafile);
+    bool WalkMetafile(std::string_view metafile, bool placeable = false);
     int PasteMetafile(const PointRecord* points, int count);
     int PasteMetafilePicture(const MetafilePicture& picture, const PointRecord* points, int count);
     int PasteText(int place, int count, const PointRecord* points);

@@ -204,10 +204,33 @@ int ReadDxfInsert(CTvImport& w)
     return 1;
 }
 
+namespace {
+
+// An insert of a block the file never defines brings nothing; the user hears of it.
+void NoteUndefinedBlock(CTvImport& w, const char* name)
+{
+    ++w.skipped[std::string("INSERT ohne Block \"") + name + "\""];
+}
+
+} // namespace
+
 int ExpandDxfInserts(CTvImport& w)
 {
-    if (w.firstEntityAfterBlocks < 0)
+    if (w.firstEntityAfterBlocks < 0) {
+        char name[256];
+        for (const int32_t marker : w.insertMarkers) {
+            int length = 255;
+            EntityRecord record;
+            std::vector<PointRecord> points;
+            name[0] = '\0';
+            if (marker >= 0 && marker < w.document->GetEntityCount()) {
+                w.document->GetEntityWithPoints(marker, record, points, name, &length);
+                name[length > 0 && length < 256 ? length : 0] = '\0';
+                NoteUndefinedBlock(w, name);
+            }
+        }
         return 1;
+    }
     Expansion() = ExpansionState{};
     Matrix4 identity;
     CTvImport::IdentityMatrix(identity);
@@ -262,8 +285,10 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
     if (mp.size() < 4)
         return 1;
     const int block = FindDxfBlock(w, std::string(nameBuffer));
-    if (block < 0)
+    if (block < 0) {
+        NoteUndefinedBlock(w, nameBuffer);
         return 1;
+    }
     const DxfBlock def = w.blocks[size_t(block)];
 
     // Insert layer and colour become current.
@@ -291,6 +316,9 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
     CTvImport::PostMultiply(n, step);
     CTvImport::RotationZMatrix(mp[2].x, step);
     CTvImport::PostMultiply(n, step);
+    // The array's grid runs along the turned axes of the insert, unscaled, as its senders
+    // draw it: a step is turned by A Rz before it moves the copy.
+    const Matrix4 turned = n;
     const double scale[3] = {mp[1].x, mp[1].y, mp[1].z};
     CTvImport::ScaleMatrix(scale, step);
     CTvImport::PostMultiply(n, step);
@@ -309,8 +337,9 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
     for (int q = 0; q < rows && result; ++q) {
         for (int r = 0; r < columns && result; ++r) {
             Matrix4 inst = n;
-            inst.At(0, 3) += r * mp[2].y;
-            inst.At(1, 3) += q * mp[2].z;
+            const double gx = r * mp[2].y, gy = q * mp[2].z;
+            for (int i = 0; i < 3; ++i)
+                inst.At(i, 3) += turned.At(i, 0) * gx + turned.At(i, 1) * gy;
             const double c[3] = {u, u, uz};
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 4; ++j)

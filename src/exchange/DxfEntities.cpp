@@ -6,6 +6,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "exchange/CTvImport.h"
+#include "exchange/FileAxes.h"
 #include "geometry/Kernel.h"
 #include "modelling/CTarvCmdSave.h"
 #include "modelling/CircleCompletion.h"
@@ -262,6 +263,23 @@ int ReadDxfCircle(CTvImport& w)
                 p[2] = p[1];
             p[3] = PointRecord{centre[0] + radius, centre[1] + radius, centre[2], 1.0};
         }
+        return AddDxfEntity(w, kImpCircle, p, 4);
+    }
+    if (w.thickness == 0.0) {
+        // An arc in a plane of its own stays an arc: its points turned out of the object
+        // system, running the way the drawing's plane frame of that plane runs.
+        const double open = start == end ? 0.0 : 1.0;
+        const PointRecord ocs[4] = {{centre[0], centre[1], centre[2], 1.0},
+                                    {centre[0] + radius * std::cos(start),
+                                     centre[1] + radius * std::sin(start), centre[2], 1.0},
+                                    {centre[0] + radius * std::cos(open != 0.0 ? end : start),
+                                     centre[1] + radius * std::sin(open != 0.0 ? end : start),
+                                     centre[2], 1.0},
+                                    {centre[0] + radius, centre[1] + radius, centre[2], 1.0}};
+        for (int i = 0; i < 4; ++i)
+            MatrixTransform(m, ocs[i], p[i]);
+        if (FileArcRunsBackwards(w.extrusion))
+            std::swap(p[1], p[2]);
         return AddDxfEntity(w, kImpCircle, p, 4);
     }
     Matrix4 t;

@@ -5,6 +5,7 @@
 
 #include "display/Tessellation.h"
 #include "doc/CTarvDoc.h"
+#include "exchange/FileAxes.h"
 #include "geometry/Kernel.h"
 #include "platform/ByteIO.h"
 #include "platform/CNumbers.h"
@@ -14,10 +15,10 @@ namespace {
 
 constexpr int kTextRoom = 256;
 
-// A drawing point as DXF wants it: divided by the unit, z turned round.
+// A drawing point as DXF wants it: divided by the unit, in the file's axes.
 PointRecord Scaled(const PointRecord& p, double unit)
 {
-    return {p.x / unit, p.y / unit, -p.z / unit, p.w};
+    return {p.x / unit, p.y / unit, FileDepthSign() * p.z / unit + 0.0, p.w};
 }
 
 // Lines of any ending, each given back without it.
@@ -197,8 +198,9 @@ void CTvExport::BuildOcsMatrix(const double normal[3], Matrix4& m)
     MatrixIdentity(m);
     if (normal[0] == 0.0 && normal[1] == 0.0 && normal[2] == 0.0)
         return;
-    const double w[3] = {0.0, normal[0] == 0.0 && normal[1] == 0.0 ? 1.0 : 0.0,
-                         normal[0] == 0.0 && normal[1] == 0.0 ? 0.0 : 1.0};
+    // The arbitrary-axis rule every reader applies to group 210.
+    const bool nearZ = std::fabs(normal[0]) < 1.0 / 64.0 && std::fabs(normal[1]) < 1.0 / 64.0;
+    const double w[3] = {0.0, nearZ ? 1.0 : 0.0, nearZ ? 0.0 : 1.0};
     double ax[3], ay[3];
     CrossProduct(w, normal, ax);
     NormalizeVector(ax, ax);
@@ -221,22 +223,14 @@ void CTvExport::WriteDxfCircle(std::string& out, const std::string& layer, int c
     out += full ? "  0\nCIRCLE\n" : "  0\nARC\n";
     AppendFormatC(out, "  8\n%s\n 62\n%6d\n  6\n%s\n", layer.c_str(), color,
                   m_lineTypes[0].c_str());
+    // The arc runs with rising angle about its plane's normal as the drawing orients it; in
+    // the file it runs counter-clockwise about the extrusion.
+    double normal[3] = {0.0, 0.0, 1.0};
+    DrawingArcFileNormal(points, normal);
     for (PointRecord& p : points)
         p = Scaled(p, m_unit);
-    double normal[3] = {0.0, 0.0, 1.0};
-    if (n > 3) {
-        const double u[3] = {points[3].x - points[0].x, points[3].y - points[0].y,
-                             points[3].z - points[0].z};
-        const double v[3] = {points[1].x - points[0].x, points[1].y - points[0].y,
-                             points[1].z - points[0].z};
-        double c[3];
-        CrossProduct(u, v, c);
-        if (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) > 1e-10) {
-            NormalizeVector(c, normal);
-        }
-        // A vanishing cross product keeps the x-y plane's normal.
-        if (std::fabs(normal[2]) > 0.9999)
-            normal[2] = 1.0;
+    const bool plain = normal[0] == 0.0 && normal[1] == 0.0 && normal[2] > 0.0;
+    if (!plain) {
         Matrix4 ocs, inverse;
         BuildOcsMatrix(normal, ocs);
         MatrixInverse(ocs, inverse);
@@ -254,14 +248,12 @@ void CTvExport::WriteDxfCircle(std::string& out, const std::string& layer, int c
     if (!full) {
         double a1 = std::atan2(points[1].y - points[0].y, points[1].x - points[0].x);
         double a2 = std::atan2(points[2].y - points[0].y, points[2].x - points[0].x);
-        if (normal[2] != 1.0)
-            std::swap(a1, a2);
         const double degrees = double(57.29578f);
         AppendFormatC(out, " 50\n%2.4f\n 51\n%2.4f\n", a1 * degrees, a2 * degrees);
     }
-    if (normal[2] < 0.9999)
-        AppendFormatC(out, "210\n%2.4f\n220\n%2.4f\n230\n%2.4f\n", normal[0], normal[1],
-                      normal[2]);
+    if (!plain)
+        AppendFormatC(out, "210\n%.12f\n220\n%.12f\n230\n%.12f\n", normal[0] + 0.0,
+                      normal[1] + 0.0, normal[2] + 0.0);
 }
 
 void CTvExport::BuildDxf(std::string_view headerFile, std::string& out)

@@ -10,6 +10,8 @@
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvImport.h"
 #include "exchange/DxfMessages.h"
+#include "exchange/FileAxes.h"
+#include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"
 #include "platform/EventPump.h"
 #include "platform/MessageSink.h"
@@ -738,7 +740,7 @@ int CTvImport::ImportDxfBytes(std::string_view bytes, const std::string& path)
     skipped.clear();
     firstEntityAfterBlocks = -1;
     entitiesCreated = 0;
-    zSign = GetTarvApp().DepthAxisSign == -1 ? -1 : 1;
+    zSign = int16_t(FileDepthSign());
     layerCount = 1;
 
     int ok = ReadDxfSections(*this);
@@ -757,12 +759,12 @@ int CTvImport::ImportDxfBytes(std::string_view bytes, const std::string& path)
             GetMessageSink().ShowMessage(kDxfMessageTitle, DxfMessage(kDxfDamagedText, damagedLine),
                                          MB_OK | MB_ICONEXCLAMATION);
         } else if (errors != 0) {
-            ReportStoreErrors(errors);
+            ReportStoreErrorsOverDrawing(*document, errors);
         }
         return 0;
     }
     if (errors != 0) {
-        ReportStoreErrors(errors);
+        ReportStoreErrorsOverDrawing(*document, errors);
         return 0;
     }
     ShowSkippedEntities(*this);

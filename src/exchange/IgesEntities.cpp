@@ -149,7 +149,8 @@ struct Converter {
         return i < 0 ? nullptr : &file.entries[size_t(i)];
     }
 
-    // The curve an entry made, as points (arcs as chords); marks it used up.
+    // The curve an entry made, as points (arcs as chords); marks it used up. Without a
+    // matrix pointer to hand it back, the curve's own matrix is applied to the points.
     bool CurvePoints(double pointer, std::vector<PointRecord>& out, int* matrix = nullptr)
     {
         out.clear();
@@ -160,8 +161,14 @@ struct Converter {
             if (IsCurveType(it->type) && !it->points.empty()) {
                 TessellateIgesArc(*it, out);
                 r->consumed = true;
-                if (matrix)
+                if (matrix) {
                     *matrix = r->MatrixPointer();
+                } else if (IgesEntry* m = Ref(r->MatrixPointer()); m && m->Type() == 124) {
+                    Matrix4 t;
+                    GetIgesMatrix(*m, t);
+                    for (PointRecord& p : out)
+                        TransformIgesPoint(t, p, p);
+                }
                 return true;
             }
         return false;
@@ -178,13 +185,12 @@ struct Converter {
     {
         const long n = CountOf(e->P(2));
         std::vector<PointRecord> run;
-        int runMatrix = 0;
         // Ends agree within 1e-9 of the model's size: 16-digit reals differ in their last digits.
         double size = 0.0;
         std::vector<std::vector<PointRecord>> parts(static_cast<size_t>(n));
-        std::vector<int> matrices(static_cast<size_t>(n), 0);
+        // Each member comes with its own matrix applied, before the composite's.
         for (long i = 0; i < n; ++i) {
-            CurvePoints(e->P(3 + int(i)), parts[size_t(i)], &matrices[size_t(i)]);
+            CurvePoints(e->P(3 + int(i)), parts[size_t(i)]);
             for (const PointRecord& p : parts[size_t(i)])
                 size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
         }
@@ -202,7 +208,7 @@ struct Converter {
             std::vector<PointRecord>& pts = parts[size_t(i)];
             if (pts.empty())
                 continue;
-            if (!run.empty() && matrices[size_t(i)] == runMatrix) {
+            if (!run.empty()) {
                 if (same(pts.front(), run.back())) {
                     run.insert(run.end(), pts.begin() + 1, pts.end());
                     continue;
@@ -214,7 +220,6 @@ struct Converter {
             }
             flush();
             run = pts;
-            runMatrix = matrices[size_t(i)];
         }
         flush();
     }
@@ -487,6 +492,28 @@ struct Converter {
 
 } // namespace
 
+namespace {
+
+// Skips the parameter-space curve and, for a composite, its members.
+void SkipParameterCurve(IgesFile& file, double pointer)
+{
+    const int i = IgesEntryIndex(file, pointer);
+    if (i < 0)
+        return;
+    IgesEntry& curve = file.entries[size_t(i)];
+    curve.skipped = true;
+    if (curve.Type() != 102)
+        return;
+    const long n = CountOf(curve.P(2));
+    if (!Fits(curve, 3, n))
+        return;
+    for (long m = 0; m < n; ++m)
+        if (const int r = IgesEntryIndex(file, curve.P(int(3 + m))); r >= 0)
+            file.entries[size_t(r)].skipped = true;
+}
+
+} // namespace
+
 void ConvertIgesEntries(IgesFile& file)
 {
     const size_t count = file.entries.size();
@@ -503,6 +530,11 @@ void ConvertIgesEntries(IgesFile& file)
             ++file.badReferences;
         }
     }
+    // A curve on a surface names its curve in the surface's parameters: that curve is no
+    // model geometry (a 1 by 2 pi rectangle beside a cylinder), whatever its own use flag says.
+    for (const IgesEntry& e : file.entries)
+        if (e.Type() == 142)
+            SkipParameterCurve(file, e.P(4));
     // Referenced entries before their users, by an explicit stack.
     std::vector<uint8_t> state(count, 0); // 0 new, 1 open, 2 done
     std::vector<std::vector<int>> refs(count);

@@ -10,6 +10,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvExport.h"
+#include "exchange/FileAxes.h"
 #include "geometry/Kernel.h"
 #include "platform/ByteIO.h"
 #include "platform/CNumbers.h"
@@ -35,7 +36,31 @@ struct IgesOut {
     int level = 0;
     int form = 0;
     std::vector<std::string> records;
+    int matrix = -1; // index of the entity's transformation matrix among the written ones
+    int color = 8;
 };
+
+// The nearest of the eight IGES colour numbers (1 black .. 8 white), so that a round trip
+// keeps the colours those numbers name.
+int IgesColorNumber(uint32_t color)
+{
+    static constexpr int kRgb[8][3] = {{0, 0, 0},     {255, 0, 0},    {0, 255, 0},
+                                       {0, 0, 255},   {255, 255, 0},  {255, 0, 255},
+                                       {0, 255, 255}, {255, 255, 255}};
+    const int rgb[3] = {int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)};
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 8; ++i) {
+        long d = 0;
+        for (int k = 0; k < 3; ++k)
+            d += long(rgb[k] - kRgb[i][k]) * (rgb[k] - kRgb[i][k]);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best + 1;
+}
 
 std::string Padded(std::string s, size_t width)
 {
@@ -99,15 +124,64 @@ void WriteIgesTerminate(long s, long g, long d, long p, std::string& out)
     out += Padded(buf, 72) + "T      1\n";
 }
 
-std::string Xyz(const PointRecord& p, double unit)
+// A drawing point in the file's units and axes.
+PointRecord FilePoint(const PointRecord& p, double unit)
 {
-    return FormatIgesReal(p.x / unit) + "," + FormatIgesReal(p.y / unit) + "," +
-           FormatIgesReal(p.z / unit);
+    return PointRecord{p.x / unit, p.y / unit, FileDepthSign() * p.z / unit + 0.0, 1.0};
 }
 
-void Polygon(std::vector<IgesOut>& out, int level, const PointRecord* p, int n, double unit)
+std::string Xyz(const PointRecord& p, double unit)
 {
-    IgesOut e{106, level, 63, {}};
+    const PointRecord q = FilePoint(p, unit);
+    return FormatIgesReal(q.x) + "," + FormatIgesReal(q.y) + "," + FormatIgesReal(q.z);
+}
+
+// A circle or arc (centre, start, end, plane point) as a 100 entity, which runs
+// counter-clockwise in its own x-y plane: a plane other than the file's x-y plane gets a 124
+// matrix whose z axis is the arc's normal.
+void Arc(std::vector<IgesOut>& out, int level, const std::vector<PointRecord>& p, double unit)
+{
+    const int n = int(p.size());
+    double normal[3];
+    DrawingArcFileNormal(p, normal);
+    PointRecord c = FilePoint(p[0], unit), s = FilePoint(p[1], unit);
+    // A two-point circle ends at its start.
+    PointRecord f = FilePoint(n >= 3 ? p[2] : p[1], unit);
+    IgesOut e{100, level, 0, {}};
+    if (normal[0] == 0.0 && normal[1] == 0.0) {
+        if (normal[2] < 0.0)
+            std::swap(s, f);
+    } else {
+        // The frame the DXF extrusion rule gives: x, y and the normal as the matrix's columns.
+        Matrix4 frame, inverse;
+        CTvExport::BuildOcsMatrix(normal, frame);
+        MatrixInverse(frame, inverse);
+        for (PointRecord* q : {&c, &s, &f}) {
+            PointRecord d;
+            MatrixApply(inverse, *q, d);
+            *q = d;
+        }
+        IgesOut m{124, level, 0, {}};
+        std::string r = "124";
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col)
+                r += "," + FormatIgesReal(col < 3 ? frame.At(row, col) : 0.0);
+        AddRecord(m, r + ";");
+        e.matrix = int(out.size());
+        out.push_back(std::move(m));
+    }
+    AddRecord(e, "100," + FormatIgesReal(c.z) + "," + FormatIgesReal(c.x) + "," +
+                     FormatIgesReal(c.y) + "," + FormatIgesReal(s.x) + "," + FormatIgesReal(s.y) +
+                     ",");
+    AddRecord(e, FormatIgesReal(f.x) + "," + FormatIgesReal(f.y) + ",0;");
+    out.push_back(std::move(e));
+}
+
+// Copious data of 3-D points: form 63 a closed planar outline, form 12 a polyline.
+void Polygon(std::vector<IgesOut>& out, int level, const PointRecord* p, int n, double unit,
+             int form = 63)
+{
+    IgesOut e{106, level, form, {}};
     for (int i = 0; i < n; ++i) {
         std::string r = i == 0 ? "106,2," + std::to_string(n) + "," : std::string();
         r += Xyz(p[i], unit) + (i + 1 < n ? "," : ";");
@@ -151,6 +225,11 @@ static void WriteIgesEntity(const CTarvDoc& doc, int32_t i, double unit, std::ve
     const int n = int(p.size());
     switch (rec.type) {
     case 1:
+        // A polyline of more than one segment stays one entity, so it comes back as one.
+        if (n > 2) {
+            Polygon(out, level, p.data(), n, unit, 12);
+            break;
+        }
         for (int k = 0; k + 1 < n; ++k) {
             IgesOut e{110, level, 0, {}};
             const std::string a = Xyz(p[size_t(k)], unit), b = Xyz(p[size_t(k) + 1], unit);
@@ -163,19 +242,10 @@ static void WriteIgesEntity(const CTarvDoc& doc, int32_t i, double unit, std::ve
             out.push_back(std::move(e));
         }
         break;
-    case 16: {
-        if (n < 2)
-            break;
-        // A two-point circle ends at its start.
-        const PointRecord c = p[0], s = p[1], f = n >= 3 ? p[2] : p[1];
-        IgesOut e{100, level, 0, {}};
-        AddRecord(e, "100," + FormatIgesReal(c.z / unit) + "," + FormatIgesReal(c.x / unit) + "," +
-                         FormatIgesReal(c.y / unit) + "," + FormatIgesReal(s.x / unit) + "," +
-                         FormatIgesReal(s.y / unit) + ",");
-        AddRecord(e, FormatIgesReal(f.x / unit) + "," + FormatIgesReal(f.y / unit) + ",0;");
-        out.push_back(std::move(e));
+    case 16:
+        if (n >= 2)
+            Arc(out, level, p, unit);
         break;
-    }
     case 31:
         if (n > 0)
             Polygon(out, level, p.data(), n, unit);
@@ -230,14 +300,22 @@ void CTvExport::BuildIges(const std::string& path, const std::string& stamp, std
     long s = 0, g = 0;
     WriteIgesHeader(path, stamp, out, s, g);
     std::vector<IgesOut> entities;
-    for (int32_t i = 0; i < m_doc.GetEntityCount(); ++i)
+    for (int32_t i = 0; i < m_doc.GetEntityCount(); ++i) {
+        const size_t first = entities.size();
         WriteIgesEntity(m_doc, i, m_unit, entities);
+        const int color = IgesColorNumber(m_doc.GetEntityColor(i));
+        for (size_t k = first; k < entities.size(); ++k)
+            entities[k].color = color;
+    }
     // Pass 1: directory entries; the records were formatted once, so the counts agree.
     long pointer = 1, seq = 0;
     for (const IgesOut& e : entities) {
         std::string a = Fixed8(e.type) + Fixed8(pointer) + Fixed8(1) + Fixed8(1) + Fixed8(e.level);
+        if (e.matrix >= 0)
+            a += std::string(8, ' ') + Fixed8(2L * e.matrix + 1);
         out += Padded(a, 64) + "000000  " + Seq7('D', ++seq) + "\n";
-        std::string b = Fixed8(e.type) + Fixed8(0) + Fixed8(8) + Fixed8(long(e.records.size()));
+        std::string b =
+            Fixed8(e.type) + Fixed8(0) + Fixed8(e.color) + Fixed8(long(e.records.size()));
         if (e.type == 106)
             b += Fixed8(e.form);
         out += Padded(b, 72) + Seq7('D', ++seq) + "\n";

@@ -6,6 +6,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvImport.h"
+#include "exchange/FileAxes.h"
 #include "exchange/IgesImport.h"
 #include "exchange/ImportCommands.h"
 #include "platform/FileDialogs.h"
@@ -18,17 +19,18 @@ constexpr long kMaxArrayPlacements = 10000;
 
 uint32_t IgesColor(int number)
 {
-    static constexpr uint32_t kRgb[8][3] = {{0, 0, 0},     {0, 0, 0},    {255, 0, 0},
-                                            {0, 255, 0},   {0, 0, 255},  {255, 255, 0},
-                                            {255, 0, 255}, {0, 255, 255}};
-    const uint32_t* c = number >= 2 && number <= 7 ? kRgb[number] : kRgb[0];
+    static constexpr uint32_t kRgb[9][3] = {{0, 0, 0},     {0, 0, 0},     {255, 0, 0},
+                                            {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
+                                            {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    const uint32_t* c = number >= 2 && number <= 8 ? kRgb[number] : kRgb[0];
     return 0x02000000u | c[0] | (c[1] << 8) | (c[2] << 16);
 }
 
+// The level is the layer, as the export writes it, so a round trip keeps the layers.
 uint8_t IgesLayer(int level)
 {
     const int a = level < 0 ? -level : level;
-    return a <= 125 ? uint8_t(a + 1) : 0;
+    return a <= 255 ? uint8_t(a) : 0;
 }
 
 bool IsArc(uint16_t t)
@@ -175,9 +177,14 @@ void ApplyIgesTransformations(IgesFile& file)
             continue;
         Matrix4 m;
         GetIgesMatrix(*mat, m);
-        const double r33 = m.At(2, 2), r23 = m.At(1, 2), r13 = m.At(0, 2);
-        const bool flips = r33 <= -0.001 || (std::fabs(r33) < 0.001 && r23 <= -0.001) ||
-                           (std::fabs(r33) < 0.001 && std::fabs(r23) < 0.001 && r13 < 0.0);
+        // The arc runs counter-clockwise about the matrix's image of its z axis (turned round
+        // by a mirroring matrix); the drawing's plane frames decide whether that is backwards.
+        const double det = m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+                           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+                           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+        const double s = det < 0.0 ? -1.0 : 1.0;
+        const double normal[3] = {s * m.At(0, 2), s * m.At(1, 2), s * m.At(2, 2)};
+        const bool flips = FileArcRunsBackwards(normal);
         for (IgesItem& it : e.items) {
             for (PointRecord& p : it.points)
                 TransformIgesPoint(m, p, p);
@@ -210,15 +217,17 @@ int AddIgesItem(CTvImport& w, IgesItem& it)
         return w.AddImportedEntity(it.type, nullptr, it.members, std::string());
     if (it.points.empty())
         return 1;
-    // File coordinates become drawing units: the export divides by the unit, so a drawing
-    // written and read back keeps its size.
-    const double unit = w.document ? w.document->GetUnitsFactor() : 1.0;
-    if (unit > 0.0 && unit != 1.0 && std::isfinite(unit))
-        for (PointRecord& p : it.points) {
-            p.x *= unit;
-            p.y *= unit;
-            p.z *= unit;
-        }
+    // File coordinates become drawing units and axes: the export divides by the unit, so a
+    // drawing written and read back keeps its size.
+    double unit = w.document ? w.document->GetUnitsFactor() : 1.0;
+    if (!(unit > 0.0) || !std::isfinite(unit))
+        unit = 1.0;
+    const double unitZ = unit * FileDepthSign();
+    for (PointRecord& p : it.points) {
+        p.x *= unit;
+        p.y *= unit;
+        p.z *= unitZ;
+    }
     if (!it.text.empty())
         GetTarvApp().AppendFontSuffix(it.text);
     const int n = int(it.points.size());
@@ -253,10 +262,12 @@ std::string IgesSummary(const IgesFile& file)
         text +=
             "\nElemente von Teilbildern nach dem 128.: " + std::to_string(file.membersOverLimit);
     if (file.selfContaining)
-        text += "\nEin Teilbild enthält sich selbst und wurde nicht aufgelöst.";
+        text += "\nEin Teilbild enth\xE4lt sich selbst und wurde nicht aufgel\xF6st.";
     if (text.empty())
         return text;
-    return "Nicht übernommene Einträge:" + text;
+    return "Nicht \xFC"
+           "bernommene Eintr\xE4ge:" +
+           text;
 }
 
 } // namespace
@@ -292,7 +303,7 @@ int CTvImport::ImportIgesBytes(std::string_view bytes)
         ok = addAll(file.entries[size_t(copies[i].first)], copies[i].second);
     const StoreErrorFlags errors = document->GetStoreErrorFlags();
     if (errors != 0)
-        ReportStoreErrors(errors);
+        ReportStoreErrorsOverDrawing(*document, errors, false);
     const std::string summary = IgesSummary(file);
     if (!summary.empty())
         GetMessageSink().ShowMessage("IGES Import", summary, MB_OK | MB_ICONINFORMATION);

@@ -124,6 +124,15 @@ void RedrawAfterImport(CTarvDoc& doc)
     zoom.FitAllViews();
 }
 
+void ReportStoreErrorsOverDrawing(CTarvDoc& doc, StoreErrorFlags flags, bool fit)
+{
+    if (fit)
+        RedrawAfterImport(doc);
+    else
+        doc.RedrawAllViews();
+    ReportStoreErrors(flags);
+}
+
 bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::string& directory,
                       std::string& path)
 {

@@ -21,5 +21,8 @@ bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::stri
                       std::string& path);
 // The views after an import that succeeded.
 void RedrawAfterImport(CTarvDoc& doc);
+// A full store stops an import: what came in is drawn (and fitted when the import fits its
+// views) before the message, so the window does not look empty behind it.
+void ReportStoreErrorsOverDrawing(CTarvDoc& doc, StoreErrorFlags flags, bool fit = true);
 // Presses the running import's Cancel (closing the drawing, or a command while it reads).
 void PressImportCancel(CTarvDoc& doc);

@@ -354,13 +354,18 @@ int ConvertWmfRecord(const WmfRecordView& r, CTvImport& w)
     return 1;
 }
 
-bool CTvImport::WalkMetafile(std::string_view bytes)
+bool CTvImport::WalkMetafile(std::string_view bytes, bool placeable)
 {
     if (bytes.size() < size_t(2 * kHeaderWords))
         return false;
     const uint16_t type = Word(bytes, 0);
     const uint16_t headerWords = Word(bytes, 2);
-    const int64_t sizeWords = Dword(bytes, 6);
+    int64_t sizeWords = Dword(bytes, 6);
+    // Some writers count the placeable header in the size; what is left must still fit.
+    const int64_t placeableWords = int64_t(kPlaceableSize / 2);
+    if (placeable && 2 * sizeWords > int64_t(bytes.size()) &&
+        2 * (sizeWords - placeableWords) <= int64_t(bytes.size()))
+        sizeWords -= placeableWords;
     if ((type != 1 && type != 2) || headerWords != kHeaderWords || sizeWords < kHeaderWords ||
         2 * sizeWords > int64_t(bytes.size()))
         return false;
@@ -419,14 +424,15 @@ int CTvImport::ImportWmfBytes(std::string_view bytes, const std::string& path)
     targetOrigin[0] = targetOrigin[1] = 0.0;
     targetExtent[0] = targetExtent[1] = 100.0;
     refused = 0;
-    const bool walked = WalkMetafile(bytes.substr(kPlaceableSize));
+    const bool walked = WalkMetafile(bytes.substr(kPlaceableSize), true);
     if (progress)
         progress->Destroy();
     if (!walked)
         return refuse();
     if (refused > 0)
-        ReportStoreErrors(document->GetStoreErrorFlags() ? document->GetStoreErrorFlags()
-                                                         : StoreErrorFlags(kStoreErrorEntities));
+        ReportStoreErrorsOverDrawing(*document, document->GetStoreErrorFlags()
+                                                    ? document->GetStoreErrorFlags()
+                                                    : StoreErrorFlags(kStoreErrorEntities));
     return 1;
 }
 
@@ -447,7 +453,9 @@ int CTvImport::ImportWmf()
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad()) {
         GetMessageSink().ShowMessage(kWmfTitle,
-                                     "Die Datei " + path + " kann nicht geöffnet werden.",
+                                     "Die Datei " + path +
+                                         " kann nicht ge\xF6"
+                                         "ffnet werden.",
                                      MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

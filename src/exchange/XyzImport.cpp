@@ -233,8 +233,9 @@ int CTvImport::ImportXyzBytes(std::string_view text, const std::string& path)
     if (progress)
         progress->Destroy();
     if (refused > 0)
-        ReportStoreErrors(document->GetStoreErrorFlags() ? document->GetStoreErrorFlags()
-                                                         : StoreErrorFlags(kStoreErrorEntities));
+        ReportStoreErrorsOverDrawing(*document, document->GetStoreErrorFlags()
+                                                    ? document->GetStoreErrorFlags()
+                                                    : StoreErrorFlags(kStoreErrorEntities));
     // A cancelled import leaves its points in the drawing: they are drawn, not fitted.
     if (result == 0 && entitiesCreated > 0)
         document->RedrawAllViews();

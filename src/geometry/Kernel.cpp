@@ -227,6 +227,13 @@ void TangentPointParallel(double x1, double y1, double x2, double y2, double cx,
     }
 }
 
+bool NormalTurnsOver(double nx, double ny, double nz)
+{
+    constexpr double eps = 1e-9;
+    return nz < -eps || (std::fabs(nz) < eps && ny > eps) ||
+           (std::fabs(nz) < eps && std::fabs(ny) < eps && nx > 0.0);
+}
+
 int PlaneNormalOf3Points(const PointRecord& a, const PointRecord& b, const PointRecord& c,
                          double* nx, double* ny, double* nz, int orient)
 {
@@ -262,10 +269,7 @@ int PlaneNormalOf3Points(const PointRecord& a, const PointRecord& b, const Point
         }
     }
     if (orient == 1) {
-        constexpr double eps = 1e-9;
-        const bool flip = n[2] < -eps || (std::fabs(n[2]) < eps && n[1] > eps) ||
-                          (std::fabs(n[2]) < eps && std::fabs(n[1]) < eps && n[0] > 0.0);
-        if (flip) {
+        if (NormalTurnsOver(n[0], n[1], n[2])) {
             n[0] = -n[0];
             n[1] = -n[1];
             n[2] = -n[2];

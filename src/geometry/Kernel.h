@@ -26,6 +26,8 @@ int FootOnSegment2D(double x1, double y1, double x2, double y2, double px, doubl
                     double* y);
 void TangentPointParallel(double x1, double y1, double x2, double y2, double cx, double cy,
                           double px, double py, double radius, double* x, double* y);
+// Whether the plane frames turn this normal round: they keep +z first, then -y, then -x.
+bool NormalTurnsOver(double nx, double ny, double nz);
 // 0 a true normal, 12 a and b coincide, 23 b and c coincide, 27 collinear.
 int PlaneNormalOf3Points(const PointRecord& a, const PointRecord& b, const PointRecord& c,
                          double* nx, double* ny, double* nz, int orient);

@@ -137,10 +137,10 @@ TEST_F(DxfImportTest, CirclesAndArcs)
          {16},
          4},
         {"arc", {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}}, {16}, 4},
-        {"mirrored extrusion tessellates",
+        {"a circle in a plane of its own stays a circle",
          {{0, "CIRCLE"}, {10, "1"}, {20, "0"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}},
-         {31},
-         26},
+         {16},
+         4},
         {"sideways extrusion with thickness",
          {{0, "CIRCLE"},
           {10, "0"},
@@ -158,7 +158,7 @@ TEST_F(DxfImportTest, CirclesAndArcs)
          4},
         {"huge angles stay one turn",
          {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e30"}, {51, "-1e30"}, {230, "-1"}},
-         {31},
+         {16},
          0},
     };
     for (const Case& c : cases) {
@@ -186,7 +186,8 @@ TEST_F(DxfImportTest, CirclesAndArcs)
     Import(EntitiesDxf(
         {{0, "CIRCLE"}, {10, "5"}, {20, "0"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}}));
     ASSERT_EQ(Entities().size(), 1u);
-    ExpectPoint(Entities()[0].points[0], -6, 0, 0);
+    ExpectPoint(Entities()[0].points[0], -5, 0, 0);
+    ExpectPoint(Entities()[0].points[1], -6, 0, 0);
 }
 
 TEST_F(DxfImportTest, LayersAndColours)

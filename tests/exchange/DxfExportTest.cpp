@@ -24,8 +24,9 @@ TEST(DxfColorTest, ReferenceAndNearColoursGetTheirNumbers)
         {0, 128, 128, 12}, {128, 0, 128, 14}, {128, 128, 128, 15}, {192, 192, 192, 8},
         {255, 0, 0, 1}, {0, 255, 0, 3}, {0, 0, 255, 5}, {255, 255, 0, 2}, {0, 255, 255, 4},
         {255, 0, 255, 6},
-        // White is never chosen: silver; colours between go to the nearest hue.
-        {255, 255, 255, 8}, {255, 128, 0, 2}, {100, 100, 100, 15}, {255, 0, 128, 6}};
+        // White is 7, which reads back as white; colours between go to the nearest hue.
+        {255, 255, 255, 7}, {240, 240, 240, 7}, {255, 128, 0, 2}, {100, 100, 100, 15},
+        {255, 0, 128, 6}};
     for (const ColorCase& c : cases) {
         const uint32_t color = 0x02000000u | uint32_t(c.r) | (uint32_t(c.g) << 8) |
                                (uint32_t(c.b) << 16);
@@ -430,7 +431,7 @@ TEST_F(DxfExportTest, ReadBackByTheDxfReader)
         {31, 5},          // triangle face, closed
         {31, 5}, {31, 5}, // hexagon: two quadrilaterals
         {16, 4},          // circle in x-y
-        {31, 8},          // the tilted arc as the reader builds it
+        {16, 4},          // the tilted arc stays an arc
         {32, 2}, {33, 3}, {33, 3}, // 2 x 3 mesh
         {3, 4},           // first line of the text
         {1, 9},           // the curve's polyline

@@ -74,13 +74,14 @@ TEST(IgesExport, ThreePointPolylineIsPinned)
         ",,9HTARVENDIX,10H/tmp/a.igs,                                            G      1\n"
         "4HQUAV,1H3,16,8,24,8,56,1H ,1.0,1,4HINCH,1,1.0,13H261227.041500,        G      2\n"
         "0.00001,1.0E5,1H ,1H ;                                                  G      3\n"
-        "     110       1       1       1       1                        000000  D      1\n"
-        "     110       0       8       1                                        D      2\n"
-        "     110       2       1       1       1                        000000  D      3\n"
-        "     110       0       8       1                                        D      4\n"
-        "110,0.0,0.0,0.0,1.0,2.0,3.0;                                           1P      1\n"
-        "110,1.0,2.0,3.0,4.0,5.0,6.0;                                           3P      2\n"
-        "S      2G      3D      4P      2                                        T      1\n";
+        // One polyline entity in the file's colour of the entity (1 black); z is the
+        // drawing's turned round, as in DXF.
+        "     106       1       1       1       1                        000000  D      1\n"
+        "     106       0       1       3      12                                D      2\n"
+        "106,2,3,0.0,0.0,0.0,                                                   1P      1\n"
+        "1.0,2.0,-3.0,                                                          1P      2\n"
+        "4.0,5.0,-6.0;                                                          1P      3\n"
+        "S      2G      3D      2P      3                                        T      1\n";
     EXPECT_EQ(out, want);
 }
 
@@ -97,7 +98,7 @@ TEST(IgesExport, RecordsStayWithin64Columns)
         ASSERT_EQ(l.size(), 80u) << l;
     const std::string p = Section(lines, 'P');
     // The circle's end is its start.
-    EXPECT_NE(p.find("100,1.0,12345678.125,23456789.25,12345679.125,23456789.25,"),
+    EXPECT_NE(p.find("100,-1.0,12345678.125,23456789.25,12345679.125,23456789.25,"),
               std::string::npos);
     EXPECT_NE(p.find("12345679.125,23456789.25,0;"), std::string::npos);
     EXPECT_NE(p.find("106,2,4,0.0,0.0,0.0,"), std::string::npos) << p; // closed by the store
@@ -177,7 +178,7 @@ TEST_F(IgesCommandExportTest, IgesOutWritesTheChosenFile)
     const std::string text = ReadWhole(dialogs.answer);
     ASSERT_EQ(text.size(), 9u * 82); // S 2, G 3, D 2, P 1, T 1
     EXPECT_EQ(text.substr(80, 2), "\r\n");
-    EXPECT_NE(text.find("110,0.0,0.0,0.0,1.0,2.0,3.0;"), std::string::npos);
+    EXPECT_NE(text.find("110,0.0,0.0,0.0,1.0,2.0,-3.0;"), std::string::npos);
 }
 
 TEST_F(IgesCommandExportTest, UnwritableTargetKeepsTheOldFileAndSaysSo)

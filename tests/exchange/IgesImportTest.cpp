@@ -140,10 +140,11 @@ TEST_F(IgesImportTest, LevelsColoursAndLineEnds)
         ASSERT_EQ(e.size(), 3u);
         ExpectPoint(e[0].points[0], 0, 0, 0);
         ExpectPoint(e[0].points[1], 10, 0, 0);
-        EXPECT_EQ(e[0].layer, 1);
-        EXPECT_EQ(e[1].layer, 0);
+        // The level is the layer, as the export writes it.
+        EXPECT_EQ(e[0].layer, 0);
+        EXPECT_EQ(e[1].layer, 200);
         EXPECT_EQ(e[1].color, 0x020000FFu);
-        EXPECT_EQ(e[2].layer, 8);
+        EXPECT_EQ(e[2].layer, 7);
         EXPECT_EQ(e[2].color, 0x02FF0000u);
         EXPECT_TRUE(messages.Texts().empty());
     }
@@ -249,15 +250,21 @@ TEST_F(IgesImportTest, MatricesBothOrders)
     const std::vector<IgesTestEntry> list = {
         {124, "1.,0.,0.,10.,0.,1.,0.,0.,0.,0.,1.,0."},
         {110, "0.,0.,0.,1.,0.,0.", 0, 0, 0, 0},
-        {124, "1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,-1.,0."},
+        // Half a turn about x: the quarter arc runs clockwise about +z.
+        {124, "1.,0.,0.,0.,0.,-1.,0.,0.,0.,0.,-1.,0."},
         {100, "0.,0.,0.,1.,0.,0.,1.", 0, 0, 0, 2},
+        // A mirror in z leaves an arc of the x-y plane as it runs.
+        {124, "1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,-1.,0."},
+        {100, "0.,0.,0.,1.,0.,0.,1.", 0, 0, 0, 4},
     };
     BothOrders(list, [](const std::vector<ImportedEntity>& e) {
-        ASSERT_EQ(e.size(), 2u);
+        ASSERT_EQ(e.size(), 3u);
         ExpectPoint(e[0].points[0], 10, 0, 0);
         ExpectPoint(e[0].points[1], 11, 0, 0);
-        ExpectPoint(e[1].points[1], 0, 1, 0); // start and end exchanged
+        ExpectPoint(e[1].points[1], 0, -1, 0); // start and end exchanged
         ExpectPoint(e[1].points[2], 1, 0, 0);
+        ExpectPoint(e[2].points[1], 1, 0, 0);
+        ExpectPoint(e[2].points[2], 0, 1, 0);
     });
 }
 

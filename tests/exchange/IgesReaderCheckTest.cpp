@@ -11,20 +11,9 @@
 
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvExport.h"
+#include "exchange/ExportFixture.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe))
-            out += buf;
-        pclose(pipe);
-    }
-    return out;
-}
 
 TEST(IgesReaderCheck, ExportsLoadInAnIndependentReader)
 {
@@ -36,16 +25,21 @@ TEST(IgesReaderCheck, ExportsLoadInAnIndependentReader)
         std::vector<PointRecord> points;
         std::string text;
         int entities;
+        int edges; // 0: at least one
     } cases[] = {
-        {"line", 1, {{0, 0, 0, 0}, {1, 2, 3, 0}}, "", 1},
-        {"polyline", 1, {{0, 0, 0, 0}, {1, 2, 3, 0}, {4, 5, 6, 0}}, "", 2},
+        {"line", 1, {{0, 0, 0, 0}, {1, 2, 3, 0}}, "", 1, 1},
+        // One polyline entity of two segments.
+        {"polyline", 1, {{0, 0, 0, 0}, {1, 2, 3, 0}, {4, 5, 6, 0}}, "", 1, 2},
         {"arc",
          16,
          {{123456.123456, 7.5, 2, 0}, {123466.123456, 7.5, 2, 0}, {123456.123456, 17.5, 2, 0}},
          "",
+         1,
          1},
-        {"circle", 16, {{0, 0, 0, 0}, {5, 0, 0, 0}}, "", 1},
-        {"plane", 31, {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}}, "", 1},
+        {"circle", 16, {{0, 0, 0, 0}, {5, 0, 0, 0}}, "", 1, 1},
+        // An arc in a vertical plane: its matrix and the arc.
+        {"vertical-arc", 16, {{0, 0, 0, 0}, {5, 0, 0, 0}, {0, 0, 5, 0}, {5, 0, 5, 0}}, "", 2, 1},
+        {"plane", 31, {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}}, "", 1, 0},
     };
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
     for (const Case& c : cases) {
@@ -70,10 +64,10 @@ TEST(IgesReaderCheck, ExportsLoadInAnIndependentReader)
         const size_t edges = out.find("EDGE      : ");
         ASSERT_NE(edges, std::string::npos) << out;
         const int n = std::atoi(out.c_str() + edges + 12);
-        if (c.type == 31) {
+        if (c.edges == 0) {
             EXPECT_GE(n, 1) << out;
         } else {
-            EXPECT_EQ(n, c.entities) << out;
+            EXPECT_EQ(n, c.edges) << out;
         }
         std::filesystem::remove(path);
         std::filesystem::remove(script);

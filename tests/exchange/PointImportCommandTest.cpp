@@ -145,11 +145,14 @@ TEST(PointImportCommands, CancelledXyzImportRedrawsWithoutFitting)
     struct Pump : EventPump {
         ImportProgressDialog** dialog;
         explicit Pump(ImportProgressDialog** d) : dialog(d) {}
+        // The reader pumps every 16th call, counted across imports: cancelling at the
+        // second pump leaves at least one batch of points read, whatever ran before.
         void PumpPendingEvents() override
         {
-            if (*dialog)
+            if (*dialog && ++pumps > 1)
                 (*dialog)->OnCancel();
         }
+        int pumps = 0;
         bool IsLeftClickWaiting() override { return false; }
         bool IsAbortRequested() override { return false; }
         void ClearAbort() override {}
