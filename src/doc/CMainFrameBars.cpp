@@ -164,6 +164,17 @@ void CMainFrame::CloseToolGroupBox(ToolGroup group)
     m_forms->FocusFrame();
 }
 
+void CMainFrame::ShowMacroToolbox(bool show)
+{
+    if (!m_forms)
+        return;
+    m_macroTool.shown = show ? 1 : 0;
+    if (m_forms->FormExists(ToolGroup::Macro, kLocationFloating))
+        m_forms->ShowForm(ToolGroup::Macro, kLocationFloating, show);
+    else if (show)
+        CreateGroupBox(*this, *m_forms, ToolGroup::Macro);
+}
+
 void CMainFrame::OnViewCoordinateBar()
 {
     if (!m_forms)
