@@ -46,6 +46,23 @@ QIcon PictureIcon(const char* name)
     return name ? QIcon(QStringLiteral(":/panes/%1.png").arg(QString::fromLatin1(name))) : QIcon();
 }
 
+// A label with no control to lead to: "&&" stands for "&", a single "&" marks nothing.
+void DropMnemonic(QLabel* label)
+{
+    if (!label)
+        return;
+    const QString text = label->text();
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text[i] == QLatin1Char('&'))
+            continue;
+        plain += text[i];
+    }
+    label->setText(plain);
+}
+
 bool TakesFocus(const QWidget* w)
 {
     return w && w->isEnabled() && !w->isHidden() && w->focusPolicy() != Qt::NoFocus &&
@@ -85,6 +102,9 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             row = new QHBoxLayout;
             row->setSpacing(duX(4));
             rows->addLayout(row);
+            // A label ends with its row: it leads to nothing on the next one.
+            DropMnemonic(pendingLabel);
+            pendingLabel = nullptr;
         }
         const QString text = FromCp(c.text ? c.text : "");
         QWidget* w = nullptr;
@@ -185,10 +205,12 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w->setMinimumHeight(metrics.height() * 8);
         w->setHidden(c.flags & CtlHidden);
         w->setEnabled(!(c.flags & CtlDisabled));
-        // A label's mnemonic leads to the control after it (and shows underlined).
-        if (auto* label = qobject_cast<QLabel*>(w))
+        // A label's mnemonic leads to the control after it (and shows underlined); a label
+        // that heads a column has none to lead to and shows its text plain.
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            DropMnemonic(pendingLabel);
             pendingLabel = label->text().contains('&') ? label : nullptr;
-        else if (pendingLabel && c.kind != ControlKind::MicroScroll) {
+        } else if (pendingLabel && c.kind != ControlKind::MicroScroll) {
             pendingLabel->setBuddy(w);
             pendingLabel = nullptr;
         }
@@ -202,6 +224,7 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             m_ids.insert(w, c.id);
         }
     }
+    DropMnemonic(pendingLabel);
     if (row)
         row->addStretch(1);
     host->installEventFilter(this);
