@@ -14,6 +14,7 @@
 #include "doc/CTarvView.h"
 #include "commands/PointInput.h"
 #include "doc/CoordinateEntry.h"
+#include "ui/QtBubble.h"
 #include "ui/QtLayerCombo.h"
 #include "ui/QtTvEdit.h"
 
@@ -44,6 +45,7 @@ CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m
     layers->FillLayers();
     m_layers = layers;
     m_layers->setObjectName(QStringLiteral("control-6008"));
+    TrackControlTip(m_layers, 6008);
     m_layers->setFont(font);
     m_layers->setCurrentIndex(1);
     m_layers->setFixedWidth(102);
@@ -108,6 +110,12 @@ void CoordinateBar::ShowValues(int firstField, const double values[3],
         std::snprintf(text, sizeof text, "%.4lf", values[k]);
         field->setText(QString::fromLatin1(text));
     }
+}
+
+void CoordinateBar::ShowZeros()
+{
+    for (QLineEdit* field : m_fields)
+        field->setText(QStringLiteral("0"));
 }
 
 CoordinateBar* FindCoordinateBar(QWidget* mainWindow, int templateId)

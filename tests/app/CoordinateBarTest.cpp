@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
 #include <QLineEdit>
 #include <QTest>
 
@@ -212,6 +214,33 @@ TEST_F(CoordinateBarTest, AValueLeftWithTabOrAClickPinsItsAxisUntilReturn)
     EXPECT_NEAR(second.z, origin.z - 3 * u, 1e-9);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(view.typedFlags[i], 0) << "the flags go with the point";
+}
+
+// With the last drawing closed the bar and the status panes show nothing of it.
+TEST_F(CoordinateBarTest, ClosingTheLastDrawingClearsTheFieldsAndPanes)
+{
+    QWidget* canvas = widget->Canvas();
+    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 3, canvas->height() / 3),
+              Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 4, canvas->height() / 2),
+              Qt::NoButton, Qt::NoButton);
+    QTest::qWait(300);
+    ASSERT_NE(bar->Field(6001)->text(), QStringLiteral("0"));
+    auto* zoom = program.Window()->findChild<QLabel*>(QStringLiteral("pane-25"));
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->text().endsWith(QLatin1Char('X')); }, 2000));
+    program.Window()->DispatchCommand(57602, 0); // Datei > Schließen
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.Window()->MdiArea()->subWindowList().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom->text().isEmpty(); }, 2000))
+        << zoom->text().toStdString();
+    for (const char* pane : {"pane-26", "pane-10115", "pane-28"})
+        EXPECT_EQ(program.Window()->findChild<QLabel*>(QString::fromLatin1(pane))->text(),
+                  QString())
+            << pane;
+    for (int id = 6001; id <= 6006; ++id)
+        EXPECT_EQ(bar->Field(id)->text(), QStringLiteral("0")) << id;
 }
 
 // The typed flag of a field and the opposite one's, as leaving a field sets them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include "ProgramDriving.h"
 #include "doc/CTarvView.h"
 #include "doc/ToolboxContents.h"
+#include "ui/QtBubble.h"
 #include "ui/QtGroupBoxes.h"
 
 namespace {
@@ -130,6 +132,39 @@ TEST_F(ViewToolboxFieldsTest, EscDropsTheTypingAndGivesTheKeysBack)
     QApplication::processEvents();
     EXPECT_NEAR(view.elevation, elevation, 1e-12) << "Esc applies nothing";
     EXPECT_TRUE(TakesNoFocus(box));
+}
+
+// The lists of the boxes and bars show their tips when the mouse rests on them.
+TEST_F(ViewToolboxFieldsTest, TheListsShowTheirTipsAfterASecond)
+{
+    const struct {
+        const char* control;
+        const char* tip;
+    } lists[] = {{"control-6065", "Projektion"}, {"control-6008", "Aktueller Layer"},
+                 {"control-6353", "Material"}};
+    for (const auto& list : lists) {
+        QWidget* control = nullptr;
+        for (QWidget* w : program.Window()->findChildren<QWidget*>(QString::fromLatin1(list.control)))
+            if (w->isVisible())
+                control = w;
+        ASSERT_NE(control, nullptr) << list.control;
+        CancelToolTip();
+        QEnterEvent enter(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)),
+                          control->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(control, &enter);
+        EXPECT_FALSE(SharedBubble().isVisible()) << list.control;
+        QTest::qWait(1300);
+        EXPECT_TRUE(SharedBubble().isVisible()) << list.control;
+        EXPECT_EQ(SharedBubble().Text(), QString::fromLatin1(list.tip)) << list.control;
+        // Below the list, centred on it.
+        const QRect bubble = SharedBubble().geometry();
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_EQ(bubble.top(), at.bottom() + 1 + 2) << list.control;
+        EXPECT_LE(std::abs(bubble.center().x() - at.center().x()), 1) << list.control;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        EXPECT_FALSE(SharedBubble().isVisible()) << list.control;
+    }
 }
 
 } // namespace

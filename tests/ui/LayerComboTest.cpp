@@ -78,4 +78,44 @@ TEST_F(LayerComboTest, ItemPaintsTheLayerAndNothingWithoutADrawing)
     EXPECT_EQ(image.pixelColor(119, 0), QColor(0, 255, 0));
 }
 
+// A hidden layer reads light grey and struck out, on the white list and on the highlight.
+TEST_F(LayerComboTest, AHiddenLayerIsGreyAndStruckOut)
+{
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        const struct {
+            unsigned flags;
+            bool grey, struck;
+        } layers[] = {{kLayerVisible | kLayerEditable, false, false},
+                      {kLayerEditable, true, true},
+                      {kLayerVisible, false, true}};
+        for (const auto& layer : layers) {
+            doc.SetLayerFlags(7, std::uint8_t(layer.flags));
+            QImage image(160, kLayerItemHeight, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            {
+                QPainter painter(&image);
+                PaintLayerItem(painter, image.rect(), 7u << 16, selected, false);
+            }
+            const QColor back = image.pixelColor(159, 0);
+            int greyPixels = 0, inkPixels = 0, longestRun = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                int run = 0;
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const bool ink = c != back;
+                    inkPixels += ink;
+                    greyPixels += c == QColor(0xC0, 0xC0, 0xC0);
+                    run = ink ? run + 1 : 0;
+                    longestRun = std::max(longestRun, run);
+                }
+            }
+            EXPECT_GT(inkPixels, 0) << layer.flags;
+            EXPECT_EQ(greyPixels > inkPixels / 2, layer.grey) << layer.flags;
+            // "  7" is narrow: a bar across it runs longer than any digit's stroke.
+            EXPECT_EQ(longestRun >= 12, layer.struck) << layer.flags << " run " << longestRun;
+        }
+    }
+}
+
 } // namespace
