@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -67,11 +68,11 @@ public:
     bool RunLights(LightDialogValues& v) override
     {
         lights = v;
-        if (typedAmbient >= 0)
-            v.ambient = typedAmbient;
+        if (typedAmbient)
+            v.ambient = *typedAmbient;
         return ok;
     }
-    int typedAmbient = -1;
+    std::optional<int> typedAmbient;
     bool ok = true;
     double shownStep = 0.0, newStep = 0.0;
     ShadingOptionValues shading;
