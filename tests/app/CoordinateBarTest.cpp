@@ -20,15 +20,46 @@ class CoordinateBarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.Start(""));
-        program.Window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Window()));
-        widget = ActivateFirstView(program);
+        widget = StartShownWithFirstView(program);
         ASSERT_NE(widget, nullptr);
         bar = FindCoordinateBar(program.Window());
         ASSERT_NE(bar, nullptr);
     }
     void TearDown() override { program.Finish(); }
+    // Two mouse moves over the view, as the read-outs follow them.
+    void MoveOverView()
+    {
+        QWidget* canvas = widget->Canvas();
+        SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 3, canvas->height() / 3),
+                  Qt::NoButton, Qt::NoButton);
+        QApplication::processEvents();
+        SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 4, canvas->height() / 2),
+                  Qt::NoButton, Qt::NoButton);
+    }
+    // A line started at the middle of the view: its drawing, first point, points entered and
+    // the unit factor.
+    struct LineStart {
+        CTarvDoc* doc = nullptr;
+        PointRecord first;
+        int entered = 0;
+        double u = 1.0;
+    };
+    LineStart StartLine()
+    {
+        QWidget* canvas = widget->Canvas();
+        program.Window()->DispatchCommand(10025, 0); // Line
+        QApplication::processEvents();
+        MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+        QApplication::processEvents();
+        LineStart start;
+        start.doc = widget->View().GetDocument();
+        if (!start.doc || start.doc->GetLastLevelPoint(start.first) == 0)
+            return {};
+        start.entered = start.doc->GetPointsEntered();
+        if (start.doc->GetUnitsFactor() != 0.0)
+            start.u = start.doc->GetUnitsFactor();
+        return start;
+    }
 
     TarvApplication program;
     ViewWidget* widget = nullptr;
@@ -67,12 +98,7 @@ TEST_F(CoordinateBarTest, ReadOutsLeaveTypedFields)
 
 TEST_F(CoordinateBarTest, TheCursorOverAViewFillsTheFields)
 {
-    QWidget* canvas = widget->Canvas();
-    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 3, canvas->height() / 3),
-              Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
-    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 4, canvas->height() / 2),
-              Qt::NoButton, Qt::NoButton);
+    MoveOverView();
     QApplication::processEvents();
     EXPECT_NE(bar->Field(6001)->text(), QStringLiteral("0"));
     EXPECT_TRUE(bar->Field(6001)->text().contains(QLatin1Char('.')));
@@ -80,17 +106,8 @@ TEST_F(CoordinateBarTest, TheCursorOverAViewFillsTheFields)
 
 TEST_F(CoordinateBarTest, EnterInDxPlacesThePointTypedFromTheLastOne)
 {
-    QWidget* canvas = widget->Canvas();
-    CTarvDoc* doc = widget->View().GetDocument();
+    const auto [doc, first, entered, u] = StartLine();
     ASSERT_NE(doc, nullptr);
-    program.Window()->DispatchCommand(10025, 0); // Line
-    QApplication::processEvents();
-    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
-    QApplication::processEvents();
-    PointRecord first;
-    ASSERT_NE(doc->GetLastLevelPoint(first), 0);
-    const int entered = doc->GetPointsEntered();
-    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
     bar->Field(6004)->setText(QStringLiteral("10"));
     bar->Field(6005)->setText(QStringLiteral("0"));
     bar->Field(6006)->setText(QStringLiteral("0"));
@@ -111,14 +128,10 @@ TEST_F(CoordinateBarTest, EnterInDxPlacesThePointTypedFromTheLastOne)
 // Typed by real keys, the field reads as every number field reads: formulas too.
 TEST_F(CoordinateBarTest, AFormulaTypedIntoDxPlacesTheComputedPoint)
 {
-    QWidget* canvas = widget->Canvas();
-    CTarvDoc* doc = widget->View().GetDocument();
+    const LineStart start = StartLine();
+    CTarvDoc* doc = start.doc;
     ASSERT_NE(doc, nullptr);
-    program.Window()->DispatchCommand(10025, 0); // Line
-    QApplication::processEvents();
-    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
-    QApplication::processEvents();
-    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
+    const double u = start.u;
     const struct {
         const char* typed;
         double dx;
@@ -151,16 +164,8 @@ TEST_F(CoordinateBarTest, AValueLeftWithTabOrAClickPinsItsAxisUntilReturn)
 {
     QWidget* canvas = widget->Canvas();
     CTarvView& view = widget->View();
-    CTarvDoc* doc = view.GetDocument();
+    const auto [doc, first, entered, u] = StartLine();
     ASSERT_NE(doc, nullptr);
-    program.Window()->DispatchCommand(10025, 0); // Line
-    QApplication::processEvents();
-    MoveAndClick(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
-    QApplication::processEvents();
-    PointRecord first;
-    ASSERT_NE(doc->GetLastLevelPoint(first), 0);
-    const int entered = doc->GetPointsEntered();
-    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
     const PointRecord origin = doc->coordinateOrigin;
     auto typeInto = [&](int id, const char* text) {
         QLineEdit* field = bar->Field(id);
@@ -219,12 +224,7 @@ TEST_F(CoordinateBarTest, AValueLeftWithTabOrAClickPinsItsAxisUntilReturn)
 // With the last drawing closed the bar and the status panes show nothing of it.
 TEST_F(CoordinateBarTest, ClosingTheLastDrawingClearsTheFieldsAndPanes)
 {
-    QWidget* canvas = widget->Canvas();
-    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 3, canvas->height() / 3),
-              Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
-    SendMouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 4, canvas->height() / 2),
-              Qt::NoButton, Qt::NoButton);
+    MoveOverView();
     QTest::qWait(300);
     ASSERT_NE(bar->Field(6001)->text(), QStringLiteral("0"));
     auto* zoom = program.Window()->findChild<QLabel*>(QStringLiteral("pane-25"));

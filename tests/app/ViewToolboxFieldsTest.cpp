@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
@@ -24,10 +26,7 @@ class ViewToolboxFieldsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.Start(""));
-        program.Window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Window()));
-        widget = ActivateFirstView(program);
+        widget = StartShownWithFirstView(program);
         ASSERT_NE(widget, nullptr);
         QApplication::processEvents();
     }
@@ -156,13 +155,14 @@ TEST_F(ViewToolboxFieldsTest, TheListsShowTheirTipsAfterASecond)
         QTest::qWait(1300);
         EXPECT_TRUE(SharedBubble().isVisible()) << list.control;
         EXPECT_EQ(SharedBubble().Text(), QString::fromLatin1(list.tip)) << list.control;
-        // Below the list, centred on it.
+        // Below the list, centred on it as the tips place themselves.
         const QRect bubble = SharedBubble().geometry();
         const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
         EXPECT_EQ(bubble.top(), at.bottom() + 1 + 2) << list.control;
-        if (bubble.left() > 0) { // a tip never starts left of the screen
-            EXPECT_LE(std::abs(bubble.center().x() - at.center().x()), 1) << list.control;
-        }
+        const int centre = at.left() + at.width() / 2;
+        EXPECT_EQ(bubble.left(), TipLeft(-centre, bubble.width(),
+                                         QGuiApplication::primaryScreen()->geometry().width()))
+            << list.control;
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(control, &leave);
         EXPECT_FALSE(SharedBubble().isVisible()) << list.control;
