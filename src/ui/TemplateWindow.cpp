@@ -21,6 +21,7 @@
 
 #include "platform/FontService.h"
 #include "platform/TextCodec.h"
+#include "ui/QtLayerCombo.h"
 #include "ui/QtTvEdit.h"
 
 // The resources live in a static library: make sure they are linked in and registered.
@@ -62,6 +63,8 @@ void DropMnemonic(QLabel* label)
     }
     label->setText(plain);
 }
+
+constexpr int kLayerListControl = 6386;
 
 bool TakesFocus(const QWidget* w)
 {
@@ -157,6 +160,10 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
         }
         case ControlKind::ListBox: {
             auto* list = new QListWidget(host);
+            // The layer lists of the options and move-to-layer dialogs draw their layers as
+            // the coordinate bar does: hidden ones grey and struck out.
+            if (c.id == kLayerListControl)
+                list->setItemDelegate(new LayerItemDelegate(list));
             connect(list, &QListWidget::currentRowChanged, this, [this, id = c.id] {
                 if (m_owner && !m_writing)
                     m_owner->OnControlNotify(id, ControlNotify::SelChange);

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QTest>
 
@@ -116,6 +117,39 @@ TEST_F(LayerComboTest, AHiddenLayerIsGreyAndStruckOut)
             EXPECT_EQ(longestRun >= 12, layer.struck) << layer.flags << " run " << longestRun;
         }
     }
+}
+
+// The dialogs' layer lists draw their rows as layers too: a hidden layer reads grey there.
+TEST_F(LayerComboTest, TheDialogsLayerListsDrawTheirRowsAsLayers)
+{
+    doc.SetLayerFlags(7, kLayerEditable);
+    doc.SetLayerFlags(3, kLayerVisible | kLayerEditable);
+    QListWidget list;
+    for (int i = 0; i < 10; ++i)
+        list.addItem(QString::number(i));
+    LayerItemDelegate delegate;
+    auto greyShare = [&](int row) {
+        QImage image(160, kLayerItemHeight, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, list.model()->index(row, 0));
+        }
+        int ink = 0, grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ink += c != QColor(Qt::white);
+                grey += c == QColor(0xC0, 0xC0, 0xC0);
+            }
+        return ink > 0 ? double(grey) / ink : -1.0;
+    };
+    EXPECT_GT(greyShare(7), 0.5) << "hidden layer 7 in row 7";
+    EXPECT_EQ(greyShare(3), 0.0) << "visible layer 3";
+    EXPECT_EQ(delegate.sizeHint(QStyleOptionViewItem(), list.model()->index(0, 0)).height(),
+              kLayerItemHeight);
 }
 
 } // namespace
