@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 
-#include <cstdlib>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,9 +70,12 @@ protected:
             Settle();
             const QImage redrawn = canvas->grab().toImage();
             EXPECT_TRUE(shown == redrawn) << step << ", view " << i;
-            if (shown != redrawn && std::getenv("TARV_DUMP_VIEWS")) {
-                shown.save(QStringLiteral("/tmp/view-shown-%1.png").arg(i));
-                redrawn.save(QStringLiteral("/tmp/view-redrawn-%1.png").arg(i));
+            if (shown != redrawn) {
+                // Both pictures beside the other test output, to look at.
+                const QString out = QStringLiteral(TARV_TEST_OUT);
+                QDir().mkpath(out);
+                shown.save(QStringLiteral("%1/view-%2-shown.png").arg(out).arg(i));
+                redrawn.save(QStringLiteral("%1/view-%2-redrawn.png").arg(out).arg(i));
             }
         }
     }
