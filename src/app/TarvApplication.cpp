@@ -27,7 +27,9 @@
 #include "app/QtFileDialogs.h"
 #include "app/ViewWidget.h"
 #include "ui/CPartsListDlg.h"
+#include "ui/QtCoordinateBar.h"
 #include "ui/QtInfobox.h"
+#include "ui/ToolWindowStacking.h"
 #include "ui/XyzImportOptionsDlg.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
@@ -257,6 +259,7 @@ bool TarvApplication::CreateMainFrame()
     m_messages->SetParentWidget(m_window.get());
     m_dialogs->SetOwner(m_window.get());
     m_window->installEventFilter(this);
+    new ToolWindowKeeper(m_window.get());
     m_window->MdiArea()->setBackground(QColor(0x80, 0x80, 0x80));
     connect(m_window->MdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
@@ -483,6 +486,9 @@ void TarvApplication::OnSubWindowActivated(QMdiSubWindow* window)
             return;
         m_activeView = nullptr;
         m_frame.SetActiveChild(nullptr, nullptr);
+        for (int bar : {4001, 4039})
+            if (CoordinateBar* coordinates = FindCoordinateBar(m_window.get(), bar))
+                coordinates->ShowZeros();
         InstallMenu(kFrameMenu);
         return;
     }

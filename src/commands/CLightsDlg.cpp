@@ -1,9 +1,21 @@
 // The lighting dialog: its exchange and its spin controls.
 #include "commands/CLightsDlg.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "commands/CommandDialogs.h"
 
 #include "platform/PaneWindow.h"
+
+namespace {
+// A percentage stepped by a spin: a result below 1 is 0, above 100 is 100.
+int StepPercent(double value, int step)
+{
+    const int next = int(value) + step;
+    return next < 1 ? 0 : next > 100 ? 100 : next;
+}
+} // namespace
 
 CLightsDlg::CLightsDlg(void*) : CCommandDialog(4014) {}
 
@@ -11,11 +23,7 @@ CLightsDlg::~CLightsDlg() = default;
 
 void CLightsDlg::DoDataExchange(CDataExchange& dx)
 {
-    // The ambient field is filled but never read: OK leaves the caller's value alone.
-    if (!dx.Saving()) {
-        float shown = ambient;
-        dx.Text(6351, shown);
-    }
+    dx.Text(6351, ambient);
     for (int i = 0; i < 8; ++i) {
         dx.Check(6268 + i, on[std::size_t(i)]);
         dx.Text(6276 + i, intensity[std::size_t(i)]);
@@ -52,12 +60,7 @@ void CLightsDlg::OnVScroll(int code, int spinId)
         if (!UpdateData(true))
             return;
         std::int16_t& value = intensity[std::size_t(spinId - 6284)];
-        int next = value + 5 * sign;
-        if (next < 1)
-            next = 0;
-        if (next > 100)
-            next = 100;
-        value = std::int16_t(next);
+        value = std::int16_t(StepPercent(value, 5 * sign));
         edit = spinId - 6284 + 6276;
     } else if ((spinId >= 6300 && spinId <= 6307) || (spinId >= 6316 && spinId <= 6323)) {
         if (!UpdateData(true))
@@ -67,8 +70,13 @@ void CLightsDlg::OnVScroll(int code, int spinId)
                                            : vertical[std::size_t(spinId - 6316)];
         value = std::int16_t(WrapSpinAngle(value + 5.0 * sign));
         edit = spinId - 8;
+    } else if (spinId == 6352) {
+        if (!UpdateData(true))
+            return;
+        ambient = StepPercent(ambient, 5 * sign);
+        edit = 6351;
     } else {
-        return; // the ambient spin 6352 and anything else
+        return;
     }
     UpdateData(false);
     if (m_window)
@@ -89,6 +97,7 @@ bool ModelDialogPort::RunLights(LightDialogValues& values)
     }
     if (dialog.DoModal() != 1)
         return false;
+    values.ambient = int(std::lround(std::clamp(dialog.ambient, 0.0f, 100.0f)));
     for (std::size_t i = 0; i < 8; ++i) {
         values.lights[i].on = dialog.on[i];
         values.lights[i].percent = dialog.intensity[i];

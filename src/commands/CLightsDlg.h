@@ -19,7 +19,7 @@ public:
     void OnVScroll(int code, int spinId);
 
     // Filled by the caller before the run, read back after OK.
-    float ambient = 0.0f; // shown in the hidden field 6351, never read back
+    float ambient = 0.0f; // field 6351, whole percent
     std::array<std::int16_t, 8> on{};
     std::array<std::int16_t, 8> intensity{};  // whole percent
     std::array<std::int16_t, 8> horizontal{}; // whole degrees

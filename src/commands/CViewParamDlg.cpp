@@ -38,6 +38,21 @@ const char* ViewPresetName(int index)
     return loaded[index].c_str();
 }
 
+std::string FormatDialogNumber(double value)
+{
+    // Four decimals as the coordinate bar shows them, trailing zeros and a lone minus dropped.
+    std::string text = FormatC("%.4f", value);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
 CViewParamDlg::CViewParamDlg(void*) : CCommandDialog(4005) {}
 
 CViewParamDlg::~CViewParamDlg() = default;
@@ -51,7 +66,17 @@ bool CViewParamDlg::HasCustomEntry() const
 void CViewParamDlg::DoDataExchange(CDataExchange& dx)
 {
     auto exchange = [&](int id, double& value, double low, double high) {
-        dx.Text(id, value);
+        if (!dx.Saving()) {
+            const std::string text = FormatDialogNumber(value);
+            m_controls[id].text = text;
+            m_shown[id] = {text, value};
+            return;
+        }
+        const auto shown = m_shown.find(id);
+        if (shown != m_shown.end() && m_controls[id].text == shown->second.first)
+            value = shown->second.second;
+        else
+            dx.Text(id, value);
         dx.MinMax(float(value), float(low), float(high));
     };
     for (int i = 0; i < 3; ++i) {

@@ -2,8 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "commands/CommandPane.h"
+
+// A camera number as the dialog shows it: "-20" for -20.0000085715135, "0" for -0.
+std::string FormatDialogNumber(double value);
 
 class CViewParamDlg : public CCommandDialog {
 public:
@@ -45,6 +51,9 @@ public:
 private:
     void ShowLayout();
     bool m_detailed = false;
+    // Each field's shown text with the exact value behind it: a field left as shown keeps
+    // its value to the last bit.
+    std::map<int, std::pair<std::string, double>> m_shown;
     double m_previousDistance = 0.0;
 };
 

@@ -62,10 +62,9 @@ DialogTemplate LightsTemplate()
     DialogTemplate t{4014, "Beleuchtung", 240, 200, {}, {}};
     AddLightRows(t, -1);
     t.rowBreaks.push_back(int(t.controls.size()));
-    // The ambient field is filled and never read back: it stays hidden.
-    t.controls.push_back(L("Umgebung:", -1, 0, CtlHidden));
-    t.controls.push_back(E(6351, 36, CtlHidden));
-    t.controls.push_back(S(6352, CtlHidden));
+    t.controls.push_back(L("&Umgebung:", -1, 50));
+    t.controls.push_back(E(6351, 36));
+    t.controls.push_back(S(6352));
     t.controls.push_back(Ok());
     t.controls.push_back(Cancel());
     return t;

@@ -167,6 +167,8 @@ public:
     // Where a drag of a box or bar of this kind docks; `side` where a vertical bar sits now.
     DockZones GetDockZones(BoxKind kind, bool verticalBar, DockedSide side) const;
     void CloseToolGroupBox(ToolGroup group);
+    // The macro box shows while a recording runs (or is paused) and goes when it ends.
+    void ShowMacroToolbox(bool show);
 
     // Material pictures.
     void DrawPreviewBitmap(const std::string& name, const OwnerDrawItem& item);

@@ -164,6 +164,17 @@ void CMainFrame::CloseToolGroupBox(ToolGroup group)
     m_forms->FocusFrame();
 }
 
+void CMainFrame::ShowMacroToolbox(bool show)
+{
+    if (!m_forms)
+        return;
+    m_macroTool.shown = show ? 1 : 0;
+    if (m_forms->FormExists(ToolGroup::Macro, kLocationFloating))
+        m_forms->ShowForm(ToolGroup::Macro, kLocationFloating, show);
+    else if (show)
+        CreateGroupBox(*this, *m_forms, ToolGroup::Macro);
+}
+
 void CMainFrame::OnViewCoordinateBar()
 {
     if (!m_forms)
@@ -275,18 +286,23 @@ void CMainFrame::OnCloseSnapToolbox() { CloseToolGroupBox(ToolGroup::Snap); }
 void CMainFrame::OnCloseMacroToolbox() { CloseToolGroupBox(ToolGroup::Macro); }
 
 // Without an active drawing the panes keep what they showed.
+// Without a drawing the panes go blank: nothing of a closed drawing stays on show.
 void CMainFrame::OnUpdatePointsPane(CCmdUI& ui)
 {
-    if (!m_activeDoc)
+    if (!m_activeDoc) {
+        ui.SetText("");
         return;
+    }
     ui.Enable(true);
     ui.SetText(std::to_string(m_activeDoc->GetPointsEntered()));
 }
 
 void CMainFrame::OnUpdateZoomPane(CCmdUI& ui)
 {
-    if (!m_activeDoc || !m_activeView)
+    if (!m_activeDoc || !m_activeView) {
+        ui.SetText("");
         return;
+    }
     // Whatever the user's locale, the pane shows a point.
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text - 2, m_activeView->scale,
@@ -298,16 +314,20 @@ void CMainFrame::OnUpdateZoomPane(CCmdUI& ui)
 
 void CMainFrame::OnUpdateProjectionPane(CCmdUI& ui)
 {
-    if (!m_activeDoc || !m_activeView)
+    if (!m_activeDoc || !m_activeView) {
+        ui.SetText("");
         return;
+    }
     ui.Enable(true);
     ui.SetText(m_activeView->projection != 0 ? "PARA" : "PERS");
 }
 
 void CMainFrame::OnUpdateBitmapPane(CCmdUI& ui)
 {
-    if (!m_activeDoc || !m_activeView)
+    if (!m_activeDoc || !m_activeView) {
+        ui.SetText("");
         return;
+    }
     ui.Enable(true);
     ui.SetText(m_activeView->bitmapDisplay != 0 ? "BMP" : "NO BMP");
 }

@@ -124,6 +124,10 @@ void CTarvView::OnTypedPoint(uint16_t id)
     if (!haveLast)
         last = doc->coordinateOrigin;
     const PointRecord base = (id == 10130 || id == 10132) ? cursorPoint : last;
+    // The crosses (shown while the pointer is hidden over a view) go before the dialog covers
+    // them; afterwards they are drawn once, where the cursor then is, as a mouse move would.
+    DrawCursorMark(*this, 1, cursorPoint);
+    doc->cursorMarkShown = 0;
     StartNestedCommand(*doc, id);
 
     CommandDialogPort& dialogs = GetCommandDialogPort();
@@ -177,7 +181,6 @@ void CTarvView::OnTypedPoint(uint16_t id)
             WorkplaneToWorld(p, doc->GetWorkplane());
     }
     p.w = 1.0;
-    doc->cursorMarkShown = 0;
     CTarvZoom(*doc).UpdateAllViews();
     if (ok)
         SetCursorToPoint(*this, p);
@@ -185,7 +188,7 @@ void CTarvView::OnTypedPoint(uint16_t id)
         p = cursorPoint;
     EndCommand(0, EndDropLevel, 0, *doc);
     doc->cursorMarkShown = 1;
-    DrawCursorMark(*this, 0, p);
+    DrawCursorMark(*this, 1, cursorPoint);
     if (ok && !onlyMove)
         ClickAtPoint(*this, MK_LBUTTON, p);
 }

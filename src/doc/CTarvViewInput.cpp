@@ -16,6 +16,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CoordinateEntry.h"
 #include "doc/DocTemplate.h"
 #include "doc/ViewCommandTable.h"
 #include "geometry/PlaneRotation.h"
@@ -206,7 +207,8 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
         inputMode = 4;
         w = pendingPoint;
     }
-    if (GetToolWindowPort().ApplyTypedCoordinates(*this, w)) {
+    // Typed axes pin the cursor; once all three are typed the point is entered.
+    if (GetToolWindowPort().ApplyTypedCoordinates(*this, w) && AllAxesTyped(typedFlags)) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
         GetPointerPort().SetFocusToView(this);
         ClickAtPoint(*this, MK_LBUTTON, w);

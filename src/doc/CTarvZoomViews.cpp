@@ -2,6 +2,7 @@
 // four-view arrangement, view files, grid size, crosshair, view parameters; and its dispatch.
 #include "doc/CTarvZoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -83,6 +84,7 @@ void CTarvZoom::OnLights()
         light.angle1 = float(shown.horizontal * kProgramPi / 180.0);
         light.angle2 = float(shown.vertical * kProgramPi / 180.0);
     }
+    m_doc.SetMaterialByte0(0, std::uint8_t(std::clamp(values.ambient, 0, 100)));
 }
 
 int CTarvZoom::OnShadingOptions()

@@ -24,6 +24,14 @@ bool AnyTypedFlag(const std::int16_t flags[kCoordFieldCount])
     return false;
 }
 
+bool AllAxesTyped(const std::int16_t flags[kCoordFieldCount])
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (flags[axis] == 0 && flags[axis + 3] == 0)
+            return false;
+    return true;
+}
+
 bool ReadTypedNumber(const std::string& text, double scale, double& value)
 {
     const char* begin = text.data();

@@ -16,6 +16,8 @@ inline constexpr int kCoordFieldCount = 6;
 // False for any other id.
 bool SetTypedFlag(std::int16_t flags[kCoordFieldCount], int fieldId);
 bool AnyTypedFlag(const std::int16_t flags[kCoordFieldCount]);
+// Every axis typed, absolute or relative: the point is complete and is entered.
+bool AllAxesTyped(const std::int16_t flags[kCoordFieldCount]);
 
 // A field's number in drawing units times the unit scale; false for text that is no number
 // (C locale) or lies outside -1e10 to 1e10.

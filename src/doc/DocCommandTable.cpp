@@ -107,7 +107,7 @@ const DocCommandRow kRows[] = {
     Run(10355),
     Run(10359),
     Run(10362, P::None, U::EnableNoRecording),
-    Run(10363, P::None, U::EnableRecordingPaused),
+    Run(10363, P::None, U::EnableRecording),
     Row(10298, 10298, K::StartEndFollow, 8),
     Own(10015, 10015, &OnToggleSmooth, U::CheckSmoothing, 8),
     Own(10225, 10226, &OnMarkedSmooth, U::EnableMarked, 8),
@@ -168,7 +168,10 @@ const DocCommandRow kRows[] = {
     Own(10206, 10206, &OnDiscardTyped),
     Own(10208, 10208, &OnSaveBmpCommand, U::EnableEntity),
     Own(10209, 10209, &OnLoadBmpCommand),
-    Own(10365, 10367, &OnRecordingToolCommand),
+    // Resume while paused, pause while running, end while either.
+    Own(10365, 10365, &OnRecordingToolCommand, U::EnableRecordingPaused),
+    Own(10366, 10366, &OnRecordingToolCommand, U::EnableRecordingActive),
+    Own(10367, 10367, &OnRecordingToolCommand, U::EnableRecording),
     Own(10368, 10368, &OnRecordingToolCommand),
     // Update rules of commands handled by the older tables.
     Update(10111, 10111, U::EnableMarked),
@@ -280,6 +283,12 @@ void UpdateDocCommandRow(CTarvDoc& doc, const DocCommandRow& row, CCmdUI& ui)
         break;
     case U::EnableNoRecording:
         ui.Enable(doc.macroRecordingFile == nullptr && doc.attachedRunner == nullptr);
+        break;
+    case U::EnableRecording:
+        ui.Enable(doc.macroRecordingFile != nullptr);
+        break;
+    case U::EnableRecordingActive:
+        ui.Enable(doc.macroRecordingFile != nullptr && doc.recordingPaused == 0);
         break;
     case U::EnableRecordingPaused:
         ui.Enable(doc.macroRecordingFile != nullptr && doc.recordingPaused != 0);

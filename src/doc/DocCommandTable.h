@@ -26,6 +26,8 @@ enum class DocUpdateRule : uint8_t {
     EnablePoint,
     EnableSolidIds,
     EnableNoRecording,
+    EnableRecording,        // a recording runs or is paused
+    EnableRecordingActive,  // a recording runs and is not paused
     EnableRecordingPaused,
     EnableRunner,
     EnableWorkplane,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "commands/CommandEngine.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "modelling/ExtrusionScaleNote.h"
@@ -347,10 +348,17 @@ int StopMacroRecording(CTarvDoc& doc)
 
 int RunRecordingCommand(CTarvDoc& doc, std::uint16_t id, std::uint32_t, PointRecord*, int)
 {
-    if (id == 10362)
-        return StartMacroRecording(doc);
+    CMainFrame* frame = GetMainFrame();
+    if (id == 10362) {
+        const int started = StartMacroRecording(doc);
+        if (started && frame)
+            frame->ShowMacroToolbox(true);
+        return started;
+    }
     if (id == 10367)
         doc.recordingPaused = 0;
+    if (frame)
+        frame->ShowMacroToolbox(false);
     return StopMacroRecording(doc);
 }
 

@@ -23,7 +23,7 @@ struct LightDialogValues {
         int vertical = 0;
     };
     std::array<Light, 8> lights{};
-    int ambient = 0; // shown, not read back
+    int ambient = 0; // the ambient light of the first material, whole percent
 };
 struct ViewParameterValues {
     double target[3] = {0.0, 0.0, 0.0}; // user units

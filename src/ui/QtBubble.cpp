@@ -2,7 +2,10 @@
 #include "ui/QtBubble.h"
 #include "ui/ToolBarWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -138,3 +141,55 @@ ToolTipState& SharedToolTips()
 }
 
 void CancelToolTip() { SharedToolTips().Cancel(); }
+
+namespace {
+
+// Feeds the shared tip state from the mouse over tracked child controls.
+class ControlTipFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control)
+            return false;
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove: {
+            // A floating box never is the active window: its owner's activity counts.
+            QWidget* window = control->window();
+            QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+            const bool active = QApplication::activeWindow() == nullptr ||
+                                window->isActiveWindow() || (owner && owner->isActiveWindow());
+            QWidget* focus = QApplication::focusWidget();
+            const bool focusInBar = focus && control->parentWidget() &&
+                                    control->parentWidget()->isAncestorOf(focus) &&
+                                    focus != control;
+            const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
+            const DCRect rect{topLeft.x(), topLeft.y(), topLeft.x() + control->width(),
+                              topLeft.y() + control->height()};
+            const QPoint cursor = QCursor::pos();
+            SharedToolTips().ControlMouseMove(active, focusInBar, UnderMouse::ThisBar,
+                                              control->property("tipControl").toInt(), rect,
+                                              {cursor.x(), cursor.y()});
+            break;
+        }
+        case QEvent::Leave: SharedToolTips().Cancel(); break;
+        case QEvent::MouseButtonPress: SharedToolTips().KeyOrClick(); break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TrackControlTip(QWidget* control, int controlId)
+{
+    static ControlTipFilter* filter = new ControlTipFilter(QCoreApplication::instance());
+    control->setProperty("tipControl", controlId);
+    control->setAttribute(Qt::WA_Hover);
+    control->installEventFilter(filter);
+}

@@ -30,3 +30,6 @@ CBubble& SharedBubble();
 ToolTipState& SharedToolTips();
 // Cancels a tip in progress (a form was made, a move or resize ended).
 void CancelToolTip();
+// A bar's child control (a list, the colour button) shows the tip of its control id while
+// the mouse rests on it, centred under it (the colour button's at the mouse).
+void TrackControlTip(QWidget* control, int controlId);

@@ -12,7 +12,9 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "commands/PointInput.h"
 #include "doc/CoordinateEntry.h"
+#include "ui/QtBubble.h"
 #include "ui/QtLayerCombo.h"
 #include "ui/QtTvEdit.h"
 
@@ -43,6 +45,7 @@ CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m
     layers->FillLayers();
     m_layers = layers;
     m_layers->setObjectName(QStringLiteral("control-6008"));
+    TrackControlTip(m_layers, 6008);
     m_layers->setFont(font);
     m_layers->setCurrentIndex(1);
     m_layers->setFixedWidth(102);
@@ -58,11 +61,15 @@ CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m
         field->setFixedWidth(72);
         place(field, row, column + 1);
         m_fields[static_cast<std::size_t>(i)] = field;
-        connect(field, &QLineEdit::returnPressed, this, [i] {
+        field->SetEditedHandler([this](int id) { OnFieldChanged(id); });
+        connect(field, &QLineEdit::returnPressed, this, [i, field] {
             CMainFrame* frame = GetMainFrame();
             CTarvView* view = frame ? frame->GetActiveChildView() : nullptr;
             if (!view)
                 return;
+            // The value typed into this field counts before the untyped axes are filled in.
+            if (field->Field().OnKillFocus())
+                SetTypedFlag(view->typedFlags, field->ControlId());
             SetEnterTypedFlags(view->typedFlags, i >= 3);
             // The mouse move that applies the typed values, once this key is done.
             QTimer::singleShot(0, [] {
@@ -72,6 +79,17 @@ CoordinateBar::CoordinateBar(QWidget* parent, bool narrow) : QToolBar(parent), m
             });
         });
     }
+}
+
+void CoordinateBar::OnFieldChanged(int fieldId)
+{
+    CMainFrame* frame = GetMainFrame();
+    CTarvView* view = frame ? frame->GetActiveChildView() : nullptr;
+    if (!view || !SetTypedFlag(view->typedFlags, fieldId))
+        return;
+    PointRecord p = view->cursorPoint;
+    if (ApplyTyped(*view, p))
+        SetCursorToPoint(*view, p);
 }
 
 QLineEdit* CoordinateBar::Field(int id) const
@@ -92,6 +110,12 @@ void CoordinateBar::ShowValues(int firstField, const double values[3],
         std::snprintf(text, sizeof text, "%.4lf", values[k]);
         field->setText(QString::fromLatin1(text));
     }
+}
+
+void CoordinateBar::ShowZeros()
+{
+    for (QLineEdit* field : m_fields)
+        field->setText(QStringLiteral("0"));
 }
 
 CoordinateBar* FindCoordinateBar(QWidget* mainWindow, int templateId)

@@ -24,8 +24,13 @@ public:
     QComboBox* LayerList() const { return m_layers; }
     // The read-outs: "%.4lf" into every field whose typed flag is clear.
     void ShowValues(int firstField, const double values[3], const std::int16_t typed[6]);
+    // Every field back to "0", as at start-up (the last drawing has closed).
+    void ShowZeros();
     // The view's typed values pin the point; false when none is typed.
     bool ApplyTyped(CTarvView& view, PointRecord& w) const;
+    // A value entered in field 6001 to 6006 and left: its typed flag on, the opposite one
+    // off, and the cursor of the active view moves to the typed point.
+    void OnFieldChanged(int fieldId);
 
 private:
     std::array<QLineEdit*, 6> m_fields{};

@@ -20,6 +20,7 @@
 #include "platform/qt/QtRasterDC.h"
 #include "resources/ToolImages.h"
 #include "ui/ButtonFace.h"
+#include "ui/QtBubble.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtTvEdit.h"
 
@@ -284,6 +285,7 @@ CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent)
 {
     ColorButtons().push_back(this);
     setObjectName(QStringLiteral("control-10091"));
+    TrackControlTip(this, kColorButton);
     setFocusPolicy(Qt::NoFocus);
     // The click shows or hides the colour group.
     connect(this, &QAbstractButton::clicked, this,
@@ -481,6 +483,7 @@ ViewGroupControls::ViewGroupControls(QWidget* host, CellRect cell, int rank)
     const QFont font = ControlFont();
     m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6065"));
+    TrackControlTip(m_list, kViewProjectionList);
     m_list->setFont(font);
     m_list->setMaxVisibleItems(8);
     connect(m_list, &QComboBox::activated, this,
@@ -598,10 +601,12 @@ MaterialGroupControls::MaterialGroupControls(QWidget* host, CellRect cell, int r
 {
     m_list = new QComboBox(host);
     m_list->setObjectName(QStringLiteral("control-6353"));
+    TrackControlTip(m_list, kMaterialList);
     m_list->setFont(ControlFont());
     connect(m_list, &QComboBox::activated, this,
             [](int) { GetCommandPoster().PostCommand(kMaterialList, CMDSRC_MENU); });
     m_preview = new CMaterialPreviewButton(host);
+    TrackControlTip(m_preview, 6354);
     ControlsRegistry<MaterialGroupControls>().push_back(this);
     Place();
     CMainFrame* frame = GetMainFrame();

@@ -20,24 +20,21 @@ namespace {
 constexpr std::uint16_t kOptionsCommand = 10300;
 constexpr std::int16_t kLayerPage = 4;
 
-class LayerItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        PaintLayerItem(*painter, option.rect, index.data(Qt::UserRole).toUInt(),
-                       option.state & QStyle::State_Selected,
-                       option.state & QStyle::State_HasFocus);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return QSize(option.rect.width(), kLayerItemHeight);
-    }
-};
-
 } // namespace
+
+void LayerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const QVariant data = index.data(Qt::UserRole);
+    const std::uint32_t item = data.isValid() ? data.toUInt() : std::uint32_t(index.row()) << 16;
+    PaintLayerItem(*painter, option.rect, item, option.state & QStyle::State_Selected,
+                   option.state & QStyle::State_HasFocus);
+}
+
+QSize LayerItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(option.rect.width(), kLayerItemHeight);
+}
 
 void EnsureDeviceText()
 {

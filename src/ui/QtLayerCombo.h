@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
 
 class CLayerCombo : public QComboBox {
     Q_OBJECT
@@ -14,6 +15,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+};
+
+// Draws a list's items as layers: the layer from the item's data (high word), else its row.
+class LayerItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // Paints one owner-drawn layer item into a widget's painter (lists of the dialogs use it too).

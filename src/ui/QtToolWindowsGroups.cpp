@@ -141,16 +141,28 @@ void QtToolWindows::RefreshSnapToolbox()
         snaps->Refresh();
 }
 
+namespace {
+// Every view computes its camera, the small side views too: the forms show the active one's.
+bool IsActiveView(const CTarvView& view)
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame && frame->GetActiveChildView() == &view;
+}
+} // namespace
+
 void QtToolWindows::UpdateViewReadouts(CTarvView& view)
 {
-    if (ViewGroupControls* controls = ViewGroupControls::FirstVisible())
-        controls->UpdateReadouts(view);
+    // Hidden forms too, so that a box shown, floated or docked again starts right.
+    if (IsActiveView(view))
+        for (ViewGroupControls* controls : ViewGroupControls::All())
+            controls->UpdateReadouts(view);
 }
 
 void QtToolWindows::UpdateViewCombo(CTarvView& view)
 {
-    if (ViewGroupControls* controls = ViewGroupControls::FirstVisible())
-        controls->UpdateCombo(view);
+    if (IsActiveView(view))
+        for (ViewGroupControls* controls : ViewGroupControls::All())
+            controls->UpdateCombo(view);
 }
 
 void QtToolWindows::FillViewToolCombo(CTarvView& view)

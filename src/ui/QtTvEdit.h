@@ -27,13 +27,24 @@ public:
     std::string GetFieldText() const override;
     void SetFieldText(const std::string& text) override;
 
+    // Whether the field holds the keys of a box that otherwise never takes the focus.
+    bool HasBorrowedFocus() const { return m_borrowed; }
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // A field in a floating box takes the keys while it is edited; Return or Esc gives them
+    // back to the active view.
+    void BorrowFocus();
+    void GiveBackFocus();
+
     int m_id;
     CTvEdit m_edit;
     std::function<void(int)> m_edited;
+    bool m_borrowed = false;
+    QString m_before;
 };

@@ -21,6 +21,7 @@
 
 #include "platform/FontService.h"
 #include "platform/TextCodec.h"
+#include "ui/QtLayerCombo.h"
 #include "ui/QtTvEdit.h"
 
 // The resources live in a static library: make sure they are linked in and registered.
@@ -45,6 +46,25 @@ QIcon PictureIcon(const char* name)
     InitPanePictures();
     return name ? QIcon(QStringLiteral(":/panes/%1.png").arg(QString::fromLatin1(name))) : QIcon();
 }
+
+// A label with no control to lead to: "&&" stands for "&", a single "&" marks nothing.
+void DropMnemonic(QLabel* label)
+{
+    if (!label)
+        return;
+    const QString text = label->text();
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text[i] == QLatin1Char('&'))
+            continue;
+        plain += text[i];
+    }
+    label->setText(plain);
+}
+
+constexpr int kLayerListControl = 6386;
 
 bool TakesFocus(const QWidget* w)
 {
@@ -85,6 +105,9 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             row = new QHBoxLayout;
             row->setSpacing(duX(4));
             rows->addLayout(row);
+            // A label ends with its row: it leads to nothing on the next one.
+            DropMnemonic(pendingLabel);
+            pendingLabel = nullptr;
         }
         const QString text = FromCp(c.text ? c.text : "");
         QWidget* w = nullptr;
@@ -137,6 +160,10 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
         }
         case ControlKind::ListBox: {
             auto* list = new QListWidget(host);
+            // The layer lists of the options and move-to-layer dialogs draw their layers as
+            // the coordinate bar does: hidden ones grey and struck out.
+            if (c.id == kLayerListControl)
+                list->setItemDelegate(new LayerItemDelegate(list));
             connect(list, &QListWidget::currentRowChanged, this, [this, id = c.id] {
                 if (m_owner && !m_writing)
                     m_owner->OnControlNotify(id, ControlNotify::SelChange);
@@ -185,10 +212,12 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             w->setMinimumHeight(metrics.height() * 8);
         w->setHidden(c.flags & CtlHidden);
         w->setEnabled(!(c.flags & CtlDisabled));
-        // A label's mnemonic leads to the control after it (and shows underlined).
-        if (auto* label = qobject_cast<QLabel*>(w))
+        // A label's mnemonic leads to the control after it (and shows underlined); a label
+        // that heads a column has none to lead to and shows its text plain.
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            DropMnemonic(pendingLabel);
             pendingLabel = label->text().contains('&') ? label : nullptr;
-        else if (pendingLabel && c.kind != ControlKind::MicroScroll) {
+        } else if (pendingLabel && c.kind != ControlKind::MicroScroll) {
             pendingLabel->setBuddy(w);
             pendingLabel = nullptr;
         }
@@ -202,6 +231,7 @@ TemplateControls::TemplateControls(QWidget* host, PaneWindowOwner& owner,
             m_ids.insert(w, c.id);
         }
     }
+    DropMnemonic(pendingLabel);
     if (row)
         row->addStretch(1);
     host->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,42 @@ TEST_F(CommandDialogWindowTest, CancelDialogOfAReadLiesOverTheToolBarAndSetsTheA
     GetMainWindowPort().EndCancelDialog(doc);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(program.Window()->findChild<PaneWidget*>(QStringLiteral("pane-4035")), nullptr);
+}
+
+// The lighting dialog: column heads read plain, labels before a field keep their mnemonic,
+// and "Umgebung" is a field whose typed value comes back with OK.
+TEST_F(CommandDialogWindowTest, LightsDialogShowsPlainHeadsAndTakesTheAmbientValue)
+{
+    WhenUp("dialog-4014", [](QWidget* dialog) {
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->isHidden())
+                texts << label->text();
+        for (const char* head : {"Intensit\u00e4t:", "Hor. Winkel:", "Ver. Winkel:"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(head))) << head;
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QLatin1Char('&')) && !text.startsWith(QLatin1Char('&')))
+                << text.toStdString();
+        QLabel* ambientLabel = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("Umgebung")))
+                ambientLabel = label;
+        ASSERT_NE(ambientLabel, nullptr);
+        EXPECT_FALSE(ambientLabel->isHidden());
+        auto* ambient = dialog->findChild<QLineEdit*>(QStringLiteral("6351"));
+        ASSERT_NE(ambient, nullptr);
+        EXPECT_FALSE(ambient->isHidden());
+        EXPECT_EQ(ambientLabel->buddy(), ambient);
+        EXPECT_EQ(ambient->text(), QStringLiteral("40"));
+        ambient->setText(QStringLiteral("25"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("1"));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    LightDialogValues values;
+    values.ambient = 40;
+    EXPECT_TRUE(GetCommandDialogPort().RunLights(values));
+    EXPECT_EQ(values.ambient, 25);
 }
 
 } // namespace

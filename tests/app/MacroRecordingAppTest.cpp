@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "ProgramDriving.h"
+#include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -243,6 +244,64 @@ TEST(MacroRecordingAppTest, ARecordedLineAndCirclePlayBackAtTheStartPoint)
     }
     program.Finish();
     app.CurrentColor = oldColor;
+    fs::remove_all(directory);
+}
+
+// The macro box shows for the whole recording; the menu's and the box's commands are enabled
+// exactly when they do something.
+TEST(MacroRecordingAppTest, TheBoxShowsWhileRecordingAndTheCommandsFollowTheState)
+{
+    const fs::path directory = fs::temp_directory_path() / "tarv-macro-box";
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    ScriptedMacroDialogs dialogs((directory / "box.t3m").string());
+    ViewWidget* widget = ActivateFirstView(program);
+    ASSERT_NE(widget, nullptr);
+    CTarvView& view = widget->View();
+    CTarvDoc* doc = view.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    auto macroBox = [&]() -> QWidget* {
+        QWidget* box = program.Window()->findChild<QWidget*>(QStringLiteral("toolbox-6514"));
+        return box && box->isVisible() ? box : nullptr;
+    };
+    // 10362 start, 10363 end (menu), 10365 resume, 10366 pause, 10367 end (box).
+    const std::uint16_t ids[] = {10362, 10363, 10365, 10366, 10367};
+    const struct {
+        const char* state;
+        bool enabled[5];
+        bool box;
+    } want[] = {
+        {"not recording", {true, false, false, false, false}, false},
+        {"recording", {false, true, false, true, true}, true},
+        {"paused", {false, true, true, false, true}, true},
+        {"resumed", {false, true, false, true, true}, true},
+        {"ended", {true, false, false, false, false}, false},
+    };
+    auto check = [&](const auto& row) {
+        for (std::size_t i = 0; i < std::size(ids); ++i)
+            EXPECT_EQ(QueryDocumentCommand(&view, ids[i]).enabled, row.enabled[i])
+                << row.state << ", command " << ids[i];
+        EXPECT_EQ(macroBox() != nullptr, row.box) << row.state;
+    };
+    check(want[0]);
+    program.Window()->DispatchCommand(10362, 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return doc->recordingOn != 0; }, 1000));
+    RunLoopUntil([] { return false; }, 50);
+    check(want[1]);
+    program.Window()->DispatchCommand(10366, 0);
+    RunLoopUntil([] { return false; }, 50);
+    check(want[2]);
+    program.Window()->DispatchCommand(10365, 0);
+    RunLoopUntil([] { return false; }, 50);
+    check(want[3]);
+    program.Window()->DispatchCommand(10363, 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return doc->recordingOn == 0; }, 1000));
+    RunLoopUntil([] { return false; }, 50);
+    check(want[4]);
+    EXPECT_TRUE(fs::exists(directory / "box.t3m"));
+    program.Finish();
     fs::remove_all(directory);
 }
 

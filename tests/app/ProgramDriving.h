@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "app/DrawingFrame.h"
@@ -49,4 +50,16 @@ inline ViewWidget* ActivateFirstView(TarvApplication& program)
     program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
     QApplication::processEvents();
     return static_cast<DrawingFrame*>(frames[0])->View();
+}
+
+// The program started without a file, its window shown and exposed, the first view active;
+// null when any step fails.
+inline ViewWidget* StartShownWithFirstView(TarvApplication& program)
+{
+    if (!program.Start(""))
+        return nullptr;
+    program.Window()->show();
+    if (!QTest::qWaitForWindowExposed(program.Window()))
+        return nullptr;
+    return ActivateFirstView(program);
 }

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 
 #include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
@@ -16,6 +22,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "platform/PointerPort.h"
 
 namespace {
 
@@ -63,6 +70,13 @@ protected:
             Settle();
             const QImage redrawn = canvas->grab().toImage();
             EXPECT_TRUE(shown == redrawn) << step << ", view " << i;
+            if (shown != redrawn) {
+                // Both pictures beside the other test output, to look at.
+                const QString out = QStringLiteral(TARV_TEST_OUT);
+                QDir().mkpath(out);
+                shown.save(QStringLiteral("%1/view-%2-shown.png").arg(out).arg(i));
+                redrawn.save(QStringLiteral("%1/view-%2-redrawn.png").arg(out).arg(i));
+            }
         }
     }
 
@@ -118,6 +132,56 @@ TEST_F(ViewPixelsTest, EveryViewKeepsTheLineThroughMinimiseMaximiseAndRestore)
     Settle();
     EXPECT_EQ(doc->GetEntityCount(), 0);
     ExpectViewsCurrent("undone");
+}
+
+// A point typed into the ":" dialog: once the dialog is gone every view shows the crosses
+// once, at the cursor, and nothing where they stood before.
+TEST_F(ViewPixelsTest, ATypedPointLeavesNoStaleCrosses)
+{
+    QMdiArea* area = program.Window()->MdiArea();
+    area->setActiveSubWindow(frames[0]);
+    Settle();
+    QWidget* canvas = frames[0]->View()->Canvas();
+    CTarvView& view = frames[0]->View()->View();
+    // A line without its first point: the 3-D crosses are the cursor, no rubber band yet.
+    program.Window()->DispatchCommand(10025, 0);
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    SendMouse(canvas, QEvent::MouseMove, centre + QPoint(canvas->width() / 9, 0), Qt::NoButton,
+              Qt::NoButton);
+    Settle();
+    ASSERT_FALSE(GetPointerPort().IsPointerShown());
+    ExpectViewsCurrent("before");
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        const PointRecord before = view.cursorPoint;
+        QTimer::singleShot(0, [ok] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+            ASSERT_GE(fields.size(), 3);
+            for (int i = 0; i < 3; ++i)
+                fields[i]->setText(QString::number(i == 0 ? 5 : 0));
+            // "Nur Cursor bewegen": the cursor goes there and nothing is clicked.
+            for (QCheckBox* only : dialog->findChildren<QCheckBox*>())
+                only->setChecked(true);
+            auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(ok ? "1" : "2"));
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        view.OnCmdMsg(10128, 0);
+        Settle();
+        if (ok)
+            // The pointer goes to the pixel nearest the point and the cursor follows it.
+            EXPECT_NEAR(view.cursorPoint.x, 5 * view.GetDocument()->GetUnitsFactor(),
+                        view.GetDocument()->GetUnitsFactor());
+        else
+            EXPECT_EQ(view.cursorPoint.x, before.x);
+        ExpectViewsCurrent("typed point");
+        SendMouse(canvas, QEvent::MouseMove, centre + QPoint(0, canvas->height() / 8),
+                  Qt::NoButton, Qt::NoButton);
+        Settle();
+        ExpectViewsCurrent("moved on");
+    }
 }
 
 } // namespace

@@ -221,11 +221,12 @@ TEST_F(FrameBarCommandsTest, ShowingTheLeftDockedMaterialBarFillsItsList)
     EXPECT_FALSE(tools.boxMaterials.empty());
 }
 
-TEST_F(FrameBarCommandsTest, PanesShowTheActiveDrawingAndStayWithoutOne)
+TEST_F(FrameBarCommandsTest, PanesShowTheActiveDrawingAndGoBlankWithoutOne)
 {
     const std::uint16_t panes[] = {26, 25, 10115, 28};
+    // No drawing: blank panes, nothing of a drawing closed before.
     for (std::uint16_t id : panes)
-        EXPECT_FALSE(QueryDocumentCommand(nullptr, id).text.has_value()) << id;
+        EXPECT_EQ(QueryDocumentCommand(nullptr, id).text, std::optional<std::string>("")) << id;
     CTarvDoc doc;
     CTarvView view;
     view.scale = 2.5;

@@ -308,12 +308,14 @@ TEST(DialogSpins, EveryArrowStepsItsValueWithinItsRule)
     // The lighting dialog: whole percent and degrees in steps of 5.
     for (const Case& c : {Case{"intensity up", 6284, 0, 97, 100}, {"intensity down", 6285, 1, 3, 0},
                           Case{"angle up", 6300, 0, 360, 5}, {"angle down", 6316, 1, -360, -5},
-                          Case{"other code", 6284, 2, 50, 50}, {"ambient", 6352, 0, 50, 50}}) {
+                          Case{"other code", 6284, 2, 50, 50}, {"ambient up", 6352, 0, 97, 100},
+                          Case{"ambient down", 6352, 1, 50, 45}, {"ambient low", 6352, 1, 3, 0}}) {
         if (c.spin == 6352) {
             CLightsDlg dialog;
-            dialog.ambient = 50.0f;
+            dialog.ambient = float(c.start);
+            dialog.UpdateData(false);
             dialog.OnVScroll(c.code, c.spin);
-            EXPECT_EQ(dialog.ambient, 50.0f);
+            EXPECT_EQ(dialog.ambient, float(c.expected)) << c.what;
             continue;
         }
         CLightsDlg dialog;
@@ -406,6 +408,32 @@ TEST(ViewParamDialog, PresetsCustomEyeScaleAndRefusedDistance)
     EXPECT_FALSE(dialog.Ended());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Texts()[0].find("1e+20"), std::string::npos);
+}
+
+// Camera numbers read plain; a field left as shown keeps its exact value through OK.
+TEST(ViewParamDialog, NumbersShowWithoutFloatNoiseAndKeepTheirValue)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } numbers[] = {{-20.0000085715135, "-20"}, {-0.0, "0"}, {-0.00001, "0"},   {30.0, "30"},
+                   {1234.56789, "1234.5679"},  {0.5, "0.5"}, {-1e-12, "0"},   {100, "100"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(FormatDialogNumber(n.value), n.shown) << n.value;
+
+    CViewParamDlg dialog;
+    dialog.preset = 5;
+    dialog.azimuth = -20.0000085715135;
+    dialog.elevation = -0.0;
+    dialog.roll = 0.0;
+    dialog.eyeDistance = 1000.0;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.Controls()[6066].text, "-20");
+    EXPECT_EQ(dialog.Controls()[6067].text, "0");
+    dialog.Controls()[6070].text = "12.5";
+    ASSERT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(dialog.azimuth, -20.0000085715135) << "left as shown: the exact value";
+    EXPECT_EQ(dialog.roll, 12.5) << "typed: the typed value";
 }
 
 // ---- the Material page and material files ----

@@ -1,6 +1,8 @@
 // The view command worker: zooms, pans, fits, camera steps, arrangement and view dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -66,8 +68,11 @@ public:
     bool RunLights(LightDialogValues& v) override
     {
         lights = v;
+        if (typedAmbient)
+            v.ambient = *typedAmbient;
         return ok;
     }
+    std::optional<int> typedAmbient;
     bool ok = true;
     double shownStep = 0.0, newStep = 0.0;
     ShadingOptionValues shading;
@@ -448,4 +453,17 @@ TEST(OtherViewCommandsTest, WorkplaneSnapSizeCrosshairAndOptionDialogs)
     EXPECT_EQ(dialogs.lights.lights[0].horizontal, -29);
     EXPECT_EQ(dialogs.lights.lights[0].percent, 13);
     EXPECT_FLOAT_EQ(doc.lights[0].angle1, float(-29 * 3.1415926535898 / 180));
+
+    // "Umgebung" shows the first material's ambient share and OK stores what was typed.
+    for (const int typed : {35, 250, -4}) {
+        dialogs.typedAmbient = typed;
+        zoom.OnLights();
+        EXPECT_EQ(doc.GetMaterialByte0(0), std::clamp(typed, 0, 100)) << typed;
+    }
+    dialogs.lights.ambient = -1;
+    dialogs.typedAmbient = 60;
+    dialogs.ok = false;
+    zoom.OnLights();
+    EXPECT_EQ(dialogs.lights.ambient, 0) << "shown as stored";
+    EXPECT_EQ(doc.GetMaterialByte0(0), 0) << "Cancel keeps it";
 }

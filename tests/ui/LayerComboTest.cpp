@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QTest>
 
@@ -76,6 +77,79 @@ TEST_F(LayerComboTest, ItemPaintsTheLayerAndNothingWithoutADrawing)
         PaintLayerItem(painter, image.rect(), 5u << 16, true, false);
     }
     EXPECT_EQ(image.pixelColor(119, 0), QColor(0, 255, 0));
+}
+
+// A hidden layer reads light grey and struck out, on the white list and on the highlight.
+TEST_F(LayerComboTest, AHiddenLayerIsGreyAndStruckOut)
+{
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        const struct {
+            unsigned flags;
+            bool grey, struck;
+        } layers[] = {{kLayerVisible | kLayerEditable, false, false},
+                      {kLayerEditable, true, true},
+                      {kLayerVisible, false, true}};
+        for (const auto& layer : layers) {
+            doc.SetLayerFlags(7, std::uint8_t(layer.flags));
+            QImage image(160, kLayerItemHeight, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            {
+                QPainter painter(&image);
+                PaintLayerItem(painter, image.rect(), 7u << 16, selected, false);
+            }
+            const QColor back = image.pixelColor(159, 0);
+            int greyPixels = 0, inkPixels = 0, longestRun = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                int run = 0;
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const bool ink = c != back;
+                    inkPixels += ink;
+                    greyPixels += c == QColor(0xC0, 0xC0, 0xC0);
+                    run = ink ? run + 1 : 0;
+                    longestRun = std::max(longestRun, run);
+                }
+            }
+            EXPECT_GT(inkPixels, 0) << layer.flags;
+            EXPECT_EQ(greyPixels > inkPixels / 2, layer.grey) << layer.flags;
+            // "  7" is narrow: a bar across it runs longer than any digit's stroke.
+            EXPECT_EQ(longestRun >= 12, layer.struck) << layer.flags << " run " << longestRun;
+        }
+    }
+}
+
+// The dialogs' layer lists draw their rows as layers too: a hidden layer reads grey there.
+TEST_F(LayerComboTest, TheDialogsLayerListsDrawTheirRowsAsLayers)
+{
+    doc.SetLayerFlags(7, kLayerEditable);
+    doc.SetLayerFlags(3, kLayerVisible | kLayerEditable);
+    QListWidget list;
+    for (int i = 0; i < 10; ++i)
+        list.addItem(QString::number(i));
+    LayerItemDelegate delegate;
+    auto greyShare = [&](int row) {
+        QImage image(160, kLayerItemHeight, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, list.model()->index(row, 0));
+        }
+        int ink = 0, grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ink += c != QColor(Qt::white);
+                grey += c == QColor(0xC0, 0xC0, 0xC0);
+            }
+        return ink > 0 ? double(grey) / ink : -1.0;
+    };
+    EXPECT_GT(greyShare(7), 0.5) << "hidden layer 7 in row 7";
+    EXPECT_EQ(greyShare(3), 0.0) << "visible layer 3";
+    EXPECT_EQ(delegate.sizeHint(QStyleOptionViewItem(), list.model()->index(0, 0)).height(),
+              kLayerItemHeight);
 }
 
 } // namespace
