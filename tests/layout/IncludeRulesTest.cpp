@@ -29,6 +29,12 @@ bool IsAboveDocument(std::string_view path)
     return false;
 }
 
+void SkipBlanks(std::string_view& s)
+{
+    while (!s.empty() && (s[0] == ' ' || s[0] == '\t'))
+        s.remove_prefix(1);
+}
+
 bool IsQtHeader(std::string_view name)
 {
     if (name.size() >= 2 && name[0] == 'Q' &&
@@ -64,18 +70,15 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         std::string_view rest(line);
-        while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t'))
-            rest.remove_prefix(1);
+        SkipBlanks(rest);
         if (!rest.starts_with("#"))
             continue;
         rest.remove_prefix(1);
-        while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t'))
-            rest.remove_prefix(1);
+        SkipBlanks(rest);
         if (!rest.starts_with("include"))
             continue;
         rest.remove_prefix(7);
-        while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t'))
-            rest.remove_prefix(1);
+        SkipBlanks(rest);
         if (rest.empty() || (rest[0] != '<' && rest[0] != '"'))
             continue;
         const char close = rest[0] == '<' ? '>' : '"';
