@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "commands/CommandEngine.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"

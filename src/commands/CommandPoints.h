@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "commands/EngineHooks.h"
+#include "platform/PointerPort.h"
 
 class CTarvDoc;
 

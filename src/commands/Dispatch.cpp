@@ -4,7 +4,6 @@
 #include <array>
 
 #include "commands/CommandEngine.h"
-#include "commands/EngineHooks.h"
 #include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"

@@ -10,7 +10,6 @@
 #include "commands/BuilderPreviews.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
-#include "commands/EngineHooks.h"
 #include "display/DrawLoop.h"
 #include "display/Polyline3D.h"
 #include "doc/AppSeams.h"

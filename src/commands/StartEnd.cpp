@@ -2,7 +2,6 @@
 #include "commands/CommandEngine.h"
 #include "commands/CommandPanes.h"
 #include "commands/CommandPoints.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "display/Keyframes.h"
 #include "doc/AppSeams.h"

@@ -153,6 +153,10 @@ public:
 
 private:
     CTarvDoc* Doc() const;
+    // The drawing with the window's controls read into the dialog first; null when none.
+    CTarvDoc* DocWithControls();
+    // The palette pop-up in one of its modes, opened at a control.
+    void OpenPalettePopup(int mode, int control);
     void ShowPageRange(int page, bool show);
     void LoadMaterialFields(int index);
     void StoreMaterialFields(int index);

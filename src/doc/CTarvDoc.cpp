@@ -2,7 +2,6 @@
 #include "doc/CTarvDoc.h"
 #include "commands/CommandPane.h"
 
-#include "commands/EngineHooks.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
 #include "platform/MessageSink.h"

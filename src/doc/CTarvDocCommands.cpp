@@ -5,7 +5,6 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"

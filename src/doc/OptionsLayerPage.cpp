@@ -25,6 +25,23 @@ bool IsPreviewEntity(const CTarvDoc& doc, int32_t entity)
 
 } // namespace
 
+CTarvDoc* COptionsDialog::DocWithControls()
+{
+    CTarvDoc* doc = Doc();
+    if (doc && m_window)
+        m_window->ReadControls(m_controls);
+    return doc;
+}
+
+void COptionsDialog::OpenPalettePopup(int mode, int control)
+{
+    if (!Doc())
+        return;
+    m_popup = std::make_unique<CPalettePopupDlg>(*this, mode);
+    if (m_window)
+        m_window->OpenPopup(*m_popup, control);
+}
+
 std::string COptionsDialog::LayerItemText(int layer) const
 {
     CTarvDoc* doc = Doc();
@@ -57,11 +74,9 @@ void COptionsDialog::InitLayerPage()
 
 void COptionsDialog::OnLayerSelChange()
 {
-    CTarvDoc* doc = Doc();
+    CTarvDoc* doc = DocWithControls();
     if (!doc)
         return;
-    if (m_window)
-        m_window->ReadControls(m_controls);
     const int index = m_controls[6386].listIndex;
     if (index < 0 || index >= 255)
         return;
@@ -89,11 +104,9 @@ void COptionsDialog::StoreLayerFlags(CTarvDoc& doc, int layer, unsigned flags, u
 
 void COptionsDialog::OnLayerVisible()
 {
-    CTarvDoc* doc = Doc();
+    CTarvDoc* doc = DocWithControls();
     if (!doc)
         return;
-    if (m_window)
-        m_window->ReadControls(m_controls);
     const int layer = layerIndex;
     const unsigned flags = doc->GetLayerFlags(layer);
     const bool on = m_controls[6387].check != 0;
@@ -105,11 +118,9 @@ void COptionsDialog::OnLayerVisible()
 
 void COptionsDialog::OnLayerEditable()
 {
-    CTarvDoc* doc = Doc();
+    CTarvDoc* doc = DocWithControls();
     if (!doc)
         return;
-    if (m_window)
-        m_window->ReadControls(m_controls);
     const int layer = layerIndex;
     const unsigned flags = doc->GetLayerFlags(layer);
     const bool on = m_controls[6388].check != 0;
@@ -124,11 +135,9 @@ void COptionsDialog::OnLayerEditable()
 
 void COptionsDialog::OnLayerNameChange()
 {
-    CTarvDoc* doc = Doc();
+    CTarvDoc* doc = DocWithControls();
     if (!doc)
         return;
-    if (m_window)
-        m_window->ReadControls(m_controls);
     std::string name = m_controls[6389].text;
     if (name.size() > 20)
         name.resize(20);
@@ -296,20 +305,12 @@ void COptionsDialog::OnLayersByColor()
 
 void COptionsDialog::OnLayerColor()
 {
-    if (!Doc())
-        return;
-    m_popup = std::make_unique<CPalettePopupDlg>(*this, CPalettePopupDlg::kLayerColor);
-    if (m_window)
-        m_window->OpenPopup(*m_popup, 6392);
+    OpenPalettePopup(CPalettePopupDlg::kLayerColor, 6392);
 }
 
 void COptionsDialog::OnGridColor()
 {
-    if (!Doc())
-        return;
-    m_popup = std::make_unique<CPalettePopupDlg>(*this, CPalettePopupDlg::kGridColor);
-    if (m_window)
-        m_window->OpenPopup(*m_popup, 6435);
+    OpenPalettePopup(CPalettePopupDlg::kGridColor, 6435);
 }
 
 void COptionsDialog::OnPalettePick(int mode, ColorRef color)

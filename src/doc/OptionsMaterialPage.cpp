@@ -81,6 +81,28 @@ std::vector<double> SplitNumbers(std::string line)
     return numbers;
 }
 
+// The material file dialogs: *.MAT first, then every file.
+FileDialogRequest MaterialFileRequest(const char* title, bool mustExist)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.filters = {{"Material (*.MAT)", "*.MAT"}, {"All Files (*.*)", "*.*"}};
+    request.defaultExtension = "MAT";
+    request.mustExist = mustExist;
+    return request;
+}
+
+// The Material page's fields as a material file holds them.
+MaterialFileValues MaterialFileValuesOf(const COptionsDialog& d)
+{
+    MaterialFileValues v;
+    v.byte0 = d.matByte0, v.byte1 = d.matByte1, v.byte2 = d.matByte2, v.byte3 = d.matByte3;
+    v.pattern = d.matPattern, v.scale = d.matScale, v.byte9 = d.matByte9;
+    v.byte10 = d.matByte10;
+    v.color = d.materialColor;
+    return v;
+}
+
 } // namespace
 
 std::string FormatMaterialFile(const MaterialFileValues& v)
@@ -290,11 +312,9 @@ std::string COptionsDialog::PreviewFileOfMaterial() const
 
 void COptionsDialog::OnMaterialSelChange()
 {
-    CTarvDoc* doc = Doc();
+    CTarvDoc* doc = DocWithControls();
     if (!doc)
         return;
-    if (m_window)
-        m_window->ReadControls(m_controls);
     const int next = m_controls[6339].listIndex;
     const int leaving = materialIndex;
     if (leaving >= 0 && leaving < doc->GetMaterialCount() &&
@@ -515,11 +535,7 @@ void COptionsDialog::OnDeleteMaterial()
 
 void COptionsDialog::OnMaterialColor()
 {
-    if (!Doc())
-        return;
-    m_popup = std::make_unique<CPalettePopupDlg>(*this, CPalettePopupDlg::kMaterialColor);
-    if (m_window)
-        m_window->OpenPopup(*m_popup, 6359);
+    OpenPalettePopup(CPalettePopupDlg::kMaterialColor, 6359);
 }
 
 void COptionsDialog::ApplyMaterialPage()
@@ -540,41 +556,25 @@ void COptionsDialog::SaveMaterialFile()
 {
     if (!Doc())
         return;
-    FileDialogRequest request;
-    request.title = "Save Material File";
-    request.filters = {{"Material (*.MAT)", "*.MAT"}, {"All Files (*.*)", "*.*"}};
-    request.defaultExtension = "MAT";
-    request.mustExist = false;
-    request.overwritePrompt = true;
-    const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
+    const FileDialogResult result =
+        GetFileDialogs().GetSaveFileName(MaterialFileRequest("Save Material File", false));
     if (!result.accepted || result.paths.empty() || !UpdateData(true))
         return;
-    MaterialFileValues v;
-    v.byte0 = matByte0, v.byte1 = matByte1, v.byte2 = matByte2, v.byte3 = matByte3;
-    v.pattern = matPattern, v.scale = matScale, v.byte9 = matByte9, v.byte10 = matByte10;
-    v.color = materialColor;
-    WriteFileAtomically(result.paths.front(), FormatMaterialFile(v));
+    WriteFileAtomically(result.paths.front(), FormatMaterialFile(MaterialFileValuesOf(*this)));
 }
 
 void COptionsDialog::OpenMaterialFile()
 {
     if (!Doc())
         return;
-    FileDialogRequest request;
-    request.title = "Open Material File";
-    request.filters = {{"Material (*.MAT)", "*.MAT"}, {"All Files (*.*)", "*.*"}};
-    request.defaultExtension = "MAT";
-    request.mustExist = true;
-    const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
+    const FileDialogResult result =
+        GetFileDialogs().GetOpenFileName(MaterialFileRequest("Open Material File", true));
     if (!result.accepted || result.paths.empty())
         return;
     const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(result.paths.front());
     if (!bytes)
         return;
-    MaterialFileValues v;
-    v.byte0 = matByte0, v.byte1 = matByte1, v.byte2 = matByte2, v.byte3 = matByte3;
-    v.pattern = matPattern, v.scale = matScale, v.byte9 = matByte9, v.byte10 = matByte10;
-    v.color = materialColor;
+    MaterialFileValues v = MaterialFileValuesOf(*this);
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (!ParseMaterialFile(text, v)) {
         TarvMessageBox("Bad Material File!");

@@ -9,6 +9,7 @@
 #include "doc/CTarvDoc.h"
 #include "geometry/Kernel.h"
 #include "modelling/CTarvCmdSave.h"
+#include "modelling/TurnAxis.h"
 #include "store/EntityTypes.h"
 
 namespace {
@@ -145,26 +146,14 @@ int CTarvCmdSave::BuildCircularCopies(PointRecord* points, int count)
 {
     if (points == nullptr)
         return 0;
-    if (count == 3) {
-        points[3] = points[2];
-        points[3].z += 1.0;
-        count = 4;
-    }
+    count = CompleteTurnAxis(points, count);
     const CTarvApp& app = GetTarvApp();
     const int n = app.SelectCircNCopy;
     const double angle = app.SelectCircAngle, offset = app.SelectCircOffset;
     if (count != 4 || n < 1 || !std::isfinite(angle) || !std::isfinite(offset))
         return 0;
     CTarvDoc& doc = *m_document;
-    PlaneRotation axis;
-    PlaneRotationFromSegment(points[2], points[3], &axis);
-    PointRecord ref = points[0], copy = points[1], base = points[2];
-    RotateToPlane(ref, axis);
-    RotateToPlane(copy, axis);
-    RotateToPlane(base, axis);
-    double radius = 0.0, a0 = 0.0, ex = 0.0, ey = 0.0;
-    Delta2D(base.x, base.y, copy.x, copy.y, &ex, &ey, &radius);
-    AngleOfVector2D(ex, ey, &a0);
+    const auto [axis, ref, copy, base, radius, a0] = TurnFrameOf(points);
     // A full circle without rise spreads the positions without repeating the first.
     int divisor = n;
     if (n > 1 && !(offset == 0.0 && std::fabs(angle) >= 360.0))

@@ -13,6 +13,7 @@
 #include "modelling/ExtrusionScaleNote.h"
 #include "modelling/MeshWriter.h"
 #include "modelling/Resampling.h"
+#include "modelling/TurnAxis.h"
 
 namespace {
 
@@ -78,11 +79,7 @@ int CTarvCmdSave::BuildCircularExtrusion(PointRecord* points, int count)
 {
     if (points == nullptr)
         return 0;
-    if (count == 3) {
-        points[3] = points[2];
-        points[3].z += 1.0;
-        count = 4;
-    }
+    count = CompleteTurnAxis(points, count);
     const CTarvApp& app = GetTarvApp();
     return SweepSelection(points, count, app.SelectSweepNCopy,
                           float(app.SelectSweepAngle * kPi / 180.0), 0.0);
@@ -92,11 +89,7 @@ int CTarvCmdSave::BuildSpiralExtrusion(PointRecord* points, int count)
 {
     if (points == nullptr)
         return 0;
-    if (count == 3) {
-        points[3] = points[2];
-        points[3].z += 1.0;
-        count = 4;
-    }
+    count = CompleteTurnAxis(points, count);
     const CTarvApp& app = GetTarvApp();
     return SweepSelection(points, count, app.SelectSpiralNCopy,
                           float(app.SelectSpiralAngle * kPi / 180.0), app.SelectSpiralOffset);
@@ -112,16 +105,8 @@ int CTarvCmdSave::SweepSelection(const PointRecord* points, int count, int steps
     CTarvDoc& doc = *m_document;
     const PointRecord shift{points[1].x - points[0].x, points[1].y - points[0].y,
                             points[1].z - points[0].z, 0.0};
-    PlaneRotation axis;
-    PlaneRotationFromSegment(points[2], points[3], &axis);
-    PointRecord ref = points[0], moved = points[1], base = points[2];
-    RotateToPlane(ref, axis);
-    RotateToPlane(moved, axis);
-    RotateToPlane(base, axis);
+    const auto [axis, ref, moved, base, radius, a0] = TurnFrameOf(points);
     const double dx = moved.x - ref.x, dy = moved.y - ref.y, dz = moved.z - ref.z;
-    double radius = 0.0, a0 = 0.0, ex = 0.0, ey = 0.0;
-    Delta2D(base.x, base.y, moved.x, moved.y, &ex, &ey, &radius);
-    AngleOfVector2D(ex, ey, &a0);
     const double stepAngle = double(angle) / steps;
     const double stepRise = rise / steps;
     const bool closes = std::fabs(double(angle) - kTwoPi) <= 0.0001 && rise == 0.0;

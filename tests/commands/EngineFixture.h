@@ -1,5 +1,5 @@
 // A drawing with two headless views on memory surfaces, the main frame, recorded posts and
-// recording engine hooks: the ground of the command engine tests.
+// recording tool windows: the ground of the command engine tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 
 #include "commands/CommandEngine.h"
 #include "commands/CommandPane.h"
-#include "commands/EngineHooks.h"
 #include "commands/Feedback.h"
 #include "commands/PointInput.h"
 #include "doc/AppSeams.h"
@@ -20,9 +19,8 @@
 #include "macro/VelmacroRunner.h"
 #include "support/FakeCommandPoster.h"
 
-// Records what the engine asks of panes, tool boxes and the macro layer (as the engine's hooks
-// and as the tool windows).
-class RecordingHooks : public EngineHooks, public NoToolWindows {
+// Records what the engine asks of panes and tool boxes (as the tool windows).
+class RecordingHooks : public NoToolWindows {
 public:
     void SelectCommandButton(uint16_t id) override { pressed.push_back(id); }
     void ResetCommandButtons() override { ++buttonResets; }
@@ -100,7 +98,6 @@ protected:
     void SetUp() override
     {
         SetMainFrame(&frame);
-        SetEngineHooks(&hooks);
         SetToolWindowPort(&hooks);
         for (int i = 0; i < 2; ++i) {
             windows[i] = std::make_unique<HeadlessViewWindow>(views[i]);
@@ -132,7 +129,6 @@ protected:
         app.JoinSelectOnly = 0;
         app.HemisphereOrientation = 0;
         frame.SetActiveChild(nullptr, nullptr);
-        SetEngineHooks(nullptr);
         SetToolWindowPort(nullptr);
         SetMainFrame(nullptr);
         doc.attachedRunner = nullptr;

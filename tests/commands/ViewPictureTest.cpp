@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/PointerPort.h"
+
 namespace {
 
 constexpr int kWidth = 160;

@@ -617,6 +617,60 @@ TEST(MaterialPage, AMaterialFromAFileAndABadFile)
     std::filesystem::remove_all(dir);
 }
 
+// Both material file dialogs ask for *.MAT; what Save writes, Open reads back.
+TEST(MaterialPage, SavedMaterialFileOpensAgain)
+{
+    struct SaveDialog : ScriptedOpenDialog {
+        FileDialogResult GetSaveFileName(const FileDialogRequest& request) override
+        {
+            savedAsked = request;
+            FileDialogResult result;
+            result.accepted = true;
+            result.paths = {savePath};
+            return result;
+        }
+        FileDialogRequest savedAsked;
+        std::string savePath;
+    };
+    WholeDrawing drawing;
+    FakeMessageSink messages;
+    SaveDialog files;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarv-mat-save";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path source = dir / "Messing.mat", saved = dir / "Kopie.mat";
+    std::ofstream(source, std::ios::binary) << "0.3000 0.5000 0.2500 40.0000 2 0.1000 0 0\r\n"
+                                               "1 49\r\n16\r\n180 90 20\r\n";
+    OpenOptions open(drawing, 5);
+    COptionsDialog& d = open.dialog;
+    files.path = source.string();
+    d.OnControlNotify(6358, ControlNotify::Clicked);
+    files.savePath = saved.string();
+    d.OnControlNotify(6357, ControlNotify::Clicked);
+    for (const FileDialogRequest* r : {&files.asked, &files.savedAsked}) {
+        ASSERT_EQ(r->filters.size(), 2u);
+        EXPECT_EQ(r->filters[0].patterns, "*.MAT");
+        EXPECT_EQ(r->filters[1].patterns, "*.*");
+        EXPECT_EQ(r->defaultExtension, "MAT");
+        EXPECT_TRUE(r->overwritePrompt);
+    }
+    EXPECT_EQ(files.asked.title, "Open Material File");
+    EXPECT_TRUE(files.asked.mustExist);
+    EXPECT_EQ(files.savedAsked.title, "Save Material File");
+    EXPECT_FALSE(files.savedAsked.mustExist);
+    d.OnCancel();
+
+    OpenOptions again(drawing, 5);
+    files.path = saved.string();
+    again.dialog.OnControlNotify(6358, ControlNotify::Clicked);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(again.dialog.Controls()[6350].text, "Kopie");
+    EXPECT_EQ(again.dialog.Controls()[6351].text, "30");
+    EXPECT_EQ(again.dialog.Controls()[6348].text, "5");
+    EXPECT_EQ(again.dialog.Controls()[6349].text, "40");
+    again.dialog.OnCancel();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(MaterialPage, PreviewLeavesTheCameraAndZoomPreviousAlone)
 {
     WholeDrawing drawing;
