@@ -4,6 +4,8 @@
 #include "doc/CTarvView.h"
 #include "doc/DocTestSupport.h"
 #include "doc/NamedViews.h"
+#include "files/Previews.h"
+#include "files/ViewParameterFile.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "resources/Strings.h"
@@ -400,6 +402,34 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFile)
     for (auto& e : std::filesystem::directory_iterator(dir))
         (void)e, ++entries;
     EXPECT_EQ(entries, 1u); // no temporary left beside it
+}
+
+TEST_F(SaveTest, SideFilesFollowOnlyADrawingFileInPlace)
+{
+    GetTarvApp().SaveDoublePrecision = 1;
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    const PointRecord line[2] = {{0, 0, 0, 1}, {10, 5, 0, 1}};
+    doc->AddEntityWithPoints(1, line, 2, std::string());
+    struct Row {
+        std::string path;
+        bool saved;
+    } rows[] = {
+        {PathOf("blocked.tw3"), false},
+        {PathOf("blocked-text.tv3"), false},
+        {PathOf("ok.tw3"), true},
+        {PathOf("text.tv3"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        if (!row.saved)
+            BlockWrites(row.path); // a directory stands where the drawing goes
+        EXPECT_EQ(doc->DoSave(row.path.c_str(), 0), row.saved ? 1 : 0);
+        const bool binary = HasExtension(row.path, "tw3");
+        EXPECT_EQ(std::filesystem::exists(ViewParameterFileName(row.path, binary ? 'B' : 'A',
+                                                                false)),
+                  row.saved);
+        EXPECT_EQ(std::filesystem::exists(PreviewFileName(row.path)), row.saved && binary);
+    }
 }
 
 TEST_F(SaveTest, SaveAsProposesTheShortTitleAndTakesTheNewName)
