@@ -213,9 +213,6 @@ TarvApplication::~TarvApplication()
 {
     if (CTarvDocTemplate* docTemplate = GetDocTemplate())
         docTemplate->CloseAllDocuments();
-    // An embedded start never placed the window: however it ends, the user's keys stay.
-    if (m_embeddedStart)
-        m_frame.AttachWindow(nullptr);
     m_cancelDialog.reset();
     m_window.reset();
     SetMainFrame(nullptr);
@@ -246,9 +243,9 @@ TarvApplication::~TarvApplication()
 
 bool TarvApplication::Start(const std::string& commandLine)
 {
-    m_embeddedStart = ParseCommandLine(commandLine).embedding ||
-                      ParseCommandLine(commandLine).automation;
-    return GetTarvApp().InitInstance(commandLine);
+    // Embedding into another program cannot be had on this desktop: a start that asks for it
+    // opens the program as usual instead of five tool boxes and no window.
+    return GetTarvApp().InitInstance(WithoutEmbeddingSwitches(commandLine));
 }
 
 int TarvApplication::Finish() { return GetTarvApp().ExitInstance(); }
@@ -585,9 +582,6 @@ bool TarvApplication::eventFilter(QObject* watched, QEvent* event)
                 event->ignore();
                 return true;
             }
-            // An embedded start never placed the window: its keys stay as the user left them.
-            if (m_embeddedStart)
-                m_frame.AttachWindow(nullptr);
         } else if (event->type() == QEvent::DragEnter) {
             auto* drag = static_cast<QDragEnterEvent*>(event);
             if (drag->mimeData()->hasUrls())

@@ -123,5 +123,4 @@ private:
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;
     CTarvView* m_activeView = nullptr;
-    bool m_embeddedStart = false;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "display/Dib.h"
+#include "display/MaterialPictures.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -517,7 +518,7 @@ DCPoint CenterDialogPosition(DCSize dialog, DCSize screen, const DCRect& window)
 bool LoadBitmapResourceByFileName(const std::string& name, DCBitmap& picture)
 {
     const std::string base = name.substr(0, name.find('.'));
-    return !base.empty() && GetFrameSeams().LoadBitmapResource(base, picture);
+    return !base.empty() && BuildMaterialPicture(base, picture);
 }
 
 void CMainFrame::DrawPreviewBitmap(const std::string& name, const OwnerDrawItem& item)

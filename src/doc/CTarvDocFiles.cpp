@@ -181,7 +181,7 @@ int CTarvDoc::DoSave(const char* path, int replace)
         name = path;
     } else {
         name = pathName_;
-        if (name.empty() && replace) {
+        if (name.empty()) {
             name = title_.substr(0, 8);
             const auto cut = name.find_first_of(" #%;/\\");
             if (cut != std::string::npos)
@@ -222,6 +222,17 @@ void CTarvDoc::OnFileSave()
         return;
     EndCommand(10018, 0x80, 0, *this);
     DropUndoHistory();
+}
+
+void CTarvDoc::OnFileSaveCopyAs()
+{
+    const std::uint16_t running = GetRunningCommand();
+    StartCommand(*this, MakeStartWord(8, running), GetTarvApp());
+    // The copy is another file: the drawing keeps its name, its changes to save and its undo.
+    const bool modified = IsModified();
+    DoSave(nullptr, 0);
+    SetModifiedFlag(modified);
+    EndCommand(running, 0x80, 0, *this);
 }
 
 void CTarvDoc::OnFileSaveAs()

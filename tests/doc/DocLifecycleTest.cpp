@@ -432,6 +432,30 @@ TEST_F(SaveTest, SideFilesFollowOnlyADrawingFileInPlace)
     }
 }
 
+TEST_F(SaveTest, SaveCopyAsWritesTheCopyAndTheDrawingKeepsItsNameAndChanges)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    const PointRecord line[2] = {{0, 0, 0, 1}, {10, 5, 0, 1}};
+    doc->AddEntityWithPoints(1, line, 2, std::string());
+    ASSERT_EQ(doc->DoSave(PathOf("plan.tw3").c_str(), 1), 1);
+    doc->SetModifiedFlag(true);
+    CTarvView* view = &docTemplate.GetFrames(*doc).front()->GetView();
+    EXPECT_TRUE(QueryDocumentCommand(view, 57610).enabled);
+    dialogs.answer = PathOf("kopie.tw3");
+    EXPECT_TRUE(RouteDocumentCommand(view, 57610, 0));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].initialName, PathOf("plan.tw3"));
+    EXPECT_EQ(KindOf(PathOf("kopie.tw3")), "binary3d");
+    EXPECT_EQ(doc->GetPathName(), PathOf("plan.tw3"));
+    EXPECT_EQ(doc->GetTitle(), "plan.tw3");
+    EXPECT_TRUE(doc->IsModified()); // its own file still lacks the changes
+    // Cancelled: nothing written, nothing changed.
+    dialogs.answer.clear();
+    EXPECT_TRUE(RouteDocumentCommand(view, 57610, 0));
+    EXPECT_EQ(doc->GetPathName(), PathOf("plan.tw3"));
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(SaveTest, SaveAsProposesTheShortTitleAndTakesTheNewName)
 {
     CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
