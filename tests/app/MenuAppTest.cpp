@@ -13,26 +13,6 @@
 
 namespace {
 
-QMenu* FindPopup(QMenuBar* bar, const QString& title)
-{
-    for (QAction* action : bar->actions())
-        if (action->text() == title)
-            return action->menu();
-    return nullptr;
-}
-
-QAction* FindItem(QMenu* menu, unsigned id)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->property("tarvCommand").toUInt() == id)
-            return action;
-        if (action->menu())
-            if (QAction* inner = FindItem(action->menu(), id))
-                return inner;
-    }
-    return nullptr;
-}
-
 class MenuAppTest : public testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +43,7 @@ TEST_F(MenuAppTest, AHighlightedItemShowsItsStatusTextAndClosingGivesTheLineBack
         SCOPED_TRACE(row.id);
         QMenu* popup = FindPopup(program.MenuBar(), QString::fromUtf8(row.popup));
         ASSERT_NE(popup, nullptr);
-        QAction* item = FindItem(popup, row.id);
+        QAction* item = FindCommandItem(popup, row.id);
         ASSERT_NE(item, nullptr);
         // Opened from the bar, as a click on its title does.
         program.MenuBar()->setActiveAction(popup->menuAction());
@@ -94,7 +74,7 @@ TEST_F(MenuAppTest, EachColourItemShowsItsSwatchAndNumber)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        QAction* item = FindItem(edit, row.id);
+        QAction* item = FindCommandItem(edit, row.id);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(), QString::fromUtf8(row.label));
         const QImage swatch = item->icon().pixmap(16, 16).toImage();

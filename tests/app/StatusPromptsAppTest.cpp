@@ -15,7 +15,7 @@
 namespace {
 
 // The popup of the menu bar that holds the command, and its item.
-QAction* FindMenuItem(QMenuBar* bar, unsigned id, QMenu** popup)
+QAction* FindMenuItemOf(QMenuBar* bar, unsigned id, QMenu** popup)
 {
     for (QAction* top : bar->actions()) {
         QMenu* menu = top->menu();
@@ -38,7 +38,7 @@ QAction* FindMenuItem(QMenuBar* bar, unsigned id, QMenu** popup)
 void ChooseFromMenu(TarvApplication& program, unsigned id)
 {
     QMenu* popup = nullptr;
-    QAction* item = FindMenuItem(program.MenuBar(), id, &popup);
+    QAction* item = FindMenuItemOf(program.MenuBar(), id, &popup);
     ASSERT_NE(item, nullptr) << id;
     popup->popup(QPoint(10, 10));
     QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
@@ -27,14 +28,6 @@
 #include "resources/Menus.h"
 
 namespace {
-
-QMenu* FindPopup(QMenuBar* bar, const QString& title)
-{
-    for (QAction* action : bar->actions())
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    return nullptr;
-}
 
 TEST(TarvApplicationTest, NewDrawingInFourFramesWithTheDrawingMenu)
 {
