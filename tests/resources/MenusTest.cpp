@@ -164,7 +164,7 @@ void CheckPopupLabelsDiffer(const std::vector<MenuItem>& items, unsigned menu)
     for (const MenuItem& item : items) {
         if (item.kind == MenuItem::Kind::Popup)
             CheckPopupLabelsDiffer(item.children, menu);
-        if (item.kind != MenuItem::Kind::Command)
+        if (item.kind == MenuItem::Kind::Separator)
             continue;
         const std::string label = ShownLabel(item.text);
         EXPECT_EQ(std::count(seen.begin(), seen.end(), label), 0)
@@ -181,6 +181,7 @@ TEST(Menus, EveryLabelSaysWhatItsCommandDoes)
     // longer name, a key text kept out of the label, a tip in the bar's own words).
     const std::map<unsigned, std::string> ownLabels = {
         {10016, "Drucken (Kacheln)"},
+        {10023, "Farbe bearbeiten"}, // beside the colour popup "Farbe"
         {10167, "Markiertes kopieren"},
         {10054, "Fein Tiefe +"},
         {10055, "Fein Tiefe -"},
