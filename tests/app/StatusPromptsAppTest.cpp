@@ -103,6 +103,12 @@ TEST(StatusPromptsAppTest, EveryPointCommandShowsItsPromptAtItsStartAndAfterItsF
             EXPECT_EQ(StatusLine(program), prompt);
             MoveAndClick(canvas, QPoint(60, 50));
             QApplication::processEvents();
+            // A view that did not have the focus takes the first click after a menu as its
+            // activation only (the click-after-menu rule): the user clicks again.
+            if (doc->GetRunningCommand() == runs && doc->GetPointsEntered() == 0) {
+                MoveAndClick(canvas, QPoint(60, 50));
+                QApplication::processEvents();
+            }
             if (row.onePoint) {
                 EXPECT_NE(doc->GetRunningCommand(), runs);
                 continue;
