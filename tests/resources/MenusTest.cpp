@@ -206,8 +206,8 @@ TEST(Menus, EveryLabelSaysWhatItsCommandDoes)
         {10124, "Makro ausf\xFC" "hren"},
     };
     // A direction named in a label is the one the command's texts name.
-    const char* const directions[] = {"links",  "rechts",          "oben",  "unten",
-                                      "vorw\xE4rts", "r\xFC" "ckw\xE4rts", "gegen", "uhrzeigersinn"};
+    const char* const directions[] = {"links", "rechts", "oben", "unten", "vorw\xE4rts",
+                                      "r\xFC" "ckw\xE4rts", "gegen", "uhrzeigersinn"};
     for (unsigned id : {2u, 3u, 4u, 5u}) {
         const MenuResource* menu = FindMenu(id);
         ASSERT_NE(menu, nullptr) << id;
