@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QVBoxLayout>
 
 #include "doc/CTarvDoc.h"
@@ -157,7 +158,18 @@ void MainFrameWindow::DispatchCommand(std::uint16_t id, int source)
 
 void MainFrameWindow::SetMessageText(const std::string& text)
 {
-    statusBar()->showMessage(FromCp1252(text));
+    m_prompt = FromCp1252(text);
+    statusBar()->showMessage(m_prompt);
+}
+
+bool MainFrameWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        statusBar()->showMessage(tip.isEmpty() ? m_prompt : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 DCRect MainFrameWindow::GetWindowRect() const

@@ -63,6 +63,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A status tip (a highlighted menu item) shows over the prompt; an empty one, which a
+    // closing menu or a widget left sends, brings the prompt back instead of a blank line.
+    bool event(QEvent* event) override;
 
 private:
     void DestroyOnce();
@@ -73,6 +76,7 @@ private:
     ProgressPane* m_pane0 = nullptr;
     QLabel* m_panes[3] = {};
     bool m_destroyed = false;
+    QString m_prompt; // what the core last put into the status line
 };
 
 // Places a dialog centred over a window (over the screen in a direction where the window is

@@ -17,6 +17,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QTranslator>
@@ -32,6 +35,8 @@
 #include "ui/ToolWindowStacking.h"
 #include "ui/XyzImportOptionsDlg.h"
 #include "doc/AppStartup.h"
+#include "doc/DocCommandTable.h"
+#include "doc/ToolTipState.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -210,9 +215,6 @@ TarvApplication::~TarvApplication()
 {
     if (CTarvDocTemplate* docTemplate = GetDocTemplate())
         docTemplate->CloseAllDocuments();
-    // An embedded start never placed the window: however it ends, the user's keys stay.
-    if (m_embeddedStart)
-        m_frame.AttachWindow(nullptr);
     m_cancelDialog.reset();
     m_window.reset();
     SetMainFrame(nullptr);
@@ -243,9 +245,9 @@ TarvApplication::~TarvApplication()
 
 bool TarvApplication::Start(const std::string& commandLine)
 {
-    m_embeddedStart = ParseCommandLine(commandLine).embedding ||
-                      ParseCommandLine(commandLine).automation;
-    return GetTarvApp().InitInstance(commandLine);
+    // Embedding into another program cannot be had on this desktop: a start that asks for it
+    // opens the program as usual instead of five tool boxes and no window.
+    return GetTarvApp().InitInstance(WithoutEmbeddingSwitches(commandLine));
 }
 
 int TarvApplication::Finish() { return GetTarvApp().ExitInstance(); }
@@ -294,11 +296,84 @@ void TarvApplication::InstallMenu(unsigned id)
     }
 }
 
+namespace {
+
+constexpr const char* kWindowListProperty = "tarvWindowList";
+constexpr unsigned kNewWindowCommand = 57648;
+constexpr unsigned kFirstColorCommand = 10230;
+constexpr unsigned kLastColorCommand = 10293;
+constexpr unsigned kWindowListStatusText = 61215;
+
+// A colour command's swatch: the shade it sets, framed.
+QIcon ColorSwatch(unsigned id)
+{
+    const ColorRef shade = GetColourCommandValue(std::uint16_t(id));
+    QPixmap swatch(16, 16);
+    swatch.fill(ColorFromColorRef(shade));
+    QPainter painter(&swatch);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 15, 15);
+    return QIcon(swatch);
+}
+
+} // namespace
+
+void TarvApplication::UpdateWindowList(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (action->property(kWindowListProperty).isValid()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    if (!m_window)
+        return;
+    QMdiArea* area = m_window->MdiArea();
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    QAction* separator = menu->addSeparator();
+    separator->setProperty(kWindowListProperty, true);
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        // The first nine get their digit as the key, as the window list always had.
+        const QString key = number <= 9 ? QStringLiteral("&%1 ").arg(number)
+                                        : QStringLiteral("%1 ").arg(number);
+        // A drawing shown in several windows: ":1", ":2", ... tell them apart.
+        const QString title = window->windowTitle();
+        int same = 0, ordinal = 0;
+        for (QMdiSubWindow* other : windows) {
+            if (other->windowTitle() != title)
+                continue;
+            ++same;
+            if (other == window)
+                ordinal = same;
+        }
+        const QString shown = same > 1 ? QStringLiteral("%1:%2").arg(title).arg(ordinal) : title;
+        QAction* action = menu->addAction(key + shown);
+        action->setProperty(kWindowListProperty, true);
+        action->setStatusTip(FromCp(LoadResStringOrEmpty(kWindowListStatusText)));
+        action->setCheckable(true);
+        action->setChecked(window == area->activeSubWindow());
+        QPointer<QMdiSubWindow> target(window);
+        connect(action, &QAction::triggered, this, [area, target] {
+            if (target)
+                area->setActiveSubWindow(target);
+        });
+    }
+}
+
 void TarvApplication::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items)
 {
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    const bool windowMenu =
+        std::any_of(items.begin(), items.end(), [](const MenuItem& item) {
+            return item.kind == MenuItem::Kind::Command && item.commandId == kNewWindowCommand;
+        });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, windowMenu] {
         m_frame.OnInitMenu();
         UpdateMenu(menu);
+        if (windowMenu)
+            UpdateWindowList(menu);
     });
     for (const MenuItem& item : items) {
         switch (item.kind) {
@@ -311,6 +386,10 @@ void TarvApplication::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& ite
         case MenuItem::Kind::Command: {
             QAction* action = menu->addAction(FromCp(item.text));
             action->setProperty(kCommandProperty, item.commandId);
+            // Highlighted, the item says in the status line what it does, as a button does.
+            action->setStatusTip(FromCp(StatusTextOf(LoadResStringOrEmpty(item.commandId))));
+            if (item.commandId >= kFirstColorCommand && item.commandId <= kLastColorCommand)
+                action->setIcon(ColorSwatch(item.commandId));
             const std::uint16_t command = std::uint16_t(item.commandId);
             connect(action, &QAction::triggered, this,
                     [this, command] { m_window->DispatchCommand(command, 0); });
@@ -509,9 +588,6 @@ bool TarvApplication::eventFilter(QObject* watched, QEvent* event)
                 event->ignore();
                 return true;
             }
-            // An embedded start never placed the window: its keys stay as the user left them.
-            if (m_embeddedStart)
-                m_frame.AttachWindow(nullptr);
         } else if (event->type() == QEvent::DragEnter) {
             auto* drag = static_cast<QDragEnterEvent*>(event);
             if (drag->mimeData()->hasUrls())

@@ -91,6 +91,8 @@ private:
     QWidget* MainWidget() const;
     void InstallMenu(unsigned id);
     void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
+    // The open drawing windows below the window menu's own items, the active one checked.
+    void UpdateWindowList(QMenu* menu);
     void InstallAccelerators(const std::string& tableName);
     void OnSubWindowActivated(QMdiSubWindow* window);
 
@@ -121,5 +123,4 @@ private:
     std::string m_secondAccelerators;
     unsigned m_shownMenu = 0;
     CTarvView* m_activeView = nullptr;
-    bool m_embeddedStart = false;
 };

@@ -110,6 +110,26 @@ CommandLineRequest ParseCommandLine(std::string_view line)
     return request;
 }
 
+std::string WithoutEmbeddingSwitches(std::string_view line)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        const std::string_view token = line.substr(start, end - start);
+        if (!IsSwitch(token, "Embedding") && !IsSwitch(token, "Automation")) {
+            if (!kept.empty())
+                kept += ' ';
+            kept += token;
+        }
+        start = end + 1;
+    }
+    // What is left is read as it would have been: blanks at the ends are no part of a path.
+    while (!kept.empty() && kept.back() == ' ')
+        kept.pop_back();
+    return kept;
+}
+
 StartPlacement ReadWindowPlacement(const Profile& profile, DCSize screen)
 {
     StartPlacement placement;
@@ -389,6 +409,7 @@ const MessageMapEntry<CTarvDocCommands> CTarvDocCommands::kMessageMap[] = {
     OnCommand<CTarvDocCommands>(10019, &CTarvDocCommands::OnFileSaveAs),
     OnCommand<CTarvDocCommands>(10330, &CTarvDocCommands::OnFileSaveAs),
     OnCommand<CTarvDocCommands>(57603, &CTarvDocCommands::OnFileSave),
+    OnCommand<CTarvDocCommands>(57610, &CTarvDocCommands::OnFileSaveCopyAs),
     OnCommand<CTarvDocCommands>(57602, &CTarvDocCommands::OnFileClose),
     OnCommand<CTarvDocCommands>(10037, &CTarvDocCommands::OnRetrieve),
     OnCommand<CTarvDocCommands>(10043, &CTarvDocCommands::OnInsertDrawing),
@@ -415,6 +436,8 @@ void CTarvDocCommands::OnFileSaveAs()
     if (CTarvDocTemplate* docTemplate = GetDocTemplate())
         docTemplate->UpdateFrameTitles(m_doc);
 }
+
+void CTarvDocCommands::OnFileSaveCopyAs() { m_doc.OnFileSaveCopyAs(); }
 
 // The class library's File Close: a changed drawing is offered for saving first, as at exit.
 void CTarvDocCommands::OnFileClose()

@@ -24,6 +24,9 @@ struct CommandLineRequest {
     bool automation = false; // "-Automation"
 };
 CommandLineRequest ParseCommandLine(std::string_view line);
+// The command line without its -Embedding and -Automation switches: the desktop program has
+// no container to be embedded in, so such a start is an ordinary one.
+std::string WithoutEmbeddingSwitches(std::string_view line);
 
 // The main window's placement from section "Window Size".
 struct StartPlacement {
@@ -49,6 +52,7 @@ public:
 
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileSaveCopyAs();
     void OnFileClose();
     void OnRetrieve();
     void OnInsertDrawing();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "display/Dib.h"
+#include "display/MaterialPictures.h"
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -22,6 +23,8 @@
 namespace {
 
 CMainFrame* g_mainFrame = nullptr;
+// The string id ShowCommandPrompt last put into the status line; -1 after any other text.
+int g_lastPromptId = -1;
 
 constexpr int kWideThreshold = 910;
 constexpr int kNarrowThreshold = 730;
@@ -216,6 +219,9 @@ void CMainFrame::OnSetMessageString(unsigned id)
 
 void CMainFrame::OnSetMessageText(const std::string& text)
 {
+    // Whatever else writes the line (a tool tip's idle text) is a text between two prompts:
+    // the next prompt must be sent again, or the line keeps the other text.
+    g_lastPromptId = -1;
     if (m_window)
         m_window->SetMessageText(text);
 }
@@ -295,7 +301,6 @@ void SetMainFrame(CMainFrame* frame)
 namespace {
 
 constexpr int kIdlePromptId = 57345;
-int g_lastPromptId = -1;
 
 DCRect Shrunk(DCRect rect, int by)
 {
@@ -333,13 +338,12 @@ void ShowCommandPrompt(CMainFrame* frame, int id, const char* text)
     if (!frame)
         return;
     if (text) {
-        g_lastPromptId = -1;
         frame->OnSetMessageText(text);
         return;
     }
     if (id == 0 || id == -1) {
-        g_lastPromptId = kIdlePromptId;
         frame->OnSetMessageString(kIdlePromptId);
+        g_lastPromptId = kIdlePromptId;
         return;
     }
     // The ids stay unsigned and wide: a standard id + 10000 must not wrap onto a low id.
@@ -351,20 +355,20 @@ void ShowCommandPrompt(CMainFrame* frame, int id, const char* text)
         shown = id;
     if (!found) {
         if (g_lastPromptId != kIdlePromptId) {
-            g_lastPromptId = kIdlePromptId;
             frame->OnSetMessageString(kIdlePromptId);
+            g_lastPromptId = kIdlePromptId;
         }
         return;
     }
     if (shown == g_lastPromptId)
         return;
-    g_lastPromptId = shown;
     if (*found == "?" && id == 10370) // the points a program asks for: its own prompt
         frame->OnSetMessageText(frame->m_programPrompt);
     else if (*found == "?")
         frame->OnSetMessageText(CMainFrame::EmptyPromptText());
     else
         frame->OnSetMessageString(unsigned(shown));
+    g_lastPromptId = shown;
 }
 
 int GetLastPromptId()
@@ -514,7 +518,7 @@ DCPoint CenterDialogPosition(DCSize dialog, DCSize screen, const DCRect& window)
 bool LoadBitmapResourceByFileName(const std::string& name, DCBitmap& picture)
 {
     const std::string base = name.substr(0, name.find('.'));
-    return !base.empty() && GetFrameSeams().LoadBitmapResource(base, picture);
+    return !base.empty() && BuildMaterialPicture(base, picture);
 }
 
 void CMainFrame::DrawPreviewBitmap(const std::string& name, const OwnerDrawItem& item)

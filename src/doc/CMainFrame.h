@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "doc/FrameSeams.h"
+#include "doc/ProgressFieldHost.h"
 #include "doc/ToolGroups.h"
 #include "platform/CommandRouting.h"
 #include "platform/DeviceContext.h"
+#include "platform/ToolWindowPort.h"
 #include "platform/WindowPorts.h"
 #include "store/StoreTypes.h"
 

@@ -401,6 +401,7 @@ public:
     int DoSave(const char* path, int replace);
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileSaveCopyAs(); // a copy under another name; the drawing stays what it was
     void OnFileExit();
     // The embedding's side of the document: the item on first request (true when there is
     // one), the container's placing, its change notice and File Update (57609).

@@ -11,6 +11,7 @@
 #include "doc/DocTemplate.h"
 #include "files/AsciiDrawingFile.h"
 #include "files/BinaryDrawingFile.h"
+#include "files/Previews.h"
 #include "platform/ByteIO.h"
 #include "platform/CommandPoster.h"
 #include "platform/EmbeddingHost.h"
@@ -65,6 +66,8 @@ void CTarvDoc::OnRetrieve()
             read = ReadAsciiDrawing(*this, path);
         pendingPath.clear();
         EndCommand(57601, 0x80, 0, *this);
+        // What was just read is the drawing, not a step: Undo would take it all away.
+        DropUndoHistory();
         GetCommandPoster().PostCommand(10022, CMDSRC_MENU);
     }
     pendingPath.clear();
@@ -138,8 +141,11 @@ int CTarvDoc::OnSaveDocument(const char* path)
             WriteBinaryDrawing(*this, twoD);
         // Written beside the old file and renamed over it: a failure leaves the old one.
         result = bytes && WriteFileAtomically(pendingPath, *bytes) ? 1 : 0;
-        if (result)
+        // The side files describe what is on disk: only once the drawing is in place.
+        if (result) {
+            WriteSaveSideFiles(*this, pendingPath, true, twoD);
             SetModifiedFlag(false);
+        }
     }
     pendingPath.clear();
     return result;
@@ -159,6 +165,7 @@ int CTarvDoc::SaveAscii(const std::string& path)
     std::optional<std::string> text = WriteAsciiDrawing(*this, twoD);
     if (!text || !WriteFileAtomically(path, *text))
         return 0;
+    WriteSaveSideFiles(*this, path, false, twoD);
     // The 2-D layout drops the third coordinate: the drawing keeps its changes.
     if (!twoD)
         SetModifiedFlag(false);
@@ -174,7 +181,7 @@ int CTarvDoc::DoSave(const char* path, int replace)
         name = path;
     } else {
         name = pathName_;
-        if (name.empty() && replace) {
+        if (name.empty()) {
             name = title_.substr(0, 8);
             const auto cut = name.find_first_of(" #%;/\\");
             if (cut != std::string::npos)
@@ -215,6 +222,17 @@ void CTarvDoc::OnFileSave()
         return;
     EndCommand(10018, 0x80, 0, *this);
     DropUndoHistory();
+}
+
+void CTarvDoc::OnFileSaveCopyAs()
+{
+    const std::uint16_t running = GetRunningCommand();
+    StartCommand(*this, MakeStartWord(8, running), GetTarvApp());
+    // The copy is another file: the drawing keeps its name, its changes to save and its undo.
+    const bool modified = IsModified();
+    DoSave(nullptr, 0);
+    SetModifiedFlag(modified);
+    EndCommand(running, 0x80, 0, *this);
 }
 
 void CTarvDoc::OnFileSaveAs()

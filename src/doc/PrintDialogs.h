@@ -2,7 +2,7 @@
 #pragma once
 
 #include "commands/DataExchange.h"
-#include "doc/FrameSeams.h"
+#include "doc/ProgressFieldHost.h"
 #include "platform/DialogControls.h"
 #include "platform/PrinterPort.h"
 

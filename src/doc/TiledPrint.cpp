@@ -15,6 +15,7 @@
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "platform/MainWindowPort.h"
+#include "platform/Paths.h"
 #include "platform/MessageSink.h"
 #include "platform/WindowPorts.h"
 #include "resources/Strings.h"
@@ -565,7 +566,8 @@ void CTarvView::OnFilePrint()
         FileDialogRequest request;
         request.filters = {{"PDF-Dateien (*.pdf)", "*.pdf"}};
         request.defaultExtension = "pdf";
-        request.initialName = doc->GetTitle() + ".pdf";
+        // "teil1.tw3" proposes "teil1.pdf": the drawing's extension gives way.
+        request.initialName = ReplaceExtension(doc->GetTitle(), "pdf");
         const FileDialogResult chosen = GetFileDialogs().GetSaveFileName(request);
         if (!chosen.accepted || chosen.paths.empty()) {
             settings = before;

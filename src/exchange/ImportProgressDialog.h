@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "doc/FrameSeams.h"
+#include "doc/ProgressFieldHost.h"
 
 // The window the shell shows for it (a modeless dialog with fields 6441 to 6446 and Cancel).
 class ImportProgressWindow : public ProgressFieldHost {

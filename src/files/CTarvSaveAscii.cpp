@@ -12,7 +12,6 @@
 #include "files/BinaryDrawingFile.h"
 #include "files/DrawingFileValues.h"
 #include "files/LegacyDimensions.h"
-#include "files/ViewParameterFile.h"
 #include "platform/CNumbers.h"
 #include "store/EntityTypes.h"
 
@@ -300,10 +299,6 @@ int CTarvSaveAscii::WriteDrawing(std::string& out, int twoD)
     const bool copy = running == kCommandEditCopy;
     const bool markedOnly = copy || app.SaveMarkedOnly;
     BuildLegacyColorTable(m_hue, m_saturation, m_value);
-
-    const std::string path = GetDocumentFilePath(doc);
-    if (!doc.hasServerItem && !copy && !path.empty())
-        SaveViewParameterFile(doc, path, 'A', twoD != 0);
 
     CTarvView* active = GetDocumentActiveView(doc);
     FallbackView fallback(doc);

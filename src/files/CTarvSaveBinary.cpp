@@ -16,8 +16,6 @@
 #include "doc/CTarvView.h"
 #include "files/DrawingFileValues.h"
 #include "files/LegacyDimensions.h"
-#include "files/Previews.h"
-#include "files/ViewParameterFile.h"
 #include "modelling/Dimensions.h"
 #include "platform/MessageSink.h"
 #include "resources/Strings.h"
@@ -573,10 +571,6 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
     RunningBlock block;
     int first = 1;
 
-    const std::string path = GetDocumentFilePath(doc);
-    if (!doc.hasServerItem && !copy && !path.empty())
-        SaveViewParameterFile(doc, path, 'B', twoD != 0);
-
     CTarvView* active = GetDocumentActiveView(doc);
     FallbackView fallback(doc);
     CTarvView& view = active ? *active : fallback.Get();
@@ -649,8 +643,6 @@ int CTarvSaveBinary::WriteDrawing(ByteWriter& archive, int twoD)
                           running == kCommandLayerSave;
     if (!(fileSave && valueSize == 4))
         archive.WriteI32(-1);
-    if (doubleFlag && !doc.hasServerItem && !copy && !path.empty())
-        WritePreviewFile(doc, path);
     return 1;
 }
 

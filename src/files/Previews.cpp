@@ -13,6 +13,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "files/ViewParameterFile.h"
 #include "platform/Paths.h"
 #include "platform/RasterDC.h"
 
@@ -125,6 +126,15 @@ void WritePreviewFile(CTarvDoc& doc, const std::string& drawingPath)
         return;
     if (const DCBitmap* surface = GetTarvApp().PreviewDC->GetSurface())
         WriteBitmapFile(*surface, name);
+}
+
+void WriteSaveSideFiles(CTarvDoc& doc, const std::string& drawingPath, bool binary, bool twoD)
+{
+    if (doc.hasServerItem || doc.IsCopyingSelection() || drawingPath.empty())
+        return;
+    SaveViewParameterFile(doc, drawingPath, binary ? 'B' : 'A', twoD);
+    if (binary && GetTarvApp().SaveDoublePrecision)
+        WritePreviewFile(doc, drawingPath);
 }
 
 PreviewPainter::PreviewPainter(CTarvDoc& doc, CTarvView& view, DeviceContext& dc,

@@ -21,6 +21,9 @@ std::string PreviewFileName(const std::string& drawingPath);
 bool DrawSavePreview(CTarvDoc& doc, const CTarvView& view, bool twoD);
 // The preview bitmap written beside a double-precision save (drawingPath names the drawing).
 void WritePreviewFile(CTarvDoc& doc, const std::string& drawingPath);
+// The view file (and for a binary double-precision save the preview) beside a drawing file
+// that is in place; nothing for an embedded drawing or a clipboard copy.
+void WriteSaveSideFiles(CTarvDoc& doc, const std::string& drawingPath, bool binary, bool twoD);
 
 // The open dialog's picture of a drawing file: its entities drawn through the document's
 // active view, fitted to the preview control, onto the control's context and into the

@@ -19,6 +19,7 @@
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
 #include "platform/ProgramWindowPort.h"
+#include "solids/CTarvSolid.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ int CDocMacroServices::GetCurrentLayer()
 
 double CDocMacroServices::GetArea(int index)
 {
-    (void)index;
-    return 0.0;
+    CTarvSolid worker(m_doc);
+    return worker.EntityArea(index);
 }
 
 double CDocMacroServices::GetLength(int index)
@@ -198,7 +199,7 @@ bool CDocMacroServices::ParseLength(std::string_view text, double& value)
 {
     const std::string copy(text.substr(0, 255));
     double out = 0.0;
-    if (ParseLengthOrAngle(copy.c_str(), &out, 0) == 0)
+    if (ParseLengthOrAngle(copy.c_str(), &out, kTypedFeetInches) == 0)
         return false;
     value = out;
     return true;

@@ -103,6 +103,9 @@ public:
     // Area (10307), Volume (10308) and the centre of gravity (10315, 0 for a loose entity).
     int MassPropertiesCommand(uint16_t id, PointRecord& point, int count);
     int SnapCentreOfGravity(PointRecord& point);
+    // The area Area (10307) shows for one entity, in drawing units squared; 0 for an index
+    // outside the drawing or an entity without area (a line).
+    double EntityArea(int32_t entity);
     // SurfSurf (10309): the line where two picked surfaces meet.
     int SurfSurfCommand(const PointRecord* points, int count);
     // Divides the face entity along straight segments (world pairs) lying in its plane, joined
@@ -118,6 +121,11 @@ public:
     void PolygonAreaCentroid(double& area, double& cx, double& cy) const;
     // One face in set 1 into the accumulators (area s, volume v, moments m).
     void SolidAreaVolume(uint16_t command, double& s, int16_t solid, double& v, double m[3]);
+    // One mesh's cells, or one loose entity's outline, into the same accumulators.
+    void AddMeshMass(uint16_t command, int32_t header, int16_t solid, double& s, double& v,
+                     double m[3]);
+    void AddEntityMass(uint16_t command, int32_t entity, int16_t solid, double& s, double& v,
+                       double m[3]);
 
     // ---- worker operations ----
     void MarkForRemoval(int32_t entity);

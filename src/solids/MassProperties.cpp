@@ -91,6 +91,63 @@ void CTarvSolid::SolidAreaVolume(uint16_t command, double& s, int16_t solid, dou
     v += w;
 }
 
+void CTarvSolid::AddMeshMass(uint16_t command, int32_t header, int16_t solid, double& s,
+                             double& v, double m[3])
+{
+    const int rows = doc->GetEntityPointCount(header);
+    const int32_t last = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
+    for (int32_t row = header + 1; row < last; ++row)
+        for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
+            LoadMeshCell(set[1], pointCount, row, k);
+            if (pointCount > 3)
+                SolidAreaVolume(command, s, solid, v, m);
+        }
+}
+
+void CTarvSolid::AddEntityMass(uint16_t command, int32_t entity, int16_t solid, double& s,
+                               double& v, double m[3])
+{
+    const uint16_t type = doc->GetEntityType(entity);
+    if (type == 32) {
+        AddMeshMass(command, entity, solid, s, v, m);
+        return;
+    }
+    // The entity's drawn points: curves and circles read whole, as they are drawn.
+    EntityRecord r;
+    std::vector<PointRecord> pts;
+    doc->GetEntityWithPoints(entity, r, pts);
+    if (type == 4)
+        TessellateCurve(pts, nullptr);
+    else if (type == 11)
+        TessellateBezier(view, pts);
+    else if (type == 12)
+        TessellateBCurve(view, pts);
+    else if (type == 16)
+        TessellateArc(pts, kArcStepsPerHalfTurn);
+    if (!pts.empty() && (pts.front().x != pts.back().x || pts.front().y != pts.back().y ||
+                         pts.front().z != pts.back().z))
+        pts.push_back(pts.front());
+    const int n = std::min<int>(int(pts.size()), 255);
+    for (int i = 0; i < n; ++i) {
+        set[1].x[size_t(i + 1)] = pts[size_t(i)].x;
+        set[1].y[size_t(i + 1)] = pts[size_t(i)].y;
+        set[1].z[size_t(i + 1)] = pts[size_t(i)].z;
+    }
+    pointCount = n;
+    SolidAreaVolume(command, s, solid, v, m);
+}
+
+double CTarvSolid::EntityArea(int32_t entity)
+{
+    if (abort || entity < 0 || entity >= doc->GetEntityCount())
+        return 0.0;
+    state = 0;
+    double s = 0, v = 0, m[3] = {0, 0, 0};
+    AddEntityMass(10307, entity, 0, s, v, m);
+    const double u = doc->GetUnitsFactor() != 0.0 ? doc->GetUnitsFactor() : 1.0;
+    return s / (u * u);
+}
+
 int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count)
 {
     if (abort || count < 1)
@@ -105,17 +162,6 @@ int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count
     state = 0;
     double s = 0, v = 0, m[3] = {0, 0, 0};
     const uint16_t command = id == 10307 ? 10307 : (solid == 0 ? 0 : id);
-    auto addMesh = [&](int32_t header) {
-        const int rows = doc->GetEntityPointCount(header);
-        const int32_t last = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
-        for (int32_t row = header + 1; row < last; ++row)
-            for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
-                LoadMeshCell(set[1], pointCount, row, k);
-                if (pointCount > 3)
-                    SolidAreaVolume(command, s, solid, v, m);
-            }
-    };
-    const uint16_t pickedType = doc->GetEntityType(picked);
     if (solid != 0 && id != 10307) {
         for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
             if (SolidOf(e) != solid)
@@ -125,35 +171,11 @@ int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count
                 LoadFacePoints(e, set[1], pointCount);
                 SolidAreaVolume(command, s, solid, v, m);
             } else if (t == 32) {
-                addMesh(e);
+                AddMeshMass(command, e, solid, s, v, m);
             }
         }
-    } else if (pickedType == 32) {
-        addMesh(picked);
     } else {
-        // The entity's drawn points: curves and circles read whole, as they are drawn.
-        EntityRecord r;
-        std::vector<PointRecord> pts;
-        doc->GetEntityWithPoints(picked, r, pts);
-        if (pickedType == 4)
-            TessellateCurve(pts, nullptr);
-        else if (pickedType == 11)
-            TessellateBezier(view, pts);
-        else if (pickedType == 12)
-            TessellateBCurve(view, pts);
-        else if (pickedType == 16)
-            TessellateArc(pts, kArcStepsPerHalfTurn);
-        if (!pts.empty() && (pts.front().x != pts.back().x || pts.front().y != pts.back().y ||
-                             pts.front().z != pts.back().z))
-            pts.push_back(pts.front());
-        const int n = std::min<int>(int(pts.size()), 255);
-        for (int i = 0; i < n; ++i) {
-            set[1].x[size_t(i + 1)] = pts[size_t(i)].x;
-            set[1].y[size_t(i + 1)] = pts[size_t(i)].y;
-            set[1].z[size_t(i + 1)] = pts[size_t(i)].z;
-        }
-        pointCount = n;
-        SolidAreaVolume(command, s, solid, v, m);
+        AddEntityMass(command, picked, solid, s, v, m);
     }
     if (v != 0.0) {
         for (double& k : m)

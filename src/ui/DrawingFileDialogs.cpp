@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,7 +54,9 @@ void SetTemplateTexts(QFileDialog& dialog, const char* caption, const FileDialog
     for (const auto& [label, field] : buddies)
         if (auto* text = dialog.findChild<QLabel*>(QString::fromLatin1(label)))
             text->setBuddy(dialog.findChild<QWidget*>(QString::fromLatin1(field)));
-    dialog.setDirectory(FromPath(request.initialDirectory));
+    // No drawing folder yet: the working folder, where the export dialogs start too.
+    dialog.setDirectory(request.initialDirectory.empty() ? QDir::currentPath()
+                                                         : FromPath(request.initialDirectory));
     const QStringList filters = FileDialogNameFilters(request.filters);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 0 && request.filterIndex < filters.size())

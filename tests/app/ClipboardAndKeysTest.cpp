@@ -55,6 +55,7 @@ TEST_F(ClipboardAndKeysTest, CopyThenPasteThroughTheDesktopClipboardPlacesOnlyTh
     const PointRecord b[2] = {P(100, 100, 0), P(120, 100, 0)};
     ASSERT_EQ(doc->AddEntityWithPoints(1, a, 2, std::string()), 1);
     ASSERT_EQ(doc->AddEntityWithPoints(1, b, 2, std::string()), 1);
+    doc->DropUndoHistory(); // as a drawing just read: nothing to undo
     doc->SetEntityFlags(0, 1);
     doc->RebuildMarkedList();
     program.Window()->DispatchCommand(57634, 0);
@@ -88,6 +89,10 @@ TEST_F(ClipboardAndKeysTest, CopyThenPasteThroughTheDesktopClipboardPlacesOnlyTh
     PointRecord o;
     doc->GetEntityPoint(0, 1, o);
     EXPECT_EQ(o.x, 10.0);
+    // The paste is one step: Undo takes back the pasted line and nothing else.
+    program.Window()->DispatchCommand(57643, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetEntityCount(), 2);
 }
 
 TEST_F(ClipboardAndKeysTest, ClipboardFormatsTravelUnderTheirMimeTypes)

@@ -14,6 +14,7 @@
 
 #include <fstream>
 
+#include "ProgramDriving.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "doc/CTarvApp.h"
@@ -30,23 +31,11 @@ void Settle()
         QApplication::processEvents();
 }
 
-QAction* FindCommand(QMenu* menu, unsigned id)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->property("tarvCommand").toUInt() == id)
-            return action;
-        if (action->menu())
-            if (QAction* inner = FindCommand(action->menu(), id))
-                return inner;
-    }
-    return nullptr;
-}
-
 QAction* FindMenuCommand(const TarvApplication& program, unsigned id)
 {
     for (QAction* action : program.MenuBar()->actions())
         if (action->menu())
-            if (QAction* found = FindCommand(action->menu(), id))
+            if (QAction* found = FindCommandItem(action->menu(), id))
                 return found;
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ProgramDriving.h"
 #include "app/TarvApplication.h"
 #include "doc/CTarvDoc.h"
 #include "doc/DocTemplate.h"
@@ -24,23 +25,11 @@ void Settle()
         QApplication::processEvents();
 }
 
-QAction* FindCommand(QMenu* menu, unsigned id)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->property("tarvCommand").toUInt() == id)
-            return action;
-        if (action->menu())
-            if (QAction* inner = FindCommand(action->menu(), id))
-                return inner;
-    }
-    return nullptr;
-}
-
 QAction* FindMenuCommand(const TarvApplication& program, unsigned id)
 {
     for (QAction* action : program.MenuBar()->actions())
         if (action->menu())
-            if (QAction* found = FindCommand(action->menu(), id))
+            if (QAction* found = FindCommandItem(action->menu(), id))
                 return found;
     return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QList>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
@@ -62,4 +64,26 @@ inline ViewWidget* StartShownWithFirstView(TarvApplication& program)
     if (!QTest::qWaitForWindowExposed(program.Window()))
         return nullptr;
     return ActivateFirstView(program);
+}
+
+// The menu bar's popup of that title ("&Datei"), or null.
+inline QMenu* FindPopup(QMenuBar* bar, const QString& title)
+{
+    for (QAction* action : bar->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+// The item of a menu or its submenus that runs the command, or null.
+inline QAction* FindCommandItem(QMenu* menu, unsigned id)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->property("tarvCommand").toUInt() == id)
+            return action;
+        if (action->menu())
+            if (QAction* inner = FindCommandItem(action->menu(), id))
+                return inner;
+    }
+    return nullptr;
 }

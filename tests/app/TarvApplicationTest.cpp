@@ -13,10 +13,12 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "ProgramDriving.h"
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
 #include "app/ViewWidget.h"
+#include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -26,14 +28,6 @@
 #include "resources/Menus.h"
 
 namespace {
-
-QMenu* FindPopup(QMenuBar* bar, const QString& title)
-{
-    for (QAction* action : bar->actions())
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    return nullptr;
-}
 
 TEST(TarvApplicationTest, NewDrawingInFourFramesWithTheDrawingMenu)
 {
@@ -124,22 +118,42 @@ TEST_F(StartProfileTest, WithoutAProfileTheWindowCoversTheScreenFromTheOrigin)
     EXPECT_EQ(written.GetKeyNames("Directory").size(), 12u);
 }
 
-TEST_F(StartProfileTest, AnEmbeddedStartLeavesTheUsersKeysAlone)
+TEST_F(StartProfileTest, AnEmbeddingSwitchStartsTheProgramAsUsual)
 {
     UseProfile("[Window Size]\nLeft=10\nTop=20\nRight=410\nBottom=320\n"
                "[Directory]\nDrawingDir=/mine\n");
-    {
+    for (const char* line : {"-Embedding", "-embedding -Automation"}) {
+        SCOPED_TRACE(line);
         TarvApplication program;
-        ASSERT_TRUE(program.Start("-Embedding"));
-        EXPECT_EQ(GetTarvApp().SysTextBlock.size(), 16u);
-        EXPECT_TRUE(program.Window()->MdiArea()->subWindowList().isEmpty());
+        ASSERT_TRUE(program.Start(line));
+        // No container to serve: a new drawing in its four windows, as a plain start.
+        EXPECT_EQ(GetTarvApp().StartedAsOleServer, 0);
+        EXPECT_EQ(program.Window()->MdiArea()->subWindowList().size(), 4);
+        EXPECT_EQ(program.ShownMenu(), 3u);
+        EXPECT_EQ(program.Window()->geometry().left(), 10);
         program.Finish();
     }
     Profile written;
     ASSERT_TRUE(written.LoadFile(GetProfilePath()));
-    EXPECT_EQ(written.GetInt("Window Size", "Right", -1), 410);
     EXPECT_EQ(written.GetString("Directory", "DrawingDir", ""), "/mine");
-    EXPECT_FALSE(written.FindString("Directory", "ViewDir"));
+}
+
+TEST(CommandLineSwitches, EmbeddingSwitchesAreDroppedAndTheRestKept)
+{
+    struct Row {
+        const char* line;
+        const char* kept;
+    } rows[] = {
+        {"-Embedding", ""},
+        {"-EMBEDDING plan.tw3", "plan.tw3"},
+        {"-Automation", ""},
+        {"/etc/x.tw3", "/etc/x.tw3"},
+        {"-e", "-e"},
+        {"my plan.tw3 -Embedding", "my plan.tw3"},
+        {"-Embeddings", "-Embeddings"}, // not the switch
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WithoutEmbeddingSwitches(row.line), row.kept) << row.line;
 }
 
 TEST(TarvApplicationTest, AnOpenedDrawingGetsOneFrameOfTheDesktopsDefaultSize)

@@ -4,6 +4,8 @@
 #include "doc/CTarvView.h"
 #include "doc/DocTestSupport.h"
 #include "doc/NamedViews.h"
+#include "files/Previews.h"
+#include "files/ViewParameterFile.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/Profile.h"
 #include "resources/Strings.h"
@@ -400,6 +402,58 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFile)
     for (auto& e : std::filesystem::directory_iterator(dir))
         (void)e, ++entries;
     EXPECT_EQ(entries, 1u); // no temporary left beside it
+}
+
+TEST_F(SaveTest, SideFilesFollowOnlyADrawingFileInPlace)
+{
+    GetTarvApp().SaveDoublePrecision = 1;
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    const PointRecord line[2] = {{0, 0, 0, 1}, {10, 5, 0, 1}};
+    doc->AddEntityWithPoints(1, line, 2, std::string());
+    struct Row {
+        std::string path;
+        bool saved;
+    } rows[] = {
+        {PathOf("blocked.tw3"), false},
+        {PathOf("blocked-text.tv3"), false},
+        {PathOf("ok.tw3"), true},
+        {PathOf("text.tv3"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        if (!row.saved)
+            BlockWrites(row.path); // a directory stands where the drawing goes
+        EXPECT_EQ(doc->DoSave(row.path.c_str(), 0), row.saved ? 1 : 0);
+        const bool binary = HasExtension(row.path, "tw3");
+        EXPECT_EQ(std::filesystem::exists(ViewParameterFileName(row.path, binary ? 'B' : 'A',
+                                                                false)),
+                  row.saved);
+        EXPECT_EQ(std::filesystem::exists(PreviewFileName(row.path)), row.saved && binary);
+    }
+}
+
+TEST_F(SaveTest, SaveCopyAsWritesTheCopyAndTheDrawingKeepsItsNameAndChanges)
+{
+    CTarvDoc* doc = docTemplate.OpenDocumentFile(nullptr, true);
+    const PointRecord line[2] = {{0, 0, 0, 1}, {10, 5, 0, 1}};
+    doc->AddEntityWithPoints(1, line, 2, std::string());
+    ASSERT_EQ(doc->DoSave(PathOf("plan.tw3").c_str(), 1), 1);
+    doc->SetModifiedFlag(true);
+    CTarvView* view = &docTemplate.GetFrames(*doc).front()->GetView();
+    EXPECT_TRUE(QueryDocumentCommand(view, 57610).enabled);
+    dialogs.answer = PathOf("kopie.tw3");
+    EXPECT_TRUE(RouteDocumentCommand(view, 57610, 0));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].initialName, PathOf("plan.tw3"));
+    EXPECT_EQ(KindOf(PathOf("kopie.tw3")), "binary3d");
+    EXPECT_EQ(doc->GetPathName(), PathOf("plan.tw3"));
+    EXPECT_EQ(doc->GetTitle(), "plan.tw3");
+    EXPECT_TRUE(doc->IsModified()); // its own file still lacks the changes
+    // Cancelled: nothing written, nothing changed.
+    dialogs.answer.clear();
+    EXPECT_TRUE(RouteDocumentCommand(view, 57610, 0));
+    EXPECT_EQ(doc->GetPathName(), PathOf("plan.tw3"));
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(SaveTest, SaveAsProposesTheShortTitleAndTakesTheNewName)

@@ -2,6 +2,7 @@
 #include "doc/DocTestSupport.h"
 
 #include "commands/CommandEngine.h"
+#include "doc/AppStartup.h"
 #include "modelling/CTarvCmdSave.h"
 
 namespace {
@@ -170,6 +171,51 @@ TEST_F(InsertDrawingTest, AnUnreadableFileChangesNothing)
     doc->OnInsertDrawing();
     EXPECT_EQ(doc->GetRunningCommand(), running);
     EXPECT_EQ(doc->GetEntityCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Undo through the menu's way: its update rule, then the command itself.
+bool UndoEnabled(CTarvDoc& doc, CTarvDocTemplate& docTemplate)
+{
+    return QueryDocumentCommand(&docTemplate.GetFrames(doc).front()->GetView(), 57643).enabled;
+}
+void RunUndo(CTarvDoc& doc, CTarvDocTemplate& docTemplate)
+{
+    RouteDocumentCommand(&docTemplate.GetFrames(doc).front()->GetView(), 57643, 0);
+}
+
+TEST_F(InsertDrawingTest, AnOpenedDrawingHasNothingToUndoAndAMergeTakesBackOnlyItself)
+{
+    for (const char* name : {"plan.tw3", "plan.tv3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = SourceFile(name);
+        CTarvDoc* doc = docTemplate.OpenDocumentFile(path.c_str(), true);
+        ASSERT_NE(doc, nullptr);
+        ActivateAndRun(docTemplate, *doc);
+        ASSERT_EQ(doc->GetEntityCount(), 1);
+        // Just read: Undo is greyed and, run anyway, changes nothing.
+        EXPECT_FALSE(UndoEnabled(*doc, docTemplate));
+        RunUndo(*doc, docTemplate);
+        EXPECT_EQ(doc->GetEntityCount(), 1);
+        EXPECT_FALSE(doc->IsModified());
+
+        // A merge is one step: Undo takes the merged line away and keeps the opened one.
+        dialogs.answer = SourceFile(std::string("part-") + name);
+        dialogs.checkBox = false;
+        doc->OnInsertDrawing();
+        ASSERT_EQ(doc->GetRunningCommand(), 10043);
+        doc->AddLevelPoint(PointRecord{10, 20, 0, 1});
+        EndCommand(10043, EndExecutePoints | EndDrawNew, 0, *doc);
+        ASSERT_EQ(doc->GetEntityCount(), 2);
+        EXPECT_TRUE(UndoEnabled(*doc, docTemplate));
+        RunUndo(*doc, docTemplate);
+        ASSERT_EQ(doc->GetEntityCount(), 1);
+        EXPECT_NEAR(LastLine(*doc)[0].x, 1.0, 1e-4); // the opened line, where it was
+        docTemplate.CloseAllDocuments();
+    }
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/FrameSeams.h"
 #include "doc/FrameTestSupport.h"
 #include "platform/EmbeddingHost.h"
 #include "platform/RecordingDC.h"
@@ -283,24 +282,8 @@ TEST(CenterDialogTest, CentresOverTheWindowOrTheScreen)
             << c.dialog.cx << "x" << c.dialog.cy;
 }
 
-class ResourceSeams : public FrameSeams {
-public:
-    bool LoadBitmapResource(const std::string& name, DCBitmap& picture) override
-    {
-        resources.push_back(name);
-        if (name != "BRICK")
-            return false;
-        picture = DCBitmap{30, 30, std::vector<std::uint32_t>(900, 0)};
-        return true;
-    }
-
-    std::vector<std::string> resources;
-};
-
 TEST_F(StatusTest, PreviewBitmapTakesTheFileThenTheResourceCentredInTheItem)
 {
-    ResourceSeams seams;
-    SetFrameSeams(&seams);
     const std::string dir = testing::TempDir();
     const std::string oak = dir + "oak.mpv";
     const std::vector<ColorRef> palette(16, 0x00112233);
@@ -316,7 +299,6 @@ TEST_F(StatusTest, PreviewBitmapTakesTheFileThenTheResourceCentredInTheItem)
 
     frame.SetActiveChild(&doc, nullptr);
     frame.DrawPreviewBitmap(oak, item);
-    EXPECT_TRUE(seams.resources.empty());
     EXPECT_TRUE(LogHas(dc, "StretchDIBits 30 20 70 40 40 20 0 0 40 20 0x00cc0020"))
         << dc.GetLogText();
     EXPECT_TRUE(frame.IsPreviewPaletteCreated());
@@ -324,16 +306,13 @@ TEST_F(StatusTest, PreviewBitmapTakesTheFileThenTheResourceCentredInTheItem)
     EXPECT_EQ(frame.GetPreviewPalette()[0], 0x00112233u);
 
     dc.ClearLog();
-    frame.DrawPreviewBitmap("BRICK.mpv", item); // no such file here: the resource
-    ASSERT_EQ(seams.resources.size(), 1u);
-    EXPECT_EQ(seams.resources[0], "BRICK");
-    EXPECT_TRUE(LogHas(dc, "StretchDIBits 35 15 65 45 30 30 0 0 30 30 0x00cc0020"))
+    frame.DrawPreviewBitmap("BRICK.mpv", item); // no such file here: the built-in picture
+    EXPECT_TRUE(LogHas(dc, "StretchDIBits 18 -2 82 62 64 64 0 0 64 64 0x00cc0020"))
         << dc.GetLogText();
 
     dc.ClearLog();
     frame.DrawPreviewBitmap("nothing.mpv", item); // neither: the item stays as painted
     EXPECT_TRUE(dc.GetLog().empty());
-    SetFrameSeams(nullptr);
 }
 
 TEST(MaterialNameTest, StarsAtTheEndsAreDropped)

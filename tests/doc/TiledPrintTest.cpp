@@ -10,6 +10,7 @@
 #include "doc/TiledPrint.h"
 #include "platform/CommandPoster.h"
 #include "platform/EventPump.h"
+#include "platform/FileDialogs.h"
 #include "platform/MainWindowPort.h"
 #include "platform/RecordingDC.h"
 #include "support/FakeClock.h"
@@ -635,6 +636,42 @@ TEST(PanelMarks, CornerMarksAreEightQuarterInchStrokes)
     dc.ClearLog();
     DrawPanelMarks(dc, {10, 10, 210, 310}, 0, 100, 100);
     EXPECT_TRUE(dc.GetLog().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Records the save prompt's proposal and cancels it.
+class ProposalDialogs : public FileDialogs {
+public:
+    FileDialogResult GetOpenFileName(const FileDialogRequest&) override { return {}; }
+    FileDialogResult GetSaveFileName(const FileDialogRequest& request) override
+    {
+        proposed.push_back(request.initialName);
+        return {};
+    }
+    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::vector<std::string> proposed;
+};
+
+TEST_F(TiledPrintTest, APrintToFileProposesTheDrawingsNameWithThePdfExtension)
+{
+    ProposalDialogs files;
+    SetFileDialogs(&files);
+    SetTwoByThree();
+    GetTarvApp().PrintToFile = 1;
+    for (const char* title : {"teil1.tw3", "PLAN.TV3", "Namenlos-1"}) {
+        doc.SetTitle(title);
+        view.OnFilePrint();
+    }
+    SetFileDialogs(nullptr);
+    EXPECT_EQ(files.proposed,
+              (std::vector<std::string>{"teil1.pdf", "PLAN.pdf", "Namenlos-1.pdf"}));
+    EXPECT_TRUE(printer.pages.empty()); // cancelled: nothing printed
 }
 
 } // namespace

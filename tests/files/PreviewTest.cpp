@@ -53,10 +53,8 @@ struct PreviewDrawing : DocWithView {
     }
     std::string Save(const std::string& path)
     {
-        doc.pendingPath = path;
-        const std::optional<std::vector<std::uint8_t>> bytes = WriteBinaryDrawing(doc, false);
-        doc.pendingPath.clear();
-        EXPECT_TRUE(bytes.has_value());
+        // The preview follows the drawing file once it is in place.
+        EXPECT_EQ(doc.OnSaveDocument(path.c_str()), 1);
         return path;
     }
 };
@@ -135,10 +133,7 @@ TEST(Preview, PictureMatchesItsGoldenAndTheViewStaysAsItWas)
         const double scale = d.view.scale;
         const double centreX = d.view.windowCenterX;
         const double centreY = d.view.windowCenterY;
-        const bool twoD = std::string(name).find("TW2") != std::string::npos;
-        d.doc.pendingPath = dir.File(name);
-        ASSERT_TRUE(WriteBinaryDrawing(d.doc, twoD).has_value());
-        d.doc.pendingPath.clear();
+        ASSERT_EQ(d.doc.OnSaveDocument(dir.File(name).c_str()), 1);
         EXPECT_EQ(d.view.scale, scale);
         EXPECT_EQ(d.view.windowCenterX, centreX);
         EXPECT_EQ(d.view.windowCenterY, centreY);

@@ -2,6 +2,7 @@
 // watchdog, Escape and the end of a program with its drawing.
 #include "commands/EngineFixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -561,6 +562,45 @@ TEST_F(DocProgramTest, ARecordingThatCannotBeWrittenIsReportedAndTheOldFileKept)
     EXPECT_FALSE(fs::exists(taken.string() + ".tmp~"));
     EXPECT_EQ(StartMacroRecordingTo(doc, (directory / "no" / "such.t3m").string()), 0);
     EXPECT_EQ(doc.recordingOn, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocProgramTest, AreaMeasuresAsTheAreaCommandAndValReadsFeetAndInches)
+{
+    // In drawing units: the store holds them times the drawing's unit.
+    const double u = doc.GetUnitsFactor();
+    const PointRecord square[5] = {{0, 0, 0, 1}, {10 * u, 0, 0, 1}, {10 * u, 10 * u, 0, 1},
+                                   {0, 10 * u, 0, 1}, {0, 0, 0, 1}};
+    const PointRecord line[2] = {{0, 0, 0, 1}, {30 * u, 0, 0, 1}};
+    const PointRecord triangle[3] = {{0, 0, 0, 1}, {0, 6 * u, 0, 1}, {0, 6 * u, 8 * u, 1}};
+    doc.AddEntityWithPoints(1, square, 5, std::string());
+    doc.AddEntityWithPoints(1, line, 2, std::string());
+    doc.AddEntityWithPoints(1, triangle, 3, std::string());
+    CDocMacroServices services(doc);
+    // AREA(n) counts from 1: the host gets n - 1.
+    EXPECT_NEAR(services.GetArea(0), 100.0, 1e-9);
+    EXPECT_NEAR(services.GetArea(1), 0.0, 1e-9); // a line has no area
+    EXPECT_NEAR(services.GetArea(2), 24.0, 1e-9); // open: closed as the command closes it
+    EXPECT_EQ(services.GetArea(3), 0.0);
+    EXPECT_EQ(services.GetArea(-1), 0.0);
+
+    struct Row {
+        const char* text;
+        bool ok;
+        double value;
+    } rows[] = {
+        // As the number fields read them: feet, inches as twelfths of a foot.
+        {"12.5", true, 12.5}, {"1'6\"", true, 1.5}, {"2'", true, 2.0},
+        {"3\"", true, 0.25},  {"1/4", true, 0.25},  {"ABC", false, 0.0},
+    };
+    for (const Row& row : rows) {
+        double value = -1.0;
+        EXPECT_EQ(services.ParseLength(row.text, value), row.ok) << row.text;
+        EXPECT_TRUE(!row.ok || std::fabs(value - row.value) < 1e-9) << row.text << " " << value;
+    }
 }
 
 } // namespace

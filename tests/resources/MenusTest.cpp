@@ -1,7 +1,12 @@
 // Menu and accelerator tables: the sample tables and the formats' faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "resources/Accelerators.h"
+#include "resources/CommandTable.h"
 #include "resources/Menus.h"
 
 TEST(Menus, SampleMenuTree)
@@ -131,4 +136,105 @@ TEST(Accelerators, FaultyTablesAreReported)
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0].entries.size(), 2u);
     EXPECT_EQ(problems.size(), 4u); // twice, bad key, bad id, not closed
+}
+
+namespace {
+
+// A label as the user reads it: without the mnemonic, the key text and a closing "...".
+std::string ShownLabel(const std::string& text)
+{
+    std::string label = text.substr(0, text.find('\t'));
+    std::erase(label, '&');
+    while (!label.empty() && label.back() == '.')
+        label.pop_back();
+    return label;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+void CheckPopupLabelsDiffer(const std::vector<MenuItem>& items, unsigned menu)
+{
+    std::vector<std::string> seen;
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Popup)
+            CheckPopupLabelsDiffer(item.children, menu);
+        if (item.kind == MenuItem::Kind::Separator)
+            continue;
+        const std::string label = ShownLabel(item.text);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), label), 0)
+            << "menu " << menu << ": \"" << label << "\" twice in one popup";
+        seen.push_back(label);
+    }
+}
+
+} // namespace
+
+TEST(Menus, EveryLabelSaysWhatItsCommandDoes)
+{
+    // Items whose label is not their command's tool tip, each for a reason (a shorter or
+    // longer name, a key text kept out of the label, a tip in the bar's own words).
+    const std::map<unsigned, std::string> ownLabels = {
+        {10016, "Drucken (Kacheln)"},
+        {10023, "Farbe bearbeiten"}, // beside the colour popup "Farbe"
+        {10167, "Markiertes kopieren"},
+        {10054, "Fein Tiefe +"},
+        {10055, "Fein Tiefe -"},
+        {57634, "Kopieren"},
+        {57635, "Ausschneiden"},
+        {10109, "\xDC" "berschneidung"},
+        {10325, "Verrundung"},
+        {10326, "Ecke verrunden"},
+        {10327, "Kante verrunden"},
+        {10071, "Endpunkt"},
+        {10163, "Schnittpunkt"},
+        {10319, "Linie und Fl\xE4" "che"},
+        {10374, "Cursor auf Endpunkt"},
+        {10375, "Cursor auf Linie"},
+        {10381, "Cursor auf Fl\xE4" "che"},
+        {10376, "Cursor auf Schnittpunkt"},
+        {10379, "Cursor auf Mittelpunkt"},
+        {10377, "Cursor auf Schnittpunkt (2 Punkte)"},
+        {10378, "Cursor auf Linie und Fl\xE4" "che"},
+        {10380, "Cursor auf Schwerpunkt"},
+        {10123, "Programm starten"},
+        {10124, "Makro ausf\xFC" "hren"},
+    };
+    // A direction named in a label is the one the command's texts name.
+    const char* const directions[] = {"links", "rechts", "oben", "unten", "vorw\xE4rts",
+                                      "r\xFC" "ckw\xE4rts", "gegen", "uhrzeigersinn"};
+    for (unsigned id : {2u, 3u, 4u, 5u}) {
+        const MenuResource* menu = FindMenu(id);
+        ASSERT_NE(menu, nullptr) << id;
+        CheckPopupLabelsDiffer(menu->items, id);
+        std::vector<const MenuItem*> commands;
+        CollectCommands(menu->items, commands);
+        for (const MenuItem* item : commands) {
+            const unsigned command = item->commandId;
+            const std::string label = ShownLabel(item->text);
+            SCOPED_TRACE("menu " + std::to_string(id) + ", " + std::to_string(command) + " \"" +
+                         label + "\"");
+            const CommandInfo* info = FindCommandInfo(command);
+            ASSERT_NE(info, nullptr);
+            EXPECT_FALSE(info->statusText.empty() && info->tip.empty() && command != 10370);
+            if (command >= 10230 && command <= 10293) {
+                // The colours by their numbers; the menu shows each one's swatch.
+                EXPECT_EQ(label, "Farbe " + std::to_string(command - 10229));
+            } else if (const auto own = ownLabels.find(command); own != ownLabels.end()) {
+                EXPECT_TRUE(label == own->second || label == info->tip);
+            } else if (!info->tip.empty()) {
+                EXPECT_EQ(label, info->tip);
+            }
+            const std::string texts = Lower(info->statusText + " " + info->tip);
+            for (const char* direction : directions) {
+                const bool named = Lower(label).find(direction) != std::string::npos;
+                EXPECT_TRUE(!named || texts.find(direction) != std::string::npos) << direction;
+            }
+        }
+    }
 }

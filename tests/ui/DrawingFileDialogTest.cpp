@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +38,7 @@ std::filesystem::path TempDir(const char* name)
 std::vector<FileDialogFilter> DrawingTypes()
 {
     return {{"Tarvendix 3D (*.tw3)", "*.tw3"},
-            {"TV 3D ASCII (*.tw3)", "*.tw3"},
+            {"TV 3D ASCII (*.tv3)", "*.tv3"},
             {"Tarvendix 3D (*.tw3;*.tv3)", "*.tw3;*.tv3"},
             {"TV 2D Bin\xE4r (*.tw2)", "*.tw2"},
             {"Tarvendix 2D (*.tw2;*.tv2)", "*.tw2;*.tv2"},
@@ -157,6 +158,31 @@ TEST(DrawingFileDialog, ABitmapSaveKeepsItsTitleAndOffersNoDrawingFormat)
     EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4029"))->isHidden());
     EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("4022"))->isHidden());
     dialog.reject();
+}
+
+TEST(DrawingFileDialog, WithoutADrawingFolderTheDialogsStartInTheWorkingFolder)
+{
+    const std::filesystem::path dir = TempDir("tarv-dialog-start");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        FileDialogRequest request;
+        request.mode = mode;
+        request.filters = DrawingTypes();
+        request.initialName = "Namenlos.tw3";
+        if (mode == 4) {
+            CSaveDrawingDlg dialog(nullptr, request);
+            dialog.OnInitDialog();
+            EXPECT_EQ(dialog.directory().absolutePath(), QDir::currentPath());
+        } else {
+            COpenDrawingDlg dialog(nullptr, request);
+            dialog.OnInitDialog();
+            EXPECT_EQ(dialog.directory().absolutePath(), QDir::currentPath());
+        }
+    }
+    QDir::setCurrent(before);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DrawingFileDialog, ASlideListOpenTakesTheSecondsTyped)
