@@ -17,7 +17,7 @@ namespace {
 // Within this height a point lies on the plane. Only round-off: a vertex a visible step off the
 // plane is cut there, or the cap would stand beside the faces it closes.
 constexpr double kOnPlane = 1e-7;
-constexpr double kGraze = 1e-7; // a ray nearer an outline than this grazes it
+constexpr double kGraze = 1e-7;    // a ray nearer an outline than this grazes it
 constexpr int kMaxRun = 200;       // points of one added line or curve
 constexpr int kMaxCapPoints = 199; // a cap outline beyond this is built in strips
 

@@ -287,7 +287,8 @@ double ClippedVolume(const std::vector<std::vector<P3>>& faces, int axis, double
                 out.push_back(a);
             if ((ha > 0 && hb < 0) || (ha < 0 && hb > 0)) {
                 const double t = ha / (ha - hb);
-                out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
+                out.push_back(
+                    {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
             }
         }
         for (size_t i = 1; i + 1 < out.size(); ++i) {
@@ -313,9 +314,9 @@ TEST_F(SliceTest, SpheresSlicedSquareToEachAxisAreClosedWithTheClippedVolume)
         int rings;
         double c[3];
     };
-    const Place places[] = {{true, 24, {0, 0, 0}},       {true, 36, {0, 0, 0}},
+    const Place places[] = {{true, 24, {0, 0, 0}},         {true, 36, {0, 0, 0}},
                             {true, 24, {13.7, -4.2, 6.1}}, {true, 36, {-20, 31.5, 7}},
-                            {false, 24, {0, 0, 0}},      {false, 36, {5.3, -2.2, 8}}};
+                            {false, 24, {0, 0, 0}},        {false, 36, {5.3, -2.2, 8}}};
     const double heights[] = {-7.3, 0.0, 0.83, 9.2};
     for (const Place& pl : places)
         for (int axis = 0; axis < 3; ++axis)
@@ -323,10 +324,10 @@ TEST_F(SliceTest, SpheresSlicedSquareToEachAxisAreClosedWithTheClippedVolume)
                 for (double keep : {-1.0, 1.0}) {
                     const double h = pl.c[axis] + dh;
                     SCOPED_TRACE(std::string(pl.command ? "command " : "mesh ") +
-                                 std::to_string(pl.rings) + " rings at " +
-                                 std::to_string(pl.c[0]) + " " + std::to_string(pl.c[1]) + " " +
-                                 std::to_string(pl.c[2]) + ", axis " + std::to_string(axis) +
-                                 " at " + std::to_string(h) + " keep " + std::to_string(keep));
+                                 std::to_string(pl.rings) + " rings at " + std::to_string(pl.c[0]) +
+                                 " " + std::to_string(pl.c[1]) + " " + std::to_string(pl.c[2]) +
+                                 ", axis " + std::to_string(axis) + " at " + std::to_string(h) +
+                                 " keep " + std::to_string(keep));
                     Doc().ResetDrawing();
                     if (pl.command)
                         AddCommandSphere(pl.c[0], pl.c[1], pl.c[2], 10, pl.rings, 1);
@@ -345,7 +346,7 @@ TEST_F(SliceTest, SpheresSlicedSquareToEachAxisAreClosedWithTheClippedVolume)
                     }
                     ASSERT_EQ(Slice(pts), 1);
                     int bad = -1;
-                    const double got = ClosedVolume(1, &bad, nullptr, 1e-6, true);
+                    const double got = ClosedVolume(1, &bad, nullptr, 1e-6);
                     EXPECT_EQ(bad, 0);
                     EXPECT_NEAR(got, want, want * 1e-6);
                     EXPECT_TRUE(NoTemporaries());

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -128,8 +128,7 @@ public:
         AddFace(top, solid);
         for (int i = 0; i < n; ++i) {
             const int j = (i + 1) % n;
-            AddFace({bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]},
-                    solid);
+            AddFace({bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]}, solid);
         }
     }
 
@@ -214,11 +213,10 @@ public:
     // it merged lies on the edge (within 1e-6): a point inserted into an edge lies on it, while
     // another solid's vertex 0.02 beside it is a vertex of another surface, not a cut.
     // The volume from faces oriented across shared pieces (NaN when not closed).
-    // With folds, a piece whose two faces fold back onto each other counts as open too.
+    // A piece whose two faces fold back onto each other counts as open too.
     // A result cut exactly (a slice) is checked with a weld of round-off only.
     double ClosedVolume(int solid, int* badPieces = nullptr,
-                        std::vector<std::pair<P3, P3>>* badList = nullptr, double weld = 0.05,
-                        bool folds = false)
+                        std::vector<std::pair<P3, P3>>* badList = nullptr, double weld = 0.05)
     {
         const auto faces = Faces(solid);
         std::vector<P3> verts;
@@ -373,12 +371,11 @@ public:
                     return false;
                 into[k] = {w.x / l, w.y / l, w.z / l};
             }
-            return into[0].x * into[1].x + into[0].y * into[1].y + into[0].z * into[1].z >
-                   0.9999;
+            return into[0].x * into[1].x + into[0].y * into[1].y + into[0].z * into[1].z > 0.9999;
         };
         int bad = 0;
         for (const auto& [key, users] : pieces)
-            if (users.size() != 2 || (folds && folded(key, users))) {
+            if (users.size() != 2 || folded(key, users)) {
                 ++bad;
                 if (badList)
                     badList->push_back({verts[size_t(key.first)], verts[size_t(key.second)]});
@@ -419,8 +416,10 @@ public:
                 const auto& pts = faces[f];
                 for (size_t i = 1; i + 1 < pts.size(); ++i) {
                     const P3 &a = pts[0], &b = pts[i], &c = pts[i + 1];
-                    v += flip[f] * (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
-                                    a.z * (b.x * c.y - b.y * c.x)) / 6.0;
+                    v += flip[f] *
+                         (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
+                          a.z * (b.x * c.y - b.y * c.x)) /
+                         6.0;
                 }
             }
             total += std::fabs(v);
@@ -446,7 +445,6 @@ public:
         }
         return true;
     }
-
 };
 
 class SolidTest : public ::testing::Test, public SolidKit {
