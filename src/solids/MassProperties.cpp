@@ -325,71 +325,51 @@ int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count
     state = 0;
     double s = 0, v = 0, m[3] = {0, 0, 0};
     const uint16_t command = id == 10307 ? 10307 : (solid == 0 ? 0 : id);
-    auto addMesh = [&](int32_t header) {
+    // Each cell of a mesh, then each face and cell of the solid, loaded into the first set.
+    auto eachCell = [&](int32_t header, const std::function<void()>& use) {
         const int rows = doc->GetEntityPointCount(header);
         const int32_t last = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
         for (int32_t row = header + 1; row < last; ++row)
             for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
                 LoadMeshCell(set[1], pointCount, row, k);
                 if (pointCount > 3)
-                    SolidAreaVolume(command, s, solid, v, m);
+                    use();
             }
+    };
+    auto eachFace = [&](const std::function<void()>& use) {
+        for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
+            if (SolidOf(e) != solid)
+                continue;
+            const uint16_t t = doc->GetEntityType(e);
+            if (t == 31) {
+                LoadFacePoints(e, set[1], pointCount);
+                if (pointCount >= 4)
+                    use();
+            } else if (t == 32) {
+                eachCell(e, use);
+            }
+        }
+    };
+    auto addMesh = [&](int32_t header) {
+        eachCell(header, [&] { SolidAreaVolume(command, s, solid, v, m); });
     };
     const uint16_t pickedType = doc->GetEntityType(picked);
     if (solid != 0 && id != 10307) {
         // A closed surface tells each face which way is out; without one, each face asks a ray.
         std::vector<std::vector<P>> faces;
-        auto take = [&] {
+        eachFace([&] {
             std::vector<P> f;
             for (int i = 1; i < pointCount; ++i)
                 f.push_back({set[1].x[size_t(i)], set[1].y[size_t(i)], set[1].z[size_t(i)]});
             faces.push_back(std::move(f));
-        };
-        for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
-            if (SolidOf(e) != solid)
-                continue;
-            const uint16_t t = doc->GetEntityType(e);
-            if (t == 31) {
-                LoadFacePoints(e, set[1], pointCount);
-                if (pointCount >= 4)
-                    take();
-            } else if (t == 32) {
-                const int rows = doc->GetEntityPointCount(e);
-                const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-                for (int32_t row = e + 1; row < last; ++row)
-                    for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
-                        LoadMeshCell(set[1], pointCount, row, k);
-                        if (pointCount > 3)
-                            take();
-                    }
-            }
-        }
+        });
         const std::vector<int> outward = OutwardOrientation(faces);
         size_t next = 0;
-        auto add = [&] {
+        eachFace([&] {
             const int o = next < outward.size() ? outward[next] : 0;
             ++next;
             SolidAreaVolume(command, s, solid, v, m, outward.empty() ? 0 : (o == 0 ? 1 : o));
-        };
-        for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
-            if (SolidOf(e) != solid)
-                continue;
-            const uint16_t t = doc->GetEntityType(e);
-            if (t == 31) {
-                LoadFacePoints(e, set[1], pointCount);
-                if (pointCount >= 4)
-                    add();
-            } else if (t == 32) {
-                const int rows = doc->GetEntityPointCount(e);
-                const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-                for (int32_t row = e + 1; row < last; ++row)
-                    for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
-                        LoadMeshCell(set[1], pointCount, row, k);
-                        if (pointCount > 3)
-                            add();
-                    }
-            }
-        }
+        });
     } else if (pickedType == 32) {
         addMesh(picked);
     } else {
