@@ -1,6 +1,6 @@
 // The solid engine: Booleans of a box and a cylinder and of fine mesh spheres, the volume of
 // a finely divided cube, a slice of a fine sphere, the line where two fine meshes meet and the
-// closure check of a result.
+// closure check of a result; beside the spheres' difference, the same by CGAL where it is found.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +9,14 @@
 
 #include "doc/CTarvDoc.h"
 #include "solids/CTarvSolid.h"
+
+#ifdef TARV_HAVE_CGAL
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Surface_mesh.h>
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
+#endif
 
 namespace {
 
@@ -43,8 +51,7 @@ void AddCylinder(CTarvDoc& doc, double cx, double cy, double r, double z0, doubl
     AddFace(doc, top, solid);
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
-        AddFace(doc, {bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]},
-                solid);
+        AddFace(doc, {bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]}, solid);
     }
     doc.UseSolidId(solid);
 }
@@ -107,8 +114,69 @@ void BM_SpheresSubtracted(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 2 * n * n);
 }
-BENCHMARK(BM_SpheresSubtracted)->Arg(36)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SpheresSubtracted)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+#ifdef TARV_HAVE_CGAL
+// The same spheres for the Polygon Mesh Processing corefinement of CGAL: each cell of the
+// mesh above as two triangles (one at the poles), the poles one vertex each.
+Mesh CgalSphere(double cx, double r, int rings, int segments)
+{
+    Mesh m;
+    std::vector<std::vector<Mesh::Vertex_index>> v(size_t(rings) + 1);
+    for (int i = 0; i <= rings; ++i) {
+        const double t = M_PI * i / rings;
+        for (int k = 0; k < segments; ++k) {
+            if ((i == 0 || i == rings) && k > 0) {
+                v[size_t(i)].push_back(v[size_t(i)][0]);
+                continue;
+            }
+            const double a = 2 * M_PI * k / segments;
+            v[size_t(i)].push_back(m.add_vertex(
+                Kernel::Point_3(cx + r * std::sin(t) * std::cos(a), r * std::sin(t) * std::sin(a),
+                                i == 0 ? -r : (i == rings ? r : -r * std::cos(t)))));
+        }
+    }
+    for (int i = 0; i < rings; ++i)
+        for (int k = 0; k < segments; ++k) {
+            const int j = (k + 1) % segments;
+            const auto a = v[size_t(i)][size_t(k)], b = v[size_t(i)][size_t(j)];
+            const auto c = v[size_t(i + 1)][size_t(j)], d = v[size_t(i + 1)][size_t(k)];
+            if (i > 0)
+                m.add_face(a, b, c);
+            if (i + 1 < rings)
+                m.add_face(a, c, d);
+        }
+    return m;
+}
+
+void BM_SpheresSubtractedByCgal(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Mesh a = CgalSphere(0, 100, n, n), b = CgalSphere(100, 100, n, n), out;
+        state.ResumeTiming();
+        const bool done = CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
+        if (!done)
+            state.SkipWithError("CGAL gave no result");
+        benchmark::DoNotOptimize(out.number_of_faces());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * n * n);
+}
+BENCHMARK(BM_SpheresSubtractedByCgal)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+#endif
 
 // A cube of side s whose every side is n x n faces: 6 n^2 faces under one solid.
 void AddDividedCube(CTarvDoc& doc, double s, int n, int solid)
@@ -168,8 +236,7 @@ void BM_SliceOfAFineSphere(benchmark::State& state)
 BENCHMARK(BM_SliceOfAFineSphere)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A grid mesh of n x n cells over [0, 100]^2, lying in the plane the function gives.
-template <class F>
-void AddGridMesh(CTarvDoc& doc, int n, F at)
+template <class F> void AddGridMesh(CTarvDoc& doc, int n, F at)
 {
     for (int first = 0; first < n; first += 199) {
         const int last = std::min(n, first + 199);

@@ -13,6 +13,7 @@ packages=(
     poppler-utils
     python3-ezdxf libwmf-bin
     libocct-data-exchange-dev occt-draw
+    libcgal-dev
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 

@@ -15,8 +15,7 @@ class CTarvView;
 
 // A fixed-size block whose every access is bounds-checked (an index outside reads 0 and
 // writes nothing), so a stage that miscounts cannot run over its neighbour.
-template <class T>
-class CheckedBlock {
+template <class T> class CheckedBlock {
 public:
     bool Allocate(size_t n);
     size_t Size() const { return data_.size(); }
@@ -74,7 +73,7 @@ struct RayFace {
     bool hasPlane = false;
     PlaneRotation rotation;
     double z0 = 0.0;
-    std::vector<double> x, y; // flat outline from index 0, closed
+    std::vector<double> x, y;           // flat outline from index 0, closed
     double box[6] = {0, 0, 0, 0, 0, 0}; // min x y z, max x y z (world)
 };
 
@@ -120,7 +119,10 @@ public:
     // Signed area and centroid of the flat polygon in set 1 (closed, pointCount points).
     void PolygonAreaCentroid(double& area, double& cx, double& cy) const;
     // One face in set 1 into the accumulators (area s, volume v, moments m).
-    void SolidAreaVolume(uint16_t command, double& s, int16_t solid, double& v, double m[3]);
+    // outward: +1 or -1 when the face's outline runs outward (or inward) round the closed
+    // surface; 0 to decide by a ray from just inside.
+    void SolidAreaVolume(uint16_t command, double& s, int16_t solid, double& v, double m[3],
+                         int outward = 0);
     // One mesh's cells, or one loose entity's outline, into the same accumulators.
     void AddMeshMass(uint16_t command, int32_t header, int16_t solid, double& s, double& v,
                      double m[3]);
@@ -132,8 +134,8 @@ public:
     bool HasStateBits(int32_t entity, uint8_t mask) const;
     void LoadFacePoints(int32_t entity, CoordSet& s, int& count);
     void LoadMeshCell(CoordSet& s, int& count, int32_t row, int cell);
-    void PushNewEntityAttributes(uint32_t colour, uint8_t layer, int16_t solid,
-                                 uint16_t material, uint8_t smoothing, uint16_t group);
+    void PushNewEntityAttributes(uint32_t colour, uint8_t layer, int16_t solid, uint16_t material,
+                                 uint8_t smoothing, uint16_t group);
     void PopNewEntityAttributes();
     void SaveCurrentFace();
     void RestoreCurrentFace();
@@ -157,8 +159,7 @@ public:
     void CountRayCrossings(const double p[3], const double q[3], int16_t other, int32_t limit,
                            int mode, int& axis, int& count, int& onFace, double low[3],
                            double high[3]);
-    void ClassifyPointByRays(const double p[3], int16_t other, int side, int32_t limit,
-                             int mode);
+    void ClassifyPointByRays(const double p[3], int16_t other, int side, int32_t limit, int mode);
     void ClassifyCurrentFace(int16_t other, int side, int32_t limit, int mode);
     void ClassifySolidInSolid(int16_t x, int16_t y, int mode, int32_t limit);
     int ParityOfRays(const double p[3], int16_t other, int32_t limit);
@@ -197,8 +198,7 @@ public:
     // Divides one face by the chain in set 8: 1 split, 2 after an island cut, 0, 10, 11.
     int SplitFaceByChain(int32_t face, int chainCount);
     // Divides the face in set 1 by the chain in set 5.
-    int SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint32_t colour,
-                  int chainCount);
+    int SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint32_t colour, int chainCount);
     // The lines a face's chains took are free again for the next face.
     void ReleaseChainLines();
 
@@ -228,8 +228,8 @@ private:
     int16_t SolidOf(int32_t entity) const;
     void BuildRayFaces(int16_t other, int32_t limit, int mode);
     int ClassifyPiece(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
-    int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own,
-                                 int16_t other, int side, int32_t limit);
+    int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own, int16_t other,
+                                 int side, int32_t limit);
     int ClassifyEntity(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     void Overflow(int site);
     // Adds an entity with the points and the record's attributes (a mesh header its count).

@@ -823,6 +823,81 @@ int BentCorner(const std::vector<V3>& p)
     return best;
 }
 
+// A surface that doubles back on itself: two faces in one plane covering the same side of a
+// vertex they share (a face and a reversed copy of part of it). Every edge has its partner
+// there, yet the sheet bounds no solid. The faces are compared at their shared vertices, each
+// vertex at one place, so that faces merely beside each other meet without overlap.
+bool DoublesBack(const Surface& s, const Edges& g)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<std::vector<std::pair<int, int>>> at(g.members.size());
+    std::vector<V3> normal(s.faces.size(), V3{0, 0, 0});
+    auto where = [&](int point) {
+        return s.pos[size_t(g.members[size_t(g.vertexOf[size_t(point)])][0])];
+    };
+    for (size_t f = 0; f < s.faces.size(); ++f) {
+        const std::vector<int>& c = g.cycles[f];
+        if (s.faces[f].dropped || c.size() < 3)
+            continue;
+        V3 n{0, 0, 0};
+        for (size_t i = 0; i < c.size(); ++i) {
+            const V3 a = where(c[i]), b = where(c[(i + 1) % c.size()]);
+            n.x += (a.y - b.y) * (a.z + b.z);
+            n.y += (a.z - b.z) * (a.x + b.x);
+            n.z += (a.x - b.x) * (a.y + b.y);
+        }
+        const double l = std::sqrt(Dot(n, n));
+        if (l == 0)
+            continue;
+        normal[f] = {n.x / l, n.y / l, n.z / l};
+        for (size_t i = 0; i < c.size(); ++i)
+            at[size_t(g.vertexOf[size_t(c[i])])].push_back({int(f), int(i)});
+    }
+    // The side a face covers at its vertex: from the edge out to the angle back round to the
+    // edge in, about the first face's normal.
+    struct Sector {
+        double from, width;
+    };
+    auto sector = [&](int f, int i, const V3& e1, const V3& e2, bool reversed) {
+        const std::vector<int>& c = g.cycles[size_t(f)];
+        const size_t n = c.size();
+        const V3 v = where(c[size_t(i)]);
+        const V3 next = Minus(where(c[(size_t(i) + 1) % n]), v);
+        const V3 prev = Minus(where(c[(size_t(i) + n - 1) % n]), v);
+        double a = std::atan2(Dot(next, e2), Dot(next, e1));
+        double b = std::atan2(Dot(prev, e2), Dot(prev, e1));
+        if (reversed)
+            std::swap(a, b);
+        return Sector{a, std::fmod(b - a + 4 * kPi, 2 * kPi)};
+    };
+    auto overlap = [](double a0, double a1, double b0, double b1) {
+        return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+    };
+    for (const auto& list : at)
+        for (size_t j = 0; j < list.size(); ++j)
+            for (size_t k = j + 1; k < list.size(); ++k) {
+                const auto [f1, i1] = list[j];
+                const auto [f2, i2] = list[k];
+                const V3& n1 = normal[size_t(f1)];
+                const double d = Dot(n1, normal[size_t(f2)]);
+                if (f1 == f2 || std::fabs(d) < 0.9995)
+                    continue;
+                V3 e1 = std::fabs(n1.x) < 0.6 ? V3{0, -n1.z, n1.y} : V3{-n1.y, n1.x, 0};
+                const double l = std::sqrt(Dot(e1, e1));
+                e1 = {e1.x / l, e1.y / l, e1.z / l};
+                const V3 e2{n1.y * e1.z - n1.z * e1.y, n1.z * e1.x - n1.x * e1.z,
+                            n1.x * e1.y - n1.y * e1.x};
+                const Sector s1 = sector(f1, i1, e1, e2, false);
+                const Sector s2 = sector(f2, i2, e1, e2, d < 0);
+                const double o = std::fmod(s2.from - s1.from + 4 * kPi, 2 * kPi);
+                const double common = overlap(0, s1.width, o, o + s2.width) +
+                                      overlap(0, s1.width, o - 2 * kPi, o + s2.width - 2 * kPi);
+                if (common > 1e-3)
+                    return true;
+            }
+    return false;
+}
+
 } // namespace
 
 int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
@@ -975,6 +1050,16 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         if (face.row < 0 && !face.added)
             MarkForRemoval(face.entity);
     }
+    // The surface as written (bent faces cut flatter, cells out of their meshes) must not
+    // double back on itself.
+    Surface written = LoadSurface(*doc, doc->GetEntityCount(), [&](int32_t e) {
+        const int16_t n = SolidOf(e);
+        return Editable(e) && !HasStateBits(e, kRemoveMark) &&
+               (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
+    });
+    PointGrid grid;
+    if (DoublesBack(written, Analyse(written, grid)))
+        return 0;
     return 1;
 }
 

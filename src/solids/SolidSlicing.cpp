@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr double kOnPlane = 0.05;  // within this height a point lies on the plane
+// Within this height a point lies on the plane. Only round-off: a vertex a visible step off the
+// plane is cut there, or the cap would stand beside the faces it closes.
+constexpr double kOnPlane = 1e-7;
+constexpr double kGraze = 1e-7;    // a ray nearer an outline than this grazes it
 constexpr int kMaxRun = 200;       // points of one added line or curve
 constexpr int kMaxCapPoints = 199; // a cap outline beyond this is built in strips
 
@@ -52,7 +55,7 @@ int InsideFlat(const std::vector<double>& x, const std::vector<double>& y, doubl
         const double l2 = dx * dx + dy * dy;
         if (l2 > 0) {
             const double t = std::clamp(((px - x[i]) * dx + (py - y[i]) * dy) / l2, 0.0, 1.0);
-            if (std::hypot(x[i] + t * dx - px, y[i] + t * dy - py) < 1e-7)
+            if (std::hypot(x[i] + t * dx - px, y[i] + t * dy - py) < kGraze)
                 return -1;
         }
         if ((y[i] > py) != (y[j] > py) && px < x[i] + (py - y[i]) * dx / dy)
@@ -102,7 +105,9 @@ struct CTarvSolid::SlicePass {
         double ax, ay, ah, bx, by, bh;
         Flat(a, ax, ay, ah);
         Flat(b, bx, by, bh);
-        if (std::hypot(ax - bx, ay - by) < 0.005)
+        // Every line counts, however short: the loops are chained at the nodes' own tolerance
+        // and a line left out would break one.
+        if (ax == bx && ay == by)
             return;
         // The same edge from two faces counts once.
         for (size_t i = 0; i + 3 < segs.size(); i += 4) {
@@ -136,7 +141,10 @@ struct CTarvSolid::SlicePass {
     {
         int count = 0;
         for (const KeptFlat& f : kept) {
-            if (px < f.box[0] || px > f.box[1] || py < f.box[2] || py > f.box[3])
+            // The box takes the grazing margin too: a ray through a hole narrower than that
+            // (a pole whose meridians' ends lie a hair apart) grazes the faces round it.
+            if (px < f.box[0] - kGraze || px > f.box[1] + kGraze || py < f.box[2] - kGraze ||
+                py > f.box[3] + kGraze)
                 continue;
             const int in = InsideFlat(f.x, f.y, px, py);
             if (in < 0)

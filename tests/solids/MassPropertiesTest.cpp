@@ -2,6 +2,7 @@
 #include "SolidFixture.h"
 #include "commands/CommandDialogs.h"
 #include "commands/Snaps.h"
+#include "solids/CTarvFillet.h"
 
 namespace {
 
@@ -211,4 +212,53 @@ TEST_F(MassTest, TheObjectSnapsMoveAClickToTheCentreOfGravity)
         EXPECT_NEAR(p.y, 5, 1e-6);
         EXPECT_NEAR(p.z, 5, 1e-6);
     }
+}
+
+// Solids whose faces the ray from a step inside each face judged wrongly: a rounded box
+// corner, a plate thinner than the step, a box with a hollow. The dialog shows what the
+// closed surface holds.
+TEST_F(MassTest, RoundedCornersThinWallsAndHollowsShowTheVolumeTheyHold)
+{
+    CTarvApp& app = GetTarvApp();
+    const double radius = app.FilletCornerRadius;
+    const uint8_t inPlane = app.PickInViewPlane;
+    struct Case {
+        const char* name;
+        int build;
+        PointRecord pick;
+    };
+    const Case cases[] = {{"rounded corner", 0, Q(50, 0, 0)},
+                          {"plate 0.04 thick", 1, Q(50, 0, 0)},
+                          {"hollow box", 2, Q(5, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().ResetDrawing();
+        Doc().SetUnitsFactor(1.0);
+        double exact = 0;
+        if (c.build == 0) {
+            AddBox(0, 0, 0, 100, 60, 40, 1);
+            app.FilletCornerRadius = 10;
+            app.PickInViewPlane = 1;
+            PointRecord corner = Q(100, 60, 40);
+            CTarvFillet fillet(Doc());
+            ASSERT_EQ(fillet.FilletCorner(&corner, 1), 1);
+            int bad = -1;
+            // Its fan's points lie hundredths apart: welded only within round-off.
+            exact = ClosedVolume(1, &bad, nullptr, 1e-6);
+            ASSERT_EQ(bad, 0);
+            EXPECT_LT(exact, 240000);
+            EXPECT_GT(exact, 240000 - 1000);
+        } else if (c.build == 1) {
+            AddBox(0, 0, 0, 100, 60, 0.04, 1);
+            exact = 100 * 60 * 0.04;
+        } else {
+            AddBox(0, 0, 0, 10, 10, 10, 1);
+            AddBox(1, 1, 1, 9, 9, 9, 1); // the hollow's walls, however they run
+            exact = 1000 - 512;
+        }
+        ASSERT_EQ(Measure(10308, c.pick), 1);
+        EXPECT_NEAR(std::stod(dialogs.volume), exact, exact * 1e-4);
+    }
+    app.FilletCornerRadius = radius;
+    app.PickInViewPlane = inPlane;
 }

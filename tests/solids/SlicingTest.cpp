@@ -267,3 +267,88 @@ TEST_F(SliceTest, AKeptRunOfMoreThan200PointsGoesInAsEntitiesSharingTheirEnds)
     EXPECT_EQ(a[199].z, b[0].z);
     EXPECT_NEAR(b[size_t(nb - 1)].z, 240.5, 1e-9);
 }
+
+namespace {
+
+// Twice the signed volume of the faces clipped to one side of the plane square to an axis,
+// each face cut on its own; with the apex on the plane the cap adds nothing.
+double ClippedVolume(const std::vector<std::vector<P3>>& faces, int axis, double h, double keep)
+{
+    auto at = [axis](const P3& p) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); };
+    P3 apex{0, 0, 0};
+    (axis == 0 ? apex.x : (axis == 1 ? apex.y : apex.z)) = h;
+    double v = 0;
+    for (const auto& f : faces) {
+        std::vector<P3> out;
+        for (size_t i = 0; i < f.size(); ++i) {
+            const P3 &a = f[i], &b = f[(i + 1) % f.size()];
+            const double ha = (at(a) - h) * keep, hb = (at(b) - h) * keep;
+            if (ha >= 0)
+                out.push_back(a);
+            if ((ha > 0 && hb < 0) || (ha < 0 && hb > 0)) {
+                const double t = ha / (ha - hb);
+                out.push_back(
+                    {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
+            }
+        }
+        for (size_t i = 1; i + 1 < out.size(); ++i) {
+            const P3 a{out[0].x - apex.x, out[0].y - apex.y, out[0].z - apex.z};
+            const P3 b{out[i].x - apex.x, out[i].y - apex.y, out[i].z - apex.z};
+            const P3 c{out[i + 1].x - apex.x, out[i + 1].y - apex.y, out[i + 1].z - apex.z};
+            v += a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
+                 a.z * (b.x * c.y - b.y * c.x);
+        }
+    }
+    return std::fabs(v) / 6.0;
+}
+
+} // namespace
+
+// Spheres as the command builds them (axis y) and as latitude meshes (axis z), at the origin
+// and off it, sliced square to each axis at several heights with either side kept: every
+// result closed and holding what the sphere holds on that side.
+TEST_F(SliceTest, SpheresSlicedSquareToEachAxisAreClosedWithTheClippedVolume)
+{
+    struct Place {
+        bool command;
+        int rings;
+        double c[3];
+    };
+    const Place places[] = {{true, 24, {0, 0, 0}},         {true, 36, {0, 0, 0}},
+                            {true, 24, {13.7, -4.2, 6.1}}, {true, 36, {-20, 31.5, 7}},
+                            {false, 24, {0, 0, 0}},        {false, 36, {5.3, -2.2, 8}}};
+    const double heights[] = {-7.3, 0.0, 0.83, 9.2};
+    for (const Place& pl : places)
+        for (int axis = 0; axis < 3; ++axis)
+            for (double dh : heights)
+                for (double keep : {-1.0, 1.0}) {
+                    const double h = pl.c[axis] + dh;
+                    SCOPED_TRACE(std::string(pl.command ? "command " : "mesh ") +
+                                 std::to_string(pl.rings) + " rings at " + std::to_string(pl.c[0]) +
+                                 " " + std::to_string(pl.c[1]) + " " + std::to_string(pl.c[2]) +
+                                 ", axis " + std::to_string(axis) + " at " + std::to_string(h) +
+                                 " keep " + std::to_string(keep));
+                    Doc().ResetDrawing();
+                    if (pl.command)
+                        AddCommandSphere(pl.c[0], pl.c[1], pl.c[2], 10, pl.rings, 1);
+                    else
+                        AddMeshSphere(pl.c[0], pl.c[1], pl.c[2], 10, pl.rings, pl.rings, 1);
+                    const double want = ClippedVolume(Faces(1), axis, h, keep);
+                    // Three points of the plane and one on the side that goes.
+                    std::vector<PointRecord> pts;
+                    const double u[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, -keep}};
+                    for (const auto& q : u) {
+                        double w[3];
+                        w[axis] = h + q[2];
+                        w[(axis + 1) % 3] = q[0];
+                        w[(axis + 2) % 3] = q[1];
+                        pts.push_back(Q(w[0], w[1], w[2]));
+                    }
+                    ASSERT_EQ(Slice(pts), 1);
+                    int bad = -1;
+                    const double got = ClosedVolume(1, &bad, nullptr, 1e-6);
+                    EXPECT_EQ(bad, 0);
+                    EXPECT_NEAR(got, want, want * 1e-6);
+                    EXPECT_TRUE(NoTemporaries());
+                }
+}

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "commands/CommandDialogs.h"
+#include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "modelling/CTarvCmdSave.h"
 #include "solids/CTarvSolid.h"
 #include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"
@@ -126,8 +128,7 @@ public:
         AddFace(top, solid);
         for (int i = 0; i < n; ++i) {
             const int j = (i + 1) % n;
-            AddFace({bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]},
-                    solid);
+            AddFace({bottom[size_t(i)], bottom[size_t(j)], top[size_t(j)], top[size_t(i)]}, solid);
         }
     }
 
@@ -149,6 +150,27 @@ public:
             ASSERT_EQ(Doc().AddEntityWithPoints(33, row.data(), int(row.size()), ""), 1);
             Doc().SetEntitySolid(Doc().GetEntityCount() - 1, uint16_t(solid));
         }
+    }
+
+    // A sphere as the Sphere command builds it in the top view: one meridian per row, its
+    // axis along y; the solid renumbered to the one asked for.
+    void AddCommandSphere(double cx, double cy, double cz, double r, int rings, int solid)
+    {
+        CTarvApp& app = GetTarvApp();
+        const int16_t lon = app.SphereLongitude, lat = app.SphereLatitude;
+        const uint8_t orientation = app.SphereOrientation;
+        app.SphereLongitude = app.SphereLatitude = int16_t(rings);
+        app.SphereOrientation = 0;
+        const int32_t first = Doc().GetEntityCount();
+        std::vector<PointRecord> room(static_cast<size_t>(kBuilderPointRoom));
+        room[0] = {cx, cy, cz, 1.0};
+        room[1] = {cx + r, cy, cz, 1.0};
+        CTarvCmdSave save(Doc());
+        EXPECT_EQ(save.BuildSphere(room.data()), 1);
+        app.SphereLongitude = lon, app.SphereLatitude = lat, app.SphereOrientation = orientation;
+        Doc().UseSolidId(solid);
+        for (int32_t e = first; e < Doc().GetEntityCount(); ++e)
+            Doc().SetEntitySolid(e, uint16_t(solid));
     }
 
     // The faces of a solid (mesh cells as faces), as point lists without the closing point.
@@ -191,8 +213,10 @@ public:
     // it merged lies on the edge (within 1e-6): a point inserted into an edge lies on it, while
     // another solid's vertex 0.02 beside it is a vertex of another surface, not a cut.
     // The volume from faces oriented across shared pieces (NaN when not closed).
+    // A piece whose two faces fold back onto each other counts as open too.
+    // A result cut exactly (a slice) is checked with a weld of round-off only.
     double ClosedVolume(int solid, int* badPieces = nullptr,
-                        std::vector<std::pair<P3, P3>>* badList = nullptr)
+                        std::vector<std::pair<P3, P3>>* badList = nullptr, double weld = 0.05)
     {
         const auto faces = Faces(solid);
         std::vector<P3> verts;
@@ -217,7 +241,7 @@ public:
         };
         for (size_t n = 0; n < all.size(); ++n) {
             const P3& p = all[n];
-            const long long i = cell(p.x, 0.05), j = cell(p.y, 0.05), k = cell(p.z, 0.05);
+            const long long i = cell(p.x, weld), j = cell(p.y, weld), k = cell(p.z, weld);
             for (long long a = i - 1; a <= i + 1; ++a)
                 for (long long b = j - 1; b <= j + 1; ++b)
                     for (long long c = k - 1; c <= k + 1; ++c) {
@@ -226,7 +250,7 @@ public:
                             continue;
                         for (int m : it->second) {
                             const P3& q = all[size_t(m)];
-                            if (std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) < 0.05)
+                            if (std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) < weld)
                                 root[size_t(find(m))] = find(int(n));
                         }
                     }
@@ -254,12 +278,12 @@ public:
         auto nearSegment = [&](const P3& a, const P3& b) {
             near.clear();
             seenAt.resize(verts.size(), -1);
-            const long long lo[3] = {cell(std::min(a.x, b.x) - 0.05, 1),
-                                     cell(std::min(a.y, b.y) - 0.05, 1),
-                                     cell(std::min(a.z, b.z) - 0.05, 1)};
-            const long long hi[3] = {cell(std::max(a.x, b.x) + 0.05, 1),
-                                     cell(std::max(a.y, b.y) + 0.05, 1),
-                                     cell(std::max(a.z, b.z) + 0.05, 1)};
+            const long long lo[3] = {cell(std::min(a.x, b.x) - weld, 1),
+                                     cell(std::min(a.y, b.y) - weld, 1),
+                                     cell(std::min(a.z, b.z) - weld, 1)};
+            const long long hi[3] = {cell(std::max(a.x, b.x) + weld, 1),
+                                     cell(std::max(a.y, b.y) + weld, 1),
+                                     cell(std::max(a.z, b.z) + weld, 1)};
             ++stamp;
             for (long long i = lo[0]; i <= hi[0]; ++i)
                 for (long long j = lo[1]; j <= hi[1]; ++j)
@@ -320,9 +344,38 @@ public:
                 }
             }
         }
+        // A face's normal from its outline (Newell), for the folds below.
+        auto normal = [&](size_t fi) {
+            P3 n{0, 0, 0};
+            const auto& f = faces[fi];
+            for (size_t i = 0; i < f.size(); ++i) {
+                const P3 &a = f[i], &b = f[(i + 1) % f.size()];
+                n.x += (a.y - b.y) * (a.z + b.z), n.y += (a.z - b.z) * (a.x + b.x),
+                    n.z += (a.x - b.x) * (a.y + b.y);
+            }
+            return n;
+        };
+        // Two faces at a piece lying on the same side of it in one plane: the surface doubles
+        // back there (a face and a reversed copy of part of it).
+        auto folded = [&](const std::pair<int, int>& key,
+                          const std::vector<std::pair<int, int>>& users) {
+            const P3 &a = verts[size_t(key.first)], &b = verts[size_t(key.second)];
+            P3 into[2];
+            for (int k = 0; k < 2; ++k) {
+                const P3 n = normal(size_t(users[size_t(k)].first));
+                const double s = users[size_t(k)].second;
+                const P3 d{(b.x - a.x) * s, (b.y - a.y) * s, (b.z - a.z) * s};
+                P3 w{n.y * d.z - n.z * d.y, n.z * d.x - n.x * d.z, n.x * d.y - n.y * d.x};
+                const double l = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+                if (l == 0)
+                    return false;
+                into[k] = {w.x / l, w.y / l, w.z / l};
+            }
+            return into[0].x * into[1].x + into[0].y * into[1].y + into[0].z * into[1].z > 0.9999;
+        };
         int bad = 0;
         for (const auto& [key, users] : pieces)
-            if (users.size() != 2) {
+            if (users.size() != 2 || folded(key, users)) {
                 ++bad;
                 if (badList)
                     badList->push_back({verts[size_t(key.first)], verts[size_t(key.second)]});
@@ -363,8 +416,10 @@ public:
                 const auto& pts = faces[f];
                 for (size_t i = 1; i + 1 < pts.size(); ++i) {
                     const P3 &a = pts[0], &b = pts[i], &c = pts[i + 1];
-                    v += flip[f] * (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
-                                    a.z * (b.x * c.y - b.y * c.x)) / 6.0;
+                    v += flip[f] *
+                         (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
+                          a.z * (b.x * c.y - b.y * c.x)) /
+                         6.0;
                 }
             }
             total += std::fabs(v);
@@ -390,7 +445,6 @@ public:
         }
         return true;
     }
-
 };
 
 class SolidTest : public ::testing::Test, public SolidKit {
