@@ -63,7 +63,13 @@ struct ShadeLight {
     double highlight[3] = {0.0, 0.0, -1.0}; // H, half way to the eye
     double halfEyeAngle = 0.0;
     PlaneRotation rotation;
+    // The half way vector's angle in the light's plane and the plane's origin, made on first
+    // use (KnowHalfAngle) when the light is used.
+    mutable bool halfAngleKnown = false;
+    mutable double halfAngle = 0.0;
+    mutable double origin[2] = {0.0, 0.0};
 };
+void KnowHalfAngle(const ShadeLight& light);
 
 struct ShadeChannels {
     int r = 0;
@@ -310,10 +316,13 @@ private:
         double hi;
         std::int32_t face, row;
         int cell, n;
-        PointRecord polygon[5]; // a cell's polygon, made once
+        int polygon; // a cell's polygon, made once, in m_activePolygons; -1 for a plane
     };
     std::vector<SweepItem> m_sweepItems;
     std::vector<ActiveItem> m_active, m_activeMerged, m_activeNew;
+    // The polygons live apart so that the active list stays small to move.
+    std::vector<std::array<PointRecord, 5>> m_activePolygons;
+    std::vector<int> m_freePolygons;
     std::size_t m_sweepNext = 0;
     int m_sweepAxis = -1; // -1 none built
     bool m_sweepUsable = false;
