@@ -316,13 +316,10 @@ private:
         double hi;
         std::int32_t face, row;
         int cell, n;
-        int polygon; // a cell's polygon, made once, in m_activePolygons; -1 for a plane
+        PointRecord polygon[5]; // a cell's polygon, made once
     };
     std::vector<SweepItem> m_sweepItems;
     std::vector<ActiveItem> m_active, m_activeMerged, m_activeNew;
-    // The polygons live apart so that the active list stays small to move.
-    std::vector<std::array<PointRecord, 5>> m_activePolygons;
-    std::vector<int> m_freePolygons;
     std::size_t m_sweepNext = 0;
     int m_sweepAxis = -1; // -1 none built
     bool m_sweepUsable = false;

@@ -337,8 +337,6 @@ bool CTarvShade::BuildSweep(int axis)
     m_sweepCells = m_cellRanges.size();
     m_sweepItems.clear();
     m_active.clear();
-    m_activePolygons.clear();
-    m_freePolygons.clear();
     m_sweepNext = 0;
     auto range = [&](std::int32_t e, double& lo, double& hi) { FaceRange(axis, e, lo, hi); };
     const std::int32_t count = std::int32_t(m_faces.size());
@@ -398,30 +396,16 @@ bool CTarvShade::CollectSweptSpans(int axis, double at)
         return false;
     m_sweepAt = at;
     // What the rows before met and this one no longer does goes; what begins here comes in.
-    std::erase_if(m_active, [this, at](const ActiveItem& a) {
-        if (!(a.hi < at))
-            return false;
-        if (a.polygon >= 0)
-            m_freePolygons.push_back(a.polygon);
-        return true;
-    });
+    std::erase_if(m_active, [at](const ActiveItem& a) { return a.hi < at; });
     m_activeNew.clear();
     for (; m_sweepNext < m_sweepItems.size() && m_sweepItems[m_sweepNext].lo <= at;
          ++m_sweepNext) {
         const SweepItem& s = m_sweepItems[m_sweepNext];
         if (s.hi < at)
             continue; // begun and ended between two rows
-        ActiveItem a{s.key, s.hi, s.face, s.row, s.cell, 0, -1};
-        if (s.cell >= 0) {
-            if (m_freePolygons.empty()) {
-                a.polygon = int(m_activePolygons.size());
-                m_activePolygons.emplace_back();
-            } else {
-                a.polygon = m_freePolygons.back();
-                m_freePolygons.pop_back();
-            }
-            MeshCell(s.row, s.cell, m_activePolygons[std::size_t(a.polygon)].data(), a.n);
-        }
+        ActiveItem a{s.key, s.hi, s.face, s.row, s.cell, 0, {}};
+        if (s.cell >= 0)
+            MeshCell(s.row, s.cell, a.polygon, a.n);
         m_activeNew.push_back(a);
     }
     if (!m_activeNew.empty()) {
@@ -440,7 +424,7 @@ bool CTarvShade::CollectSweptSpans(int axis, double at)
         }
         if (a.n < 4)
             continue;
-        const PointRecord* polygon = m_activePolygons[std::size_t(a.polygon)].data();
+        const PointRecord* polygon = a.polygon;
         int bits = 0;
         for (int v = 0; v < a.n - 1; ++v) {
             const double c = axis == 0 ? polygon[v].y : polygon[v].x;
