@@ -38,6 +38,8 @@ int ShadowLevel(double brightness)
 
 int CTarvShade::PrepareLights()
 {
+    for (CellRange& c : m_cellRanges)
+        c.lightKnown = false; // the terms kept were for the lights before
     auto& records = m_document->lights;
     records[0].on = 1;
     if (records[0].intensity == 0.0f)
