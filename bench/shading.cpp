@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "display/CTarvShade.h"
@@ -34,6 +37,24 @@ struct Scene {
     }
 };
 
+// A digest of the picture drawn, so that a faster pass can be seen to draw the same pixels.
+std::string PictureDigest(const CTarvView& view)
+{
+    const DeviceContext* dc = view.GetOffscreenBitmap() ? view.GetOffscreenBitmap()
+                                                        : view.GetScreenDC();
+    if (!dc)
+        return "no picture";
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            h ^= std::uint64_t(dc->GetPixel(x, y));
+            h *= 1099511628211ull;
+        }
+    char text[32];
+    std::snprintf(text, sizeof text, "picture %016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
 void Run(benchmark::State& state, std::uint16_t command, bool smooth)
 {
     Scene scene(smooth);
@@ -43,6 +64,7 @@ void Run(benchmark::State& state, std::uint16_t command, bool smooth)
         CTarvShade shade(&scene.doc);
         benchmark::DoNotOptimize(shade.Render(nullptr, &scene.view, nullptr));
     }
+    state.SetLabel(PictureDigest(scene.view));
     state.counters["triangles/s"] =
         benchmark::Counter(kTriangles, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["pixels/s"] =

@@ -63,7 +63,13 @@ struct ShadeLight {
     double highlight[3] = {0.0, 0.0, -1.0}; // H, half way to the eye
     double halfEyeAngle = 0.0;
     PlaneRotation rotation;
+    // The half way vector's angle in the light's plane and the plane's origin, made on first
+    // use (KnowHalfAngle) when the light is used.
+    mutable bool halfAngleKnown = false;
+    mutable double halfAngle = 0.0;
+    mutable double origin[2] = {0.0, 0.0};
 };
+void KnowHalfAngle(const ShadeLight& light);
 
 struct ShadeChannels {
     int r = 0;
@@ -294,7 +300,13 @@ private:
     struct CellRange {
         double yMin, yMax, xMin, xMax;
         double normal[3];
+        bool lightKnown = false; // light: the lights' average term for that normal
+        double light = 0.0;
     };
+    // The cell a mesh span lies in, null for a plane or a row without cell ranges.
+    CellRange* SpanCell(int span, std::int32_t face);
+    // AverageLightTerm of a span's quick normal, made once per cell in a pass.
+    double QuickLightTerm(int span, std::int32_t face, const double normal[3]);
     std::vector<CellRange> m_cellRanges;
     // The faces and cells met by a row (column) as the pass sweeps down (across): the cells
     // sorted by where they begin, and those the last row met, in drawing order, so a row looks

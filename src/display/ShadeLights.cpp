@@ -38,6 +38,8 @@ int ShadowLevel(double brightness)
 
 int CTarvShade::PrepareLights()
 {
+    for (CellRange& c : m_cellRanges)
+        c.lightKnown = false; // the terms kept were for the lights before
     auto& records = m_document->lights;
     records[0].on = 1;
     if (records[0].intensity == 0.0f)
@@ -135,19 +137,29 @@ int CTarvShade::PrepareFaceColors()
     return any;
 }
 
+void KnowHalfAngle(const ShadeLight& light)
+{
+    // What of a light term does not depend on the normal, made once per light.
+    PointRecord o{0.0, 0.0, 0.0, 1.0};
+    PointRecord h{light.half[0], light.half[1], light.half[2], 1.0};
+    RotateToPlane(o, light.rotation);
+    RotateToPlane(h, light.rotation);
+    light.origin[0] = o.x;
+    light.origin[1] = o.y;
+    AngleOfVector2D(h.x - o.x, h.y - o.y, &light.halfAngle);
+    light.halfAngleKnown = true;
+}
+
 double CTarvShade::LightTerm(int k, double nx, double ny, double nz) const
 {
     const ShadeLight& light = m_lights[std::size_t(k & 7)];
+    if (!light.halfAngleKnown)
+        KnowHalfAngle(light);
     PointRecord n{nx, ny, nz, 1.0};
-    PointRecord o{0.0, 0.0, 0.0, 1.0};
-    PointRecord h{light.half[0], light.half[1], light.half[2], 1.0};
     RotateToPlane(n, light.rotation);
-    RotateToPlane(o, light.rotation);
-    RotateToPlane(h, light.rotation);
-    double a1, a2, d;
-    AngleOfVector2D(n.x - o.x, n.y - o.y, &a1);
-    AngleOfVector2D(h.x - o.x, h.y - o.y, &a2);
-    AngleDifference(a1, a2, &d);
+    double a1, d;
+    AngleOfVector2D(n.x - light.origin[0], n.y - light.origin[1], &a1);
+    AngleDifference(a1, light.halfAngle, &d);
     if (d > kPi)
         d = 2 * kPi - d;
     if (d > kPi / 2)

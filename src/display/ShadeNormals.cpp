@@ -451,6 +451,32 @@ void CTarvShade::InterpolateSpanNormals(std::int32_t face, int span, double left
     }
 }
 
+CTarvShade::CellRange* CTarvShade::SpanCell(int span, std::int32_t face)
+{
+    if (m_faces[std::size_t(face)].type != 32)
+        return nullptr;
+    const std::int32_t row = m_spanRows[std::size_t(span)];
+    const int cell = m_spanCells[std::size_t(span)];
+    if (row > 0 && std::size_t(row) < m_faces.size() &&
+        m_faces[std::size_t(row)].cellFirst >= 0 && cell + 1 < m_faces[std::size_t(row)].count)
+        return &m_cellRanges[std::size_t(m_faces[std::size_t(row)].cellFirst + cell)];
+    return nullptr;
+}
+
+double CTarvShade::QuickLightTerm(int span, std::int32_t face, const double normal[3])
+{
+    // The cell's normal is the one GetFaceNormalQuick keeps in it, so its term is too.
+    CellRange* memo = SpanCell(span, face);
+    if (memo && memo->lightKnown)
+        return memo->light;
+    const double term = AverageLightTerm(normal[0], normal[1], normal[2]);
+    if (memo) {
+        memo->light = term;
+        memo->lightKnown = true;
+    }
+    return term;
+}
+
 int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3], ColorRef& color)
 {
     const FaceWork& f = m_faces[std::size_t(face)];
@@ -458,10 +484,7 @@ int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3]
     const int cell = f.type == 32 ? m_spanCells[std::size_t(span)] : 0;
     // A mesh cell's plane normal never changes during a pass: once known it is kept beside
     // the ring, which a row of many cells would otherwise cycle through in vain.
-    CellRange* memo = nullptr;
-    if (f.type == 32 && row > 0 && std::size_t(row) < m_faces.size() &&
-        m_faces[std::size_t(row)].cellFirst >= 0 && cell + 1 < m_faces[std::size_t(row)].count)
-        memo = &m_cellRanges[std::size_t(m_faces[std::size_t(row)].cellFirst + cell)];
+    CellRange* memo = SpanCell(span, face);
     if (memo && memo->normal[0] <= 1.0) {
         std::copy_n(memo->normal, 3, normal);
         color = GetFaceColor(face);

@@ -86,7 +86,7 @@ void CTarvShade::ShadeRowQuick(DeviceContext& dc, CTarvView& view, double y)
         if (!GetFaceNormalQuick(i, face, normal, shade))
             continue;
         const double M =
-            kd == 0.0 ? ka : ka + kd * AverageLightTerm(normal[0], normal[1], normal[2]);
+            kd == 0.0 ? ka : ka + kd * QuickLightTerm(i, face, normal);
         const int level = ShadowLevel(M);
         ColorRef color = ShadePixelColor(dc, shade, bytes[10], level, 0, 0, B, J);
         if (plainBrush)

@@ -323,7 +323,7 @@ void CTarvShade::BuildCellRanges()
             continue;
         a.cellFirst = std::int32_t(m_cellRanges.size());
         for (int k = 0; k + 1 < a.count; ++k) {
-            CellRange c{1e300, -1e300, 1e300, -1e300, {2.0, 0.0, 0.0}};
+            CellRange c{1e300, -1e300, 1e300, -1e300, {2.0, 0.0, 0.0}, false, 0.0};
             if (k + 1 < b.count)
                 for (const PointRecord* p :
                      {&m_points[std::size_t(a.first + k)], &m_points[std::size_t(a.first + k + 1)],

@@ -19,6 +19,34 @@ double DepthAt(double x0, double z0, double x1, double z1, double x)
     return z0 + (z1 - z0) * (x - x0) / (x1 - x0);
 }
 
+// True when the two depth lines surely do not cross within a pixel of where the spans overlap,
+// so the exact intersection (whose cut needs a crossing on both) can be skipped. Only well-shaped
+// cases are decided here: spans narrow or steep in depth, near-parallel lines and large numbers
+// are left to the exact test.
+bool ApartOverOverlap(double x0, double z0, double x1, double z1, double X0, double Z0, double X1,
+                      double Z1)
+{
+    const double dx = x1 - x0, dX = X1 - X0, dz = z1 - z0, dZ = Z1 - Z0;
+    if (!(dx > 0.001 && dX > 0.001 && std::fabs(dz) < dx * 1000.0 &&
+          std::fabs(dZ) < dX * 1000.0))
+        return false;
+    double m = 0.0;
+    for (double v : {x0, z0, x1, z1, X0, Z0, X1, Z1})
+        m = std::max(m, std::fabs(v));
+    if (!(m < 1e6))
+        return false;
+    // The exact test's crossing is off by about 1e-15 m² w / d: keep that far below a pixel.
+    const double w = std::max({dx, dX, std::fabs(dz), std::fabs(dZ)});
+    const double d = std::fabs(dx * dZ - dX * dz);
+    if (!(d >= 1e-6 && d >= 1e-10 * m * m * w))
+        return false;
+    const double a = std::max(x0, X0) - 1.0, b = std::min(x1, X1) + 1.0;
+    const double s = dz / dx, S = dZ / dX;
+    const double fa = (z0 + s * (a - x0)) - (Z0 + S * (a - X0));
+    const double fb = (z0 + s * (b - x0)) - (Z0 + S * (b - X0));
+    return (fa > 1e-6 && fb > 1e-6) || (fa < -1e-6 && fb < -1e-6);
+}
+
 } // namespace
 
 void CTarvShade::EnsureBuffers()
@@ -148,7 +176,7 @@ void CTarvShade::InsertOneSpan(double x0, double z0, double x1, double z1, std::
             continue;
         }
         auto oldDepth = [&](double x) { return DepthAt(X0, Z0, X1, Z1, x); };
-        if (!cutTried) {
+        if (!cutTried && !ApartOverOverlap(x0, z0, x1, z1, X0, Z0, X1, Z1)) {
             double xi = 0.0, zi = 0.0;
             const int code = IntersectSegments2D(x0, z0, x1, z1, X0, Z0, X1, Z1, &xi, &zi, 0);
             if (code > 0 && std::isfinite(xi) && std::floor(xi + 0.5) != std::floor(x0 + 0.5) &&
@@ -396,13 +424,14 @@ bool CTarvShade::CollectSweptSpans(int axis, double at)
         }
         if (a.n < 4)
             continue;
+        const PointRecord* polygon = a.polygon;
         int bits = 0;
         for (int v = 0; v < a.n - 1; ++v) {
-            const double c = axis == 0 ? a.polygon[v].y : a.polygon[v].x;
+            const double c = axis == 0 ? polygon[v].y : polygon[v].x;
             bits |= c < at ? 1 : (c > at ? 2 : 3);
         }
         if (bits == 3)
-            AddPolygonSpans(axis, a.face, a.row, a.cell, at, a.polygon, a.n);
+            AddPolygonSpans(axis, a.face, a.row, a.cell, at, polygon, a.n);
     }
     return true;
 }
