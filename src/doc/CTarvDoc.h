@@ -38,6 +38,8 @@ public:
     void LoadBuiltInMaterials();
     // As above from a given material list.
     void LoadMaterialList(std::string_view text);
+    // As above from records already parsed.
+    void LoadMaterialRecords(const std::vector<MaterialRecord>& records);
     // Back to what a newly constructed document holds, its first store pages kept: nothing of
     // the old drawing stays. The views stay attached, each with a new view's camera.
     void ResetDrawing();
