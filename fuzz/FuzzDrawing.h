@@ -2,11 +2,27 @@
 // leaves it as a new document would be.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
+#include "platform/ClipboardPort.h"
+
+// A store of 6,400 entities and 25,600 points: a full store is reached (and its paths run) in
+// milliseconds, and the heap the leak check scans after an input stays small.
+inline StorePageSizes FuzzStorePages()
+{
+    StorePageSizes pages;
+    pages.entityPage = 64;
+    pages.pointPage = 256;
+    return pages;
+}
 
 struct FuzzDoc {
-    FuzzDoc()
+    FuzzDoc() : doc(FuzzStorePages())
     {
         view.Attach(&doc, nullptr);
         doc.AddView(&view);
@@ -21,4 +37,24 @@ struct FuzzDoc {
     }
     CTarvDoc doc;
     CTarvView view;
+};
+
+// A broken promise of the code under test stops the run like a crash.
+inline void FuzzCheck(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The clipboard of one input: its bytes under one format, installed while it lives.
+struct FuzzClipboard {
+    FuzzClipboard(const std::string& format, const std::uint8_t* data, std::size_t size)
+    {
+        clipboard.SetContents({{format, std::vector<std::uint8_t>(data, data + size)}});
+        SetClipboardPort(&clipboard);
+    }
+    ~FuzzClipboard() { SetClipboardPort(nullptr); }
+    FuzzClipboard(const FuzzClipboard&) = delete;
+    FuzzClipboard& operator=(const FuzzClipboard&) = delete;
+    MemoryClipboard clipboard;
 };
