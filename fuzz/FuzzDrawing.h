@@ -58,3 +58,16 @@ struct FuzzClipboard {
     FuzzClipboard& operator=(const FuzzClipboard&) = delete;
     MemoryClipboard clipboard;
 };
+
+// Each entity of the drawing with its points and text length, for a target's checks.
+template <class Visit> void ForEachFuzzEntity(const CTarvDoc& doc, Visit&& visit)
+{
+    for (std::int32_t i = 0; i < doc.GetEntityCount(); ++i) {
+        EntityRecord record;
+        std::vector<PointRecord> points;
+        char text[256] = {};
+        int length = 255;
+        doc.GetEntityWithPoints(i, record, points, text, &length);
+        visit(record, points, length);
+    }
+}

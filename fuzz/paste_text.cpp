@@ -16,15 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CTarvDoc& doc = fuzz.Fresh();
     PointRecord at[1] = {{10.0, 20.0, 0.0, 1.0}};
     BuildPaste(doc, &fuzz.view, 57637, at, 1);
-    for (std::int32_t i = 0; i < doc.GetEntityCount(); ++i) {
-        EntityRecord record;
-        std::vector<PointRecord> corners;
-        char text[256] = {};
-        int length = 255;
-        doc.GetEntityWithPoints(i, record, corners, text, &length);
+    ForEachFuzzEntity(doc, [](const EntityRecord& record,
+                              const std::vector<PointRecord>& corners, int length) {
         FuzzCheck(record.type == 3 && length >= 0 && length <= 255);
         for (const PointRecord& p : corners)
             FuzzCheck(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    }
+    });
     return 0;
 }
