@@ -81,6 +81,8 @@ public:
     void SetStoreErrorFlags(StoreErrorFlags flags) { errorFlags_ = flags; }
     int32_t GetEntityCount() const { return entityCount_; }
     int32_t GetEntityCapacity() const { return entities_.Capacity(); }
+    // The most entities the store can ever hold (all its pages).
+    int32_t GetEntityLimit() const { return entities_.PageSize() * entities_.MaxPages(); }
     // Rolls the count back (a failed command step); never raises it.
     void SetEntityCount(int32_t count);
 
