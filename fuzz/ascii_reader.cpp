@@ -1,6 +1,8 @@
 // libFuzzer target for the ASCII drawing reader, its anchor scan and the open dialog's previews:
 // any text read without harm, opened or merged, drawn as a preview (by the binary preview too),
 // and what an opening read writes back and reads again (3-D or 2-D as the last byte picks).
+// The anchor scan runs on every input; the last byte picks one of opening, preview and merge,
+// so that each execution stays short.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,12 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
     const bool twoD = (choice & 1) != 0;
+    const int path = (choice >> 2) % 3;
 
     InsertAnchors anchors;
     const int scanned = CTarvRetrieveAscii::ReadSelectionText(text, anchors, twoD);
     if (scanned == 1 && (anchors.count < 1 || anchors.count > 3))
         std::abort();
-    {
+    if (path == 0) {
         CTarvDoc& opened = fuzz.Fresh();
         opened.SetRunningCommand(kCommandFileOpen);
         CTarvRetrieveAscii reader(&opened);
@@ -84,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
-    {
+    if (path == 1) {
         CTarvDoc& shown = fuzz.Fresh();
         const std::int32_t before = shown.GetEntityCount();
         RasterDC control(48, 40);
@@ -96,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (shown.GetEntityCount() != before)
             std::abort();
     }
-    {
+    if (path == 2) {
         CTarvDoc& merged = fuzz.Fresh();
         const PointRecord at[3] = {
             {10.0, 20.0, 0.0, 1.0}, {30.0, 20.0, 5.0, 1.0}, {30.0, 40.0, -5.0, 1.0}};

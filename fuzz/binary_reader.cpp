@@ -1,6 +1,7 @@
 // libFuzzer target for the binary drawing reader: any bytes read without harm, opened or merged,
 // scanned for anchors and drawn as a preview, and what was read writes and reads back (3-D or
-// 2-D, value size 4 or 8 as the last byte picks).
+// 2-D, value size 4 or 8 as the last byte picks). The last byte also picks one of opening,
+// scan and preview, and merge, so that each execution stays short.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
     const bool twoD = (choice & 1) != 0;
-    {
+    const int path = (choice >> 2) % 3;
+    if (path == 0) {
         CTarvDoc& opened = fuzz.Fresh();
         opened.SetRunningCommand(kCommandFileOpen);
         const int result = ReadBinaryDrawing(opened, bytes);
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
-    {
+    if (path == 1) {
         CTarvDoc& shown = fuzz.Fresh();
         InsertAnchors anchors;
         ByteReader scan(bytes);
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (shown.GetEntityCount() != 0)
             std::abort();
     }
-    {
+    if (path == 2) {
         CTarvDoc& merged = fuzz.Fresh();
         const PointRecord anchors[3] = {
             {10.0, 20.0, 0.0, 1.0}, {30.0, 20.0, 5.0, 1.0}, {30.0, 40.0, -5.0, 1.0}};

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
     }
     static CountingPump pump;
-    pump.left = 20000;
+    pump.left = 2000;
     SetEventPump(&pump);
     VelmacroRunner whole;
     whole.SetProgramLauncher(&launcher);

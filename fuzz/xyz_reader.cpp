@@ -24,16 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         worker.ImportXyzBytes(std::string_view(reinterpret_cast<const char*>(data), size),
                               "fuzz.xyz");
     }
-    for (std::int32_t i = 0; i < doc.GetEntityCount(); ++i) {
-        EntityRecord record;
-        std::vector<PointRecord> points;
-        char text[256] = {};
-        int length = 255;
-        doc.GetEntityWithPoints(i, record, points, text, &length);
+    ForEachFuzzEntity(doc, [](const EntityRecord&, const std::vector<PointRecord>& points, int) {
         for (const PointRecord& p : points)
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                std::abort();
-    }
+            FuzzCheck(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    });
     if (doc.importProgress != nullptr)
         std::abort();
     return 0;

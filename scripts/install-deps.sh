@@ -12,7 +12,8 @@ packages=(
     locales
     poppler-utils
     python3-ezdxf libwmf-bin
-    libocct-data-exchange-dev occt-draw
+    libocct-data-exchange-dev occt-draw libocct-draw-dev
+    fonts-urw-base35
     libcgal-dev
 )
 script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"

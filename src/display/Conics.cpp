@@ -31,7 +31,8 @@ PointRecord PlanePointFromView(CTarvView& view, const PointRecord& centre, const
     view.WorldToView(centre, c);
     view.WorldToView(start, s);
     double v[2] = {s[0], s[1]};
-    if (int(c[0]) != int(s[0]) || c[2] != s[2])
+    // Same pixel column, compared without converting far points to int.
+    if (std::trunc(c[0]) != std::trunc(s[0]) || c[2] != s[2])
         v[1] += 10.0;
     else
         v[0] += 10.0;

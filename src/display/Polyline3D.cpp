@@ -28,16 +28,6 @@ int OutCode(double x, double y, double left, double top, double right, double bo
     return code;
 }
 
-// Coordinates that reach a device are 16-bit.
-int TruncateToDevice(double v)
-{
-    if (v > 32767.0)
-        return 32767;
-    if (v < -32768.0)
-        return -32768;
-    return int(v);
-}
-
 // Lines drawn without the 2-D clip (direct drawing) are still kept inside this window so
 // their coordinates stay representable; the device clips the rest.
 constexpr double kDirectLimit = 32000.0;
@@ -69,6 +59,17 @@ struct Targets {
 };
 
 } // namespace
+
+int TruncateToDevice(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v > 32767.0)
+        return 32767;
+    if (v < -32768.0)
+        return -32768;
+    return int(v);
+}
 
 int ClipLine2D(double* x0, double* y0, double* x1, double* y1, double left, double top,
                double right, double bottom)

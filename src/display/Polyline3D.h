@@ -6,6 +6,10 @@
 class CTarvView;
 class DeviceContext;
 
+// A view coordinate as a device pixel: truncated and held to 16 bits (devices take no more),
+// 0 for NaN, so that no far or undefined point converts beyond int's range.
+int TruncateToDevice(double v);
+
 // Draws the count - 1 segments between consecutive points through the view, one pen run per
 // visible stretch, on the DC and on the view's off-screen and the preview DCs when those are
 // drawn into.

@@ -44,16 +44,25 @@ CTarvDoc::~CTarvDoc()
 
 void CTarvDoc::LoadBuiltInMaterials()
 {
-    std::optional<std::string_view> blob = FindResourceBlob("materials/MATERIAL");
-    LoadMaterialList(blob ? *blob : std::string_view());
+    // The built-in list never changes: parsed once, not for every new drawing.
+    static const std::vector<MaterialRecord> builtIn = [] {
+        std::optional<std::string_view> blob = FindResourceBlob("materials/MATERIAL");
+        return ParseMaterialList(blob ? *blob : std::string_view());
+    }();
+    LoadMaterialRecords(builtIn);
 }
 
 void CTarvDoc::LoadMaterialList(std::string_view text)
 {
+    LoadMaterialRecords(ParseMaterialList(text));
+}
+
+void CTarvDoc::LoadMaterialRecords(const std::vector<MaterialRecord>& records)
+{
     ToolWindowPort& tools = GetToolWindowPort();
     tools.ClearMaterialBox(*this);
     currentMaterial_ = 0;
-    for (const MaterialRecord& record : ParseMaterialList(text)) {
+    for (const MaterialRecord& record : records) {
         if (IsNewMaterial(record) && AddMaterial(record))
             tools.AddMaterialToBox(*this, record.Name());
     }

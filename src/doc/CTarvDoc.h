@@ -41,6 +41,8 @@ public:
     void LoadBuiltInMaterials();
     // As above from a given material list.
     void LoadMaterialList(std::string_view text);
+    // As above from records already parsed.
+    void LoadMaterialRecords(const std::vector<MaterialRecord>& records);
     // Back to what a newly constructed document holds, its first store pages kept: nothing of
     // the old drawing stays. The views stay attached, each with a new view's camera.
     void ResetDrawing();
@@ -82,6 +84,8 @@ public:
     void SetStoreErrorFlags(StoreErrorFlags flags) { errorFlags_ = flags; }
     int32_t GetEntityCount() const { return entityCount_; }
     int32_t GetEntityCapacity() const { return entities_.Capacity(); }
+    // The most entities the store can ever hold (all its pages).
+    int32_t GetEntityLimit() const { return entities_.PageSize() * entities_.MaxPages(); }
     // Rolls the count back (a failed command step); never raises it.
     void SetEntityCount(int32_t count);
 

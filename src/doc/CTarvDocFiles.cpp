@@ -58,10 +58,13 @@ void CTarvDoc::OnRetrieve()
         SetRunningCommand(57601);
         StartCommand(*this, MakeStartWord(8, 57601), GetTarvApp());
         bool damaged = false;
+        bool cutShort = false;
         read = ReadBinaryDrawing(*this, std::span<const std::uint8_t>(*bytes), nullptr, 0,
-                                 &damaged);
+                                 &damaged, &cutShort);
         if (read && damaged)
             read = 2;
+        else if (read && cutShort)
+            read = 3;
         if (!read)
             read = ReadAsciiDrawing(*this, path);
         pendingPath.clear();
@@ -73,11 +76,11 @@ void CTarvDoc::OnRetrieve()
     pendingPath.clear();
     if (read != 1) {
         // The drawing must not keep the name: a later Save would put an empty or partial
-        // drawing over the user's file.
+        // drawing over the user's file (also when a full store left the rest unread).
         CTarvDocTemplate* docTemplate = GetDocTemplate();
         MakeUntitled(docTemplate ? docTemplate->TakeUntitledTitle()
                                  : LoadResStringOrEmpty(61443));
-        TarvMessageBox(FormatWithPath(read == 0 ? 62001 : 62005, path),
+        TarvMessageBox(FormatWithPath(read == 0 ? 62001 : read == 2 ? 62005 : 62006, path),
                        MB_OK | MB_ICONEXCLAMATION);
         if (docTemplate)
             for (CTarvFrame* frame : docTemplate->GetFrames(*this))

@@ -102,7 +102,6 @@ void OnPaste(CTarvDoc& doc, uint16_t id)
         // Bytes under our name that are no drawing start nothing.
         if (!reader.ReadSelection(archive, anchors))
             return;
-        StartCommand(doc, MakeStartWord(8, id), app);
         const PointRecord base = anchors.boxMin;
         auto relative = [&](PointRecord& p) {
             p.x -= base.x;
@@ -113,6 +112,16 @@ void OnPaste(CTarvDoc& doc, uint16_t id)
         for (int i = 0; i < anchors.count && i < 3; ++i)
             relative(anchors.points[i]);
         anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
+        // A box too large for numbers (its extent overflows) cannot be placed either.
+        auto finite = [](const PointRecord& p) {
+            return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        };
+        bool placeable = finite(anchors.boxMax);
+        for (int i = 0; i < anchors.count && i < 3; ++i)
+            placeable = placeable && finite(anchors.points[i]);
+        if (!placeable)
+            return;
+        StartCommand(doc, MakeStartWord(8, id), app);
         doc.insertAnchors = anchors;
         started = true;
     } else {

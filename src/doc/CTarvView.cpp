@@ -1,6 +1,7 @@
 // The view's core half: its camera, the transforms between world, view and client, and state.
 #include "doc/CTarvView.h"
 
+#include "display/Polyline3D.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "geometry/Kernel.h"
@@ -23,18 +24,6 @@ double Component(const PointRecord& p, int axis)
 double& Component(PointRecord& p, int axis)
 {
     return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
-
-// Client coordinates are 16-bit: out-of-range values are held at the range's ends.
-int TruncateToClient(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v > 32767.0)
-        return 32767;
-    if (v < -32768.0)
-        return -32768;
-    return int(v);
 }
 
 // The screen step code of the larger of the two coordinates other than the dominant axis.
@@ -298,8 +287,8 @@ int CTarvView::WorldToClient(PointRecord& point, DCPoint& out) const
 {
     double q[3];
     ProjectPoint(point, q);
-    out.x = TruncateToClient(q[0]);
-    out.y = TruncateToClient(q[1]);
+    out.x = TruncateToDevice(q[0]);
+    out.y = TruncateToDevice(q[1]);
     return 1;
 }
 
@@ -446,8 +435,8 @@ void CTarvView::ProjectBoxToClientRect(const PointRecord& a, const PointRecord& 
     for (int i = 0; i < 8; ++i) {
         double q[3];
         ProjectRaw((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z, q);
-        const int x = TruncateToClient(q[0]);
-        const int y = TruncateToClient(q[1]);
+        const int x = TruncateToDevice(q[0]);
+        const int y = TruncateToDevice(q[1]);
         if (i == 0 || x < out.left)
             out.left = x;
         if (i == 0 || y < out.top)
@@ -615,8 +604,8 @@ void CTarvView::ZoomPrevious()
 
 void CTarvView::SetClipRect(const DCRect& rect)
 {
-    const int cx = TruncateToClient(windowCenterX);
-    const int cy = TruncateToClient(windowCenterY);
+    const int cx = TruncateToDevice(windowCenterX);
+    const int cy = TruncateToDevice(windowCenterY);
     clipLeft = int16_t(rect.left - cx);
     clipTop = int16_t(rect.top - cy);
     clipRight = int16_t(rect.right - cx);
@@ -625,8 +614,8 @@ void CTarvView::SetClipRect(const DCRect& rect)
 
 DCRect* CTarvView::GetClipRect(DCRect* out) const
 {
-    const int cx = TruncateToClient(windowCenterX);
-    const int cy = TruncateToClient(windowCenterY);
+    const int cx = TruncateToDevice(windowCenterX);
+    const int cy = TruncateToDevice(windowCenterY);
     out->left = clipLeft + cx;
     out->top = clipTop + cy;
     out->right = clipRight + cx;

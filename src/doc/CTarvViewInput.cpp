@@ -11,6 +11,7 @@
 #include "commands/PointInput.h"
 #include "commands/Snaps.h"
 #include "display/Keyframes.h"
+#include "display/Polyline3D.h"
 #include "doc/AppSeams.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
@@ -182,7 +183,7 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
             double v[3];
             WorldToView(cursorPoint, v);
             PointRecord onPlane;
-            ClientToWorld(DCPoint{int(v[0]), pixel.y}, onPlane);
+            ClientToWorld(DCPoint{TruncateToDevice(v[0]), pixel.y}, onPlane);
             double d = std::sqrt((onPlane.x - cursorPoint.x) * (onPlane.x - cursorPoint.x) +
                                  (onPlane.y - cursorPoint.y) * (onPlane.y - cursorPoint.y) +
                                  (onPlane.z - cursorPoint.z) * (onPlane.z - cursorPoint.z));

@@ -45,7 +45,7 @@ public:
     // The IgesIn command: file choice, reading, conversion and expansion; nonzero on success.
     int ImportIges();
     // The IGES reader over a file's bytes.
-    int ImportIgesBytes(std::string_view bytes);
+    int ImportIgesBytes(std::string_view bytes, const std::string& path = std::string());
 
     // Matrix operations shared by the DXF and IGES importers.
     static void IdentityMatrix(Matrix4& m);

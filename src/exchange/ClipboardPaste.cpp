@@ -6,6 +6,8 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvImport.h"
+#include "platform/CNumbers.h"
+#include "platform/MessageSink.h"
 
 namespace {
 
@@ -45,10 +47,13 @@ int CTvImport::PasteTextBytes(const std::string& text, int place, int count,
     double widest = 0.0;
     double xs[4], ys[4];
     int n = 0;
+    int cut = 0;
     for (std::string& line : lines) {
         // Text and font description together fit an entity's 255 characters.
-        if (line.size() > room)
+        if (line.size() > room) {
             line.resize(room);
+            ++cut;
+        }
         TextExtentFromGlyphs(xs, ys, h, line, n, *this);
         widest = std::max(widest, xs[1]);
     }
@@ -79,6 +84,16 @@ int CTvImport::PasteTextBytes(const std::string& text, int place, int count,
     if (refused > 0)
         ReportStoreErrors(document->GetStoreErrorFlags() ? document->GetStoreErrorFlags()
                                                          : StoreErrorFlags(kStoreErrorEntities));
+    if (cut > 0)
+        GetMessageSink().ShowMessage(
+            "Einf\xFCgen",
+            cut == 1 ? FormatC("Eine Zeile des Textes war l\xE4nger als %d Zeichen: Sie wurde "
+                               "nach %d Zeichen abgeschnitten.",
+                               int(room), int(room))
+                     : FormatC("%d Zeilen des Textes waren l\xE4nger als %d Zeichen: Sie wurden "
+                               "nach %d Zeichen abgeschnitten.",
+                               cut, int(room), int(room)),
+            MB_OK | MB_ICONINFORMATION);
     return added > 0 ? 1 : 0;
 }
 

@@ -14,9 +14,12 @@
 namespace {
 
 constexpr int kMaxNesting = 30;
-// Entities visited by all expansions of one import: beyond it a file that inserts blocks
-// into themselves or in endless arrays is stopped.
-constexpr int64_t kExpansionBudget = int64_t(kEntityPageSize) * kMaxEntityPages * 2;
+// Entities visited by all expansions of one import, twice what the store can hold: beyond it a
+// file that inserts blocks into themselves or in endless arrays is stopped.
+int64_t ExpansionBudget(const CTarvDoc& doc)
+{
+    return int64_t(doc.GetEntityLimit()) * 2;
+}
 
 struct ExpansionState {
     int64_t visited = 0;
@@ -352,7 +355,7 @@ int ExpandDxfInsert(CTvImport& w, int32_t marker, const Matrix4& parent)
                     result = 0;
                     break;
                 }
-                if (++Expansion().visited > kExpansionBudget) {
+                if (++Expansion().visited > ExpansionBudget(*w.document)) {
                     Expansion().tooMuch = true;
                     result = 0;
                     break;

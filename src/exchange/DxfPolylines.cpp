@@ -364,8 +364,17 @@ int ReadDxfPolygonMesh(CTvImport& w, int m, int n)
         return w.damagedLine == 0 ? 1 : 0;
     }
     const uint32_t headerColor = w.currentColor;
-    if (!AddDxfEntity(w, kImpMeshHeader, nullptr, members))
+    // An import that stops inside the mesh takes the header and its rows back: a header
+    // without all its rows would draw whatever entities come next as its rows.
+    const int32_t entitiesBefore = w.document->GetEntityCount();
+    const int32_t pointsBefore = w.document->GetPointCount();
+    auto stop = [&] {
+        w.document->SetEntityCount(entitiesBefore);
+        w.document->SetPointCount(pointsBefore);
         return 0;
+    };
+    if (!AddDxfEntity(w, kImpMeshHeader, nullptr, members))
+        return stop();
     const int32_t header = w.document->GetEntityCount() - 1;
     int32_t firstRow = -1;
     int rows = 0;
@@ -373,10 +382,10 @@ int ReadDxfPolygonMesh(CTvImport& w, int m, int n)
     row.reserve(size_t(rowPoints));
     while (AtVertex(w)) {
         if (w.PumpAndCheckCancel())
-            return 0;
+            return stop();
         MeshVertex v;
         if (!ReadVertexGroups(w, v, headerColor))
-            return 0;
+            return stop();
         if (rows >= m)
             continue;
         row.push_back(v.p);
@@ -384,7 +393,7 @@ int ReadDxfPolygonMesh(CTvImport& w, int m, int n)
             if (closedN)
                 row.push_back(row.front());
             if (!AddDxfEntity(w, kImpMeshRow, row.data(), int(row.size())))
-                return 0;
+                return stop();
             if (firstRow < 0)
                 firstRow = w.document->GetEntityCount() - 1;
             ++rows;
@@ -397,7 +406,7 @@ int ReadDxfPolygonMesh(CTvImport& w, int m, int n)
         w.document->GetEntityWithPoints(firstRow, record, points);
         // Read back in drawing units: added as they are.
         if (!w.AddImportedEntity(kImpMeshRow, points.data(), int(points.size()), std::string()))
-            return 0;
+            return stop();
         ++rows;
     }
     // The header counts the rows the file really gave.

@@ -11,6 +11,7 @@
 #include "exchange/ImportCommands.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -272,13 +273,19 @@ std::string IgesSummary(const IgesFile& file)
 
 } // namespace
 
-int CTvImport::ImportIgesBytes(std::string_view bytes)
+int CTvImport::ImportIgesBytes(std::string_view bytes, const std::string& path)
 {
     if (!document)
         return 0;
     IgesFile file;
-    if (!ReadIgesFile(bytes, file))
+    if (!ReadIgesFile(bytes, file) || file.entries.empty()) {
+        // Told like a file that is no metafile: nothing was imported and nothing changed.
+        const std::string name = path.empty() ? std::string() : " " + Utf8ToCp1252(path);
+        GetMessageSink().ShowMessage("IGES Import",
+                                     "Die Datei" + name + " enth\xE4lt keine IGES-Elemente.",
+                                     MB_OK | MB_ICONEXCLAMATION);
         return 0;
+    }
     ConvertIgesEntries(file);
     ApplyIgesTransformations(file);
     std::vector<std::pair<int, IgesItem>> copies;
@@ -329,7 +336,7 @@ int CTvImport::ImportIges()
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return 0;
-    return ImportIgesBytes(bytes);
+    return ImportIgesBytes(bytes, path);
 }
 
 int RunIgesImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)

@@ -12,6 +12,7 @@
 #include "exchange/ImportProgressDialog.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageSink.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -403,7 +404,8 @@ int CTvImport::ImportWmfBytes(std::string_view bytes, const std::string& path)
         return 0;
     auto refuse = [&]() {
         GetMessageSink().ShowMessage(kWmfTitle,
-                                     "Die Datei " + path + " ist keine lesbare Metadatei.",
+                                     "Die Datei " + Utf8ToCp1252(path) +
+                                         " ist keine lesbare Metadatei.",
                                      MB_OK | MB_ICONEXCLAMATION);
         return 0;
     };
@@ -453,7 +455,7 @@ int CTvImport::ImportWmf()
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad()) {
         GetMessageSink().ShowMessage(kWmfTitle,
-                                     "Die Datei " + path +
+                                     "Die Datei " + Utf8ToCp1252(path) +
                                          " kann nicht ge\xF6"
                                          "ffnet werden.",
                                      MB_OK | MB_ICONEXCLAMATION);

@@ -84,12 +84,15 @@ public:
     bool FoundHeader() const { return m_foundHeader; }
     // The last read ended inside a section or an entity.
     bool WasDamaged() const { return m_damaged; }
+    // The last read stopped because the store was full: the file holds more.
+    bool WasCutShort() const { return m_cutShort; }
 
 private:
     CTarvDoc* m_doc;
     StoreErrorFlags m_reportFlags = 0;
     bool m_foundHeader = false;
     bool m_damaged = false;
+    bool m_cutShort = false;
 };
 
 // One view or settings block (codes 20, 40, 41, 42) with its lines; false when the file ended
@@ -101,7 +104,7 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
 
 // ---- entry points for the document ----
 // 1 when the file held an ASCII drawing and was read, 2 when the read stopped at damaged
-// data, 0 when it cannot be read or holds no header line.
+// data, 3 when it stopped at a full store, 0 when it cannot be read or holds no header line.
 int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path, const PointRecord* insert = nullptr,
                      int insertCount = 0);
 // The file's text; nothing when an entity could not be written. Writes the view-parameter

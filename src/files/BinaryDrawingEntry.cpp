@@ -20,13 +20,15 @@ std::string GetDocumentFilePath(const CTarvDoc& doc)
 }
 
 int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
-                      const PointRecord* insert, int insertCount, bool* damaged)
+                      const PointRecord* insert, int insertCount, bool* damaged, bool* cutShort)
 {
     ByteReader archive(bytes);
     CTarvRetrieveBinary reader(&doc);
     const int result = reader.ReadDrawing(archive, insert, insert ? insertCount : 0);
     if (damaged)
         *damaged = result != 0 && reader.WasDamaged();
+    if (cutShort)
+        *cutShort = result != 0 && reader.WasCutShort();
     return result;
 }
 

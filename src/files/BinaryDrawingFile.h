@@ -121,6 +121,10 @@ public:
     // True when the last read stopped at a cut or malformed record (not at its end marker, the
     // end of the data, a Cancel or a full store): the drawing holds only what came before.
     bool WasDamaged() const { return m_damaged; }
+    // True when the last read stopped because the store was full: the file holds more.
+    bool WasCutShort() const { return m_cutShort; }
+    // Entities of the last read refused for a coordinate that is no finite number (told).
+    int GetRefusedNotNumbers() const { return m_notNumbers; }
     const std::vector<int>& GetMaterialMap() const { return m_materialMap; }
 
     // The material bookkeeping the ASCII reader shares: a read begins, a file material was set
@@ -147,6 +151,8 @@ private:
     std::vector<int> m_materialMap;
     bool m_materialsPending = false;
     bool m_damaged = false;
+    bool m_cutShort = false;
+    int m_notNumbers = 0;
 };
 
 // Beeps and reports each set bit of the error word with its message.
@@ -155,9 +161,11 @@ void ReportStoreOverflow(StoreErrorFlags flags);
 // ---- entry points for the document ----
 // Reads a binary drawing into the document: 0 when the bytes are not one (the caller tries the
 // ASCII reader), else 1. Opening a file (running command 57601) applies its settings.
+// damaged and cutShort tell (when given) that the read stopped at damaged data or at a full
+// store.
 int ReadBinaryDrawing(CTarvDoc& doc, std::span<const std::uint8_t> bytes,
                       const PointRecord* insert = nullptr, int insertCount = 0,
-                      bool* damaged = nullptr);
+                      bool* damaged = nullptr, bool* cutShort = nullptr);
 // The stream of the document (3-D or 2-D); nothing when an entity could not be written. Writes
 // the view-parameter file (and the preview) beside the document's path.
 std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool twoD);

@@ -171,14 +171,16 @@ void SetPrintScale(double value)
 }
 
 // The next line that opens a section or a record, its numbers in t; false at the end of the
-// file or once the store has run over (which is reported here).
+// file or once the store has run over (which is reported here and noted in cutShort).
 bool NextRecordLine(AsciiLineReader& file, StoreErrorFlags& reportFlags, std::string& line,
-                    double* t, int& n, int& code, int& count)
+                    double* t, int& n, int& code, int& count, bool* cutShort = nullptr)
 {
     for (;;) {
         if (reportFlags != 0) {
             ReportStoreOverflow(reportFlags);
             reportFlags = 0;
+            if (cutShort)
+                *cutShort = true;
             return false;
         }
         if (!file.ReadLine(line))
@@ -626,6 +628,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
     m_reportFlags = 0;
     m_foundHeader = false;
     m_damaged = false;
+    m_cutShort = false;
     const bool opening = doc.GetRunningCommand() == kCommandFileOpen && !doc.hasServerItem;
     if (opening) {
         doc.ClearSolidIds();
@@ -678,7 +681,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
 
     int code = 0;
     int count = 0;
-    while (NextRecordLine(file, m_reportFlags, line, t, n, code, count)) {
+    while (NextRecordLine(file, m_reportFlags, line, t, n, code, count, &m_cutShort)) {
         if (code == 50 || code == 25) {
             const int lines = LineCount(count);
             const int first = materials.GetFirstMaterial();
@@ -987,7 +990,7 @@ int ReadAsciiDrawing(CTarvDoc& doc, const std::string& path, const PointRecord* 
     CTarvRetrieveAscii reader(&doc);
     if (!reader.ReadDrawing(path, insert, insertCount) || !reader.FoundHeader())
         return 0;
-    return reader.WasDamaged() ? 2 : 1;
+    return reader.WasDamaged() ? 2 : reader.WasCutShort() ? 3 : 1;
 }
 
 void CTarvRetrieveAscii::DrawPreview(const std::string& path, DeviceContext& dc,

@@ -27,6 +27,7 @@
 #include "platform/MainWindowPort.h"
 #include "platform/MessageSink.h"
 #include "platform/ToolWindowPort.h"
+#include "resources/Strings.h"
 #include "store/EntityTypes.h"
 
 using drawing_file::kArrayRoom;
@@ -84,13 +85,25 @@ bool ReadValues(ByteReader& archive, int floatFlag, std::vector<double>& arr, in
     return true;
 }
 
-// The drawing box of a 1200 record (x0, y0, w, h, z0, d): as many as its length holds.
+// The drawing box of a 1200 record (x0, y0, w, h, z0, d): as many as its length holds. A value
+// that is no finite number counts as 0: placed through it, every point would be lost.
 void ReadBoxValues(const std::vector<std::uint8_t>& payload, int length, int valueSize,
                    int floatFlag, double* box)
 {
     const int n = std::min<int>(length / valueSize, 6);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         box[i] = ReadReal(payload.data() + i * valueSize, floatFlag);
+        if (!std::isfinite(box[i]))
+            box[i] = 0.0;
+    }
+}
+
+bool AllFinite(const double* x, const double* y, const double* z, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z[i]))
+            return false;
+    return true;
 }
 
 // A record's text: its length, then its bytes; longer texts than the store keeps are cut.
@@ -505,6 +518,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     m_materialMap.clear();
     m_materialsPending = false;
     m_reportFlags = 0;
+    m_notNumbers = 0;
 
     CTarvView* view = nullptr;
     const std::string path = GetDocumentFilePath(doc);
@@ -563,10 +577,12 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     // Every way out of the loop but these leaves a damaged stream behind.
     bool endedCleanly = !readRecords;
     m_damaged = false;
+    m_cutShort = false;
     while (readRecords) {
         if (m_reportFlags != 0) {
             ReportStoreOverflow(m_reportFlags);
             m_reportFlags = 0;
+            m_cutShort = true;
             endedCleanly = true;
             break;
         }
@@ -645,7 +661,9 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             std::vector<double> rx(3), ry(3), rz(3, 0.0);
             if (!readArray(rx, count) || !readArray(ry, count) || (!twoD && !readArray(rz, count)))
                 break;
-            if (placement.insertCount > 0 && count >= 1) {
+            // Reference points that are no numbers place nothing: the box's corner does.
+            if (placement.insertCount > 0 && count >= 1 &&
+                AllFinite(rx.data(), ry.data(), rz.data(), count)) {
                 for (int i = 0; i < count; ++i)
                     placement.refs[i] = {rx[std::size_t(i)], ry[std::size_t(i)],
                                          rz[std::size_t(i)], 1.0};
@@ -738,6 +756,12 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             }
             if (count == 0 && EntityTypeHasPoints(entityType))
                 continue; // nothing to place or draw; no record of ours is empty
+            // A coordinate that is no number (or infinite at value size 8) would make the
+            // entity invisible and spread through every operation on it: it is refused.
+            if (!AllFinite(x.data(), y.data(), z.data(), count)) {
+                ++m_notNumbers;
+                continue;
+            }
             if (!doc.AppendPointsXYZ(x.data(), y.data(), z.data(), count)) {
                 m_reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
                                                          : StoreErrorFlags(kStoreErrorPoints);
@@ -795,6 +819,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
 
     m_damaged = !endedCleanly || (mesh.open && !(mainFrame && mainFrame->m_abort));
     mesh.Drop(doc);
+    if (m_notNumbers > 0 && !embedded)
+        TarvMessageBox(drawing_file::FormatCount(62025, m_notNumbers), MB_OK | MB_ICONEXCLAMATION);
     if (m_materialsPending)
         CommitPendingMaterials();
     ids.Finish(doc);
@@ -870,8 +896,11 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
         for (int axis = 0; axis < (twoD ? 2 : 3) && ok; ++axis)
             for (int i = 0; i < count && ok; ++i)
                 ok = readValue(axis == 0 ? refs[i].x : axis == 1 ? refs[i].y : refs[i].z);
+        for (int i = 0; i < count && ok; ++i)
+            ok = std::isfinite(refs[i].x) && std::isfinite(refs[i].y) &&
+                 (twoD || std::isfinite(refs[i].z));
         if (!ok)
-            break;
+            break; // the box's corners stand in for points that are no numbers
         int n = count;
         auto same = [&](int a, int b) {
             return refs[a].x == refs[b].x && refs[a].y == refs[b].y && refs[a].z == refs[b].z;

@@ -348,15 +348,6 @@ void DeleteStrokeTexts(CTarvDoc& doc, std::int32_t first, std::int32_t end)
 }
 
 // "%d" of a message replaced by the number.
-std::string FormatCount(unsigned id, int count)
-{
-    std::string text = LoadResStringOrEmpty(id);
-    const std::size_t at = text.find("%d");
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(count));
-    return text;
-}
-
 } // namespace
 
 CTarvSaveBinary::~CTarvSaveBinary()
@@ -674,9 +665,9 @@ bool ConfirmBinaryDrawingLosses(CTarvDoc& doc, bool twoD)
         return true;
     std::string text = LoadResStringOrEmpty(62020);
     if (losses.hiddenTexts > 0)
-        text += "\n" + FormatCount(62022, losses.hiddenTexts);
+        text += "\n" + drawing_file::FormatCount(62022, losses.hiddenTexts);
     if (losses.materials > 0)
-        text += "\n" + FormatCount(62023, losses.materials);
+        text += "\n" + drawing_file::FormatCount(62023, losses.materials);
     text += "\n\n" + LoadResStringOrEmpty(62024);
     return TarvMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }

@@ -6,9 +6,20 @@
 #include <string>
 
 #include "doc/CTarvDoc.h"
+#include "resources/Strings.h"
 #include "store/LayersAndMarks.h"
 
 namespace drawing_file {
+
+// A message of the strings with its "%d" filled in.
+inline std::string FormatCount(unsigned id, int count)
+{
+    std::string text = LoadResStringOrEmpty(id);
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(count));
+    return text;
+}
 
 inline constexpr int kMeshHeader = 32;
 inline constexpr int kMeshRow = 33;

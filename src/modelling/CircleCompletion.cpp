@@ -57,7 +57,8 @@ bool PlanePointFromView(CTarvView& view, const PointRecord& centre, const PointR
     view.WorldToView(centre, c);
     view.WorldToView(radius, r);
     double v[2] = {r[0], r[1]};
-    if (int(c[0]) == int(r[0]) && c[2] == r[2])
+    // Same pixel column, compared without converting far points to int.
+    if (std::trunc(c[0]) == std::trunc(r[0]) && c[2] == r[2])
         v[0] += 10.0;
     else
         v[1] += 10.0;

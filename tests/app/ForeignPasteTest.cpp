@@ -15,6 +15,7 @@
 #include "exchange/CTvImport.h"
 #include "exchange/WmfTestSupport.h"
 #include "platform/ClipboardPort.h"
+#include "support/FakeMessageSink.h"
 
 namespace {
 
@@ -116,14 +117,33 @@ TEST_F(ForeignPasteTest, TextLinesAndCharacters)
         for (size_t i = 0; i < t.size(); ++i)
             EXPECT_EQ(t[i].text.substr(0, c.lines[i].size()), c.lines[i]);
     }
-    // A long line is cut so that it keeps its font description within 255 characters.
+    // A long line is cut so that it keeps its font description within 255 characters, and
+    // the user is told how far it was kept; lines that fit are never mentioned.
+    FakeMessageSink messages;
     doc->ResetDrawing();
-    QGuiApplication::clipboard()->setText(QString(600, QChar('w')));
+    QGuiApplication::clipboard()->setText(QString(600, QChar('w')) + "\nkurz");
     doc->PasteClipboardData(&at, 1);
     const std::vector<Text> t = Texts();
-    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(t.size(), 2u);
     EXPECT_LE(t[0].text.size(), 255u);
     EXPECT_GT(t[0].text.size(), 100u);
+    const size_t kept = t[0].text.find_first_not_of('w');
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Eine Zeile des Textes war l\xE4nger als " +
+                                       std::to_string(kept) + " Zeichen: Sie wurde nach " +
+                                       std::to_string(kept) + " Zeichen abgeschnitten.");
+    EXPECT_EQ(t[1].text.substr(0, 4), "kurz");
+    messages.Clear();
+    doc->ResetDrawing();
+    QGuiApplication::clipboard()->setText(QString(300, QChar('a')) + "\n" + QString(300, 'b'));
+    doc->PasteClipboardData(&at, 1);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("2 Zeilen des Textes waren", 0), 0u);
+    doc->ResetDrawing();
+    messages.Clear();
+    QGuiApplication::clipboard()->setText("kurz");
+    doc->PasteClipboardData(&at, 1);
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ForeignPasteTest, PictureFillsThePasteBoxAndTheFontComesBack)

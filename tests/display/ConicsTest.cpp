@@ -95,6 +95,35 @@ TEST_F(ConicsTest, TwoPointCircleTakesThePlaneOfTheActiveView)
     EXPECT_LT(maxYb, 1e-6); // seen from above: in the ground plane y = 0
 }
 
+// A two-point circle far beyond int's range in view coordinates: its plane still comes from
+// the view (no conversion of the far point to int), and drawing it puts nothing on screen.
+TEST_F(ConicsTest, FarCircleTakesTheViewPlaneAndDrawsNothingOnScreen)
+{
+    CTarvView front;
+    MakeParallelView(front, 50.5, 50.5);
+    active.Activate(&front);
+    for (double far : {5.0e11, -3.0e14, 1.0e18}) {
+        SCOPED_TRACE(far);
+        const std::vector<PointRecord> def = {{far, 0, 0, 1}, {far + 7.0 * far * 1e-11, 0, 0, 1}};
+        std::vector<PointRecord> circle = def;
+        TessellateArc(circle, kArcStepsPerHalfTurn);
+        ASSERT_EQ(circle.size(), 37u);
+        for (const PointRecord& p : circle) {
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            EXPECT_EQ(p.z, 0.0); // the screen plane of the front view
+        }
+        RasterDC raster(100, 100);
+        raster.SelectPen(DCPen{PenStyle::Solid, 1, 0x000000});
+        DrawEllipseEntity(raster, front, 2, def.data(), 2);
+        DrawArcEntity(raster, front, def.data(), 2);
+        int ink = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                ink += raster.GetPixel(x, y) != 0xFFFFFFu;
+        EXPECT_EQ(ink, 0);
+    }
+}
+
 TEST_F(ConicsTest, DegenerateCircles)
 {
     // Start on the centre: unchanged. Collinear points: the chord from end to start.

@@ -200,6 +200,44 @@ TEST_F(TemplateTest, DamagedFileShowsWhatWasReadButNeverKeepsItsName)
     EXPECT_EQ(ReadText(path), damaged);
 }
 
+// A drawing of 101 lines opened into a store of 100 entities: what fits is shown, the full
+// store is told, and the drawing goes untitled so that Save cannot put the part over the file.
+TEST_F(TemplateTest, OverFullFileShowsWhatFitsButNeverKeepsItsName)
+{
+    for (const char* name : {"binary/indeterminate/over-full.tw3",
+                             "ascii/indeterminate/over-full.tv3"}) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        dialogs.requests.clear();
+        const std::string fixture = std::string(TARV_TEST_DATA) + "/" + name;
+        const std::string path = PathOf(std::filesystem::path(name).filename().string());
+        const std::string whole = ReadText(fixture);
+        ASSERT_FALSE(whole.empty());
+        WriteText(path, whole);
+        StorePageSizes tiny;
+        tiny.entityPage = 1; // one entity a page: the store holds 100
+        CTarvDoc doc(tiny);
+        CTarvView view;
+        view.Attach(&doc, nullptr);
+        doc.AddView(&view);
+        doc.SetPathName(path);
+        doc.pendingPath = path;
+        doc.OnRetrieve();
+        EXPECT_EQ(doc.GetEntityCount(), 100);
+        std::string expected = LoadResStringOrEmpty(62006);
+        expected.replace(expected.find("%s"), 2, path);
+        ASSERT_EQ(messages.Messages().size(), 2u);
+        EXPECT_EQ(messages.Messages()[0].text, "Too many entities in the drawing!");
+        EXPECT_EQ(messages.Messages()[1].text, expected);
+        EXPECT_EQ(doc.GetPathName(), "");
+        // Save has no name to write to (it would ask for one): the file keeps all 101 lines.
+        dialogs.answer.clear();
+        doc.OnFileSave();
+        EXPECT_EQ(ReadText(path), whole);
+        doc.RemoveView(&view);
+    }
+}
+
 TEST_F(TemplateTest, MessagesNameAPathWithUmlautsInTheCodePage)
 {
     std::filesystem::create_directories(dir / "\xC3\x9C" "bung");

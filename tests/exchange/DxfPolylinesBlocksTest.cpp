@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "exchange/DxfTestSupport.h"
 
@@ -325,6 +327,30 @@ TEST_F(DxfImportTest, EveryTruncationLeavesNoTemporaryEntities)
         for (const ImportedEntity& e : Entities())
             ASSERT_EQ(e.state & 0x18, 0) << cut;
     }
+}
+
+// A polygon mesh cut short by a damaged VERTEX goes with the rows it had: the line drawn
+// before and the file's whole LINE stay, and a line drawn next is no row of anything.
+TEST_F(DxfImportTest, DamagedVertexTakesTheUnfinishedMeshBack)
+{
+    const PointRecord drawn[2] = {{7, 7, 0, 1}, {8, 8, 0, 1}};
+    ASSERT_TRUE(doc.AddEntityWithPoints(1, drawn, 2, ""));
+    std::ifstream file(std::string(TARV_TEST_DATA) + "/dxf/fail/mesh-damaged-vertex.dxf",
+                       std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(Import(text), 0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("Zeile 44"), std::string::npos) << messages.Texts()[0];
+    const std::vector<ImportedEntity> kept = Entities();
+    ASSERT_EQ(Types(), (std::vector<uint16_t>{1, 1}));
+    ASSERT_EQ(kept[1].points.size(), 2u);
+    ExpectPoint(kept[1].points[1], 5, 5, 0);
+    const int32_t points = doc.GetPointCount();
+    ASSERT_TRUE(doc.AddEntityWithPoints(1, drawn, 2, ""));
+    EXPECT_EQ(Types(), (std::vector<uint16_t>{1, 1, 1}));
+    EXPECT_GT(doc.GetPointCount(), points);
 }
 
 } // namespace

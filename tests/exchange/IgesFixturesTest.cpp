@@ -25,6 +25,7 @@ TEST_F(DxfImportTest, IgesFixtureFolders)
             ++files;
             doc.ResetDrawing();
             doc.SetUnitsFactor(1.0);
+            messages.Clear();
             int result = 0;
             {
                 CTvImport worker(&doc);
@@ -36,6 +37,7 @@ TEST_F(DxfImportTest, IgesFixtureFolders)
             } else if (std::string(folder) == "fail") {
                 EXPECT_EQ(result, 0);
                 EXPECT_EQ(doc.GetEntityCount(), 0);
+                EXPECT_EQ(messages.Texts().size(), 1u);
             }
             for (const ImportedEntity& e : Entities()) {
                 EXPECT_NE(e.type, 103);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -427,6 +429,38 @@ TEST_F(IgesImportTest, SplineSurfaceAndRuledSurfaceRows)
         EXPECT_EQ(e[3].members, 2);
         ExpectPoint(e[5].points[1], 1, 1, 0);
     });
+}
+
+// Files that hold no IGES entities (empty, other text, only a Start section) are told so in
+// German and leave the drawing as it was.
+TEST_F(IgesImportTest, FileWithoutEntitiesIsToldAndChangesNothing)
+{
+    std::ifstream file(std::string(TARV_TEST_DATA) + "/iges/fail/start-only.igs",
+                       std::ios::binary);
+    const std::string startOnly((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+    ASSERT_FALSE(startOnly.empty());
+    const PointRecord own[2] = {{1, 2, 3, 1}, {4, 5, 6, 1}};
+    for (const std::string& text : {std::string(), std::string("hello world"), startOnly}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        doc.ResetDrawing();
+        ASSERT_TRUE(doc.AddEntityWithPoints(1, own, 2, ""));
+        const int32_t points = doc.GetPointCount();
+        messages.Clear();
+        CTvImport worker(&doc);
+        EXPECT_EQ(worker.ImportIgesBytes(text), 0);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Die Datei enth\xE4lt keine IGES-Elemente."});
+        ASSERT_EQ(doc.GetEntityCount(), 1);
+        EXPECT_EQ(doc.GetPointCount(), points);
+    }
+    // The file's name comes in the code page, like every message of the program.
+    messages.Clear();
+    CTvImport worker(&doc);
+    EXPECT_EQ(worker.ImportIgesBytes("hello world", "/tmp/\xC3\x9C" "bung.igs"), 0);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Die Datei /tmp/\xDC" "bung.igs enth\xE4lt keine "
+                                       "IGES-Elemente."});
 }
 
 } // namespace

@@ -19,6 +19,17 @@ TEST(IgesReaderCheck, ExportsLoadInAnIndependentReader)
 {
     if (std::system("command -v occt-draw > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "occt-draw is not installed";
+    // The harness loads its data-exchange plugin by the unversioned library name, which only
+    // libocct-draw-dev installs; without it no file can be read at all.
+    const std::string probe =
+        (std::filesystem::temp_directory_path() / "tarv-occt-probe.tcl").string();
+    std::ofstream(probe) << "pload DATAEXCHANGE\nputs tarv-plugin-loaded\nexit\n";
+    const std::string loaded = RunCommand("occt-draw -b -f " + probe + " 2>&1");
+    std::filesystem::remove(probe);
+    if (loaded.find("Could not open") != std::string::npos ||
+        loaded.find("tarv-plugin-loaded") == std::string::npos)
+        GTEST_SKIP() << "occt-draw cannot load its data-exchange plugin (libocct-draw-dev): "
+                     << loaded;
     struct Case {
         const char* name;
         uint16_t type;

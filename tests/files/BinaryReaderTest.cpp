@@ -655,6 +655,67 @@ TEST(BinaryReader, NearDuplicateCurvePointsLoad)
     EXPECT_EQ(into.doc.GetEntityType(0), 4);
 }
 
+std::vector<uint8_t> Fixture(const char* kind, const char* name)
+{
+    return ReadFileBytes((fs::path(TARV_TEST_DATA) / "binary" / kind / name).string())
+        .value_or(std::vector<uint8_t>());
+}
+
+void ExpectAllPointsFinite(const CTarvDoc& doc)
+{
+    std::vector<PointRecord> points(std::size_t(doc.GetPointCount()));
+    doc.GetPoints(0, doc.GetPointCount(), points.data());
+    for (const PointRecord& p : points)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+// A line with a coordinate that is no number is refused and told; the drawing's own line and
+// the file's other two lines stay as they are.
+TEST(BinaryReader, CoordinateThatIsNoNumberRefusesItsEntityAndIsTold)
+{
+    FakeMessageSink sink;
+    DocWithView into;
+    const PointRecord own[2] = {Pt(-5), Pt(-5, -5)};
+    ASSERT_TRUE(into.doc.AddEntityWithPoints(1, own, 2, ""));
+    ASSERT_EQ(Read(into, Fixture("indeterminate", "not-a-number-coordinate.tw3")), 1);
+    ASSERT_EQ(into.doc.GetEntityCount(), 3);
+    ExpectAllPointsFinite(into.doc);
+    std::vector<PointRecord> points;
+    EntityRecord record;
+    into.doc.GetEntityWithPoints(0, record, points);
+    EXPECT_EQ(points[1].y, -5.0);
+    into.doc.GetEntityWithPoints(2, record, points);
+    EXPECT_EQ(points[0].y, 5.0);
+    EXPECT_EQ(sink.Texts(),
+              std::vector<std::string>{"1 Objekte der Datei haben Koordinaten, die keine Zahl "
+                                       "oder unendlich sind: Sie wurden nicht gelesen, der Rest "
+                                       "der Zeichnung schon."});
+}
+
+// A box whose minimum is no number neither spreads into the paste anchors nor into the
+// placed entities: both lines land at the paste point.
+TEST(BinaryReader, BoxThatIsNoNumberPlacesFiniteEntities)
+{
+    FakeMessageSink sink;
+    const std::vector<uint8_t> bytes = Fixture("indeterminate", "not-a-number-box.tw3");
+    DocWithView into;
+    InsertAnchors anchors;
+    ByteReader scan{std::span<const std::uint8_t>(bytes)};
+    ASSERT_EQ(CTarvRetrieveBinary(&into.doc).ReadSelection(scan, anchors), 1);
+    for (const PointRecord& p : {anchors.boxMin, anchors.boxMax, anchors.points[0]})
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    const PointRecord at = Pt(100, 200);
+    ASSERT_EQ(Read(into, bytes, &at, 1), 1);
+    ASSERT_EQ(into.doc.GetEntityCount(), 2);
+    ExpectAllPointsFinite(into.doc);
+    std::vector<PointRecord> points;
+    EntityRecord record;
+    into.doc.GetEntityWithPoints(0, record, points);
+    EXPECT_EQ(points[0].x, 100.0);
+    EXPECT_EQ(points[0].y, 200.0);
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
 // Writes the seed files of the corpus (run with --gtest_also_run_disabled_tests).
 TEST(BinaryReader, DISABLED_WriteSeeds)
 {

@@ -19,6 +19,7 @@
 #include <QPrinter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,8 @@ protected:
 
 TEST_F(QtPrintTest, TwoByThreeTilingMakesSixPagesWithInk)
 {
+    if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1"))
+        GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) is missing";
     view.OnFilePrint();
     ASSERT_TRUE(std::filesystem::exists(dialogs.path));
     EXPECT_EQ(PdfPages(dialogs.path), 6);

@@ -53,7 +53,7 @@ TEST(Strings, TextsAreGivenExactlyInWindows1252)
 TEST(Strings, OwnFileMessagesAreGermanWithOnePathSlot)
 {
     // A path goes in once, between German quotes in the code page (0x84 and 0x93).
-    for (unsigned id : {62001u, 62003u, 62005u}) {
+    for (unsigned id : {62001u, 62003u, 62005u, 62006u}) {
         const std::string text = LoadResStringOrEmpty(id);
         EXPECT_EQ(text.rfind("Die ", 0), 0u) << id;
         const auto slot = text.find("\x84%s\x93");
