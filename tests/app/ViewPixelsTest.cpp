@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "ProgramDriving.h"
@@ -78,6 +79,34 @@ protected:
                 redrawn.save(QStringLiteral("%1/view-%2-redrawn.png").arg(out).arg(i));
             }
         }
+    }
+
+    // A line through the first view, drawn with the mouse, and the first view active.
+    CTarvDoc* DrawLine(QPoint a, QPoint b)
+    {
+        program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+        Settle();
+        QWidget* canvas = frames[0]->View()->Canvas();
+        CTarvDoc* doc = frames[0]->View()->View().GetDocument();
+        program.Window()->DispatchCommand(10025, 0);
+        MoveAndClick(canvas, a);
+        MoveAndClick(canvas, b);
+        DoubleClickAt(canvas, b);
+        Settle();
+        return doc;
+    }
+    QWidget* Canvas() const { return frames[0]->View()->Canvas(); }
+    void MoveTo(QPoint p)
+    {
+        SendMouse(Canvas(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        Settle();
+    }
+
+    void PressEscape()
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &escape);
+        Settle();
     }
 
     TarvApplication program;
@@ -182,6 +211,22 @@ TEST_F(ViewPixelsTest, ATypedPointLeavesNoStaleCrosses)
         Settle();
         ExpectViewsCurrent("moved on");
     }
+}
+
+// Everything marked, then Esc: the marks go and every line is back as a redraw shows it, also
+// in the small views, where the line runs to the window edges.
+TEST_F(ViewPixelsTest, EscAfterMarkingAllLeavesNoFringes)
+{
+    const QSize size = frames[0]->View()->Canvas()->size();
+    CTarvDoc* doc = DrawLine(QPoint(size.width() / 7, size.height() / 5),
+                             QPoint(size.width() * 6 / 7, size.height() * 3 / 4));
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+    program.Window()->DispatchCommand(10133, 0);
+    Settle();
+    ExpectViewsCurrent("marked");
+    PressEscape();
+    Settle();
+    ExpectViewsCurrent("unmarked");
 }
 
 } // namespace
