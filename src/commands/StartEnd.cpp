@@ -145,6 +145,23 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
     }
 }
 
+namespace {
+
+// Commands whose end leaves what an overdraw cannot take off cleanly: placements of the
+// marked entities by a preview that follows the pointer, and Undo, which erases by drawing
+// over in the background colour and would cut gaps into what it crosses.
+bool RedrawsAtEnd(uint16_t id)
+{
+    switch (id) {
+    case 10167: case 10168: case 10169: case 10170: case 10341: case 10342: case kCmdUndo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
 {
     CMainFrame* frame = GetMainFrame();
@@ -175,7 +192,10 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         DrawLevelPointMarkers(doc);
     SetCommandCursor(running, app);
     CTarvView* view = ActiveViewOf(doc);
-    if (view && running != kCmdViewPosition)
+    // A placement's XOR preview changes form with each point and the placed entities are
+    // drawn over it: only a redraw is sure to leave nothing of it behind (see RedrawsAtEnd).
+    const bool redraw = RedrawsAtEnd(endedCommand);
+    if (view && running != kCmdViewPosition && !redraw)
         DrawCursorMark(*view, 1, view->cursorPoint);
 
     if (flags & EndExecutePoints) {
@@ -196,6 +216,11 @@ void EndCommand(uint16_t id, uint16_t flags, uint32_t arg, CTarvDoc& doc)
         // and the view gets its base camera back.
         app.AnimationLock = 0;
         EndKeyframes(doc);
+    }
+    if (redraw) {
+        doc.RedrawAllViews();
+        if (view)
+            DrawCursorMark(*view, 1, view->cursorPoint);
     }
     GetEmbeddingHost().NotifyItemChanged(doc);
 

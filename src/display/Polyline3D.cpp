@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -199,13 +200,33 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
             running = false;
             continue;
         }
-        const int clipped =
-            direct ? ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], -kDirectLimit, -kDirectLimit,
-                                kDirectLimit, kDirectLimit)
-                   : ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], left, top, right, bottom);
-        if (clipped == -1) {
+        // The segment as every draw hands it to the device, in its own direction.
+        double ca[2] = {pa[0], pa[1]};
+        double cb[2] = {pb[0], pb[1]};
+        if (ClipLine2D(&ca[0], &ca[1], &cb[0], &cb[1], -kDirectLimit, -kDirectLimit,
+                       kDirectLimit, kDirectLimit) == -1) {
             running = false;
             continue;
+        }
+        if ((cb[0] - ca[0]) * (pb[0] - pa[0]) + (cb[1] - ca[1]) * (pb[1] - pa[1]) < 0.0) {
+            std::swap(ca[0], cb[0]);
+            std::swap(ca[1], cb[1]);
+        }
+        if (!direct && ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], left, top, right, bottom) == -1) {
+            running = false;
+            continue;
+        }
+        // A slanted line cut at the clip box would step differently from the same line drawn
+        // whole, and drawing over it (unmarking, erasing) would leave a fringe: it goes to
+        // the device uncut, whose clip keeps exactly the whole line's pixels. Level, upright
+        // and 45-degree lines step alike either way and stay cut at the box.
+        const int wdx = TruncateToDevice(cb[0]) - TruncateToDevice(ca[0]);
+        const int wdy = TruncateToDevice(cb[1]) - TruncateToDevice(ca[1]);
+        if (direct || (wdx != 0 && wdy != 0 && std::abs(wdx) != std::abs(wdy))) {
+            pa[0] = ca[0];
+            pa[1] = ca[1];
+            pb[0] = cb[0];
+            pb[1] = cb[1];
         }
         const int sx = TruncateToDevice(pa[0]);
         const int sy = TruncateToDevice(pa[1]);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "ProgramDriving.h"
@@ -78,6 +79,34 @@ protected:
                 redrawn.save(QStringLiteral("%1/view-%2-redrawn.png").arg(out).arg(i));
             }
         }
+    }
+
+    // A line through the first view, drawn with the mouse, and the first view active.
+    CTarvDoc* DrawLine(QPoint a, QPoint b)
+    {
+        program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+        Settle();
+        QWidget* canvas = frames[0]->View()->Canvas();
+        CTarvDoc* doc = frames[0]->View()->View().GetDocument();
+        program.Window()->DispatchCommand(10025, 0);
+        MoveAndClick(canvas, a);
+        MoveAndClick(canvas, b);
+        DoubleClickAt(canvas, b);
+        Settle();
+        return doc;
+    }
+    QWidget* Canvas() const { return frames[0]->View()->Canvas(); }
+    void MoveTo(QPoint p)
+    {
+        SendMouse(Canvas(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        Settle();
+    }
+
+    void PressEscape()
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &escape);
+        Settle();
     }
 
     TarvApplication program;
@@ -182,6 +211,73 @@ TEST_F(ViewPixelsTest, ATypedPointLeavesNoStaleCrosses)
         Settle();
         ExpectViewsCurrent("moved on");
     }
+}
+
+// Everything marked, then Esc: the marks go and every line is back as a redraw shows it, also
+// in the small views, where the line runs to the window edges.
+TEST_F(ViewPixelsTest, EscAfterMarkingAllLeavesNoFringes)
+{
+    const QSize size = frames[0]->View()->Canvas()->size();
+    CTarvDoc* doc = DrawLine(QPoint(size.width() / 7, size.height() / 5),
+                             QPoint(size.width() * 6 / 7, size.height() * 3 / 4));
+    ASSERT_EQ(doc->GetEntityCount(), 1);
+    program.Window()->DispatchCommand(10133, 0);
+    Settle();
+    ExpectViewsCurrent("marked");
+    PressEscape();
+    Settle();
+    ExpectViewsCurrent("unmarked");
+}
+
+// Verschieben of everything marked: once the target is clicked, the preview is gone from
+// every view and what is left equals a redraw.
+TEST_F(ViewPixelsTest, MoveLeavesNoPreview)
+{
+    int shift = 0;
+    for (const int command : {10169}) {
+        SCOPED_TRACE(command);
+        const QSize size = Canvas()->size();
+        // Apart from what the command before left, so that no two lines overlap.
+        CTarvDoc* doc = DrawLine(QPoint(size.width() / 4 + shift, size.height() / 4),
+                                 QPoint(size.width() / 3 + shift, size.height() / 2 + 7));
+        shift += size.width() / 3;
+        const int entities = doc->GetEntityCount();
+        program.Window()->DispatchCommand(10133, 0);
+        Settle();
+        program.Window()->DispatchCommand(command, 0);
+        Settle();
+        const QPoint from(size.width() / 2, size.height() / 2);
+        MoveAndClick(Canvas(), from);
+        Settle();
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(from + QPoint(-15 * step, 12 * step));
+        MoveAndClick(Canvas(), from + QPoint(-70, 57));
+        Settle();
+        MoveTo(from + QPoint(-80, 70));
+        EXPECT_EQ(doc->GetEntityCount(), command == 10167 ? 2 * entities : entities);
+        // Kopieren stays for the next copy, its preview following the pointer.
+        if (command == 10169)
+            ExpectViewsCurrent("moved");
+        // Esc until the command has ended.
+        for (int i = 0; i < 3 && doc->GetRunningCommand() != 0; ++i)
+            PressEscape();
+        ExpectViewsCurrent("after Esc");
+    }
+}
+
+// Undo of a line that crosses another: the one left keeps its pixel at the crossing.
+TEST_F(ViewPixelsTest, UndoLeavesNoGapInWhatStays)
+{
+    const QSize size = Canvas()->size();
+    CTarvDoc* doc = DrawLine(QPoint(size.width() / 4, size.height() / 2),
+                             QPoint(size.width() * 3 / 4, size.height() / 2 + 9));
+    DrawLine(QPoint(size.width() / 2 - 11, size.height() / 4),
+             QPoint(size.width() / 2 + 5, size.height() * 3 / 4));
+    ASSERT_EQ(doc->GetEntityCount(), 2);
+    program.Window()->DispatchCommand(57643, 0);
+    Settle();
+    EXPECT_EQ(doc->GetEntityCount(), 1);
+    ExpectViewsCurrent("undone");
 }
 
 } // namespace

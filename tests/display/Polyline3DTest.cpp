@@ -242,4 +242,34 @@ TEST_F(PolylineTest, RasterLinesIncludeTheRunEndAndXorTwiceRestores)
     EXPECT_EQ(xorDC.GetSurface()->pixels, before.pixels);
 }
 
+// A line drawn whole and drawn over by a paint of a smaller rectangle (unmarking, erasing by
+// overdraw) must take the same pixels there, or the overdraw leaves a fringe.
+TEST_F(PolylineTest, APartialPaintTakesTheWholeLinesPixels)
+{
+    struct Case {
+        PointRecord a, b;
+        DCRect box;
+    };
+    const Case cases[] = {
+        {Pix(3, 7), Pix(190, 121), DCRect{50, 20, 130, 90}},
+        {Pix(-40, 180), Pix(230, 13), DCRect{61, 40, 97, 150}},
+        {Pix(17, -60), Pix(120, 260), DCRect{0, 33, 200, 71}},
+        {Pix(5, 5), Pix(197, 31), DCRect{37, 0, 38, 200}},
+    };
+    for (const Case& c : cases) {
+        const PointRecord pts[2] = {c.a, c.b};
+        RasterDC whole(200, 200);
+        whole.SelectPen(DCPen{PenStyle::Solid, 1, 0x000000});
+        DrawPolyline3D(whole, view, pts, 2);
+        whole.IntersectClipRect(c.box);
+        whole.SelectPen(DCPen{PenStyle::Solid, 1, 0xFFFFFF});
+        DrawPolyline3D(whole, view, pts, 2);
+        int left = 0;
+        for (int y = c.box.top; y < c.box.bottom; ++y)
+            for (int x = c.box.left; x < c.box.right; ++x)
+                left += whole.GetPixel(x, y) != 0xFFFFFFu;
+        EXPECT_EQ(left, 0) << "box " << c.box.left << " " << c.box.top;
+    }
+}
+
 } // namespace
