@@ -293,6 +293,8 @@ private:
     std::vector<char> lineUsed;
     std::vector<size_t> usedLines;
     void FlashChainAndFace(int chainCount);
+    // The ends of the lines this intersection stage has added, for the duplicate test.
+    std::vector<std::array<PointRecord, 2>> addedLineEnds;
 };
 
 // The dispatch table's Solid rows: builds the worker for the command and runs it.
