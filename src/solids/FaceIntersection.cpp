@@ -444,6 +444,40 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         }
         return BoxesTouch(aBox, box);
     };
+    // A row pair's cells in blocks, each block's box the union of its cells': a block whose box
+    // cannot touch holds no cell that can. A block with a cell the store's rules decide is
+    // always entered.
+    constexpr int kBlock = 16;
+    std::vector<std::vector<std::array<double, 6>>> rowBlocks;
+    auto blockMayTouch = [&](int32_t m, int k, const double aBox[6]) {
+        if (size_t(m) >= rowBlocks.size())
+            rowBlocks.resize(size_t(m) + 1024);
+        auto& blocks = rowBlocks[size_t(m)];
+        if (blocks.empty()) {
+            cellMayTouch(m, 0, aBox); // reads both rows
+            const auto& a = rowPoints[size_t(m)];
+            const auto& b = rowPoints[size_t(m) + 1];
+            const int cells = doc->GetEntityPointCount(m) - 1;
+            for (int first = 0; first < std::max(cells, 1); first += kBlock) {
+                std::array<double, 6> box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+                for (int c = first; c < std::min(first + kBlock, cells); ++c) {
+                    if (size_t(c) + 1 >= a.size() || size_t(c) + 1 >= b.size()) {
+                        box = {-1e300, -1e300, -1e300, 1e300, 1e300, 1e300};
+                        break;
+                    }
+                    for (const PointRecord* q : {&a[size_t(c)], &a[size_t(c) + 1], &b[size_t(c)],
+                                                 &b[size_t(c) + 1]}) {
+                        box[0] = std::min(box[0], q->x), box[1] = std::min(box[1], q->y);
+                        box[2] = std::min(box[2], q->z), box[3] = std::max(box[3], q->x);
+                        box[4] = std::max(box[4], q->y), box[5] = std::max(box[5], q->z);
+                    }
+                }
+                blocks.push_back(box);
+            }
+        }
+        const size_t j = size_t(k / kBlock);
+        return j >= blocks.size() || BoxesTouch(aBox, blocks[j].data());
+    };
     // The box of all of B, to pass over faces of A far from it.
     double bAll[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
     for (int32_t e = 0; e < limit; ++e) {
@@ -540,17 +574,21 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 const uint16_t t = doc->GetEntityType(bScanned);
                 if ((t == 31 || t == 32) && ofSolid(bScanned, b))
                     bList.push_back({bScanned, false, {}});
+                if (t == 32) // its rows follow it and are neither faces nor meshes
+                    bScanned += std::clamp<int32_t>(doc->GetEntityPointCount(bScanned), 0,
+                                                    doc->GetEntityCount() - 1 - bScanned);
             }
             if (c.read >= bList.size())
                 break;
             const int32_t e = bList[c.read].e;
-            if (!candidate(e, b)) {
-                ++c.read;
-                continue;
-            }
+            // The box first: it is at hand, the store's record of the piece is not.
             bList[c.kept++] = bList[c.read++];
             if (!BoxesTouch(aBox, entryBox(bList[c.kept - 1]).data()))
                 continue;
+            if (!candidate(e, b)) {
+                --c.kept;
+                continue;
+            }
             auto runPair = [&](int& segCount) {
                 FaceFaceSegments(segCount, testOnly);
                 return state;
@@ -596,6 +634,10 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                     if (!rowPairTouches(m, aBox))
                         continue;
                     for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                        if (k % kBlock == 0 && !blockMayTouch(m, k, aBox)) {
+                            k += kBlock - 1;
+                            continue;
+                        }
                         if (!cellMayTouch(m, k, aBox))
                             continue;
                         LoadMeshCell(set[1], pointCount, m, k);
@@ -637,6 +679,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                                 return any;
                             }
                         exploded = true;
+                        --c.kept; // broken up: no longer a candidate
                         break;
                     }
                 }
