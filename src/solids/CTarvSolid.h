@@ -292,7 +292,10 @@ private:
     std::vector<std::array<double, 6>> lineEnds;
     std::vector<char> lineUsed;
     std::vector<size_t> usedLines;
+    std::vector<size_t> lineLive; // the indices that are lines at all
     void FlashChainAndFace(int chainCount);
+    // The ends of the lines this intersection stage has added, for the duplicate test.
+    std::vector<std::array<PointRecord, 2>> addedLineEnds;
 };
 
 // The dispatch table's Solid rows: builds the worker for the command and runs it.

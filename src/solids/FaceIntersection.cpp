@@ -343,15 +343,12 @@ int CTarvSolid::AddLine(const double a[3], const double b[3], int32_t firstLine)
         return std::fabs(p.x - q[0]) < 0.05 && std::fabs(p.y - q[1]) < 0.05 &&
                std::fabs(p.z - q[2]) < 0.05;
     };
-    PointRecord ends[2];
-    for (int32_t e = firstLine; e < doc->GetEntityCount(); ++e) {
-        if (doc->GetEntityType(e) != 1 || SolidOf(e) != kSolidLine)
-            continue;
-        if (doc->GetEntityPoints(e, 0, 2, ends) != 2)
-            continue;
+    // Only this stage adds lines after firstLine: their ends are kept rather than looked for
+    // among the many pieces the meshes break into.
+    (void)firstLine;
+    for (const auto& ends : addedLineEnds)
         if ((same(ends[0], a) && same(ends[1], b)) || (same(ends[0], b) && same(ends[1], a)))
             return 1;
-    }
     CoordSet& s = set[2];
     s.x[1] = a[0], s.y[1] = a[1], s.z[1] = a[2];
     s.x[2] = b[0], s.y[2] = b[1], s.z[2] = b[2];
@@ -360,6 +357,9 @@ int CTarvSolid::AddLine(const double a[3], const double b[3], int32_t firstLine)
     PopNewEntityAttributes();
     if (!ok)
         return 0;
+    std::array<PointRecord, 2> ends;
+    if (doc->GetEntityPoints(doc->GetEntityCount() - 1, 0, 2, ends.data()) == 2)
+        addedLineEnds.push_back(ends);
     DrawEntityInAllViews(*doc, doc->GetEntityCount() - 1, 0);
     return 1;
 }
@@ -370,6 +370,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
     state = 0;
     const int32_t limit = doc->GetEntityCount();
     const int32_t firstLine = limit;
+    addedLineEnds.clear();
     bool anyLine = false;
     // A face already hit carries its solid's temporary number and stays a candidate.
     auto ofSolid = [&](int32_t e, int16_t solid) {
@@ -443,6 +444,40 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         }
         return BoxesTouch(aBox, box);
     };
+    // A row pair's cells in blocks, each block's box the union of its cells': a block whose box
+    // cannot touch holds no cell that can. A block with a cell the store's rules decide is
+    // always entered.
+    constexpr int kBlock = 16;
+    std::vector<std::vector<std::array<double, 6>>> rowBlocks;
+    auto blockMayTouch = [&](int32_t m, int k, const double aBox[6]) {
+        if (size_t(m) >= rowBlocks.size())
+            rowBlocks.resize(size_t(m) + 1024);
+        auto& blocks = rowBlocks[size_t(m)];
+        if (blocks.empty()) {
+            cellMayTouch(m, 0, aBox); // reads both rows
+            const auto& a = rowPoints[size_t(m)];
+            const auto& b = rowPoints[size_t(m) + 1];
+            const int cells = doc->GetEntityPointCount(m) - 1;
+            for (int first = 0; first < std::max(cells, 1); first += kBlock) {
+                std::array<double, 6> box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+                for (int c = first; c < std::min(first + kBlock, cells); ++c) {
+                    if (size_t(c) + 1 >= a.size() || size_t(c) + 1 >= b.size()) {
+                        box = {-1e300, -1e300, -1e300, 1e300, 1e300, 1e300};
+                        break;
+                    }
+                    for (const PointRecord* q : {&a[size_t(c)], &a[size_t(c) + 1], &b[size_t(c)],
+                                                 &b[size_t(c) + 1]}) {
+                        box[0] = std::min(box[0], q->x), box[1] = std::min(box[1], q->y);
+                        box[2] = std::min(box[2], q->z), box[3] = std::max(box[3], q->x);
+                        box[4] = std::max(box[4], q->y), box[5] = std::max(box[5], q->z);
+                    }
+                }
+                blocks.push_back(box);
+            }
+        }
+        const size_t j = size_t(k / kBlock);
+        return j >= blocks.size() || BoxesTouch(aBox, blocks[j].data());
+    };
     // The box of all of B, to pass over faces of A far from it.
     double bAll[6] = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
     for (int32_t e = 0; e < limit; ++e) {
@@ -491,23 +526,69 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
     // The face of A in set 3 (savedPointCount points) against every face and cell of B;
     // B's hit faces take -14 at once.
     // B's faces and meshes in entity order; those that break-ups add join at the end.
-    std::vector<int32_t> bList;
+    // A piece that stops being a candidate (a mesh broken up) never becomes one again in the
+    // stage, so it leaves the list; each keeps its box, a mesh the union of its rows'.
+    struct BEntry {
+        int32_t e;
+        bool boxKnown;
+        std::array<double, 6> box;
+    };
+    std::vector<BEntry> bList;
     int32_t bScanned = 0;
+    auto entryBox = [&](BEntry& be) -> const std::array<double, 6>& {
+        if (!be.boxKnown) {
+            if (doc->GetEntityType(be.e) == 31) {
+                be.box = boxOf(be.e);
+            } else {
+                be.box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+                const int rows = doc->GetEntityPointCount(be.e);
+                const int32_t last = std::min<int32_t>(be.e + rows, doc->GetEntityCount() - 1);
+                for (int32_t m = be.e + 1; m <= last; ++m) {
+                    const std::array<double, 6>& v = boxOf(m);
+                    for (size_t k = 0; k < 3; ++k)
+                        be.box[k] = std::min(be.box[k], v[k]),
+                        be.box[k + 3] = std::max(be.box[k + 3], v[k + 3]);
+                }
+            }
+            be.boxKnown = true;
+        }
+        return be.box;
+    };
+    // Left behind on every way out of a walk: the entries not yet read move down after the
+    // ones kept.
+    struct Compaction {
+        std::vector<BEntry>& list;
+        size_t kept = 0, read = 0;
+        ~Compaction()
+        {
+            for (; read < list.size(); ++read)
+                list[kept++] = list[read];
+            list.resize(kept);
+        }
+    };
     auto againstB = [&](const double aBox[6]) -> bool {
         bool any = false;
-        for (size_t bi = 0;; ++bi) {
+        Compaction c{bList};
+        for (;;) {
             for (; bScanned < doc->GetEntityCount(); ++bScanned) {
                 const uint16_t t = doc->GetEntityType(bScanned);
                 if ((t == 31 || t == 32) && ofSolid(bScanned, b))
-                    bList.push_back(bScanned);
+                    bList.push_back({bScanned, false, {}});
+                if (t == 32) // its rows follow it and are neither faces nor meshes
+                    bScanned += std::clamp<int32_t>(doc->GetEntityPointCount(bScanned), 0,
+                                                    doc->GetEntityCount() - 1 - bScanned);
             }
-            if (bi >= bList.size())
+            if (c.read >= bList.size())
                 break;
-            const int32_t e = bList[bi];
-            if (!candidate(e, b))
+            const int32_t e = bList[c.read].e;
+            // The box first: it is at hand, the store's record of the piece is not.
+            bList[c.kept++] = bList[c.read++];
+            if (!BoxesTouch(aBox, entryBox(bList[c.kept - 1]).data()))
                 continue;
-            if (doc->GetEntityType(e) == 31 && !BoxesTouch(aBox, boxOf(e).data()))
+            if (!candidate(e, b)) {
+                --c.kept;
                 continue;
+            }
             auto runPair = [&](int& segCount) {
                 FaceFaceSegments(segCount, testOnly);
                 return state;
@@ -553,6 +634,10 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                     if (!rowPairTouches(m, aBox))
                         continue;
                     for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
+                        if (k % kBlock == 0 && !blockMayTouch(m, k, aBox)) {
+                            k += kBlock - 1;
+                            continue;
+                        }
                         if (!cellMayTouch(m, k, aBox))
                             continue;
                         LoadMeshCell(set[1], pointCount, m, k);
@@ -594,6 +679,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                                 return any;
                             }
                         exploded = true;
+                        --c.kept; // broken up: no longer a candidate
                         break;
                     }
                 }

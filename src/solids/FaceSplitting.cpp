@@ -483,6 +483,7 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
         lineEnds.clear();
         lineUsed.clear();
         usedLines.clear();
+        lineLive.clear();
         for (int32_t e = firstLine; e <= lastLine && e < doc->GetEntityCount(); ++e) {
             std::array<double, 6> v{};
             PointRecord two[2];
@@ -491,6 +492,8 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
                             doc->GetEntityPoints(e, 0, 2, two) == 2;
             if (ok)
                 v = {two[0].x, two[0].y, two[0].z, two[1].x, two[1].y, two[1].z};
+            if (ok)
+                lineLive.push_back(lineEnds.size());
             lineEnds.push_back(v);
             lineUsed.push_back(ok ? 0 : 1);
         }
@@ -509,7 +512,7 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
     // A line beyond the face's box divides nothing in it (a chain leaving the face and coming
     // back is cut there anyway, each part ending on the outline).
     std::vector<size_t> candidates;
-    for (size_t i = 0; i < lineEnds.size(); ++i) {
+    for (size_t i : lineLive) {
         if (lineUsed[i])
             continue;
         const double* v = lineEnds[i].data();
