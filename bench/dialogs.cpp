@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "FrontView.h"
-#include "doc/COptionsDialog.h"
-#include "doc/DrawingFileDialogs.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/DrawingFileDialogs.h"
 #include "platform/RasterDC.h"
 
 namespace {

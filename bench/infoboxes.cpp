@@ -4,8 +4,8 @@
 #include <string>
 
 #include "LineDrawing.h"
-#include "doc/CTvEdit.h"
-#include "doc/Infoboxes.h"
+#include "bars/CTvEdit.h"
+#include "bars/Infoboxes.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "LineDrawing.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
-#include "doc/PrintDialogs.h"
-#include "doc/TiledPrint.h"
 #include "platform/FileDialogs.h"
 #include "platform/qt/QtPrinterPort.h"
+#include "printing/PrintDialogs.h"
+#include "printing/TiledPrint.h"
 
 #include <QGuiApplication>
 

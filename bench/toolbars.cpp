@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "LineDrawing.h"
-#include "doc/CBarCmdUI.h"
+#include "bars/CBarCmdUI.h"
+#include "bars/CommandGroupState.h"
+#include "bars/ToolGroups.h"
 #include "doc/CMainFrame.h"
-#include "doc/CommandGroupState.h"
-#include "doc/ToolGroups.h"
 #include "platform/TimerService.h"
 
 namespace {

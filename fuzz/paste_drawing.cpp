@@ -10,8 +10,8 @@
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CTarvDocPaste.h"
-#include "doc/DocCommandTable.h"
+#include "handlers/CTarvDocPaste.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/RasterDC.h"
 
 namespace {

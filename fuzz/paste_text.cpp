@@ -7,7 +7,7 @@
 
 #include "FuzzDrawing.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CTarvDocPaste.h"
+#include "handlers/CTarvDocPaste.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,5 +1,5 @@
 // The bars' and boxes' update pass: the route's answers applied to a form's button slots.
-#include "doc/CBarCmdUI.h"
+#include "bars/CBarCmdUI.h"
 
 #include "doc/AppStartup.h"
 

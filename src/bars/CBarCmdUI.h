@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "doc/CommandGroupState.h"
+#include "bars/CommandGroupState.h"
 #include "platform/CommandRouting.h"
 
 class CTarvView;

@@ -2,11 +2,11 @@
 #include <charconv>
 #include <string>
 
+#include "bars/ToolGroupRestore.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/DocTemplate.h"
-#include "doc/ToolGroupRestore.h"
 #include "platform/CommandPoster.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The main frame's info boxes: building the box of the selection, 10112, 6153 and edits.
 #include "doc/CMainFrame.h"
 
+#include "bars/Infoboxes.h"
+#include "bars/ToolGroupRestore.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/Infoboxes.h"
-#include "doc/ToolGroupRestore.h"
 #include "platform/InfoboxPort.h"
 #include "platform/PointerPort.h"
 #include "platform/Profile.h"
@@ -26,10 +26,15 @@ void SetInfoboxPort(InfoboxPort* port)
     g_infoboxPort = port;
 }
 
+void CMainFrame::InfoboxSetDeleter::operator()(CInfoboxSet* set) const
+{
+    delete set;
+}
+
 CInfoboxSet& CMainFrame::Infoboxes()
 {
     if (!m_infoboxes)
-        m_infoboxes = std::make_unique<CInfoboxSet>();
+        m_infoboxes.reset(new CInfoboxSet);
     return *m_infoboxes;
 }
 

@@ -1,5 +1,5 @@
 // The number field's reader: labels, feet and inches, bracket groups and its own evaluator.
-#include "doc/CTvEdit.h"
+#include "bars/CTvEdit.h"
 
 #include <cfloat>
 #include <cmath>

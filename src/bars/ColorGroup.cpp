@@ -1,5 +1,5 @@
 // The colour group's tables: the colour commands per row and the shades their fly-outs show.
-#include "doc/ColorGroup.h"
+#include "bars/ColorGroup.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The colour group's buttons: a click sets a colour, a 300 ms hold opens the row's shades.
-#include "doc/ColorGroupState.h"
+#include "bars/ColorGroupState.h"
 
-#include "doc/ColorGroup.h"
-#include "doc/ToolboxContents.h"
+#include "bars/ColorGroup.h"
+#include "bars/ToolboxContents.h"
 #include "platform/TimerService.h"
 #include "resources/ToolImages.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "doc/CommandGroupState.h"
+#include "bars/CommandGroupState.h"
 
 class TimerService;
 

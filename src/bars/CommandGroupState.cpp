@@ -1,5 +1,5 @@
 // The command group's buttons: fly-out groups, the pressed and latched slots, the 300 ms hold.
-#include "doc/CommandGroupState.h"
+#include "bars/CommandGroupState.h"
 
 #include <utility>
 

@@ -1,10 +1,11 @@
 // The coordinate bar's typed values: the typed flags and how they pin the cursor point.
-#include "doc/CoordinateEntry.h"
+#include "bars/CoordinateEntry.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "doc/CTvEdit.h"
+#include "bars/CTvEdit.h"
+#include "doc/CTarvView.h"
 
 bool SetTypedFlag(std::int16_t flags[kCoordFieldCount], int fieldId)
 {
@@ -83,4 +84,9 @@ void SetEnterTypedFlags(std::int16_t flags[kCoordFieldCount], bool relative)
     for (int axis = 0; axis < 3; ++axis)
         if (flags[axis] == 0 && flags[axis + 3] == 0)
             flags[relative ? axis + 3 : axis] = 1;
+}
+
+bool CTarvView::TypedPointComplete() const
+{
+    return AllAxesTyped(typedFlags);
 }

@@ -1,7 +1,7 @@
 // The drag outline of a docked tool bar: re-docking strips, its own place, the floating box.
 #include <algorithm>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 
 namespace {
 

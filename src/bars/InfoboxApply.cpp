@@ -2,11 +2,11 @@
 #include <cmath>
 #include <vector>
 
+#include "bars/Infoboxes.h"
 #include "commands/Feedback.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/Infoboxes.h"
 #include "geometry/Polygon.h"
 #include "platform/CNumbers.h"
 #include "platform/PointerPort.h"

@@ -1,12 +1,12 @@
 // The info boxes' row table, the box models, the fillers and the selection they show.
-#include "doc/Infoboxes.h"
+#include "bars/Infoboxes.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "bars/CTvEdit.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CTvEdit.h"
 #include "geometry/Polygon.h"
 #include "platform/CNumbers.h"
 #include "platform/InfoboxPort.h"

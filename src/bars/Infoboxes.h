@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 #include "platform/ToolWindowPort.h"
 #include "store/StoreTypes.h"
 

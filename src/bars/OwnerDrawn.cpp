@@ -1,5 +1,5 @@
 // Owner-drawn items of lists and buttons: the layer item the layer lists share.
-#include "doc/OwnerDrawn.h"
+#include "bars/OwnerDrawn.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,14 +1,14 @@
 // The pick lists: filled from the drawing, a pick applied to the marked entities.
-#include "doc/PickLists.h"
+#include "bars/PickLists.h"
 
 #include <array>
 #include <memory>
 
+#include "bars/Infoboxes.h"
 #include "commands/Feedback.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/Infoboxes.h"
 #include "platform/CNumbers.h"
 #include "platform/InfoboxPort.h"
 #include "platform/PointerPort.h"

@@ -1,5 +1,5 @@
 // The snap group's buttons: a one-shot snap by a click, a held snap by a double click.
-#include "doc/SnapGroupState.h"
+#include "bars/SnapGroupState.h"
 
 #include <utility>
 

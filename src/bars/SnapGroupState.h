@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "doc/CommandGroupState.h"
+#include "bars/CommandGroupState.h"
 
 class CMainFrame;
 

@@ -1,5 +1,5 @@
 // The tool groups' restore from the profile and their creation over a form interface.
-#include "doc/ToolGroupRestore.h"
+#include "bars/ToolGroupRestore.h"
 
 #include <utility>
 #include <vector>

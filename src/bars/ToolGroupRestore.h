@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 
 class CMainFrame;
 struct ToolGroupState;

@@ -1,5 +1,5 @@
 // The tool groups' tables and the Qt-free geometry of tool boxes, bars, dock zones and outlines.
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 
 #include <algorithm>
 #include <array>

@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <span>
 
+#include "doc/FrameToolGroups.h"
 #include "platform/DeviceContext.h"
 
 enum class BoxKind : int;
-
-// The six tool groups, in the order of their table.
-enum class ToolGroup : int { Command, View, Color, Material, Snap, Macro };
-inline constexpr int kToolGroupCount = 6;
 
 // Where a group's shown form sits: the profile's "Location" word.
 enum : int {

@@ -1,5 +1,5 @@
 // The tool tips of every bar: one shared bubble, its one-second delay and the mouse tracking.
-#include "doc/ToolTipState.h"
+#include "bars/ToolTipState.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,14 +1,14 @@
 // What the tool groups' controls show, without widgets: the view group's projection list and
 // read-outs, the colour fly-out's picture and the fly-out groups' image strips.
-#include "doc/ToolboxContents.h"
+#include "bars/ToolboxContents.h"
 
 #include <cmath>
 
+#include "bars/ColorGroup.h"
+#include "bars/CommandGroupState.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ColorGroup.h"
-#include "doc/CommandGroupState.h"
 #include "platform/CNumbers.h"
 #include "platform/RasterDC.h"
 #include "resources/Strings.h"

@@ -1,10 +1,10 @@
 // The command dialog models: exchanges, their own handlers, and the port's work with them.
 #include "commands/CommandDialogs.h"
 
+#include "bars/CTvEdit.h"
 #include "commands/CommandEngine.h"
 #include "commands/TextPanes.h"
 #include "doc/CMainFrame.h"
-#include "doc/CTvEdit.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/NamedViews.h"

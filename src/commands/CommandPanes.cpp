@@ -3,13 +3,13 @@
 
 #include <cstring>
 
+#include "bars/CTvEdit.h"
 #include "commands/CommandDialogs.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
 #include "commands/Feedback.h"
 #include "display/Keyframes.h"
 #include "doc/CMainFrame.h"
-#include "doc/CTvEdit.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"

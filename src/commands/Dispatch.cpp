@@ -3,15 +3,15 @@
 
 #include <array>
 
+#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CTarvDocPaste.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
-#include "doc/Infoboxes.h"
 #include "exchange/ImportCommands.h"
+#include "handlers/CTarvDocPaste.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
 #include "modelling/CTarvChain.h"

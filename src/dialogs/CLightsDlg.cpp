@@ -1,5 +1,5 @@
 // The lighting dialog: its exchange and its spin controls.
-#include "commands/CLightsDlg.h"
+#include "dialogs/CLightsDlg.h"
 
 #include <algorithm>
 #include <cmath>

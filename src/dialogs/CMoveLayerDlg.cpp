@@ -1,9 +1,9 @@
 // The move-to-layer dialog: the layer list, its caption line and the layer chosen on OK.
-#include "doc/CMoveLayerDlg.h"
+#include "dialogs/CMoveLayerDlg.h"
 
+#include "bars/OwnerDrawn.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
-#include "doc/OwnerDrawn.h"
 #include "platform/CNumbers.h"
 #include "platform/PaneWindow.h"
 

@@ -1,15 +1,15 @@
 // The options dialog's frame: tabs, pages 1 to 4 and 6 to 8, apply, OK and Cancel.
-#include "doc/COptionsDialog.h"
+#include "dialogs/COptionsDialog.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
-#include "commands/OptionDialogTemplates.h"
+#include "dialogs/CMoveLayerDlg.h"
+#include "dialogs/CPalettePopupDlg.h"
+#include "dialogs/OptionDialogTemplates.h"
 #include "doc/CMainFrame.h"
-#include "doc/CPalettePopupDlg.h"
-#include "doc/CMoveLayerDlg.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"

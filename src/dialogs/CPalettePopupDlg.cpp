@@ -1,9 +1,9 @@
 // The palette pop-up: its initial selection, its picks by mode and its place on the screen.
-#include "doc/CPalettePopupDlg.h"
+#include "dialogs/CPalettePopupDlg.h"
 
 #include "commands/Feedback.h"
+#include "dialogs/COptionsDialog.h"
 #include "doc/CMainFrame.h"
-#include "doc/COptionsDialog.h"
 #include "doc/CTarvDoc.h"
 #include "platform/PaneWindow.h"
 

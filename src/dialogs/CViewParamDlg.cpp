@@ -1,5 +1,5 @@
 // The view-parameter dialog: exchange, presets, angles, spins and the eye distance.
-#include "commands/CViewParamDlg.h"
+#include "dialogs/CViewParamDlg.h"
 
 #include "commands/CommandDialogs.h"
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "commands/CommandDialogs.h"
-#include "commands/DialogButtonTemplates.h"
-#include "commands/OptionDialogTemplates.h"
+#include "dialogs/DialogButtonTemplates.h"
+#include "dialogs/OptionDialogTemplates.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The drawing file dialogs' core: file facts, 2-D names, preview choices and thumbnails.
-#include "doc/DrawingFileDialogs.h"
+#include "dialogs/DrawingFileDialogs.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
 // The lighting, view-parameter, options-page and move-to-layer templates, in dialog units.
-#include "commands/OptionDialogTemplates.h"
+#include "dialogs/OptionDialogTemplates.h"
 
 #include <string>
 #include <vector>
 
-#include "commands/DialogButtonTemplates.h"
+#include "dialogs/DialogButtonTemplates.h"
 #include "platform/DialogControls.h"
 
 namespace {

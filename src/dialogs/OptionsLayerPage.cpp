@@ -1,15 +1,15 @@
 // The options dialog's Layer page: the layer list, its flags and name, and the layer buttons.
 #include <unordered_map>
 
+#include "bars/OwnerDrawn.h"
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
+#include "dialogs/CMoveLayerDlg.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/CPalettePopupDlg.h"
 #include "doc/CMainFrame.h"
-#include "doc/CMoveLayerDlg.h"
-#include "doc/COptionsDialog.h"
-#include "doc/CPalettePopupDlg.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/OwnerDrawn.h"
 #include "modelling/CTarvCmdExec.h"
 #include "platform/CommandPoster.h"
 #include "platform/PaneWindow.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "commands/CommandEngine.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/CPalettePopupDlg.h"
 #include "display/Bitmaps.h"
 #include "display/CTarvShade.h"
 #include "doc/CMainFrame.h"
-#include "doc/COptionsDialog.h"
-#include "doc/CPalettePopupDlg.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialogs/DrawingFileDialogs.h"
 #include "display/CTarvShade.h"
 #include "display/KeyframeTemplates.h"
 #include "display/ViewCapture.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DrawingFileDialogs.h"
 #include "platform/ClockPort.h"
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"

@@ -11,7 +11,6 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/Infoboxes.h"
 #include "macro/VelmacroRunner.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandPoster.h"

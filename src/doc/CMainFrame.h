@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "doc/FrameToolGroups.h"
 #include "doc/ProgressFieldHost.h"
-#include "doc/ToolGroups.h"
 #include "platform/CommandRouting.h"
 #include "platform/DeviceContext.h"
 #include "platform/ToolWindowPort.h"
@@ -21,6 +21,9 @@ class CInfoboxSet;
 class CTarvDoc;
 class CTarvView;
 class ToolGroupForms;
+struct DockZones;
+enum class BoxKind : int;
+enum class DockedSide;
 
 // An owner-drawn control as the material lists hand it over for painting.
 struct OwnerDrawItem {
@@ -238,7 +241,11 @@ private:
     std::vector<std::vector<double>> m_smallBuffers;
     std::vector<std::uint8_t> m_profileBuffer;
     std::vector<float> m_extrudeVaryTable;
-    std::unique_ptr<CInfoboxSet> m_infoboxes;
+    // Made and freed beside the info boxes' models (bars/), which doc/ does not include.
+    struct InfoboxSetDeleter {
+        void operator()(CInfoboxSet* set) const;
+    };
+    std::unique_ptr<CInfoboxSet, InfoboxSetDeleter> m_infoboxes;
 };
 
 // The main frame, or null when there is none.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+struct CCmdUI;
+
 class CTarvView {
 public:
     CTarvView();
@@ -209,6 +211,8 @@ public:
     void ShowCursorCoordinates(class CTarvDoc& doc, const PointRecord& point);
     void ShowCursorOffsets(const PointRecord& point);
     void ClearTypedCoordinates();
+    // Every axis typed, absolute or relative (defined with the coordinate bar's rules).
+    bool TypedPointComplete() const;
     void TurnByMouse(DCPoint from, DCPoint to);
     void OnCursorPlaneMoved();    // 10215
     void OnMoveToPendingPoint();  // 10383
@@ -258,6 +262,10 @@ public:
     // The view's own commands: false when it has no handler for the id.
     bool OnCmdMsg(uint16_t id, int source);
     bool HasCommandHandler(uint16_t id) const;
+    // The rows of the view's command table (defined with the table, in handlers/).
+    bool RunTableCommand(uint16_t id);
+    static bool HasTableCommand(uint16_t id);
+    static bool UpdateTableCommand(CCmdUI& ui);
 
     DCPoint lastMousePosition;
 };

@@ -17,9 +17,7 @@
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CoordinateEntry.h"
 #include "doc/DocTemplate.h"
-#include "doc/ViewCommandTable.h"
 #include "geometry/PlaneRotation.h"
 #include "modelling/Selection.h"
 #include "platform/CommandPoster.h"
@@ -209,7 +207,7 @@ void CTarvView::OnMouseMove(unsigned flags, DCPoint pixel)
         w = pendingPoint;
     }
     // Typed axes pin the cursor; once all three are typed the point is entered.
-    if (GetToolWindowPort().ApplyTypedCoordinates(*this, w) && AllAxesTyped(typedFlags)) {
+    if (GetToolWindowPort().ApplyTypedCoordinates(*this, w) && TypedPointComplete()) {
         std::fill(std::begin(typedFlags), std::end(typedFlags), int16_t(0));
         GetPointerPort().SetFocusToView(this);
         ClickAtPoint(*this, MK_LBUTTON, w);
@@ -709,18 +707,14 @@ bool CTarvView::OnCmdMsg(uint16_t id, int source)
             target->OnMoveToPendingPoint();
         return true;
     default:
-        if (const ViewCommandRow* row = FindViewCommandRow(id)) {
-            RunViewCommandRow(*this, *row, id);
-            return true;
-        }
-        return false;
+        return RunTableCommand(id);
     }
 }
 
 bool CTarvView::HasCommandHandler(uint16_t id) const
 {
     return id == kCmdCursorPlaneMoved || id == kCmdMoveToPendingPoint ||
-           FindCursorKeyRow(id) != nullptr || FindViewCommandRow(id) != nullptr;
+           FindCursorKeyRow(id) != nullptr || HasTableCommand(id);
 }
 
 // ---- the view's message map ----
@@ -734,11 +728,7 @@ bool CTarvViewCommands::OnUpdateCmdMsg(CCmdUI& ui)
 {
     if (MessageMapTarget<CTarvViewCommands>::OnUpdateCmdMsg(ui))
         return true;
-    if (const ViewCommandRow* row = FindViewCommandRow(ui.id)) {
-        UpdateViewCommandRow(*row, ui);
-        return true;
-    }
-    return false;
+    return CTarvView::UpdateTableCommand(ui);
 }
 
 bool CTarvViewCommands::HasCommandHandler(std::uint16_t id) const

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "bars/CTvEdit.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CTvEdit.h"
 #include "exchange/CTvImport.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportProgressDialog.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "bars/Infoboxes.h"
 #include "commands/Feedback.h"
 #include "display/FontSuffix.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/DocCommandTable.h"
-#include "doc/Infoboxes.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/ChooserPort.h"
 #include "platform/CommandDialogPort.h"
 #include "platform/ToolWindowPort.h"

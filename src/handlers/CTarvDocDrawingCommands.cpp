@@ -1,6 +1,6 @@
 // The document's handlers of texts, arrows and dimensions, and of the drawing unit, point
 // move, picture handles and the other small edit commands, with their message map.
-#include "doc/CTarvDocEditCommands.h"
+#include "handlers/CTarvDocEditCommands.h"
 
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"

@@ -1,6 +1,6 @@
 // The document's handlers of the selection and edit commands: select, delete, copy and cut,
 // groups and solids, move, copy, rotate, scale and mirror, reference and grid points.
-#include "doc/CTarvDocEditCommands.h"
+#include "handlers/CTarvDocEditCommands.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The document's program and recording commands: End program, the runner's messages (10369
 // by the map, 10361 by the command table) and the recording tool box's buttons.
-#include "doc/CTarvDocMacroCommands.h"
+#include "handlers/CTarvDocMacroCommands.h"
 
 #include "doc/CTarvDoc.h"
 
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
-#include "doc/CTarvDocEditCommands.h"
+#include "handlers/CTarvDocEditCommands.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
 #include "macro/VelmacroRunner.h"

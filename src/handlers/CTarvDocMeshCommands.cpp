@@ -1,6 +1,6 @@
 // The document's handlers of the sweeps, extrusions, circular copies, copy arrays and meshes
 // through curves, with their update handlers.
-#include "doc/CTarvDocMeshCommands.h"
+#include "handlers/CTarvDocMeshCommands.h"
 
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"

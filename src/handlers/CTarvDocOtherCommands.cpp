@@ -12,7 +12,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
-#include "doc/DocCommandTable.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/MessageSink.h"
 #include "platform/Paths.h"
 

@@ -1,5 +1,5 @@
 // Paste: measuring what the clipboard holds, the placement preview and placing the entities.
-#include "doc/CTarvDocPaste.h"
+#include "handlers/CTarvDocPaste.h"
 
 #include <cmath>
 #include <optional>
@@ -11,9 +11,9 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocCommandTable.h"
 #include "exchange/CTvImport.h"
 #include "files/BinaryDrawingFile.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"

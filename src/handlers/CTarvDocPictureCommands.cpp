@@ -5,7 +5,7 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocCommandTable.h"
+#include "handlers/DocCommandTable.h"
 
 void OnSaveBmpCommand(CTarvDoc& doc, uint16_t id)
 {

@@ -4,7 +4,7 @@
 
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
-#include "doc/CTarvDocShadeCommands.h"
+#include "handlers/CTarvDocShadeCommands.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // CTarvDoc: the one-shot snap commands and the command that clears a pending snap, with their
 // message map.
-#include "doc/CTarvDocSnapCommands.h"
+#include "handlers/CTarvDocSnapCommands.h"
 
 #include "commands/CommandEngine.h"
 #include "commands/PointInput.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bars/CTvEdit.h"
+#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPane.h"
 #include "commands/Feedback.h"
@@ -14,9 +16,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
-#include "doc/CTvEdit.h"
 #include "doc/DocTemplate.h"
-#include "doc/Infoboxes.h"
 #include "geometry/PlaneRotation.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandDialogPort.h"

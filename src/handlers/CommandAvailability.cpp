@@ -1,5 +1,5 @@
 // The availability table: one row per greyed command or range, one switch per area.
-#include "doc/CommandAvailability.h"
+#include "handlers/CommandAvailability.h"
 
 namespace {
 

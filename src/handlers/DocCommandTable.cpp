@@ -1,16 +1,16 @@
 // The document's command table, one row per command or range, and its generic handlers.
-#include "doc/DocCommandTable.h"
+#include "handlers/DocCommandTable.h"
 
+#include "bars/PickLists.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
 #include "commands/Feedback.h"
 #include "display/KeyframeTemplates.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/CTarvDocMacroCommands.h"
 #include "doc/CTarvView.h"
-#include "doc/CommandAvailability.h"
-#include "doc/PickLists.h"
+#include "handlers/CTarvDocMacroCommands.h"
+#include "handlers/CommandAvailability.h"
 #include "platform/CommandRouting.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The view's command table, one row per command or range.
-#include "doc/ViewCommandTable.h"
+#include "handlers/ViewCommandTable.h"
 
+#include "bars/Infoboxes.h"
 #include "doc/CTarvView.h"
-#include "doc/CommandAvailability.h"
-#include "doc/Infoboxes.h"
+#include "handlers/CommandAvailability.h"
 #include "platform/CommandRouting.h"
 
 namespace {
@@ -100,4 +100,27 @@ void RunViewCommandRow(CTarvView& view, const ViewCommandRow& row, uint16_t id)
 void UpdateViewCommandRow(const ViewCommandRow&, CCmdUI& ui)
 {
     ui.Enable(!FindGreyedCommand(ui.id));
+}
+
+bool CTarvView::RunTableCommand(uint16_t id)
+{
+    if (const ViewCommandRow* row = FindViewCommandRow(id)) {
+        RunViewCommandRow(*this, *row, id);
+        return true;
+    }
+    return false;
+}
+
+bool CTarvView::HasTableCommand(uint16_t id)
+{
+    return FindViewCommandRow(id) != nullptr;
+}
+
+bool CTarvView::UpdateTableCommand(CCmdUI& ui)
+{
+    if (const ViewCommandRow* row = FindViewCommandRow(ui.id)) {
+        UpdateViewCommandRow(*row, ui);
+        return true;
+    }
+    return false;
 }

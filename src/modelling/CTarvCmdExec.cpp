@@ -6,14 +6,15 @@
 #include <cmath>
 #include <string>
 
+#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
-#include "doc/Infoboxes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/CTarvSrvrItem.h"
 #include "doc/CTarvView.h"
 #include "doc/MeshCells.h"
 #include "files/BinaryDrawingFile.h"
@@ -21,7 +22,6 @@
 #include "geometry/Polygon.h"
 #include "modelling/Selection.h"
 #include "platform/ByteIO.h"
-#include "doc/CTarvSrvrItem.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
 #include "store/EntityTypes.h"

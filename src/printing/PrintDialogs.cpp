@@ -1,5 +1,5 @@
 // The print options and print job dialogs' handlers over their controls.
-#include "doc/PrintDialogs.h"
+#include "printing/PrintDialogs.h"
 
 #include "platform/CNumbers.h"
 #include "platform/PrinterPort.h"

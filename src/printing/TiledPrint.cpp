@@ -1,5 +1,5 @@
 // Tiled printing: the print options command, the print of every panel, the preview's pages.
-#include "doc/TiledPrint.h"
+#include "printing/TiledPrint.h"
 
 #include "display/CTarvHide.h"
 #include "display/CTarvShade.h"
@@ -8,16 +8,16 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DocCommandTable.h"
-#include "doc/PrintDialogs.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/CNumbers.h"
 #include "platform/CommandPoster.h"
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "platform/MainWindowPort.h"
-#include "platform/Paths.h"
 #include "platform/MessageSink.h"
+#include "platform/Paths.h"
 #include "platform/WindowPorts.h"
+#include "printing/PrintDialogs.h"
 #include "resources/Strings.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "doc/DrawingFileDialogs.h"
+#include "dialogs/DrawingFileDialogs.h"
 #include "platform/FileDialogs.h"
 
 class QButtonGroup;

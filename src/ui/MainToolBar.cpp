@@ -7,8 +7,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "bars/ToolGroups.h"
 #include "doc/AppStartup.h"
-#include "doc/ToolGroups.h"
 #include "platform/CommandPoster.h"
 #include "ui/ButtonFace.h"
 #include "ui/QtBubble.h"

@@ -11,10 +11,10 @@
 #include <QStackedWidget>
 
 #include "app/MainFrameWindow.h"
-#include "commands/OptionDialogTemplates.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/CPalettePopupDlg.h"
+#include "dialogs/OptionDialogTemplates.h"
 #include "doc/CMainFrame.h"
-#include "doc/COptionsDialog.h"
-#include "doc/CPalettePopupDlg.h"
 #include "platform/DialogControls.h"
 #include "platform/qt/QtPainterDC.h"
 #include "ui/QtToolGroups.h"

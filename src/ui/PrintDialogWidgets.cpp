@@ -2,11 +2,11 @@
 #include "ui/PrintDialogWidgets.h"
 
 #include "doc/CTarvView.h"
-#include "doc/TiledPrint.h"
 #include "platform/CommandPoster.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/QtPainterDC.h"
 #include "platform/qt/QtPrinterPort.h"
+#include "printing/TiledPrint.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The Qt windows of printing: the options and job dialogs, the progress dialog, the preview.
 #pragma once
 
-#include "doc/PrintDialogs.h"
 #include "platform/qt/QtRasterDC.h"
+#include "printing/PrintDialogs.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "doc/ToolTipState.h"
+#include "bars/ToolTipState.h"
 
 class CBubble : public QWidget, public TipBubbleView {
     Q_OBJECT

@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "bars/CoordinateEntry.h"
+#include "commands/PointInput.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "commands/PointInput.h"
-#include "doc/CoordinateEntry.h"
 #include "ui/QtBubble.h"
 #include "ui/QtLayerCombo.h"
 #include "ui/QtTvEdit.h"

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "doc/CBarCmdUI.h"
+#include "bars/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "platform/SystemColors.h"
 #include "ui/QtBubble.h"

@@ -7,7 +7,7 @@
 
 #include <QToolBar>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 #include "ui/QtToolbox.h"
 
 class CTvBar;

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "doc/CommandGroupState.h"
-#include "doc/ToolGroups.h"
+#include "bars/CommandGroupState.h"
+#include "bars/ToolGroups.h"
 
 class QPainter;
 

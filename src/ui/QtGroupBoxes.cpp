@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "bars/ToolboxContents.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ToolboxContents.h"
 #include "platform/CommandPoster.h"
 #include "platform/SystemColors.h"
 #include "platform/TextCodec.h"
@@ -20,8 +20,8 @@
 #include "platform/qt/QtRasterDC.h"
 #include "resources/ToolImages.h"
 #include "ui/ButtonFace.h"
-#include "ui/QtBubble.h"
 #include "ui/MainToolBar.h"
+#include "ui/QtBubble.h"
 #include "ui/QtTvEdit.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include <QAbstractButton>
 
-#include "doc/ColorGroupState.h"
-#include "doc/CommandGroupState.h"
-#include "doc/SnapGroupState.h"
-#include "doc/ToolGroups.h"
+#include "bars/ColorGroupState.h"
+#include "bars/CommandGroupState.h"
+#include "bars/SnapGroupState.h"
+#include "bars/ToolGroups.h"
 #include "ui/QtGroupButtons.h"
 #include "ui/QtToolbox.h"
 

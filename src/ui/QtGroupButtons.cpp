@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "bars/ToolboxContents.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
-#include "doc/ToolboxContents.h"
 #include "platform/CommandPoster.h"
 #include "platform/TimerService.h"
 #include "platform/qt/QtRasterDC.h"

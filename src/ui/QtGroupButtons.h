@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QRect>
 
-#include "doc/ColorGroupState.h"
-#include "doc/SnapGroupState.h"
-#include "doc/ToolGroups.h"
+#include "bars/ColorGroupState.h"
+#include "bars/SnapGroupState.h"
+#include "bars/ToolGroups.h"
 
 class CMainFrame;
 class ColorFlyoutWindow;

@@ -11,9 +11,9 @@
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include "bars/PickLists.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
-#include "doc/PickLists.h"
 #include "platform/CommandPoster.h"
 #include "platform/TextCodec.h"
 #include "ui/QtToolImages.h"

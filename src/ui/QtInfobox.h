@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "doc/Infoboxes.h"
+#include "bars/Infoboxes.h"
 #include "platform/InfoboxPort.h"
 #include "ui/QtToolbox.h"
 

@@ -8,8 +8,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include "bars/OwnerDrawn.h"
 #include "doc/CMainFrame.h"
-#include "doc/OwnerDrawn.h"
 #include "platform/CommandPoster.h"
 #include "platform/DeviceText.h"
 #include "platform/FreeTypeTextRenderer.h"

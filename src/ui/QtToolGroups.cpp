@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "bars/CBarCmdUI.h"
 #include "doc/AppStartup.h"
-#include "doc/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
 #include "platform/TextCodec.h"
 #include "ui/FreeAreaLayout.h"

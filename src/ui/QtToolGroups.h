@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QTimer>
 
-#include "doc/ToolGroupRestore.h"
+#include "bars/ToolGroupRestore.h"
 #include "ui/QtDockedBar.h"
 #include "ui/QtToolbox.h"
 

@@ -6,15 +6,15 @@
 
 #include "app/MainFrameWindow.h"
 #include "commands/CommandPane.h"
+#include "dialogs/COptionsDialog.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "ui/QtCoordinateBar.h"
 #include "ui/OptionsDialogWindow.h"
-#include "ui/QtToolbox.h"
+#include "ui/QtCoordinateBar.h"
 #include "ui/QtToolGroups.h"
+#include "ui/QtToolbox.h"
 #include "ui/TemplateWindow.h"
-#include "doc/COptionsDialog.h"
 
 PaneWindow* QtToolWindows::CreatePaneWindow(PaneWindowOwner& owner, const DialogTemplate& tmpl)
 {

@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "bars/ToolboxContents.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/ToolboxContents.h"
 #include "platform/TextCodec.h"
 #include "ui/QtDockedBar.h"
 #include "ui/QtGroupBoxes.h"

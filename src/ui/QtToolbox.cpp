@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QRubberBand>
 
-#include "doc/CBarCmdUI.h"
+#include "bars/CBarCmdUI.h"
 #include "doc/CMainFrame.h"
-#include "platform/SystemColors.h"
 #include "platform/CommandPoster.h"
 #include "platform/Profile.h"
+#include "platform/SystemColors.h"
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 

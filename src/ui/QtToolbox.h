@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 #include "ui/QtFlyout.h"
 
 class CTarvView;

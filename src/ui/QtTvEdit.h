@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-#include "doc/CTvEdit.h"
+#include "bars/CTvEdit.h"
 
 class QtTvEdit : public QLineEdit, public CTvEditWindow {
 public:

@@ -2,7 +2,7 @@
 // classes plug in here.
 #pragma once
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 
 class QWidget;
 class CTvToolbox;

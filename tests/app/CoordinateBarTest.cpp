@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include "ProgramDriving.h"
+#include "bars/CoordinateEntry.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/CoordinateEntry.h"
 #include "ui/QtCoordinateBar.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "app/DrawingFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/TarvApplication.h"
+#include "bars/Infoboxes.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/Infoboxes.h"
 #include "ui/QtInfobox.h"
 #include "ui/QtTvEdit.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/MainFrameWindow.h"
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 #include "platform/CommandPoster.h"
 #include "platform/Profile.h"
 #include "support/RecordingToolWindows.h"

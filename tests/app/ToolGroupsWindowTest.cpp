@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/MainFrameWindow.h"
-#include "doc/CBarCmdUI.h"
+#include "bars/CBarCmdUI.h"
 #include "doc/FrameTestSupport.h"
 #include "platform/TimerService.h"
 #include "support/FakeCommandPoster.h"
@@ -21,8 +21,8 @@
 #include "ui/MainToolBar.h"
 #include "ui/QtBubble.h"
 #include "ui/QtCoordinateBar.h"
-#include "ui/QtToolWindows.h"
 #include "ui/QtToolGroups.h"
+#include "ui/QtToolWindows.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 #include "platform/CommandPoster.h"
 #include "ui/QtToolbox.h"
 

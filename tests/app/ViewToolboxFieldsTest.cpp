@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "ProgramDriving.h"
+#include "bars/ToolboxContents.h"
 #include "doc/CTarvView.h"
-#include "doc/ToolboxContents.h"
 #include "ui/QtBubble.h"
 #include "ui/QtGroupBoxes.h"
 

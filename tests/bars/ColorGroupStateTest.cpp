@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "doc/ColorGroupState.h"
-#include "doc/ToolGroups.h"
-#include "doc/ToolboxContents.h"
+#include "bars/ColorGroupState.h"
+#include "bars/ToolGroups.h"
+#include "bars/ToolboxContents.h"
 #include "platform/TimerService.h"
 #include "support/WholeDrawing.h"
 

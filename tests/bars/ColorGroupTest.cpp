@@ -1,8 +1,8 @@
 // The colour group's command rows, fly-out shades and which holds open a fly-out.
 #include <gtest/gtest.h>
 
-#include "doc/ColorGroup.h"
-#include "doc/ToolGroups.h"
+#include "bars/ColorGroup.h"
+#include "bars/ToolGroups.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "bars/CommandGroupState.h"
+#include "bars/ToolGroups.h"
 #include "doc/CMainFrame.h"
-#include "doc/CommandGroupState.h"
-#include "doc/ToolGroups.h"
 #include "platform/TimerService.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The coordinate bar's typed flags, number reading and the pinned cursor point.
 #include <gtest/gtest.h>
 
-#include "doc/CoordinateEntry.h"
+#include "bars/CoordinateEntry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The drag outline of a docked bar: its own place, the zone strips and the floating box size.
 #include <gtest/gtest.h>
 
-#include "doc/ToolGroups.h"
+#include "bars/ToolGroups.h"
 
 namespace {
 

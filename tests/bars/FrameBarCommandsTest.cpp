@@ -4,12 +4,12 @@
 #include <map>
 #include <utility>
 
+#include "bars/ToolGroupRestore.h"
 #include "doc/AppStartup.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/FrameTestSupport.h"
-#include "doc/ToolGroupRestore.h"
 #include "support/RecordingToolWindows.h"
 
 namespace {

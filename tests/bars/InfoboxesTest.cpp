@@ -5,11 +5,11 @@
 #include <cmath>
 #include <functional>
 
-#include "FrameTestSupport.h"
+#include "bars/Infoboxes.h"
+#include "bars/PickLists.h"
+#include "bars/ToolGroupRestore.h"
 #include "commands/CommandEngine.h"
-#include "doc/Infoboxes.h"
-#include "doc/PickLists.h"
-#include "doc/ToolGroupRestore.h"
+#include "doc/FrameTestSupport.h"
 #include "geometry/Polygon.h"
 #include "platform/CNumbers.h"
 #include "platform/InfoboxPort.h"

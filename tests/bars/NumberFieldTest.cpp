@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "doc/CTvEdit.h"
+#include "bars/CTvEdit.h"
 
 namespace {
 

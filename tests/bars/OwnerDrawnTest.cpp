@@ -1,5 +1,5 @@
 // The layer item drawing the layer lists share: text, colours, strike-out, focus.
-#include "doc/OwnerDrawn.h"
+#include "bars/OwnerDrawn.h"
 #include "doc/CTarvDoc.h"
 #include "platform/FontService.h"
 #include "platform/FreeTypeTextRenderer.h"

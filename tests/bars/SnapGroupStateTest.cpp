@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "bars/SnapGroupState.h"
+#include "bars/ToolGroups.h"
 #include "doc/CMainFrame.h"
-#include "doc/SnapGroupState.h"
-#include "doc/ToolGroups.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "bars/ToolGroupRestore.h"
+#include "bars/ToolGroups.h"
 #include "doc/CMainFrame.h"
 #include "doc/FrameTestSupport.h"
-#include "doc/ToolGroupRestore.h"
-#include "doc/ToolGroups.h"
 #include "platform/Profile.h"
 
 namespace {

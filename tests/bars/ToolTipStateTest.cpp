@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/ToolTipState.h"
+#include "bars/ToolTipState.h"
 #include "platform/TimerService.h"
 
 namespace {

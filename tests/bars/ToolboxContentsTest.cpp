@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "doc/ToolboxContents.h"
+#include "bars/ToolboxContents.h"
 #include "platform/RasterDC.h"
 #include "resources/ToolImages.h"
 #include "support/WholeDrawing.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <utility>
 
+#include "dialogs/DrawingFileDialogs.h"
 #include "display/Bitmaps.h"
 #include "doc/CTarvApp.h"
-#include "doc/DrawingFileDialogs.h"
 #include "platform/RasterDC.h"
 #include "support/WholeDrawing.h"
 

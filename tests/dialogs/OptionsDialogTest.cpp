@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "commands/CLightsDlg.h"
-#include "commands/CViewParamDlg.h"
+#include "dialogs/CLightsDlg.h"
+#include "dialogs/CMoveLayerDlg.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/CPalettePopupDlg.h"
+#include "dialogs/CViewParamDlg.h"
 #include "doc/CMainFrame.h"
-#include "doc/CMoveLayerDlg.h"
-#include "doc/COptionsDialog.h"
-#include "doc/CPalettePopupDlg.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/DrawingFileDialogs.h"
 #include "display/Keyframes.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/DrawingFileDialogs.h"
 #include "platform/FileDialogs.h"
 #include "support/ActiveViewScope.h"
 #include "support/FakeClock.h"

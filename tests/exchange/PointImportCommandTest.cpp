@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "doc/CTarvApp.h"
-#include "doc/CommandAvailability.h"
 #include "exchange/CTvImport.h"
+#include "exchange/ImportProgressDialog.h"
 #include "exchange/WmfTestSupport.h"
 #include "exchange/XyzImportOptions.h"
-#include "exchange/ImportProgressDialog.h"
+#include "handlers/CommandAvailability.h"
 #include "platform/EventPump.h"
 #include "platform/FileDialogs.h"
 #include "support/FakeClock.h"

@@ -6,9 +6,9 @@
 
 #include "doc/AppStartup.h"
 #include "doc/CTarvApp.h"
-#include "doc/CommandAvailability.h"
-#include "doc/DocCommandTable.h"
-#include "doc/ViewCommandTable.h"
+#include "handlers/CommandAvailability.h"
+#include "handlers/DocCommandTable.h"
+#include "handlers/ViewCommandTable.h"
 #include "platform/CommandRouting.h"
 #include "support/WholeDrawing.h"
 

@@ -2,9 +2,9 @@
 // drawing information.
 #include <gtest/gtest.h>
 
+#include "bars/Infoboxes.h"
 #include "doc/CTarvApp.h"
-#include "doc/DocCommandTable.h"
-#include "doc/Infoboxes.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/ChooserPort.h"
 #include "platform/CommandDialogPort.h"
 #include "support/FakeMessageSink.h"

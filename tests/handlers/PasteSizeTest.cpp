@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "doc/CTarvDocPaste.h"
+#include "handlers/CTarvDocPaste.h"
 #include "support/WholeDrawing.h"
 
 TEST(PasteSizeTest, MetafilePicturesSizeWithoutDividingByZero)

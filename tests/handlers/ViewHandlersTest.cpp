@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "doc/CTarvApp.h"
-#include "doc/Infoboxes.h"
 #include "platform/CommandDialogPort.h"
 #include "support/FakeMessageSink.h"
 #include "support/WholeDrawing.h"

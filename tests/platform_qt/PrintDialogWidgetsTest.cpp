@@ -2,7 +2,7 @@
 // the buttons' results, Cancel of the progress dialog while the main window is disabled.
 #include <gtest/gtest.h>
 
-#include "doc/TiledPrint.h"
+#include "printing/TiledPrint.h"
 #include "ui/PrintDialogWidgets.h"
 
 #include <QCheckBox>

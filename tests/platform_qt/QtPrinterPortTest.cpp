@@ -6,11 +6,11 @@
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
-#include "doc/PrintDialogs.h"
-#include "doc/TiledPrint.h"
 #include "platform/FileDialogs.h"
 #include "platform/qt/QtPainterDC.h"
 #include "platform/qt/QtPrinterPort.h"
+#include "printing/PrintDialogs.h"
+#include "printing/TiledPrint.h"
 #include "ui/PrintDialogWidgets.h"
 
 #include <QImage>

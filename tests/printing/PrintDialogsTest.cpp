@@ -2,8 +2,8 @@
 // the size texts and the copies' limits.
 #include <gtest/gtest.h>
 
-#include "doc/PrintDialogs.h"
-#include "doc/TiledPrint.h"
+#include "printing/PrintDialogs.h"
+#include "printing/TiledPrint.h"
 
 namespace {
 

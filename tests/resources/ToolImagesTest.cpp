@@ -1,11 +1,11 @@
 // The button pictures: the table reads cleanly, every strip matches its bar's table, the
 // pictures match their goldens, and a malformed table is refused line by line.
-#include "resources/ToolImages.h"
-#include "doc/CommandGroupState.h"
-#include "doc/ToolGroups.h"
+#include "bars/CommandGroupState.h"
+#include "bars/ToolGroups.h"
 #include "platform/FontService.h"
 #include "platform/FreeTypeTextRenderer.h"
 #include "resources/ResourceData.h"
+#include "resources/ToolImages.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "doc/CommandGroupState.h"
+#include "bars/CommandGroupState.h"
 #include "platform/SystemColors.h"
 #include "ui/ButtonFace.h"
 #include "ui/MainToolBar.h"

@@ -15,11 +15,11 @@
 #include <fstream>
 
 #include "app/QtFileDialogs.h"
-#include "commands/CViewParamDlg.h"
-#include "platform/CommandDialogPort.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/CViewParamDlg.h"
 #include "display/Bitmaps.h"
 #include "doc/CTarvApp.h"
-#include "doc/COptionsDialog.h"
+#include "platform/CommandDialogPort.h"
 #include "support/WholeDrawing.h"
 #include "ui/DrawingFileDialogs.h"
 #include "ui/OptionsDialogWindow.h"

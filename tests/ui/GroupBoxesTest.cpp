@@ -10,9 +10,9 @@
 
 #include "platform/TimerService.h"
 
+#include "bars/ToolboxContents.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "doc/ToolboxContents.h"
 #include "platform/TextCodec.h"
 #include "support/FakeCommandPoster.h"
 #include "support/WholeDrawing.h"

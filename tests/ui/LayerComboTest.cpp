@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include "bars/OwnerDrawn.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
-#include "doc/OwnerDrawn.h"
 #include "store/LayersAndMarks.h"
 #include "support/FakeCommandPoster.h"
 #include "ui/QtLayerCombo.h"

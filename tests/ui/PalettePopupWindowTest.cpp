@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "doc/COptionsDialog.h"
-#include "doc/CPalettePopupDlg.h"
+#include "dialogs/COptionsDialog.h"
+#include "dialogs/CPalettePopupDlg.h"
 #include "support/WholeDrawing.h"
 #include "ui/OptionsDialogWindow.h"
 
