@@ -657,6 +657,22 @@ void DrawReferenceMarks(DeviceContext& dc, CTarvView& view, const ReferencePoint
     }
 }
 
+// Taking a mark off fills its disc with the background, which cuts into every line under
+// it: the paint of those places draws them again.
+void RepaintUnderReferenceMarks(CTarvView& view, const ReferencePoints& refs)
+{
+    ViewWindow* window = view.GetWindow();
+    if (window == nullptr)
+        return;
+    for (int k = 0; k < refs.count && k < kReferencePointRoom; ++k) {
+        int x = 0, y = 0;
+        if (ProjectMarkPoint(view, refs.points[k], 3000.0, x, y)) {
+            const DCRect around{x - 9, y - 9, x + 10, y + 10};
+            window->Invalidate(&around, true);
+        }
+    }
+}
+
 } // namespace
 
 void DrawReferencePointsInView(CTarvView& view, DeviceContext& dc, int mode, CTarvDoc& doc)
@@ -681,5 +697,7 @@ void DrawReferencePoints(int mode, CTarvDoc& doc)
         return;
     ForEachViewDC(doc, [&](DeviceContext& dc, CTarvView& view) {
         DrawReferencePointsInView(view, dc, mode, doc);
+        if (mode == 2)
+            RepaintUnderReferenceMarks(view, doc.GetReferencePoints());
     });
 }

@@ -100,6 +100,63 @@ TEST(BitmapPictureTest, LoadBmpShowsThePictureInEveryViewAndDeletingItRepaints)
     std::filesystem::remove(path);
 }
 
+std::vector<std::uint32_t> ScreenPixels(const CTarvView& view)
+{
+    const DeviceContext* screen = view.GetScreenDC();
+    if (!screen || !screen->GetSurface())
+        return {};
+    return screen->GetSurface()->pixels;
+}
+
+// Placed with one point (its own size) or with two (stretched between them): once the command
+// has ended, every view shows what a complete redraw shows, no rubber band and the picture
+// in the same place and size.
+TEST(BitmapPictureTest, APlacedPictureLooksAsAfterARedrawAndLeavesNoRubberBand)
+{
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / "tarv-picture-placed.bmp").string();
+    ASSERT_EQ(WriteBitmapFile(DCBitmap{12, 8, std::vector<std::uint32_t>(96, kRed)}, path), 1);
+    for (const QPoint offset : {QPoint(0, 0), QPoint(43, 29), QPoint(-37, 51)}) {
+        SCOPED_TRACE(offset.x());
+        TarvApplication program;
+        ASSERT_TRUE(program.Start(""));
+        OneFileDialogs dialogs(path);
+        SetFileDialogs(&dialogs);
+        ViewWidget* widget = ActivateFirstView(program);
+        ASSERT_NE(widget, nullptr);
+        QWidget* canvas = widget->Canvas();
+        CTarvDoc* doc = widget->View().GetDocument();
+        ASSERT_NE(doc, nullptr);
+        program.Window()->DispatchCommand(10209, 0);
+        ASSERT_EQ(doc->GetRunningCommand(), 10209);
+        const QPoint at(canvas->width() / 2, canvas->height() / 2);
+        MoveAndClick(canvas, at);
+        for (int step = 1; step <= 3; ++step)
+            SendMouse(canvas, QEvent::MouseMove, at + offset * step / 4, Qt::NoButton,
+                      Qt::NoButton);
+        MoveAndClick(canvas, at + offset);
+        if (doc->GetRunningCommand() == 10209)
+            DoubleClickAt(canvas, at + offset); // ends the one-point placement
+        QApplication::processEvents();
+        ASSERT_EQ(doc->GetEntityCount(), 1);
+        QApplication::processEvents();
+        if (offset.isNull())
+            EXPECT_EQ(CountPixels(widget->View(), kRed), 96);
+        for (std::size_t i = 0; i < doc->GetViews().size(); ++i) {
+            CTarvView& view = *doc->GetViews()[i];
+            const std::vector<std::uint32_t> shown = ScreenPixels(view);
+            const int red = CountPixels(view, kRed);
+            view.RegenerateView();
+            QApplication::processEvents();
+            EXPECT_EQ(CountPixels(view, kRed), red) << "view " << i;
+            EXPECT_TRUE(shown == ScreenPixels(view)) << "view " << i;
+        }
+        SetFileDialogs(nullptr);
+        program.Finish();
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(BitmapPictureTest, SaveBmpOfADraggedRectangleHoldsTheViewsPixels)
 {
     const std::string path =

@@ -234,7 +234,7 @@ TEST_F(ViewPixelsTest, EscAfterMarkingAllLeavesNoFringes)
 TEST_F(ViewPixelsTest, MoveLeavesNoPreview)
 {
     int shift = 0;
-    for (const int command : {10169}) {
+    for (const int command : {10169, 10167}) {
         SCOPED_TRACE(command);
         const QSize size = Canvas()->size();
         // Apart from what the command before left, so that no two lines overlap.
