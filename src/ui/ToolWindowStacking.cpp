@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QTimer>
 
 ToolWindowKeeper::ToolWindowKeeper(QWidget* mainWindow) : QObject(mainWindow), m_main(mainWindow)
@@ -45,9 +46,26 @@ void ToolWindowKeeper::ScheduleRaise()
 
 bool ToolWindowKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::WindowActivate) && m_main &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_main)
-        ScheduleRaise();
+    if (!m_main || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowActivate:
+    case QEvent::FocusIn:
+        // A view taking the focus asks the window manager to activate the main window,
+        // which raises it again without a new activation event.
+        if (widget->window() == m_main)
+            ScheduleRaise();
+        break;
+    case QEvent::Hide:
+        // A menu of the main window closing hands it back the stacking order's top.
+        if (qobject_cast<QMenu*>(widget) && widget->parentWidget() &&
+            widget->parentWidget()->window() == m_main)
+            ScheduleRaise();
+        break;
+    default:
+        break;
+    }
     return false;
 }

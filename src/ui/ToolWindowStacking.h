@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // Some window managers raise the main window above its own tool windows when it is clicked
-// or activated; the keeper raises them again right after, without taking the focus.
+// or activated, or when one of its views takes the focus or a menu closes; the keeper raises
+// them again right after, without taking the focus.
 class ToolWindowKeeper : public QObject {
     Q_OBJECT
 public:

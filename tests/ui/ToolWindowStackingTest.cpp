@@ -1,7 +1,9 @@
-// The main window's tool windows are raised again after a click on it or its activation.
+// The main window's tool windows are raised again after a click on it, its activation, a view's
+// focus or a closing menu.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -44,12 +46,24 @@ TEST(ToolWindowStackingTest, AClickOrActivationRaisesTheShownToolWindowsOfTheMai
     QApplication::processEvents();
     EXPECT_EQ(keeper->RaisedCount(), before + 2);
 
+    // A view taking the focus and a closing menu of the main window raise them too.
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(button, &focus);
+    QApplication::processEvents();
+    EXPECT_EQ(keeper->RaisedCount(), before + 3);
+    QMenu menu(&main);
+    menu.popup(main.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    menu.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(keeper->RaisedCount(), before + 4);
+
     // A click into another window raises nothing.
     QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&foreignBox, &elsewhere);
     QApplication::processEvents();
-    EXPECT_EQ(keeper->RaisedCount(), before + 2);
+    EXPECT_EQ(keeper->RaisedCount(), before + 4);
     EXPECT_EQ(keeper->RaiseToolWindows(), 1);
 }
 
