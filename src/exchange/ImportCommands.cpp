@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "commands/CommandEngine.h"
 #include "commands/Dispatch.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -115,6 +116,11 @@ constexpr FilesRow kFilesRows[] = {
     {10354, &RunXyzImport},
 };
 
+bool IsImportCommand(uint16_t id)
+{
+    return id == 10332 || id == 10359 || id == 10066 || id == 10340 || id == 10354;
+}
+
 } // namespace
 
 void RedrawAfterImport(CTarvDoc& doc)
@@ -182,9 +188,16 @@ int CTvImport::ImportDxf()
 
 int RunFilesCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count)
 {
-    for (const FilesRow& row : kFilesRows)
-        if (row.id == id)
-            return row.worker(doc, id, arg, points, count);
+    for (const FilesRow& row : kFilesRows) {
+        if (row.id != id)
+            continue;
+        const int32_t before = doc.GetEntityCount();
+        const int result = row.worker(doc, id, arg, points, count);
+        // An import is one step of its own: Undo takes back what it added, and only that.
+        if (IsImportCommand(id) && doc.GetEntityCount() > before)
+            BookPointCommandStep(doc, before);
+        return result;
+    }
     return 0;
 }
 

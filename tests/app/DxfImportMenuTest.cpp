@@ -97,6 +97,35 @@ TEST(DxfImportMenuTest, MenuItemImportsTheChosenFile)
     program.Finish();
 }
 
+TEST(DxfImportMenuTest, EachImportIsOneStepThatUndoTakesBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TarvApplication program;
+    ASSERT_TRUE(program.Start(""));
+    Settle();
+    OneFileDialog dialogs(LinesFile(dir, 30));
+    QAction* import = FindMenuCommand(program, 10332);
+    QAction* undo = FindMenuCommand(program, 57643);
+    ASSERT_NE(import, nullptr);
+    ASSERT_NE(undo, nullptr);
+    CTarvDoc* doc = GetDocTemplate()->GetDocuments().front().get();
+    const int32_t before = doc->GetEntityCount();
+    import->trigger();
+    Settle();
+    import->trigger();
+    Settle();
+    ASSERT_EQ(doc->GetEntityCount(), before + 60);
+    // Undo takes back the second import alone, then the first.
+    undo->trigger();
+    Settle();
+    EXPECT_EQ(doc->GetEntityCount(), before + 30);
+    undo->trigger();
+    Settle();
+    EXPECT_EQ(doc->GetEntityCount(), before);
+    program.Finish();
+}
+
 TEST(DxfImportMenuTest, CancelInTheProgressWindowStopsALargeFile)
 {
     QTemporaryDir dir;
