@@ -17,6 +17,8 @@
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
+#include "platform/MessageSink.h"
+#include "resources/Strings.h"
 
 namespace {
 
@@ -119,8 +121,10 @@ void OnPaste(CTarvDoc& doc, uint16_t id)
         bool placeable = finite(anchors.boxMax);
         for (int i = 0; i < anchors.count && i < 3; ++i)
             placeable = placeable && finite(anchors.points[i]);
-        if (!placeable)
+        if (!placeable) {
+            TarvMessageBox(LoadResStringOrEmpty(62027), MB_OK | MB_ICONEXCLAMATION);
             return;
+        }
         StartCommand(doc, MakeStartWord(8, id), app);
         doc.insertAnchors = anchors;
         started = true;
