@@ -22,11 +22,12 @@ void Check(bool condition)
         std::abort();
 }
 
-// A small desktop: the reader holds frames to whatever area the desktop gives, and small views
-// keep the back buffers that every frame of every run makes cheap.
+// A tiny desktop: the reader holds frames to whatever area the desktop gives, and the pixels of
+// the four views' back buffers (filled, regenerated and copied on every input) were most of an
+// execution's time; the frame and view arithmetic runs the same at any size.
 class SmallDesktop : public HeadlessMainWindow {
 public:
-    DCRect GetFreeClientRect() override { return {0, 0, 240, 150}; }
+    DCRect GetFreeClientRect() override { return {0, 0, 64, 40}; }
 };
 
 // One document for the whole run, reset before each text to what File New makes.

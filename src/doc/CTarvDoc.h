@@ -167,6 +167,10 @@ public:
 
     int StoreEntityBox(int32_t entity, int overwrite);
     int AppendBoxPoints(uint16_t type, const PointRecord* points, int n);
+    // False when the box the store would keep for these points is no finite box: a curve far
+    // out overflows while it is tessellated, though its own points are finite.
+    bool HasFiniteBox(uint16_t type, const double* x, const double* y, const double* z,
+                      int n) const;
     int GetEntityBox(int32_t entity, PointRecord& min, PointRecord& max) const;
     void GetDrawingBox(PointRecord box[2], int markedOnly) const;
     // Extents in the view's client x, client y and depth, with margins.

@@ -110,17 +110,9 @@ void CTarvDoc::OnInsertDrawing()
         if (!ascii.ReadSelection(path, anchors))
             return;
     }
-    // Anchors relative to the box's minimum, which goes to the origin.
-    const PointRecord base = anchors.boxMin;
-    auto relative = [&](PointRecord& p) {
-        p.x -= base.x;
-        p.y -= base.y;
-        p.z -= base.z;
-    };
-    relative(anchors.boxMax);
-    for (int i = 0; i < anchors.count && i < 3; ++i)
-        relative(anchors.points[i]);
-    anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
+    // Anchors relative to the box's minimum, which goes to the origin; the entities of a box
+    // too large for numbers are refused as they are read.
+    MoveAnchorsToBoxOrigin(anchors);
     insertAnchors = anchors;
     const std::uint16_t id = app.LoadAsSelection ? 10185 : 10043;
     StartCommand(*this, MakeStartWord(8, id), app);

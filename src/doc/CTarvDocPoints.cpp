@@ -1,5 +1,7 @@
 // CTarvDoc: the point store, entity runs, mesh cells, boxes and the drawing's extents.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "display/Conics.h"
 #include "display/Tessellation.h"
@@ -228,6 +230,20 @@ int CTarvDoc::AppendBoxPoints(uint16_t type, const PointRecord* points, int n)
     PointRecord box[2];
     WorkOutBox(type, list, box[0], box[1]);
     return AppendPoint(box[0]) && AppendPoint(box[1]) ? 1 : 0;
+}
+
+bool CTarvDoc::HasFiniteBox(uint16_t type, const double* x, const double* y, const double* z,
+                            int n) const
+{
+    std::vector<PointRecord> list(std::size_t(std::max(n, 0)));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] = {x[i], y[i], z[i], 1.0};
+    PointRecord box[2];
+    WorkOutBox(type, list, box[0], box[1]);
+    for (const PointRecord& p : box)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+    return true;
 }
 
 int CTarvDoc::GetEntityBox(int32_t entity, PointRecord& min, PointRecord& max) const

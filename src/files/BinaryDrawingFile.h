@@ -125,6 +125,8 @@ public:
     bool WasCutShort() const { return m_cutShort; }
     // Entities of the last read refused for a coordinate that is no finite number (told).
     int GetRefusedNotNumbers() const { return m_notNumbers; }
+    // Entities refused because, placed where they were read, their extent is no finite box.
+    int GetRefusedTooFar() const { return m_tooFar; }
     const std::vector<int>& GetMaterialMap() const { return m_materialMap; }
 
     // The material bookkeeping the ASCII reader shares: a read begins, a file material was set
@@ -153,6 +155,7 @@ private:
     bool m_damaged = false;
     bool m_cutShort = false;
     int m_notNumbers = 0;
+    int m_tooFar = 0;
 };
 
 // Beeps and reports each set bit of the error word with its message.

@@ -519,6 +519,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     m_materialsPending = false;
     m_reportFlags = 0;
     m_notNumbers = 0;
+    m_tooFar = 0;
 
     CTarvView* view = nullptr;
     const std::string path = GetDocumentFilePath(doc);
@@ -762,6 +763,12 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                 ++m_notNumbers;
                 continue;
             }
+            // Placed far out (a huge box pasted at a point), a curve's finite points may still
+            // tessellate beyond every number: its box would be lost the same way.
+            if (!doc.HasFiniteBox(entityType, x.data(), y.data(), z.data(), count)) {
+                ++m_tooFar;
+                continue;
+            }
             if (!doc.AppendPointsXYZ(x.data(), y.data(), z.data(), count)) {
                 m_reportFlags = doc.GetStoreErrorFlags() ? doc.GetStoreErrorFlags()
                                                          : StoreErrorFlags(kStoreErrorPoints);
@@ -821,6 +828,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     mesh.Drop(doc);
     if (m_notNumbers > 0 && !embedded)
         TarvMessageBox(drawing_file::FormatCount(62025, m_notNumbers), MB_OK | MB_ICONEXCLAMATION);
+    if (m_tooFar > 0 && !embedded)
+        TarvMessageBox(drawing_file::FormatCount(62026, m_tooFar), MB_OK | MB_ICONEXCLAMATION);
     if (m_materialsPending)
         CommitPendingMaterials();
     ids.Finish(doc);

@@ -17,6 +17,8 @@
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
 #include "platform/MainWindowPort.h"
+#include "platform/MessageSink.h"
+#include "resources/Strings.h"
 
 namespace {
 
@@ -102,25 +104,11 @@ void OnPaste(CTarvDoc& doc, uint16_t id)
         // Bytes under our name that are no drawing start nothing.
         if (!reader.ReadSelection(archive, anchors))
             return;
-        const PointRecord base = anchors.boxMin;
-        auto relative = [&](PointRecord& p) {
-            p.x -= base.x;
-            p.y -= base.y;
-            p.z -= base.z;
-        };
-        relative(anchors.boxMax);
-        for (int i = 0; i < anchors.count && i < 3; ++i)
-            relative(anchors.points[i]);
-        anchors.boxMin.x = anchors.boxMin.y = anchors.boxMin.z = 0.0;
         // A box too large for numbers (its extent overflows) cannot be placed either.
-        auto finite = [](const PointRecord& p) {
-            return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-        };
-        bool placeable = finite(anchors.boxMax);
-        for (int i = 0; i < anchors.count && i < 3; ++i)
-            placeable = placeable && finite(anchors.points[i]);
-        if (!placeable)
+        if (!MoveAnchorsToBoxOrigin(anchors)) {
+            TarvMessageBox(LoadResStringOrEmpty(62027), MB_OK | MB_ICONEXCLAMATION);
             return;
+        }
         StartCommand(doc, MakeStartWord(8, id), app);
         doc.insertAnchors = anchors;
         started = true;

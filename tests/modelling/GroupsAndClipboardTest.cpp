@@ -2,7 +2,13 @@
 // Cut with the binary writer's stream.
 #include "EditFixture.h"
 
+#include <cmath>
+
+#include "doc/CTarvDocPaste.h"
+#include "doc/DocCommandTable.h"
 #include "files/BinaryDrawingFile.h"
+#include "files/FileTestSupport.h"
+#include "support/FakeMessageSink.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
 
@@ -175,6 +181,65 @@ TEST_F(GroupsTest, CutWithNothingMarkedLeavesClipboardAndDrawing)
     EXPECT_EQ(clipboard.GetText().value_or(""), "vorher");
     EXPECT_EQ(doc.GetEntityCount(), 2);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// Clipboard drawings whose box is too large for numbers: one refused when Paste starts, one (a
+// curve placed far out at the pasted point) when it is placed. The user is told each time, and
+// the drawing keeps its own line and only finite points.
+TEST_F(GroupsTest, PasteBeyondNumbersIsRefusedAndTold)
+{
+    constexpr uint16_t kPaste = 57637;
+    // Value size 8: box x0 1e308 and width 1e308 (its far corner overflows), one line.
+    Bytes box;
+    box.I16(1100).I16(5).I16(8).I16(1200).I16(48);
+    for (double v : {1e308, 0.0, 1e308, 1.0, 0.0, 0.0})
+        box.F64(v);
+    box.I16(1).I16(14).I16(2).Zeros(12);
+    for (double v : {0.0, 1.0, 0.0, 0.0, 0.0, 0.0})
+        box.F64(v);
+    const std::vector<uint8_t> boxOverflow = box.I16(-1).I16(-1).Get();
+    const std::string fixture =
+        std::string(TARV_TEST_DATA) + "/binary/indeterminate/paste-beyond-numbers.tw3";
+    const std::vector<uint8_t> farCurve =
+        ReadFileBytes(fixture).value_or(std::vector<uint8_t>());
+    ASSERT_EQ(farCurve.size(), 164u);
+    const std::string refusedAtStart = "Die Zeichnung in der Zwischenablage ist zu gro\xDF zum "
+                                       "Einf\xFCgen: Ihre Ausdehnung ist nicht mehr zu berechnen. "
+                                       "Die Zeichnung bleibt, wie sie ist.";
+    const std::string refusedWhenPlaced =
+        "1 Objekte der Datei k\xE4men so weit drau\xDF"
+        "en zu liegen, dass ihre Ausdehnung nicht mehr zu berechnen ist: Sie wurden nicht "
+        "gelesen, der Rest der Zeichnung schon.";
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        bool starts;
+        std::string message;
+    } cases[] = {{"box overflows", boxOverflow, false, refusedAtStart},
+                 {"curve placed far out", farCurve, true, refusedWhenPlaced}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const int32_t own = Line(P(1, 2), P(3, 4));
+        const int32_t points = doc.GetPointCount();
+        clipboard.SetContents({{kNativeClipboardFormatName, c.bytes}});
+        FakeMessageSink sink;
+        OnPaste(doc, kPaste);
+        ASSERT_EQ(doc.GetRunningCommand() == kPaste, c.starts);
+        if (c.starts) {
+            PointRecord at = P(10, 20);
+            EXPECT_EQ(BuildPaste(doc, &views[0], kPaste, &at, 1), 0);
+            EndCommand(0, EndDropLevel, 0, doc);
+        }
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{c.message});
+        ASSERT_EQ(doc.GetEntityCount(), own + 1);
+        EXPECT_EQ(doc.GetPointCount(), points);
+        std::vector<PointRecord> all(size_t(doc.GetPointCount()));
+        doc.GetPoints(0, doc.GetPointCount(), all.data());
+        for (const PointRecord& p : all)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_EQ(Points(own)[1].y, 4.0);
+    }
 }
 
 } // namespace
