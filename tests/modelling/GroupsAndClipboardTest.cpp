@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "doc/CTarvDocPaste.h"
-#include "doc/DocCommandTable.h"
 #include "files/BinaryDrawingFile.h"
 #include "files/FileTestSupport.h"
-#include "support/FakeMessageSink.h"
+#include "handlers/CTarvDocPaste.h"
+#include "handlers/DocCommandTable.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"
+#include "support/FakeMessageSink.h"
 
 namespace {
 
