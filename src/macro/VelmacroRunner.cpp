@@ -33,7 +33,14 @@ VelmacroRunner::VelmacroRunner(CMacroHost* host, CMacroStatementHandler* handler
 {
     m_ownLauncher = std::make_unique<CSpawnProgramLauncher>();
     m_launcher = m_ownLauncher.get();
-    m_commandNames.Build([](unsigned id) { return LoadResString(id); });
+    // The names come from the compiled-in strings, so one table serves every runner; building
+    // it costs far more than a copy (every new program run and macro start makes a runner).
+    static const CCommandNameTable builtNames = [] {
+        CCommandNameTable names;
+        names.Build([](unsigned id) { return LoadResString(id); });
+        return names;
+    }();
+    m_commandNames = builtNames;
     m_lines.reserve(kMaxLines);
     m_operands.reserve(CMacroTokens::kMaxTokens + 2);
     m_operators.reserve(2 * CMacroTokens::kMaxTokens + 2);
