@@ -101,6 +101,7 @@ int RunPartsList(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)
 struct FilesRow {
     uint16_t id;
     CommandWorker worker;
+    bool imports = false; // adds entities: one undo step of its own
 };
 
 // The HPGL, metafile, XYZ and IGES imports join this table.
@@ -108,18 +109,13 @@ constexpr FilesRow kFilesRows[] = {
     {10126, &RunMetafileExport},
     {10320, &RunPartsList},
     {10331, &RunDxfExport},
-    {10332, &RunDxfImport},
+    {10332, &RunDxfImport, true},
     {10355, &RunIgesExport},
-    {10359, &RunIgesImport},
-    {10066, &RunHpglImport},
-    {10340, &RunWmfImport},
-    {10354, &RunXyzImport},
+    {10359, &RunIgesImport, true},
+    {10066, &RunHpglImport, true},
+    {10340, &RunWmfImport, true},
+    {10354, &RunXyzImport, true},
 };
-
-bool IsImportCommand(uint16_t id)
-{
-    return id == 10332 || id == 10359 || id == 10066 || id == 10340 || id == 10354;
-}
 
 } // namespace
 
@@ -194,7 +190,7 @@ int RunFilesCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* point
         const int32_t before = doc.GetEntityCount();
         const int result = row.worker(doc, id, arg, points, count);
         // An import is one step of its own: Undo takes back what it added, and only that.
-        if (IsImportCommand(id) && doc.GetEntityCount() > before)
+        if (row.imports && doc.GetEntityCount() > before)
             BookPointCommandStep(doc, before);
         return result;
     }

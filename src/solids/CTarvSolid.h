@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,8 @@ public:
                      double m[3]);
     void AddEntityMass(uint16_t command, int32_t entity, int16_t solid, double& s, double& v,
                        double m[3]);
+    // Loads each cell of the mesh at header into set 1 in turn and calls use.
+    void ForEachMeshCell(int32_t header, const std::function<void()>& use);
 
     // ---- worker operations ----
     void MarkForRemoval(int32_t entity);

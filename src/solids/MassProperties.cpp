@@ -314,13 +314,18 @@ void CTarvSolid::SolidAreaVolume(uint16_t command, double& s, int16_t solid, dou
 void CTarvSolid::AddMeshMass(uint16_t command, int32_t header, int16_t solid, double& s,
                              double& v, double m[3])
 {
+    ForEachMeshCell(header, [&] { SolidAreaVolume(command, s, solid, v, m); });
+}
+
+void CTarvSolid::ForEachMeshCell(int32_t header, const std::function<void()>& use)
+{
     const int rows = doc->GetEntityPointCount(header);
     const int32_t last = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
     for (int32_t row = header + 1; row < last; ++row)
         for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
             LoadMeshCell(set[1], pointCount, row, k);
             if (pointCount > 3)
-                SolidAreaVolume(command, s, solid, v, m);
+                use();
         }
 }
 
@@ -382,17 +387,7 @@ int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count
     state = 0;
     double s = 0, v = 0, m[3] = {0, 0, 0};
     const uint16_t command = id == 10307 ? 10307 : (solid == 0 ? 0 : id);
-    // Each cell of a mesh, then each face and cell of the solid, loaded into the first set.
-    auto eachCell = [&](int32_t header, const std::function<void()>& use) {
-        const int rows = doc->GetEntityPointCount(header);
-        const int32_t last = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
-        for (int32_t row = header + 1; row < last; ++row)
-            for (int k = 0; k + 1 < doc->GetEntityPointCount(row); ++k) {
-                LoadMeshCell(set[1], pointCount, row, k);
-                if (pointCount > 3)
-                    use();
-            }
-    };
+    // Each face and mesh cell of the solid, loaded into the first set.
     auto eachFace = [&](const std::function<void()>& use) {
         for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
             if (SolidOf(e) != solid)
@@ -403,7 +398,7 @@ int CTarvSolid::MassPropertiesCommand(uint16_t id, PointRecord& point, int count
                 if (pointCount >= 4)
                     use();
             } else if (t == 32) {
-                eachCell(e, use);
+                ForEachMeshCell(e, use);
             }
         }
     };

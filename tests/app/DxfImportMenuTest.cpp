@@ -76,7 +76,7 @@ std::string LinesFile(const QTemporaryDir& dir, int count)
     return path;
 }
 
-TEST(DxfImportMenuTest, MenuItemImportsTheChosenFile)
+TEST(DxfImportMenuTest, MenuItemImportsTheChosenFileAsOneUndoStep)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -94,29 +94,13 @@ TEST(DxfImportMenuTest, MenuItemImportsTheChosenFile)
     EXPECT_EQ(dialogs.title, "Import DXF File");
     EXPECT_EQ(doc->GetEntityCount(), before + 30);
     EXPECT_EQ(doc->importProgress, nullptr);
-    program.Finish();
-}
 
-TEST(DxfImportMenuTest, EachImportIsOneStepThatUndoTakesBack)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TarvApplication program;
-    ASSERT_TRUE(program.Start(""));
-    Settle();
-    OneFileDialog dialogs(LinesFile(dir, 30));
-    QAction* import = FindMenuCommand(program, 10332);
-    QAction* undo = FindMenuCommand(program, 57643);
-    ASSERT_NE(import, nullptr);
-    ASSERT_NE(undo, nullptr);
-    CTarvDoc* doc = GetDocTemplate()->GetDocuments().front().get();
-    const int32_t before = doc->GetEntityCount();
-    import->trigger();
-    Settle();
-    import->trigger();
+    // Each import is one step: Undo takes back the second alone, then the first.
+    item->trigger();
     Settle();
     ASSERT_EQ(doc->GetEntityCount(), before + 60);
-    // Undo takes back the second import alone, then the first.
+    QAction* undo = FindMenuCommand(program, 57643);
+    ASSERT_NE(undo, nullptr);
     undo->trigger();
     Settle();
     EXPECT_EQ(doc->GetEntityCount(), before + 30);
