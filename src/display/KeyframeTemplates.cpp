@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "commands/CommandEngine.h"
+#include "display/FileNames.h"
 #include "display/Keyframes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -30,26 +31,6 @@ constexpr unsigned kStrSaveTemplateTitle = 62053;
 constexpr unsigned kStrOpenTemplateTitle = 62054;
 constexpr unsigned kStrTooManyKeyframes = 62062;
 constexpr const char* kCrLf = "\r\n";
-
-std::string WithName(unsigned id, const std::string& path)
-{
-    std::string text = LoadResStringOrEmpty(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& end)
-{
-    if (end.size() > text.size())
-        return false;
-    return std::equal(end.begin(), end.end(), text.end() - std::ptrdiff_t(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
 
 FileDialogRequest TemplateRequest(unsigned titleId, const std::string& path, unsigned flags)
 {
@@ -119,18 +100,10 @@ bool AcceptAnimationHeader(const std::string& line, unsigned headerStringId)
 
 std::string DefaultAnimationFileName(const CTarvDoc& doc, const std::string& ext)
 {
-    std::string name = !doc.animationFileName.empty() ? doc.animationFileName
-                       : !doc.GetPathName().empty()   ? doc.GetPathName()
-                                                      : doc.GetTitle();
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > start) {
-        if (EndsWithNoCase(name, ext) && name.size() - dot == ext.size())
-            return name;
-        name.erase(dot);
-    }
-    return name + ext;
+    return WithOwnExtension(!doc.animationFileName.empty() ? doc.animationFileName
+                            : !doc.GetPathName().empty()   ? doc.GetPathName()
+                                                           : doc.GetTitle(),
+                            ext);
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
@@ -231,7 +204,7 @@ int SaveKeyframeTemplate(CTarvDoc& doc)
             if (WriteFileReplacing(name, FormatKeyframeTemplate(doc)))
                 written = 1;
             else
-                TarvMessageBox(WithName(kStrTemplateNotWritten, name));
+                TarvMessageBox(TextWithPath(kStrTemplateNotWritten, name));
         }
     }
     if (!written)

@@ -11,6 +11,7 @@
 
 #include "dialogs/DrawingFileDialogs.h"
 #include "display/CTarvShade.h"
+#include "display/FileNames.h"
 #include "display/KeyframeTemplates.h"
 #include "display/ViewCapture.h"
 #include "doc/CTarvApp.h"
@@ -36,15 +37,6 @@ constexpr unsigned kStrOpenListTitle = 62056;
 constexpr const char* kCrLf = "\r\n";
 // A list line longer than this is no line the program wrote.
 constexpr std::size_t kMaxListLine = 65536;
-
-std::string WithName(unsigned id, const std::string& path)
-{
-    std::string text = LoadResStringOrEmpty(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
 
 std::string Upper(std::string text)
 {
@@ -194,16 +186,6 @@ DeviceContext* PreparedScreen(CTarvView& view, CTarvDoc& doc)
 
 } // namespace
 
-std::string WithExtension(const std::string& path, const std::string& ext)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && dot > start)
-        return path.substr(0, dot) + ext;
-    return path + ext;
-}
-
 std::string SlideBitmapName(const std::string& listPath, int n)
 {
     std::string a = listPath;
@@ -261,7 +243,7 @@ int CreateSlideShow(DeviceContext* dc, CTarvView& view, std::FILE* templateFile,
     std::string list = "TV3-V05.00-01/95 " + LoadResStringOrEmpty(kStrSlideListHeader) + kCrLf;
     auto finish = [&](int result) {
         if (!WriteFileReplacing(listPath, list)) {
-            TarvMessageBox(WithName(kStrListNotWritten, listPath));
+            TarvMessageBox(TextWithPath(kStrListNotWritten, listPath));
             return 0;
         }
         return result;

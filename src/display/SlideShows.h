@@ -17,8 +17,6 @@ inline constexpr int kMaxSlideCoordinate = 32767;
 // The bitmap name of slide n of the list: its directory, five characters of its name
 // (four from slide 1000 on) and the number.
 std::string SlideBitmapName(const std::string& listPath, int n);
-// The path with its last extension replaced by ext (case kept).
-std::string WithExtension(const std::string& path, const std::string& ext);
 
 // The executor of 10344 and 10348 (10348 takes the template just saved, without dialogs).
 int CreateSlideShowCommand(std::uint16_t id, CTarvDoc& doc);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/Bitmaps.h"
+#include "display/FileNames.h"
 #include "display/KeyframeTemplates.h"
 #include "display/ShadeCommands.h"
 #include "display/SlideShows.h"
