@@ -32,24 +32,43 @@ constexpr unsigned kStrOpenTemplateTitle = 62054;
 constexpr unsigned kStrTooManyKeyframes = 62062;
 constexpr const char* kCrLf = "\r\n";
 
-FileDialogRequest TemplateRequest(unsigned titleId, const std::string& path, unsigned flags)
+} // namespace
+
+std::int16_t TemplateSteps(float value)
+{
+    const double t = std::trunc(double(value));
+    return std::int16_t(std::clamp(t, double(-kMaxKeyframeSteps), double(kMaxKeyframeSteps)));
+}
+
+FileDialogRequest AnimationFileRequest(unsigned titleId, unsigned filterId, unsigned patternId,
+                                       const char* extension, const std::string& path,
+                                       unsigned flags)
 {
     FileDialogRequest request;
     request.title = LoadResStringOrEmpty(titleId);
-    request.filters = {
-        {LoadResStringOrEmpty(kStrTemplateFilter), LoadResStringOrEmpty(kStrTemplatePattern)},
-        {LoadResStringOrEmpty(kStrAllFiles), "*.*"}};
+    request.filters = {{LoadResStringOrEmpty(filterId), LoadResStringOrEmpty(patternId)},
+                       {LoadResStringOrEmpty(kStrAllFiles), "*.*"}};
     request.initialName = path;
-    request.defaultExtension = "sv3";
+    request.defaultExtension = extension;
     request.mustExist = (flags & kDlgFileMustExist) != 0;
     request.overwritePrompt = !request.mustExist;
     return request;
 }
 
-std::int16_t StepsValue(float value)
+bool TakeChosenPath(const FileDialogResult& result, std::string& path)
 {
-    const double t = std::trunc(double(value));
-    return std::int16_t(std::clamp(t, double(-kMaxKeyframeSteps), double(kMaxKeyframeSteps)));
+    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+        return false;
+    path = result.paths.front();
+    return true;
+}
+
+namespace {
+
+FileDialogRequest TemplateRequest(unsigned titleId, const std::string& path, unsigned flags)
+{
+    return AnimationFileRequest(titleId, kStrTemplateFilter, kStrTemplatePattern, "sv3", path,
+                                flags);
 }
 
 } // namespace
@@ -168,9 +187,8 @@ int PromptSaveTemplateName(std::string& path, unsigned flags, std::int16_t& mode
     FileDialogRequest request = TemplateRequest(kStrSaveTemplateTitle, path, flags);
     request.mode = 1;
     const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     GetTarvApp().AnimationFollowUp = result.makePictures ? 1 : 0;
     mode = 0; // this dialog offers no choice of mode
     doc.animationFileName = path;
@@ -182,9 +200,8 @@ int PromptOpenTemplateName(std::string& path, unsigned flags, CTarvDoc& doc)
     FileDialogRequest request = TemplateRequest(kStrOpenTemplateTitle, path, flags);
     request.mode = 6;
     const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     doc.animationFileName = path;
     return 1;
 }
@@ -257,7 +274,7 @@ int ReadKeyframeTemplate(std::FILE* file, CTarvDoc& doc)
             break;
         }
         ++k;
-        r[std::size_t(k)].steps = StepsValue(v[0]);
+        r[std::size_t(k)].steps = TemplateSteps(v[0]);
         if (!readFrame(r[std::size_t(k)])) {
             complete = false;
             break;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr unsigned kStrListFilter = 41;
 constexpr unsigned kStrListPattern = 42;
-constexpr unsigned kStrAllFiles = 61442;
 constexpr unsigned kStrListNotWritten = 62051;
 constexpr unsigned kStrCreateSlidesTitle = 62055;
 constexpr unsigned kStrOpenListTitle = 62056;
@@ -47,16 +46,7 @@ std::string Upper(std::string text)
 
 FileDialogRequest ListRequest(unsigned titleId, const std::string& path, unsigned flags)
 {
-    FileDialogRequest request;
-    request.title = LoadResStringOrEmpty(titleId);
-    request.filters = {
-        {LoadResStringOrEmpty(kStrListFilter), LoadResStringOrEmpty(kStrListPattern)},
-        {LoadResStringOrEmpty(kStrAllFiles), "*.*"}};
-    request.initialName = path;
-    request.defaultExtension = "shw";
-    request.mustExist = (flags & kDlgFileMustExist) != 0;
-    request.overwritePrompt = !request.mustExist;
-    return request;
+    return AnimationFileRequest(titleId, kStrListFilter, kStrListPattern, "shw", path, flags);
 }
 
 // The view's camera values the maker moves.
@@ -211,9 +201,8 @@ int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, C
     FileDialogRequest request = ListRequest(kStrCreateSlidesTitle, path, flags);
     request.mode = 7;
     const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     renderMode = std::clamp(result.displayMode, 0, 2);
     doc.animationFileName = path;
     return 1;
@@ -225,9 +214,8 @@ int PromptOpenSlideShowName(std::string& path, unsigned flags, float& seconds, C
     request.mode = 2;
     request.slideSeconds = 1.0f;
     const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     seconds = SaneSlideSeconds(result.slideSeconds);
     doc.animationFileName = path;
     return 1;
@@ -280,8 +268,7 @@ int CreateSlideShow(DeviceContext* dc, CTarvView& view, std::FILE* templateFile,
     Render(view, renderMode, doc);
     bool going = Capture(view, SlideBitmapName(listPath, slide), list, doc);
     while (going && reader.FindValues(1, v)) {
-        int s = int(std::clamp(std::trunc(double(v[0])), double(-kMaxKeyframeSteps),
-                               double(kMaxKeyframeSteps))) + 1;
+        int s = TemplateSteps(v[0]) + 1;
         if (s <= 0)
             s = 1;
         Camera next;
