@@ -129,8 +129,8 @@ void OutlineSpans(const CTarvShade& shade, const DeviceContext& dc, const CTarvD
         const int a = ToPixel(start + 0.5), b = ToPixel(end + 0.5);
         if (b < a)
             continue;
-        const ColorRef c = OutlineColor(dc, doc.GetEntityColor(span.face), background,
-                                        shade.IsPrintingOutput());
+        const ColorRef c =
+            OutlineColor(dc, doc.GetEntityColor(span.face), background, shade.IsPrintingOutput());
         if (drawStart)
             mark(a, c);
         if (drawEnd)
