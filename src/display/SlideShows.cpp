@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dialogs/DrawingFileDialogs.h"
 #include "display/CTarvShade.h"
 #include "display/FileNames.h"
 #include "display/KeyframeTemplates.h"
@@ -194,6 +193,14 @@ std::string SlideBitmapName(const std::string& listPath, int n)
         std::snprintf(number, sizeof number, "%03d", std::max(n, 0));
     }
     return directory + stem + number + ".bmp";
+}
+
+float SaneSlideSeconds(float seconds)
+{
+    if (!std::isfinite(seconds))
+        return 1.0f;
+    seconds = std::clamp(seconds, 0.0f, 86400.0f);
+    return seconds == 0.0f ? 0.1f : seconds;
 }
 
 int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, CTarvDoc& doc)

@@ -33,6 +33,9 @@ int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, C
 // The executor of 10316.
 int PlaySlideShow(CTarvDoc& doc);
 int PlaySlideShowFile(DeviceContext* dc, CTarvView& view, std::string& listPath, CTarvDoc& doc);
+// Seconds a slide show can wait: no number gives 1.0, below 0 and 0 itself give 0.1, and a day
+// a picture is patience enough.
+float SaneSlideSeconds(float seconds);
 // The list open dialog; seconds takes the display time (0 as 0.1).
 int PromptOpenSlideShowName(std::string& path, unsigned flags, float& seconds, CTarvDoc& doc);
 // Plays an open list, each slide shown for the seconds (whole seconds of the clock).
