@@ -1,7 +1,7 @@
-// Tiled printing: the print information of a job, paper sizes, the abort procedure.
+// Tiled printing: the print information of a job, paper sizes, the page rectangles and marks.
 #pragma once
 
-#include "display/PrintAbort.h"
+#include "display/PrintAbort.h" // the abort procedure, which the drawing loop asks too
 #include "platform/DeviceContext.h"
 #include "platform/PrinterPort.h"
 
