@@ -96,14 +96,6 @@ float ReadSlideSeconds(const std::string& text)
     return SaneSlideSeconds(float(seconds));
 }
 
-float SaneSlideSeconds(float seconds)
-{
-    if (!std::isfinite(seconds))
-        return 1.0f;
-    seconds = std::clamp(seconds, 0.0f, 86400.0f);
-    return seconds == 0.0f ? 0.1f : seconds;
-}
-
 std::string FormatSlideSeconds(float seconds)
 {
     char text[32];

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "display/SlideShows.h" // SaneSlideSeconds, the rule the seconds field keeps to
 #include "platform/DeviceContext.h"
 
 class CTarvDoc;
@@ -28,9 +29,6 @@ std::string TwoDFormatName(const std::string& name, bool twoD);
 
 // The slide seconds typed into 6407: a number, exactly 0 becomes 0.1; no number gives 1.0.
 float ReadSlideSeconds(const std::string& text);
-// Seconds a slide show can wait: no number gives 1.0, below 0 and 0 itself give 0.1, and a day
-// a picture is patience enough.
-float SaneSlideSeconds(float seconds);
 // What 6407 shows when the dialog opens ("%1.1f").
 std::string FormatSlideSeconds(float seconds);
 

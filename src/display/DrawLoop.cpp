@@ -11,6 +11,7 @@
 #include "display/CTvText.h"
 #include "display/Conics.h"
 #include "display/Polyline3D.h"
+#include "display/PrintAbort.h"
 #include "display/Tessellation.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
@@ -18,7 +19,6 @@
 #include "doc/CTarvView.h"
 #include "modelling/Dimensions.h"
 #include "platform/EventPump.h"
-#include "printing/TiledPrint.h"
 #include "store/EntityTypes.h"
 #include "store/LayersAndMarks.h"
 

@@ -102,6 +102,42 @@ ColorRef OutlineColor(const DeviceContext& dc, ColorRef face, ColorRef backgroun
     return c;
 }
 
+// The end pixels of the collected spans along one row or column, low … high being the
+// window's bounds there: an end the window cuts off is no edge of the face and stays unset.
+// mark(at, colour) sets the pixel at an end's place along the line.
+template <class Mark>
+void OutlineSpans(const CTarvShade& shade, const DeviceContext& dc, const CTarvDoc& doc, int low,
+                  int high, Mark mark)
+{
+    const ColorRef background = GetTarvApp().BackgroundColor;
+    for (int i = 0; i < shade.GetSpanCount(); ++i) {
+        const CTarvShade::Span span = shade.GetSpan(i);
+        double start = span.start, end = span.end;
+        bool drawStart = true, drawEnd = true;
+        if (low > start) {
+            start = low;
+            drawStart = false;
+        } else if (start > high) {
+            break;
+        }
+        if (high < end) {
+            end = high;
+            drawEnd = false;
+        } else if (end < low) {
+            continue;
+        }
+        const int a = ToPixel(start + 0.5), b = ToPixel(end + 0.5);
+        if (b < a)
+            continue;
+        const ColorRef c =
+            OutlineColor(dc, doc.GetEntityColor(span.face), background, shade.IsPrintingOutput());
+        if (drawStart)
+            mark(a, c);
+        if (drawEnd)
+            mark(b, c);
+    }
+}
+
 } // namespace
 
 void CTarvShade::OutlineRow(DeviceContext& dc, CTarvView& view, double y)
@@ -109,32 +145,8 @@ void CTarvShade::OutlineRow(DeviceContext& dc, CTarvView& view, double y)
     (void)view;
     CollectRowSpans(y);
     const int row = ToPixel(y + 0.5);
-    const ColorRef background = GetTarvApp().BackgroundColor;
-    for (int i = 0; i < m_spanCount; ++i) {
-        double start = m_spanStart[std::size_t(i)], end = m_spanEnd[std::size_t(i)];
-        bool drawStart = true, drawEnd = true;
-        if (m_left > start) {
-            start = m_left;
-            drawStart = false;
-        } else if (start > m_right) {
-            break;
-        }
-        if (m_right < end) {
-            end = m_right;
-            drawEnd = false;
-        } else if (end < m_left) {
-            continue;
-        }
-        const int a = ToPixel(start + 0.5), b = ToPixel(end + 0.5);
-        if (b < a)
-            continue;
-        const ColorRef c = OutlineColor(dc, m_document->GetEntityColor(m_spanFaces[std::size_t(i)]),
-                                        background, m_printingOutput != 0);
-        if (drawStart)
-            SetOutlinePixel(dc, a, row, c);
-        if (drawEnd)
-            SetOutlinePixel(dc, b, row, c);
-    }
+    OutlineSpans(*this, dc, *m_document, m_left, m_right,
+                 [&](int x, ColorRef c) { SetOutlinePixel(dc, x, row, c); });
 }
 
 void CTarvShade::OutlineColumn(DeviceContext& dc, CTarvView& view, double x)
@@ -142,30 +154,6 @@ void CTarvShade::OutlineColumn(DeviceContext& dc, CTarvView& view, double x)
     (void)view;
     CollectColumnSpans(x);
     const int column = ToPixel(x + 0.5);
-    const ColorRef background = GetTarvApp().BackgroundColor;
-    for (int i = 0; i < m_spanCount; ++i) {
-        double start = m_spanStart[std::size_t(i)], end = m_spanEnd[std::size_t(i)];
-        bool drawStart = true, drawEnd = true;
-        if (m_top > start) {
-            start = m_top;
-            drawStart = false;
-        } else if (start > m_bottom) {
-            break;
-        }
-        if (m_bottom < end) {
-            end = m_bottom;
-            drawEnd = false;
-        } else if (end < m_top) {
-            continue;
-        }
-        const int a = ToPixel(start + 0.5), b = ToPixel(end + 0.5);
-        if (b < a)
-            continue;
-        const ColorRef c = OutlineColor(dc, m_document->GetEntityColor(m_spanFaces[std::size_t(i)]),
-                                        background, m_printingOutput != 0);
-        if (drawStart)
-            SetOutlinePixel(dc, column, a, c);
-        if (drawEnd)
-            SetOutlinePixel(dc, column, b, c);
-    }
+    OutlineSpans(*this, dc, *m_document, m_top, m_bottom,
+                 [&](int y, ColorRef c) { SetOutlinePixel(dc, column, y, c); });
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "commands/CommandEngine.h"
+#include "display/FileNames.h"
 #include "display/Keyframes.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -31,44 +32,43 @@ constexpr unsigned kStrOpenTemplateTitle = 62054;
 constexpr unsigned kStrTooManyKeyframes = 62062;
 constexpr const char* kCrLf = "\r\n";
 
-std::string WithName(unsigned id, const std::string& path)
+} // namespace
+
+std::int16_t TemplateSteps(float value)
 {
-    std::string text = LoadResStringOrEmpty(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
+    const double t = std::trunc(double(value));
+    return std::int16_t(std::clamp(t, double(-kMaxKeyframeSteps), double(kMaxKeyframeSteps)));
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end)
-{
-    if (end.size() > text.size())
-        return false;
-    return std::equal(end.begin(), end.end(), text.end() - std::ptrdiff_t(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-FileDialogRequest TemplateRequest(unsigned titleId, const std::string& path, unsigned flags)
+FileDialogRequest AnimationFileRequest(unsigned titleId, unsigned filterId, unsigned patternId,
+                                       const char* extension, const std::string& path,
+                                       unsigned flags)
 {
     FileDialogRequest request;
     request.title = LoadResStringOrEmpty(titleId);
-    request.filters = {
-        {LoadResStringOrEmpty(kStrTemplateFilter), LoadResStringOrEmpty(kStrTemplatePattern)},
-        {LoadResStringOrEmpty(kStrAllFiles), "*.*"}};
+    request.filters = {{LoadResStringOrEmpty(filterId), LoadResStringOrEmpty(patternId)},
+                       {LoadResStringOrEmpty(kStrAllFiles), "*.*"}};
     request.initialName = path;
-    request.defaultExtension = "sv3";
+    request.defaultExtension = extension;
     request.mustExist = (flags & kDlgFileMustExist) != 0;
     request.overwritePrompt = !request.mustExist;
     return request;
 }
 
-std::int16_t StepsValue(float value)
+bool TakeChosenPath(const FileDialogResult& result, std::string& path)
 {
-    const double t = std::trunc(double(value));
-    return std::int16_t(std::clamp(t, double(-kMaxKeyframeSteps), double(kMaxKeyframeSteps)));
+    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+        return false;
+    path = result.paths.front();
+    return true;
+}
+
+namespace {
+
+FileDialogRequest TemplateRequest(unsigned titleId, const std::string& path, unsigned flags)
+{
+    return AnimationFileRequest(titleId, kStrTemplateFilter, kStrTemplatePattern, "sv3", path,
+                                flags);
 }
 
 } // namespace
@@ -119,18 +119,10 @@ bool AcceptAnimationHeader(const std::string& line, unsigned headerStringId)
 
 std::string DefaultAnimationFileName(const CTarvDoc& doc, const std::string& ext)
 {
-    std::string name = !doc.animationFileName.empty() ? doc.animationFileName
-                       : !doc.GetPathName().empty()   ? doc.GetPathName()
-                                                      : doc.GetTitle();
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > start) {
-        if (EndsWithNoCase(name, ext) && name.size() - dot == ext.size())
-            return name;
-        name.erase(dot);
-    }
-    return name + ext;
+    return WithOwnExtension(!doc.animationFileName.empty() ? doc.animationFileName
+                            : !doc.GetPathName().empty()   ? doc.GetPathName()
+                                                           : doc.GetTitle(),
+                            ext);
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
@@ -195,9 +187,8 @@ int PromptSaveTemplateName(std::string& path, unsigned flags, std::int16_t& mode
     FileDialogRequest request = TemplateRequest(kStrSaveTemplateTitle, path, flags);
     request.mode = 1;
     const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     GetTarvApp().AnimationFollowUp = result.makePictures ? 1 : 0;
     mode = 0; // this dialog offers no choice of mode
     doc.animationFileName = path;
@@ -209,9 +200,8 @@ int PromptOpenTemplateName(std::string& path, unsigned flags, CTarvDoc& doc)
     FileDialogRequest request = TemplateRequest(kStrOpenTemplateTitle, path, flags);
     request.mode = 6;
     const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     doc.animationFileName = path;
     return 1;
 }
@@ -231,7 +221,7 @@ int SaveKeyframeTemplate(CTarvDoc& doc)
             if (WriteFileReplacing(name, FormatKeyframeTemplate(doc)))
                 written = 1;
             else
-                TarvMessageBox(WithName(kStrTemplateNotWritten, name));
+                TarvMessageBox(TextWithPath(kStrTemplateNotWritten, name));
         }
     }
     if (!written)
@@ -284,7 +274,7 @@ int ReadKeyframeTemplate(std::FILE* file, CTarvDoc& doc)
             break;
         }
         ++k;
-        r[std::size_t(k)].steps = StepsValue(v[0]);
+        r[std::size_t(k)].steps = TemplateSteps(v[0]);
         if (!readFrame(r[std::size_t(k)])) {
             complete = false;
             break;

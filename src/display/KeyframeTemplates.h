@@ -6,6 +6,8 @@
 #include <string>
 
 class CTarvDoc;
+struct FileDialogRequest;
+struct FileDialogResult;
 
 inline constexpr std::uint16_t kCmdMakeSlidesFollowUp = 10348;
 inline constexpr unsigned kStrTemplateHeader = 43;
@@ -33,6 +35,17 @@ private:
     std::FILE* m_file;
     int m_readSize;
 };
+
+// A template's interpolation line: whole steps, at most kMaxKeyframeSteps either way.
+std::int16_t TemplateSteps(float value);
+// The dialog of an animation file (templates, slide lists): the title, the filter of its kind
+// and all files, the extension a bare name gets; with kDlgFileMustExist the file must exist,
+// else replacing one is asked about.
+FileDialogRequest AnimationFileRequest(unsigned titleId, unsigned filterId, unsigned patternId,
+                                       const char* extension, const std::string& path,
+                                       unsigned flags);
+// The path a confirmed dialog chose; false, the path left as it was, when cancelled or empty.
+bool TakeChosenPath(const FileDialogResult& result, std::string& path);
 
 // Values in a line by the reading rule: every token counts, the line end belongs to the last.
 int CountLineValues(const std::string& line, float* out, int capacity);

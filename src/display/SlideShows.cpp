@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dialogs/DrawingFileDialogs.h"
 #include "display/CTarvShade.h"
+#include "display/FileNames.h"
 #include "display/KeyframeTemplates.h"
 #include "display/ViewCapture.h"
 #include "doc/CTarvApp.h"
@@ -29,22 +29,12 @@ namespace {
 
 constexpr unsigned kStrListFilter = 41;
 constexpr unsigned kStrListPattern = 42;
-constexpr unsigned kStrAllFiles = 61442;
 constexpr unsigned kStrListNotWritten = 62051;
 constexpr unsigned kStrCreateSlidesTitle = 62055;
 constexpr unsigned kStrOpenListTitle = 62056;
 constexpr const char* kCrLf = "\r\n";
 // A list line longer than this is no line the program wrote.
 constexpr std::size_t kMaxListLine = 65536;
-
-std::string WithName(unsigned id, const std::string& path)
-{
-    std::string text = LoadResStringOrEmpty(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
 
 std::string Upper(std::string text)
 {
@@ -55,16 +45,7 @@ std::string Upper(std::string text)
 
 FileDialogRequest ListRequest(unsigned titleId, const std::string& path, unsigned flags)
 {
-    FileDialogRequest request;
-    request.title = LoadResStringOrEmpty(titleId);
-    request.filters = {
-        {LoadResStringOrEmpty(kStrListFilter), LoadResStringOrEmpty(kStrListPattern)},
-        {LoadResStringOrEmpty(kStrAllFiles), "*.*"}};
-    request.initialName = path;
-    request.defaultExtension = "shw";
-    request.mustExist = (flags & kDlgFileMustExist) != 0;
-    request.overwritePrompt = !request.mustExist;
-    return request;
+    return AnimationFileRequest(titleId, kStrListFilter, kStrListPattern, "shw", path, flags);
 }
 
 // The view's camera values the maker moves.
@@ -194,16 +175,6 @@ DeviceContext* PreparedScreen(CTarvView& view, CTarvDoc& doc)
 
 } // namespace
 
-std::string WithExtension(const std::string& path, const std::string& ext)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && dot > start)
-        return path.substr(0, dot) + ext;
-    return path + ext;
-}
-
 std::string SlideBitmapName(const std::string& listPath, int n)
 {
     std::string a = listPath;
@@ -224,14 +195,21 @@ std::string SlideBitmapName(const std::string& listPath, int n)
     return directory + stem + number + ".bmp";
 }
 
+float SaneSlideSeconds(float seconds)
+{
+    if (!std::isfinite(seconds))
+        return 1.0f;
+    seconds = std::clamp(seconds, 0.0f, 86400.0f);
+    return seconds == 0.0f ? 0.1f : seconds;
+}
+
 int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, CTarvDoc& doc)
 {
     FileDialogRequest request = ListRequest(kStrCreateSlidesTitle, path, flags);
     request.mode = 7;
     const FileDialogResult result = GetFileDialogs().GetSaveFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     renderMode = std::clamp(result.displayMode, 0, 2);
     doc.animationFileName = path;
     return 1;
@@ -243,9 +221,8 @@ int PromptOpenSlideShowName(std::string& path, unsigned flags, float& seconds, C
     request.mode = 2;
     request.slideSeconds = 1.0f;
     const FileDialogResult result = GetFileDialogs().GetOpenFileName(request);
-    if (!result.accepted || result.paths.empty() || result.paths.front().empty())
+    if (!TakeChosenPath(result, path))
         return 0;
-    path = result.paths.front();
     seconds = SaneSlideSeconds(result.slideSeconds);
     doc.animationFileName = path;
     return 1;
@@ -261,7 +238,7 @@ int CreateSlideShow(DeviceContext* dc, CTarvView& view, std::FILE* templateFile,
     std::string list = "TV3-V05.00-01/95 " + LoadResStringOrEmpty(kStrSlideListHeader) + kCrLf;
     auto finish = [&](int result) {
         if (!WriteFileReplacing(listPath, list)) {
-            TarvMessageBox(WithName(kStrListNotWritten, listPath));
+            TarvMessageBox(TextWithPath(kStrListNotWritten, listPath));
             return 0;
         }
         return result;
@@ -298,8 +275,7 @@ int CreateSlideShow(DeviceContext* dc, CTarvView& view, std::FILE* templateFile,
     Render(view, renderMode, doc);
     bool going = Capture(view, SlideBitmapName(listPath, slide), list, doc);
     while (going && reader.FindValues(1, v)) {
-        int s = int(std::clamp(std::trunc(double(v[0])), double(-kMaxKeyframeSteps),
-                               double(kMaxKeyframeSteps))) + 1;
+        int s = TemplateSteps(v[0]) + 1;
         if (s <= 0)
             s = 1;
         Camera next;

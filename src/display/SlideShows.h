@@ -17,8 +17,6 @@ inline constexpr int kMaxSlideCoordinate = 32767;
 // The bitmap name of slide n of the list: its directory, five characters of its name
 // (four from slide 1000 on) and the number.
 std::string SlideBitmapName(const std::string& listPath, int n);
-// The path with its last extension replaced by ext (case kept).
-std::string WithExtension(const std::string& path, const std::string& ext);
 
 // The executor of 10344 and 10348 (10348 takes the template just saved, without dialogs).
 int CreateSlideShowCommand(std::uint16_t id, CTarvDoc& doc);
@@ -35,6 +33,9 @@ int PromptCreateSlidesName(std::string& path, unsigned flags, int& renderMode, C
 // The executor of 10316.
 int PlaySlideShow(CTarvDoc& doc);
 int PlaySlideShowFile(DeviceContext* dc, CTarvView& view, std::string& listPath, CTarvDoc& doc);
+// Seconds a slide show can wait: no number gives 1.0, below 0 and 0 itself give 0.1, and a day
+// a picture is patience enough.
+float SaneSlideSeconds(float seconds);
 // The list open dialog; seconds takes the display time (0 as 0.1).
 int PromptOpenSlideShowName(std::string& path, unsigned flags, float& seconds, CTarvDoc& doc);
 // Plays an open list, each slide shown for the seconds (whole seconds of the clock).

@@ -9,6 +9,7 @@
 #include "commands/CommandEngine.h"
 #include "display/Bitmaps.h"
 #include "display/Dib.h"
+#include "display/FileNames.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -26,23 +27,6 @@ constexpr unsigned kStrSaveBmpTitle = 38;
 constexpr unsigned kStrAllFiles = 61442;
 constexpr unsigned kStrNoBitmap = 62040;
 constexpr unsigned kStrBitmapNotWritten = 62041;
-
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string WithFileName(unsigned id, const std::string& path)
-{
-    std::string text = LoadResStringOrEmpty(id);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
 
 FileDialogRequest BitmapDialogRequest(unsigned titleId, const std::string& path, bool open)
 {
@@ -140,18 +124,10 @@ void PictureCorners(CTarvView& view, const PointRecord& first, const DCRect& pla
 
 std::string DefaultBitmapFileName(const CTarvDoc& doc, const std::string& ext)
 {
-    std::string name = !doc.bitmapFileName.empty()  ? doc.bitmapFileName
-                       : !doc.GetPathName().empty() ? doc.GetPathName()
-                                                    : doc.GetTitle();
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > start) {
-        if (EqualsNoCase(name.substr(dot), ext))
-            return name;
-        name.erase(dot);
-    }
-    return name + ext;
+    return WithOwnExtension(!doc.bitmapFileName.empty()  ? doc.bitmapFileName
+                            : !doc.GetPathName().empty() ? doc.GetPathName()
+                                                         : doc.GetTitle(),
+                            ext);
 }
 
 bool PromptSaveBitmapName(std::string& path, CTarvDoc& doc)
@@ -221,7 +197,7 @@ int CaptureViewBitmap(CTarvView& view, std::string& path, const PointRecord* poi
         !doc.GetPalette().empty() && doc.GetPalette().size() <= 256)
         palette = &doc.GetPalette();
     if (!WriteBitmapFile(picture, path, palette)) {
-        TarvMessageBox(WithFileName(kStrBitmapNotWritten, path));
+        TarvMessageBox(TextWithPath(kStrBitmapNotWritten, path));
         return 0;
     }
     return 1;
@@ -252,7 +228,7 @@ DCRect ChooseBitmapFile(std::string& path, CTarvDoc& doc)
     }
     BitmapFileInfo info;
     if (!CheckBitmapFile(std::span<const std::uint8_t>(head, got), length, info)) {
-        TarvMessageBox(WithFileName(kStrNoBitmap, path));
+        TarvMessageBox(TextWithPath(kStrNoBitmap, path));
         return DCRect{};
     }
     return DCRect{0, 0, info.width, info.height};

@@ -151,13 +151,6 @@ int RoundUpCount(float ratio)
 
 } // namespace
 
-std::int16_t& PrintAbortWord()
-{
-    static std::int16_t headless = 0;
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->m_abort : headless;
-}
-
 PrintDialogPort& GetPrintDialogPort()
 {
     static NoPrintDialogs fallback;
@@ -318,15 +311,6 @@ void CTarvApp::CreatePrinterDC(CTarvDoc& doc)
         GetCommandPoster().PostCommand(57607, 0);
     else if (dlg.result == 2)
         GetCommandPoster().PostCommand(57608, 0);
-}
-
-int PrintAbortProc(DeviceContext*, int)
-{
-    // The printing loops ask often: the events are pumped by time, not by question.
-    static PumpPacer pacer;
-    if (!PrintAbortWord())
-        pacer.PumpIfDue();
-    return PrintAbortWord() ? 0 : 1;
 }
 
 DCRect PrintPageRect(double leftMargin, double topMargin, double offsetX, double offsetY,

@@ -1,6 +1,7 @@
-// Tiled printing: the print information of a job, paper sizes, the abort procedure.
+// Tiled printing: the print information of a job, paper sizes, the page rectangles and marks.
 #pragma once
 
+#include "display/PrintAbort.h" // the abort procedure, which the drawing loop asks too
 #include "platform/DeviceContext.h"
 #include "platform/PrinterPort.h"
 
@@ -18,12 +19,6 @@ struct CPrintInfo {
 
 // Paper size in inches of a device-mode paper code 1 to 41 (portrait); false for other codes.
 bool PaperSizeOfCode(int code, double& height, double& width);
-
-// The main frame's abort word (a word of our own without a main frame).
-std::int16_t& PrintAbortWord();
-
-// Lets waiting events through while the abort word is clear; 0 to abort.
-int PrintAbortProc(DeviceContext* dc, int code);
 
 // The page rectangle of a tiled print in printer pixels.
 DCRect PrintPageRect(double leftMargin, double topMargin, double offsetX, double offsetY,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/DrawLoop.h"
+#include "display/PrintAbort.h"
 #include "doc/AppSeams.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -13,6 +14,7 @@
 #include "platform/FontService.h"
 #include "platform/RasterDC.h"
 #include "platform/RecordingDC.h"
+#include "support/ActiveViewScope.h"
 #include "support/FakeEventPump.h"
 #include "support/ImageCompare.h"
 
@@ -148,6 +150,33 @@ TEST_F(DrawLoopTest, AWaitingClickStopsALongRepaint)
     doc.DrawEntities(dc, view, nullptr);
     EXPECT_EQ(pump.ClickQuestions(), 4);
     EXPECT_TRUE(PenSelections(dc).empty());
+}
+
+TEST_F(DrawLoopTest, WhilePrintingTheAbortWordEndsTheLoop)
+{
+    for (int i = 0; i < 40; ++i)
+        AddLine(0, i, 50, i, 0x02000000);
+    RecordingDC dc(160, 120);
+    // Without a main frame the word is the procedure's own.
+    ASSERT_EQ(GetMainFrame(), nullptr);
+    PrintAbortWord() = 1;
+    EXPECT_EQ(PrintAbortProc(&dc, 0), 0);
+    PrintAbortWord() = 0;
+    EXPECT_EQ(PrintAbortProc(&dc, 0), 1);
+    {
+        ActiveViewScope scope;
+        EXPECT_EQ(&PrintAbortWord(), &scope.frame.m_abort);
+        GetTarvApp().PrintingBusy = 1;
+        doc.DrawEntities(dc, view, nullptr);
+        EXPECT_EQ(PenSelections(dc).size(), 80u);
+        // A Cancel of the progress dialog: the loop stops before the next entity.
+        scope.frame.m_abort = 1;
+        dc.ClearLog();
+        EXPECT_EQ(PrintAbortProc(&dc, 0), 0);
+        doc.DrawEntities(dc, view, nullptr);
+        GetTarvApp().PrintingBusy = 0;
+        EXPECT_TRUE(PenSelections(dc).empty());
+    }
 }
 
 TEST_F(DrawLoopTest, CullingKeepsWhatTouchesTheClipBox)

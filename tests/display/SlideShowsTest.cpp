@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/Bitmaps.h"
+#include "display/FileNames.h"
 #include "display/KeyframeTemplates.h"
 #include "display/ShadeCommands.h"
 #include "display/SlideShows.h"
@@ -55,6 +56,69 @@ TEST(SlideNames, DirectoryStemAndNumber)
         EXPECT_EQ(SlideBitmapName(c.list, c.n), c.name) << c.list << " " << c.n;
     EXPECT_EQ(WithExtension("/a.b/Plan.SV3", ".shw"), "/a.b/Plan.shw");
     EXPECT_EQ(WithExtension("/a.b/plan", ".shw"), "/a.b/plan.shw");
+}
+
+// The four dialogs of templates and lists: each asks for its kind of file, and a cancel or an
+// empty name leaves the path as it was.
+TEST_F(AnimationTest, TheDialogsOfTemplatesAndListsAskForTheirKindOfFile)
+{
+    const std::string kAll = "Alle Dateien (*.*)";
+    struct Case {
+        int which; // 0 save template, 1 open template, 2 make slides, 3 open list
+        const char* title;
+        const char* filter;
+        const char* pattern;
+        const char* extension;
+        bool open;
+        int mode;
+    };
+    const Case cases[] = {
+        {0, "Animation als Template-Datei speichern", "Animation Dateien (*.sv3)", "*.sv3",
+         "sv3", false, 1},
+        {1, "Template-Datei \xF6" "ffnen", "Animation Dateien (*.sv3)", "*.sv3", "sv3", true, 6},
+        {2, "Animation erstellen", "Animation Datei (*.shw)", "*.shw", "shw", false, 7},
+        {3, "Animationsdatei \xF6" "ffnen", "Animation Datei (*.shw)", "*.shw", "shw", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const unsigned flags = c.open ? kDlgFileMustExist : kDlgPathMustExist;
+        auto prompt = [&](std::string& path) {
+            std::int16_t templateMode = 0;
+            int renderMode = 0;
+            float seconds = 0.0f;
+            switch (c.which) {
+            case 0:
+                return PromptSaveTemplateName(path, flags, templateMode, doc);
+            case 1:
+                return PromptOpenTemplateName(path, flags, doc);
+            case 2:
+                return PromptCreateSlidesName(path, flags, renderMode, doc);
+            default:
+                return PromptOpenSlideShowName(path, flags, seconds, doc);
+            }
+        };
+        const std::string answers[] = {"", PathOf("chosen")};
+        for (const std::string& answer : answers) {
+            dialogs.requests.clear();
+            dialogs.paths = {answer};
+            std::string path = "proposed";
+            EXPECT_EQ(prompt(path), answer.empty() ? 0 : 1);
+            EXPECT_EQ(path, answer.empty() ? "proposed" : answer);
+            ASSERT_EQ(dialogs.requests.size(), 1u);
+            const FileDialogRequest& r = dialogs.requests[0];
+            EXPECT_EQ(r.title, c.title);
+            ASSERT_EQ(r.filters.size(), 2u);
+            EXPECT_EQ(r.filters[0].description, c.filter);
+            EXPECT_EQ(r.filters[0].patterns, c.pattern);
+            EXPECT_EQ(r.filters[1].description, kAll);
+            EXPECT_EQ(r.filters[1].patterns, "*.*");
+            EXPECT_EQ(r.initialName, "proposed");
+            EXPECT_EQ(r.defaultExtension, c.extension);
+            EXPECT_EQ(r.mustExist, c.open);
+            EXPECT_EQ(r.overwritePrompt, !c.open);
+            EXPECT_EQ(r.mode, c.mode);
+        }
+    }
 }
 
 class SlideShowTest : public AnimationTest {

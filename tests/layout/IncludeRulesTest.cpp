@@ -1,4 +1,5 @@
-// The source tree's include rules: the core includes no Qt, doc/ none of the folders built on it.
+// The source tree's include rules: the core includes no Qt, doc/ and display/ none of the folders
+// built on them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,14 +20,23 @@ bool IsShellPath(std::string_view path)
            path.starts_with("platform/qt/") || path.find('/') == std::string_view::npos;
 }
 
-// The folders that call into the document: doc/ may not include them, or the document would
-// again be the floor and the room that calls every worker at once.
+// The folders that call into the document and its drawing: neither doc/ nor display/ may
+// include them, or the floor would again be the room that calls every worker at once.
 bool IsAboveDocument(std::string_view path)
 {
     for (std::string_view folder : {"handlers/", "bars/", "dialogs/", "printing/"})
         if (path.starts_with(folder))
             return true;
     return false;
+}
+
+// The floor a file of src/ lies in, "doc/" or "display/"; empty for any other file.
+std::string_view FloorFolder(std::string_view path)
+{
+    for (std::string_view folder : {"doc/", "display/"})
+        if (path.starts_with(folder))
+            return folder;
+    return {};
 }
 
 void SkipBlanks(std::string_view& s)
@@ -65,7 +75,7 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
 {
     std::vector<std::string> faults;
     const bool core = !IsShellPath(path);
-    const bool doc = path.starts_with("doc/");
+    const std::string_view floor = FloorFolder(path);
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -93,8 +103,8 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
         else if (core && IsShellPath(target) && target.find('/') != std::string::npos)
             faults.push_back(where + "the core includes the shell's " + target);
         // An angle include finds src/ too, so it counts alike.
-        if (doc && IsAboveDocument(target))
-            faults.push_back(where + "doc/ includes " + target);
+        if (!floor.empty() && IsAboveDocument(target))
+            faults.push_back(where + std::string(floor) + " includes " + target);
     }
     return faults;
 }
@@ -136,6 +146,14 @@ TEST(IncludeRules, TableOfIncludes)
         {"handlers/X.cpp", "#include \"doc/CTarvDoc.h\"\n#include \"bars/Infoboxes.h\"\n", 0},
         {"bars/X.cpp", "#include \"dialogs/COptionsDialog.h\"\n", 0},
         {"commands/X.cpp", "#include \"handlers/ViewCommandTable.h\"\n", 0},
+        // display/ and the folders it draws for.
+        {"display/X.cpp", "#include \"printing/TiledPrint.h\"\n", 1},
+        {"display/X.h",
+         "#include \"dialogs/DrawingFileDialogs.h\"\n#include \"handlers/DocCommandTable.h\"\n", 2},
+        {"display/X.cpp", "#include \"../bars/Infoboxes.h\"\n#include <printing/x.h>\n", 2},
+        {"display/X.cpp", "#include \"doc/CTarvDoc.h\"\n#include \"display/PrintAbort.h\"\n", 0},
+        {"printing/X.cpp", "#include \"display/PrintAbort.h\"\n", 0},
+        {"dialogs/X.cpp", "#include \"display/SlideShows.h\"\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + ": " + c.text);
@@ -144,6 +162,10 @@ TEST(IncludeRules, TableOfIncludes)
     const std::vector<std::string> one = CheckFile("doc/CMainFrame.h", "\n#include \"bars/A.h\"\n");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], "src/doc/CMainFrame.h:2: doc/ includes bars/A.h");
+    const std::vector<std::string> two =
+        CheckFile("display/DrawLoop.cpp", "#include \"printing/TiledPrint.h\"\n");
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0], "src/display/DrawLoop.cpp:1: display/ includes printing/TiledPrint.h");
 }
 
 TEST(IncludeRules, SourceTreeKeepsThem)
