@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "commands/Dispatch.h"
 #include "files/BinaryDrawingFile.h"
 #include "files/FileTestSupport.h"
 #include "handlers/CTarvDocPaste.h"
