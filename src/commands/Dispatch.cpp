@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"

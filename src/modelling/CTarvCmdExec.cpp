@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvSrvrItem.h"
