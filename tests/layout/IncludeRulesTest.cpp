@@ -1,4 +1,5 @@
-// The source tree's include rules: the core includes no Qt, doc/ none of the folders built on it.
+// The source tree's include rules: the core includes no Qt, doc/ and the workers none of the
+// folders built on them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,15 @@ bool IsAboveDocument(std::string_view path)
         if (path.starts_with(folder))
             return true;
     return false;
+}
+
+// The folders below them: the document and the workers it calls. Empty when `path` is in none.
+std::string_view FolderBelowThem(std::string_view path)
+{
+    for (std::string_view folder : {"doc/", "commands/", "modelling/", "exchange/"})
+        if (path.starts_with(folder))
+            return folder;
+    return {};
 }
 
 void SkipBlanks(std::string_view& s)
@@ -65,7 +75,7 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
 {
     std::vector<std::string> faults;
     const bool core = !IsShellPath(path);
-    const bool doc = path.starts_with("doc/");
+    const std::string_view below = FolderBelowThem(path);
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -93,8 +103,8 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
         else if (core && IsShellPath(target) && target.find('/') != std::string::npos)
             faults.push_back(where + "the core includes the shell's " + target);
         // An angle include finds src/ too, so it counts alike.
-        if (doc && IsAboveDocument(target))
-            faults.push_back(where + "doc/ includes " + target);
+        if (!below.empty() && IsAboveDocument(target))
+            faults.push_back(where + std::string(below) + " includes " + target);
     }
     return faults;
 }
@@ -135,7 +145,12 @@ TEST(IncludeRules, TableOfIncludes)
         {"doc/X.cpp", "#include \"CTarvView.h\"\n#include <bars/x.h>\n", 1},
         {"handlers/X.cpp", "#include \"doc/CTarvDoc.h\"\n#include \"bars/Infoboxes.h\"\n", 0},
         {"bars/X.cpp", "#include \"dialogs/COptionsDialog.h\"\n", 0},
-        {"commands/X.cpp", "#include \"handlers/ViewCommandTable.h\"\n", 0},
+        // The workers and the folders built on them.
+        {"commands/X.cpp", "#include \"handlers/ViewCommandTable.h\"\n", 1},
+        {"commands/X.cpp", "#include \"bars/CTvEdit.h\"\n#include \"doc/CMainFrame.h\"\n", 1},
+        {"modelling/X.cpp", "#include \"bars/Infoboxes.h\"\n#include \"../handlers/X.h\"\n", 2},
+        {"exchange/X.h", "#include \"dialogs/X.h\"\n#include <printing/X.h>\n", 2},
+        {"exchange/X.cpp", "#include \"commands/NumberReader.h\"\n#include \"macro/X.h\"\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + ": " + c.text);
@@ -144,6 +159,9 @@ TEST(IncludeRules, TableOfIncludes)
     const std::vector<std::string> one = CheckFile("doc/CMainFrame.h", "\n#include \"bars/A.h\"\n");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], "src/doc/CMainFrame.h:2: doc/ includes bars/A.h");
+    const std::vector<std::string> two = CheckFile("modelling/A.cpp", "#include \"bars/B.h\"\n");
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0], "src/modelling/A.cpp:1: modelling/ includes bars/B.h");
 }
 
 TEST(IncludeRules, SourceTreeKeepsThem)
