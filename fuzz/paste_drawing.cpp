@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FuzzDrawing.h"
+#include "commands/Dispatch.h"
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
-#include "handlers/CTarvDocPaste.h"
 #include "handlers/DocCommandTable.h"
 #include "platform/RasterDC.h"
 

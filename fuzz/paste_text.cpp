@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "FuzzDrawing.h"
+#include "commands/Dispatch.h"
 #include "doc/CTarvDoc.h"
-#include "handlers/CTarvDocPaste.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

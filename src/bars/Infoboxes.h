@@ -207,9 +207,6 @@ int FillDimensionInfobox(CInfobox& box, const CTarvDoc& doc, const EntityRecord&
 // The kind's box built and filled from scratch for the selection (no window involved).
 CInfobox& BuildInfobox(CInfoboxSet& boxes, const CTarvDoc& doc, const InfoboxSelection& sel);
 
-// The selection command's call after it has changed the marked set.
-void ShowInfoboxForSelection(CTarvDoc& doc);
-
 // A number field of a box as CTvEdit reads and rewrites it.
 class InfoboxFieldWindow;
 // Reads field `id` of the box as the number fields read their text; 1 accepted.

@@ -1,8 +1,8 @@
 // The command dialog models: exchanges, their own handlers, and the port's work with them.
 #include "commands/CommandDialogs.h"
 
-#include "bars/CTvEdit.h"
 #include "commands/CommandEngine.h"
+#include "commands/NumberReader.h"
 #include "commands/TextPanes.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"

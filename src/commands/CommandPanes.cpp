@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "bars/CTvEdit.h"
 #include "commands/CommandDialogs.h"
 #include "commands/CommandEngine.h"
 #include "commands/CommandPoints.h"
 #include "commands/Feedback.h"
+#include "commands/NumberReader.h"
 #include "display/Keyframes.h"
 #include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"

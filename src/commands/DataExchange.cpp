@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "bars/CTvEdit.h"
+#include "commands/NumberReader.h"
 #include "platform/CNumbers.h"
 #include "platform/MessageSink.h"
 #include "resources/Strings.h"

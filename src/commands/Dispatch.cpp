@@ -3,15 +3,14 @@
 
 #include <array>
 
-#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/PictureCommands.h"
 #include "display/ShadeCommands.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "doc/CTarvZoom.h"
 #include "exchange/ImportCommands.h"
-#include "handlers/CTarvDocPaste.h"
 #include "macro/MacroPlayback.h"
 #include "macro/MacroRecorder.h"
 #include "modelling/CTarvChain.h"
@@ -216,6 +215,13 @@ void SetPointBuilder(PointBuilderKind kind, PointBuilder builder)
 {
     if (kind < K::Count)
         Builders()[size_t(kind)] = builder ? builder : BuiltInBuilder(kind);
+}
+
+int BuildPaste(CTarvDoc& doc, CTarvView*, uint16_t, PointRecord* points, int count)
+{
+    const int32_t before = doc.GetEntityCount();
+    doc.PasteClipboardData(points, count);
+    return doc.GetEntityCount() > before ? 1 : 0;
 }
 
 std::span<const CommandDispatchRow> GetCommandDispatchTable()

@@ -60,6 +60,8 @@ using PointBuilder = int (*)(CTarvDoc& doc, CTarvView* view, uint16_t id, PointR
 // Installs a builder for a kind the entity builders do not build (tests); null gives the kind
 // its own builder back, and kinds without one fail their step.
 void SetPointBuilder(PointBuilderKind kind, PointBuilder builder);
+// The builder of Paste: places the clipboard's drawing at the points; 1 when entities came.
+int BuildPaste(CTarvDoc& doc, CTarvView* view, uint16_t id, PointRecord* points, int count);
 
 // What runs for a command that takes no points (or ends with end flags 128 or 160).
 enum class CommandWorkerKind : uint8_t {

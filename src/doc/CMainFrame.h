@@ -252,6 +252,11 @@ private:
 CMainFrame* GetMainFrame();
 void SetMainFrame(CMainFrame* frame);
 
+// After a step that changed the marked set (selection, undo, redo): the main frame's visible
+// info box shows the selection anew, or goes when nothing is marked. It lives with the frame's
+// info boxes (bars/CMainFrameInfobox.cpp), so the workers call it without knowing the boxes.
+void ShowInfoboxForSelection(CTarvDoc& doc);
+
 // Puts a command's prompt into the status bar: the prompt string id + 10000, else the
 // command's own string, else the idle message 57345. A text (not null) is shown as given.
 void ShowCommandPrompt(CMainFrame* frame, int id, const char* text = nullptr);

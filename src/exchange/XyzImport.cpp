@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "bars/CTvEdit.h"
+#include "commands/NumberReader.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "exchange/CTvImport.h"

@@ -1,7 +1,6 @@
 // Typed lengths and angles: numbers, fractions, feet and inches, degrees, grads, bearings.
 #include "geometry/TypedInput.h"
 
-#include "doc/CTarvApp.h"
 #include "platform/AsciiCase.h"
 
 #include <charconv>
@@ -262,9 +261,4 @@ int ParseLengthOrAngle(const char* text, double* out, int flags, int directionFl
     }
     *out = value;
     return 1;
-}
-
-int ParseLengthOrAngle(const char* text, double* out, int flags)
-{
-    return ParseLengthOrAngle(text, out, flags, GetTarvApp().DirectionFlag);
 }

@@ -15,7 +15,6 @@ inline constexpr int kTypedInputMaxChars = 81;
 int ParseNumberOrFraction(const char* text, double* out);
 
 // Lengths in the units typed, angles in degrees. Returns 1 accepted, 0 rejected.
-// directionFlag non-zero returns bearings as compass azimuths (clockwise from north).
+// directionFlag non-zero returns bearings as compass azimuths (clockwise from north); callers
+// pass the application's flag.
 int ParseLengthOrAngle(const char* text, double* out, int flags, int directionFlag);
-// As above with the application's direction flag.
-int ParseLengthOrAngle(const char* text, double* out, int flags);

@@ -166,10 +166,3 @@ void CTarvDoc::PasteClipboardData(const PointRecord* points, int count)
     shell.EndWaitCursor();
     SetModifiedFlag(true);
 }
-
-int BuildPaste(CTarvDoc& doc, CTarvView*, uint16_t, PointRecord* points, int count)
-{
-    const int32_t before = doc.GetEntityCount();
-    doc.PasteClipboardData(points, count);
-    return doc.GetEntityCount() > before ? 1 : 0;
-}

@@ -27,5 +27,3 @@ PasteSize MeasureMetafilePicture(const MetafilePicture& picture, const PasteDevi
 // Pixels per drawing unit in the view: the x distance of a unit's projection (its magnitude).
 double PixelsPerDrawingUnit(const CTarvView& view);
 PasteDevice DeviceOfView(const CTarvView& view);
-// The Paste command's point: places the clipboard's drawing; 1 when entities came.
-int BuildPaste(CTarvDoc& doc, CTarvView* view, uint16_t id, PointRecord* points, int count);

@@ -199,7 +199,7 @@ bool CDocMacroServices::ParseLength(std::string_view text, double& value)
 {
     const std::string copy(text.substr(0, 255));
     double out = 0.0;
-    if (ParseLengthOrAngle(copy.c_str(), &out, kTypedFeetInches) == 0)
+    if (ParseLengthOrAngle(copy.c_str(), &out, kTypedFeetInches, GetTarvApp().DirectionFlag) == 0)
         return false;
     value = out;
     return true;

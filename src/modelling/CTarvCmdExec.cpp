@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "bars/Infoboxes.h"
 #include "commands/CommandEngine.h"
 #include "commands/Feedback.h"
 #include "commands/Snaps.h"
 #include "display/Conics.h"
 #include "display/Tessellation.h"
+#include "doc/CMainFrame.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvSrvrItem.h"
@@ -128,6 +128,64 @@ void UniteBox(PointRecord& min, PointRecord& max, const PointRecord& a, const Po
     max.x = std::max(max.x, b.x);
     max.y = std::max(max.y, b.y);
     max.z = std::max(max.z, b.z);
+}
+
+// The points of `entity` into `points`; false when they could not all be read.
+bool ReadEntityPoints(const CTarvDoc& doc, int32_t entity, std::vector<PointRecord>& points)
+{
+    const int n = doc.GetEntityPointCount(entity);
+    points.resize(size_t(n));
+    return n > 0 && doc.GetEntityPoints(entity, 0, n, points.data()) == n;
+}
+
+// Each row entity of the mesh whose header is `header`.
+template <class Visit> void VisitMeshRows(const CTarvDoc& doc, int32_t header, Visit visit)
+{
+    const int rows = doc.GetEntityPointCount(header);
+    for (int32_t m = header + 1; m <= header + rows && m < doc.GetEntityCount(); ++m)
+        if (doc.GetEntityType(m) == kMeshRow)
+            visit(m);
+}
+
+// Each member of the group (byGroup) or the solid of `entity`, from it on, mesh rows left to
+// their header; each is marked visited after its visit.
+template <class Visit> void VisitMembers(CTarvDoc& doc, int32_t entity, bool byGroup, Visit visit)
+{
+    EntityRecord r;
+    doc.GetEntity(entity, r);
+    const uint16_t group = byGroup ? r.group : 0;
+    const uint16_t solid = byGroup ? 0 : r.solid;
+    EntityRecord m;
+    for (int32_t i = entity; i < doc.GetEntityCount(); ++i) {
+        doc.GetEntity(i, m);
+        if (m.type == kMeshRow || !IsMember(m, group, solid))
+            continue;
+        visit(i, m);
+        doc.SetEntityFlags(i, uint8_t(doc.GetEntityFlags(i) | kVisited));
+    }
+}
+
+// Each entity a selection window may take: not deleted, not visited yet as a member of a group
+// or solid already looked at, no mesh row, on a selectable layer; with the mark the window
+// gives it (a second Ctrl selection unmarks). Without Ctrl the old marks go first. A visit
+// returns true when it may have left visited bits, which go when the window is done.
+template <class Visit> void VisitWindowCandidates(CTarvDoc& doc, uint32_t arg, Visit visit)
+{
+    if (!(arg & 4))
+        doc.UnmarkEntities(0);
+    bool visited = false;
+    EntityRecord r;
+    for (int32_t i = 0; i < doc.GetEntityCount(); ++i) {
+        doc.GetEntity(i, r);
+        if (r.state == kDeleted || (r.state & kVisited) || r.type == kMeshRow ||
+            !LayerSelectable(doc, r.layer))
+            continue;
+        const int mark = ((arg & 4) && (r.state & 1)) ? 0 : 1;
+        if (visit(i, r, mark))
+            visited = true;
+    }
+    if (visited)
+        doc.UnmarkEntities(kVisited);
 }
 
 } // namespace
@@ -730,34 +788,25 @@ int CTarvCmdExec::OnDragSelect(const PointRecord* points, int count, uint32_t ar
         lo[axis] -= 1e-10;
         hi[axis] += 1e-10;
     }
-    if (!(arg & 4))
-        m_doc.UnmarkEntities(0);
-    bool visited = false;
-    EntityRecord r;
-    for (int32_t i = 0; i < m_doc.GetEntityCount(); ++i) {
-        m_doc.GetEntity(i, r);
-        if (r.state == kDeleted || (r.state & kVisited) || r.type == kMeshRow ||
-            !LayerSelectable(m_doc, r.layer))
-            continue;
-        const int mark = ((arg & 4) && (r.state & 1)) ? 0 : 1;
+    VisitWindowCandidates(m_doc, arg, [&](int32_t i, const EntityRecord& r, int mark) {
         PointRecord min, max;
+        bool members = false;
         if (r.group != 0) {
             GetGroupExtents(i, min, max);
-            visited = true;
+            members = true;
         } else if (r.solid != 0) {
             GetSolidExtents(i, min, max);
-            visited = true;
+            members = true;
         } else if (r.type == kMeshHeader) {
             GetMeshExtents(i, min, max);
         } else if (!m_doc.GetEntityBox(i, min, max)) {
-            continue;
+            return false;
         }
         if (min.x >= lo[0] && min.y >= lo[1] && min.z >= lo[2] && max.x <= hi[0] &&
             max.y <= hi[1] && max.z <= hi[2])
             SelectEntity(view, i, mark, -1);
-    }
-    if (visited)
-        m_doc.UnmarkEntities(kVisited);
+        return members;
+    });
     return 1;
 }
 
@@ -772,40 +821,29 @@ void CTarvCmdExec::SelectInRectangle(CTarvView& view, const PointRecord* points,
     view.ProjectPoint(b, pb);
     const double rect[4] = {std::min(pa[0], pb[0]), std::min(pa[1], pb[1]), std::max(pa[0], pb[0]),
                             std::max(pa[1], pb[1])};
-    if (!(arg & 4))
-        m_doc.UnmarkEntities(0);
-    bool armed = false;
     std::vector<PointRecord> work;
-    EntityRecord r;
-    for (int32_t i = 0; i < m_doc.GetEntityCount(); ++i) {
-        m_doc.GetEntity(i, r);
-        if (r.state == kDeleted || (r.state & kVisited) || r.type == kMeshRow ||
-            !LayerSelectable(m_doc, r.layer))
-            continue;
-        const int mark = ((arg & 4) && (r.state & 1)) ? 0 : 1;
+    VisitWindowCandidates(m_doc, arg, [&](int32_t i, const EntityRecord& r, int mark) {
         if (arg & 8) {
-            if (EntityCrossesRectangle(view, i, rect, work)) {
-                SelectEntity(&view, i, mark, -1);
-                if (m_doc.GetEntityFlags(i) & kVisited)
-                    armed = true;
-            }
-            continue;
+            if (!EntityCrossesRectangle(view, i, rect, work))
+                return false;
+            SelectEntity(&view, i, mark, -1);
+            return (m_doc.GetEntityFlags(i) & kVisited) != 0;
         }
         double box[4];
+        bool members = false;
         if (r.group != 0) {
             GetGroupScreenExtents(view, i, box);
-            armed = true;
+            members = true;
         } else if (r.solid != 0) {
             GetSolidScreenExtents(view, i, box);
-            armed = true;
+            members = true;
         } else {
             GetEntityScreenExtents(view, i, box);
         }
         if (box[0] >= rect[0] && box[1] >= rect[1] && box[2] <= rect[2] && box[3] <= rect[3])
             SelectEntity(&view, i, mark, -1);
-    }
-    if (armed)
-        m_doc.UnmarkEntities(kVisited);
+        return members;
+    });
 }
 
 int CTarvCmdExec::GetEntityOutline(int32_t entity, std::vector<PointRecord>& out, int& count)
@@ -955,16 +993,11 @@ void CTarvCmdExec::ExtendScreenBox(CTarvView& view, const PointRecord* points, i
 
 void CTarvCmdExec::GetMeshScreenExtents(CTarvView& view, int32_t header, double box[4])
 {
-    const int rows = m_doc.GetEntityPointCount(header);
     std::vector<PointRecord> row;
-    for (int32_t m = header + 1; m <= header + rows && m < m_doc.GetEntityCount(); ++m) {
-        if (m_doc.GetEntityType(m) != kMeshRow || m_doc.GetEntityFirstPoint(m) < 0)
-            continue;
-        const int n = m_doc.GetEntityPointCount(m);
-        row.resize(size_t(n));
-        if (n > 0 && m_doc.GetEntityPoints(m, 0, n, row.data()) == n)
-            ExtendScreenBox(view, row.data(), n, box);
-    }
+    VisitMeshRows(m_doc, header, [&](int32_t m) {
+        if (m_doc.GetEntityFirstPoint(m) >= 0 && ReadEntityPoints(m_doc, m, row))
+            ExtendScreenBox(view, row.data(), int(row.size()), box);
+    });
 }
 
 void CTarvCmdExec::GetEntityScreenExtents(CTarvView& view, int32_t entity, double box[4])
@@ -980,12 +1013,9 @@ void CTarvCmdExec::GetEntityScreenExtents(CTarvView& view, int32_t entity, doubl
     GetEntityOutline(entity, m_work, count);
     ExtendScreenBox(view, m_work.data(), int(m_work.size()), box);
     std::vector<PointRecord> part;
-    for (int32_t t = mark.entities; t < m_doc.GetEntityCount(); ++t) {
-        const int n = m_doc.GetEntityPointCount(t);
-        part.resize(size_t(n));
-        if (n > 0 && m_doc.GetEntityPoints(t, 0, n, part.data()) == n)
-            ExtendScreenBox(view, part.data(), n, box);
-    }
+    for (int32_t t = mark.entities; t < m_doc.GetEntityCount(); ++t)
+        if (ReadEntityPoints(m_doc, t, part))
+            ExtendScreenBox(view, part.data(), int(part.size()), box);
     RestoreStore(m_doc, mark);
 }
 
@@ -994,23 +1024,14 @@ void CTarvCmdExec::MembersScreenExtents(CTarvView& view, int32_t entity, bool by
 {
     box[0] = box[1] = 1e50;
     box[2] = box[3] = -1e50;
-    EntityRecord r;
-    m_doc.GetEntity(entity, r);
-    const uint16_t group = byGroup ? r.group : 0;
-    const uint16_t solid = byGroup ? 0 : r.solid;
-    EntityRecord m;
-    for (int32_t i = entity; i < m_doc.GetEntityCount(); ++i) {
-        m_doc.GetEntity(i, m);
-        if (m.type == kMeshRow || !IsMember(m, group, solid))
-            continue;
+    VisitMembers(m_doc, entity, byGroup, [&](int32_t i, const EntityRecord&) {
         double one[4];
         GetEntityScreenExtents(view, i, one);
         box[0] = std::min(box[0], one[0]);
         box[1] = std::min(box[1], one[1]);
         box[2] = std::max(box[2], one[2]);
         box[3] = std::max(box[3], one[3]);
-        m_doc.SetEntityFlags(i, uint8_t(m_doc.GetEntityFlags(i) | kVisited));
-    }
+    });
 }
 
 void CTarvCmdExec::GetGroupScreenExtents(CTarvView& view, int32_t entity, double box[4])
@@ -1027,27 +1048,18 @@ void CTarvCmdExec::GetMeshExtents(int32_t header, PointRecord& min, PointRecord&
 {
     min = {1e30, 1e30, 1e30, 1.0};
     max = {-1e30, -1e30, -1e30, 1.0};
-    const int rows = m_doc.GetEntityPointCount(header);
-    for (int32_t m = header + 1; m <= header + rows && m < m_doc.GetEntityCount(); ++m) {
+    VisitMeshRows(m_doc, header, [&](int32_t m) {
         PointRecord a, b;
-        if (m_doc.GetEntityType(m) == kMeshRow && m_doc.GetEntityBox(m, a, b))
+        if (m_doc.GetEntityBox(m, a, b))
             UniteBox(min, max, a, b);
-    }
+    });
 }
 
 void CTarvCmdExec::MembersExtents(int32_t entity, bool byGroup, PointRecord& min, PointRecord& max)
 {
     min = {1e50, 1e50, 1e50, 1.0};
     max = {-1e50, -1e50, -1e50, 1.0};
-    EntityRecord r;
-    m_doc.GetEntity(entity, r);
-    const uint16_t group = byGroup ? r.group : 0;
-    const uint16_t solid = byGroup ? 0 : r.solid;
-    EntityRecord m;
-    for (int32_t i = entity; i < m_doc.GetEntityCount(); ++i) {
-        m_doc.GetEntity(i, m);
-        if (m.type == kMeshRow || !IsMember(m, group, solid))
-            continue;
+    VisitMembers(m_doc, entity, byGroup, [&](int32_t i, const EntityRecord& m) {
         PointRecord a, b;
         if (m.type == kMeshHeader) {
             GetMeshExtents(i, a, b);
@@ -1055,8 +1067,7 @@ void CTarvCmdExec::MembersExtents(int32_t entity, bool byGroup, PointRecord& min
         } else if (m_doc.GetEntityBox(i, a, b)) {
             UniteBox(min, max, a, b);
         }
-        m_doc.SetEntityFlags(i, uint8_t(m.state | kVisited));
-    }
+    });
 }
 
 void CTarvCmdExec::GetGroupExtents(int32_t entity, PointRecord& min, PointRecord& max)

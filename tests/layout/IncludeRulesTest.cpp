@@ -1,5 +1,5 @@
-// The source tree's include rules: the core includes no Qt, doc/ and display/ none of the folders
-// built on them.
+// The source tree's include rules: the core includes no Qt, doc/ and the workers none of the
+// folders built on them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,7 @@ bool IsShellPath(std::string_view path)
            path.starts_with("platform/qt/") || path.find('/') == std::string_view::npos;
 }
 
-// The folders that call into the document and its drawing: neither doc/ nor display/ may
+// The folders that call into the document and its workers: neither doc/ nor the workers may
 // include them, or the floor would again be the room that calls every worker at once.
 bool IsAboveDocument(std::string_view path)
 {
@@ -30,10 +30,10 @@ bool IsAboveDocument(std::string_view path)
     return false;
 }
 
-// The floor a file of src/ lies in, "doc/" or "display/"; empty for any other file.
-std::string_view FloorFolder(std::string_view path)
+// The folders below them: the document and the workers it calls. Empty when `path` is in none.
+std::string_view FolderBelowThem(std::string_view path)
 {
-    for (std::string_view folder : {"doc/", "display/"})
+    for (std::string_view folder : {"doc/", "display/", "commands/", "modelling/", "exchange/"})
         if (path.starts_with(folder))
             return folder;
     return {};
@@ -75,7 +75,7 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
 {
     std::vector<std::string> faults;
     const bool core = !IsShellPath(path);
-    const std::string_view floor = FloorFolder(path);
+    const std::string_view below = FolderBelowThem(path);
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -103,8 +103,8 @@ std::vector<std::string> CheckFile(std::string_view path, std::string_view text)
         else if (core && IsShellPath(target) && target.find('/') != std::string::npos)
             faults.push_back(where + "the core includes the shell's " + target);
         // An angle include finds src/ too, so it counts alike.
-        if (!floor.empty() && IsAboveDocument(target))
-            faults.push_back(where + std::string(floor) + " includes " + target);
+        if (!below.empty() && IsAboveDocument(target))
+            faults.push_back(where + std::string(below) + " includes " + target);
     }
     return faults;
 }
@@ -145,7 +145,12 @@ TEST(IncludeRules, TableOfIncludes)
         {"doc/X.cpp", "#include \"CTarvView.h\"\n#include <bars/x.h>\n", 1},
         {"handlers/X.cpp", "#include \"doc/CTarvDoc.h\"\n#include \"bars/Infoboxes.h\"\n", 0},
         {"bars/X.cpp", "#include \"dialogs/COptionsDialog.h\"\n", 0},
-        {"commands/X.cpp", "#include \"handlers/ViewCommandTable.h\"\n", 0},
+        // The workers and the folders built on them.
+        {"commands/X.cpp", "#include \"handlers/ViewCommandTable.h\"\n", 1},
+        {"commands/X.cpp", "#include \"bars/CTvEdit.h\"\n#include \"doc/CMainFrame.h\"\n", 1},
+        {"modelling/X.cpp", "#include \"bars/Infoboxes.h\"\n#include \"../handlers/X.h\"\n", 2},
+        {"exchange/X.h", "#include \"dialogs/X.h\"\n#include <printing/X.h>\n", 2},
+        {"exchange/X.cpp", "#include \"commands/NumberReader.h\"\n#include \"macro/X.h\"\n", 0},
         // display/ and the folders it draws for.
         {"display/X.cpp", "#include \"printing/TiledPrint.h\"\n", 1},
         {"display/X.h",
@@ -162,10 +167,13 @@ TEST(IncludeRules, TableOfIncludes)
     const std::vector<std::string> one = CheckFile("doc/CMainFrame.h", "\n#include \"bars/A.h\"\n");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], "src/doc/CMainFrame.h:2: doc/ includes bars/A.h");
-    const std::vector<std::string> two =
-        CheckFile("display/DrawLoop.cpp", "#include \"printing/TiledPrint.h\"\n");
+    const std::vector<std::string> two = CheckFile("modelling/A.cpp", "#include \"bars/B.h\"\n");
     ASSERT_EQ(two.size(), 1u);
-    EXPECT_EQ(two[0], "src/display/DrawLoop.cpp:1: display/ includes printing/TiledPrint.h");
+    EXPECT_EQ(two[0], "src/modelling/A.cpp:1: modelling/ includes bars/B.h");
+    const std::vector<std::string> three =
+        CheckFile("display/DrawLoop.cpp", "#include \"printing/TiledPrint.h\"\n");
+    ASSERT_EQ(three.size(), 1u);
+    EXPECT_EQ(three[0], "src/display/DrawLoop.cpp:1: display/ includes printing/TiledPrint.h");
 }
 
 TEST(IncludeRules, SourceTreeKeepsThem)

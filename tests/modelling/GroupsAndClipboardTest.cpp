@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "commands/Dispatch.h"
 #include "files/BinaryDrawingFile.h"
 #include "files/FileTestSupport.h"
-#include "handlers/CTarvDocPaste.h"
 #include "handlers/DocCommandTable.h"
 #include "platform/ByteIO.h"
 #include "platform/ClipboardPort.h"

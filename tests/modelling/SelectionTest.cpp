@@ -1,6 +1,6 @@
 // Selecting by point and by window: Shift and Ctrl clicks, groups taken whole or not at all,
-// texts crossed through their box, rectangle edges, mesh rows, locked layers, the reference
-// point after a selection.
+// groups, solids and meshes in screen and world windows, Ctrl windows, texts crossed through
+// their box, rectangle edges, mesh rows, locked layers, the reference point after a selection.
 #include "EditFixture.h"
 
 namespace {
@@ -143,6 +143,85 @@ TEST_F(SelectionTest, LockedMemberKeepsTheGroupUnmarked)
     Window(P(-50, -5), P(50, 5), 8);
     EXPECT_FALSE(Marked(a));
     EXPECT_FALSE(Marked(b));
+}
+
+TEST_F(SelectionTest, WindowsTakeGroupsSolidsAndMeshesByTheirWholeBox)
+{
+    enum Kind { kGroup, kSolid, kMesh };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int16_t withPointer; // 1 a screen rectangle, 0 a box in the world
+        PointRecord a, b;
+        bool marked;
+    } cases[] = {
+        {"group, screen, whole", kGroup, 1, P(-45, -5), P(45, 15), true},
+        {"group, screen, half", kGroup, 1, P(-45, -5), P(0, 15), false},
+        {"group, world, whole", kGroup, 0, P(-45, -5), P(45, 15), true},
+        {"group, world, half", kGroup, 0, P(-45, -5), P(0, 15), false},
+        {"solid, screen, whole", kSolid, 1, P(-45, -5), P(45, 15), true},
+        {"solid, world, half", kSolid, 0, P(0, -5), P(45, 15), false},
+        {"solid, world, whole", kSolid, 0, P(-45, -5), P(45, 15), true},
+        {"mesh, screen, whole", kMesh, 1, P(-45, -5), P(45, 15), true},
+        {"mesh, screen, one row", kMesh, 1, P(-45, -5), P(45, 5), false},
+        {"mesh, world, whole", kMesh, 0, P(-45, -5), P(45, 15), true},
+        {"mesh, world, one row", kMesh, 0, P(-45, 5), P(45, 15), false},
+    };
+    const int16_t withPointer = GetTarvApp().SelectWithPointer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        views[0].dominantAxis = 2;
+        GetTarvApp().SelectWithPointer = c.withPointer;
+        std::vector<int32_t> parts;
+        if (c.kind == kMesh) {
+            ASSERT_EQ(doc.AddEntityWithPoints(32, nullptr, 2, {}), 1);
+            parts.push_back(0);
+            Add(33, {P(-40, 0), P(0, 0), P(40, 0)});
+            Add(33, {P(-40, 10), P(0, 10), P(40, 10)});
+        } else {
+            parts = {Line(P(-40, 0), P(-20, 0)), Line(P(20, 10), P(40, 10))};
+            doc.UseGroupId(3);
+            doc.UseSolidId(5);
+            for (int32_t e : parts)
+                c.kind == kGroup ? doc.SetEntityGroup(e, 3) : doc.SetEntitySolid(e, 5);
+        }
+        const int32_t other = Line(P(-40, -40), P(-30, -40));
+        Window(c.a, c.b);
+        for (int32_t e : parts)
+            EXPECT_EQ(Marked(e), c.marked) << e;
+        EXPECT_FALSE(Marked(other));
+        // The visited bit never outlives the window.
+        for (int32_t e = 0; e < doc.GetEntityCount(); ++e)
+            EXPECT_EQ(doc.GetEntityFlags(e) & 0x40, 0) << e;
+    }
+    GetTarvApp().SelectWithPointer = withPointer;
+}
+
+TEST_F(SelectionTest, CtrlWindowsKeepOtherMarksAndToggleTheirOwn)
+{
+    const int16_t withPointer = GetTarvApp().SelectWithPointer;
+    for (int16_t screen : {1, 0}) {
+        SCOPED_TRACE(screen ? "screen" : "world");
+        Fresh();
+        views[0].dominantAxis = 2;
+        GetTarvApp().SelectWithPointer = screen;
+        const int32_t outside = Line(P(-40, 0), P(-30, 0));
+        const int32_t markedInside = Line(P(0, 0), P(10, 0));
+        const int32_t inside = Line(P(0, 5), P(10, 5));
+        Mark(outside);
+        Mark(markedInside);
+        Window(P(-5, -5), P(15, 10), 4);
+        EXPECT_TRUE(Marked(outside));
+        EXPECT_FALSE(Marked(markedInside));
+        EXPECT_TRUE(Marked(inside));
+        // Without Ctrl the old marks go first.
+        Window(P(-5, -5), P(15, 10));
+        EXPECT_FALSE(Marked(outside));
+        EXPECT_TRUE(Marked(markedInside));
+        EXPECT_TRUE(Marked(inside));
+    }
+    GetTarvApp().SelectWithPointer = withPointer;
 }
 
 TEST_F(SelectionTest, WorldBoxSelectsWithinItsPlane)
