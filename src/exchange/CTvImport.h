@@ -149,6 +149,9 @@ void ReadDxfLayerEntry(CTvImport& w);
 int ReadDxfEntity(CTvImport& w);
 void SetDxfLayer(CTvImport& w);
 uint32_t SetDxfColor(CTvImport& w, double value);
+// The groups an entity shares with others: elevation (38), thickness (39), colour (62) and
+// extrusion (210, 220, 230); any other code is left alone.
+void SetDxfEntityValue(CTvImport& w, int code, double value);
 uint32_t HsvToColorValue(double hue, double saturation, double value, CTvImport& w);
 int ReadDxfPointEntity(CTvImport& w, int kind);
 int ReadDxfFace(CTvImport& w);

@@ -83,14 +83,8 @@ int ReadDxfPointEntity(CTvImport& w, int kind)
             } else if (code <= 33) {
                 c[code - 30].z = v;
                 zOf[code - 30] = true;
-            } else if (code == 38) {
-                w.elevation = v;
-            } else if (code == 39) {
-                w.thickness = v;
-            } else if (code == 62) {
-                SetDxfColor(w, v);
             } else {
-                w.extrusion[(code - 210) / 10] = v;
+                SetDxfEntityValue(w, code, v);
             }
         }
         ReadDxfGroup(w);
@@ -209,12 +203,6 @@ int ReadDxfCircle(CTvImport& w)
                 centre[2] = v;
                 zGiven = true;
                 break;
-            case 38:
-                w.elevation = v;
-                break;
-            case 39:
-                w.thickness = v;
-                break;
             case 40:
                 radius = v;
                 break;
@@ -224,11 +212,8 @@ int ReadDxfCircle(CTvImport& w)
             case 51:
                 end = Radians(v);
                 break;
-            case 62:
-                SetDxfColor(w, v);
-                break;
             default:
-                w.extrusion[(code - 210) / 10] = v;
+                SetDxfEntityValue(w, code, v);
                 break;
             }
         }
@@ -409,11 +394,8 @@ int ReadDxfText(CTvImport& w)
             case 50:
                 rotation = Radians(v);
                 break;
-            case 62:
-                SetDxfColor(w, v);
-                break;
             default:
-                w.extrusion[(code - 210) / 10] = v;
+                SetDxfEntityValue(w, code, v);
                 break;
             }
         }

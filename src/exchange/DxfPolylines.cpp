@@ -66,12 +66,6 @@ int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
                 v.p.z = x;
                 v.zGiven = true;
                 break;
-            case 38:
-                w.elevation = x;
-                break;
-            case 39:
-                w.thickness = x;
-                break;
             case 42:
                 if (std::fabs(x) > 1e-5) {
                     v.bulge = x;
@@ -83,7 +77,7 @@ int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
                 headerColor = w.currentColor;
                 break;
             default:
-                w.extrusion[(code - 210) / 10] = x;
+                SetDxfEntityValue(w, code, x);
                 break;
             }
         }
@@ -144,23 +138,14 @@ int ReadDxfPolyline(CTvImport& w)
             case 30:
                 w.polylinePoint[(code - 10) / 10] = v;
                 break;
-            case 38:
-                w.elevation = v;
-                break;
-            case 39:
-                w.thickness = v;
-                break;
             case 40:
                 w.startWidth = v;
                 break;
             case 41:
                 w.endWidth = v;
                 break;
-            case 62:
-                SetDxfColor(w, v);
-                break;
             default:
-                w.extrusion[(code - 210) / 10] = v;
+                SetDxfEntityValue(w, code, v);
                 break;
             }
         }
