@@ -17,6 +17,21 @@ inline PointRecord PlacementPlus(const PointRecord& a, const PointRecord& b)
     return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0};
 }
 
+// How many of a file's reference points (three at most) count: a repeated second point leaves
+// one, a repeated third two.
+inline int CollapseReferencePoints(const PointRecord* points, int n)
+{
+    auto same = [&](int a, int b) {
+        return points[a].x == points[b].x && points[a].y == points[b].y &&
+               points[a].z == points[b].z;
+    };
+    if (n >= 2 && same(1, 0))
+        return 1;
+    if (n == 3 && same(2, 1))
+        return 2;
+    return n;
+}
+
 // Maps file points to document points through up to three anchor pairs.
 struct DrawingPlacement {
     int insertCount = 0;
