@@ -905,9 +905,10 @@ int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& 
     const bool threeD = n >= 7 && !twoD;
     anchors.boxMin = {t[0], t[1], threeD ? t[5] : 0.0, anchors.boxMin.w};
     anchors.boxMax = {t[0] + t[2], t[1] + t[3], threeD ? t[5] + t[6] : 0.0, anchors.boxMax.w};
-    anchors.count = 0;
     std::string line;
     StoreErrorFlags noStore = 0; // nothing is stored
+    PointRecord refs[3];
+    int found = 0;
     int code = 0;
     int count = 0;
     bool ended = false;
@@ -915,30 +916,14 @@ int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& 
         if (code > 50)
             continue;
         if (code == 0) {
-            PointRecord refs[3];
-            int kept = 0;
-            ReadReferenceLines(file, count, !twoD, refs, kept);
-            kept = CollapseReferencePoints(refs, kept);
-            for (int i = 0; i < kept; ++i) {
-                anchors.points[i].x = refs[i].x;
-                anchors.points[i].y = refs[i].y;
-                anchors.points[i].z = refs[i].z;
-            }
-            anchors.count = std::int16_t(kept);
+            ReadReferenceLines(file, count, !twoD, refs, found);
             break;
         }
         // The material table comes before the reference points.
         if (!SkipSection(file, code, count, n, t, ended))
             break; // a layer line or an entity record: no reference points follow
     }
-    if (anchors.count == 0) {
-        const PointRecord& lo = anchors.boxMin;
-        const PointRecord& hi = anchors.boxMax;
-        anchors.points[0] = {lo.x, lo.y, lo.z, anchors.points[0].w};
-        anchors.points[1] = {hi.x, lo.y, lo.z, anchors.points[1].w};
-        anchors.points[2] = {hi.x, hi.y, lo.z, anchors.points[2].w};
-        anchors.count = 3;
-    }
+    SetScanAnchors(anchors, refs, found);
     return 1;
 }
 

@@ -889,8 +889,9 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
     StreamHead head;
     if (!ReadFileHead(archive, head))
         return 0;
-    anchors.count = 0;
     std::vector<std::uint8_t> payload;
+    PointRecord refs[3];
+    int found = 0;
     for (;;) {
         std::int16_t code = 0;
         std::int16_t length = 0;
@@ -921,27 +922,12 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
             break;
         if (count < 1 || count > 3)
             break;
-        PointRecord refs[3];
-        if (!ReadReferencePoints(archive, head, count, refs) ||
-            !AllFinite(refs, count))
-            break; // the box's corners stand in for points that are no numbers
-        const int n = CollapseReferencePoints(refs, count);
-        for (int i = 0; i < n; ++i) {
-            anchors.points[i].x = refs[i].x;
-            anchors.points[i].y = refs[i].y;
-            anchors.points[i].z = refs[i].z;
-        }
-        anchors.count = std::int16_t(n);
+        // The box's corners stand in for points that are no numbers.
+        if (ReadReferencePoints(archive, head, count, refs) && AllFinite(refs, count))
+            found = count;
         break;
     }
-    if (anchors.count == 0) {
-        const PointRecord lo = anchors.boxMin;
-        const PointRecord hi = anchors.boxMax;
-        anchors.points[0].x = lo.x, anchors.points[0].y = lo.y, anchors.points[0].z = lo.z;
-        anchors.points[1].x = hi.x, anchors.points[1].y = lo.y, anchors.points[1].z = lo.z;
-        anchors.points[2].x = hi.x, anchors.points[2].y = hi.y, anchors.points[2].z = lo.z;
-        anchors.count = 3;
-    }
+    SetScanAnchors(anchors, refs, found);
     return 1;
 }
 
