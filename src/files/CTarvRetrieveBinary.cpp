@@ -50,13 +50,17 @@ std::int32_t Read32(const std::uint8_t* p)
                         (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
 }
 
+float ReadFloat32(const std::uint8_t* p)
+{
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
 double ReadReal(const std::uint8_t* p, int floatFlag)
 {
-    if (floatFlag) {
-        float f;
-        std::memcpy(&f, p, 4);
-        return double(f);
-    }
+    if (floatFlag)
+        return double(ReadFloat32(p));
     double d;
     std::memcpy(&d, p, 8);
     return d;
@@ -477,8 +481,7 @@ void CTarvRetrieveBinary::ApplySettingsRecord(int code, const std::uint8_t* payl
         // However long the record says it is, there are eight lights.
         const int n = std::min(length / 4, kMaxFileLights);
         for (int i = 0; i < n; ++i) {
-            float f;
-            std::memcpy(&f, payload + i * 4, 4);
+            const float f = ReadFloat32(payload + i * 4);
             DocumentLight& light = doc.lights[std::size_t(i)];
             (code == 1318 ? light.angle1 : code == 1319 ? light.angle2 : light.intensity) = f;
         }
@@ -497,8 +500,7 @@ void CTarvRetrieveBinary::ApplySettingsRecord(int code, const std::uint8_t* payl
     case 1326: {
         const int n = std::min(length / 4, kMaxFileMaterialArray);
         for (int i = 0; i < n; ++i) {
-            float f;
-            std::memcpy(&f, payload + i * 4, 4);
+            const float f = ReadFloat32(payload + i * 4);
             const int index = first + i;
             switch (code) {
             case 1322: doc.SetMaterialByte0(index, NearestByte(f * 100.0)); break;
