@@ -149,6 +149,22 @@ void ReadDxfLayerEntry(CTvImport& w);
 int ReadDxfEntity(CTvImport& w);
 void SetDxfLayer(CTvImport& w);
 uint32_t SetDxfColor(CTvImport& w, double value);
+// An entity's groups up to the next entity, each code handed to group, which reads its value
+// and answers false when the value is refused; false then or when the file is damaged.
+template <class Group>
+bool ReadDxfEntityGroups(CTvImport& w, Group&& group)
+{
+    ReadDxfGroup(w);
+    while (w.groupCode > 0) {
+        if (!group(int(w.groupCode)))
+            return false;
+        ReadDxfGroup(w);
+    }
+    return w.damagedLine == 0;
+}
+// The groups an entity shares with others: elevation (38), thickness (39), colour (62) and
+// extrusion (210, 220, 230); any other code is left alone.
+void SetDxfEntityValue(CTvImport& w, int code, double value);
 uint32_t HsvToColorValue(double hue, double saturation, double value, CTvImport& w);
 int ReadDxfPointEntity(CTvImport& w, int kind);
 int ReadDxfFace(CTvImport& w);

@@ -132,9 +132,7 @@ int ReadDxfInsert(CTvImport& w)
                         {0.0, 0.0, 1.0, 1.0}};
     bool zGiven = false, extruded = false;
     double ext[3] = {0.0, 0.0, 1.0};
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 2) {
             name = w.valueText;
         } else if (code == 8) {
@@ -142,14 +140,14 @@ int ReadDxfInsert(CTvImport& w)
         } else if (code == 66 || code == 70 || code == 71) {
             int v = 0;
             if (!DxfInteger(w, 0, 32767, v))
-                return 0;
+                return false;
             (code == 66 ? p[3].x : code == 70 ? p[3].y : p[3].z) = v;
         } else if (code == 10 || code == 20 || code == 30 || code == 38 || code == 41 ||
                    code == 42 || code == 43 || code == 44 || code == 45 || code == 50 ||
                    code == 62 || code == 210 || code == 220 || code == 230) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
+                return false;
             switch (code) {
             case 10:
                 p[0].x = v;
@@ -191,9 +189,9 @@ int ReadDxfInsert(CTvImport& w)
                 break;
             }
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     if (!zGiven)
         p[0].z = w.elevation;

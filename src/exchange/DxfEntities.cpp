@@ -32,6 +32,29 @@ void NormalizeExtrusion(double e[3])
     NormalizeVector(e, e);
 }
 
+bool IsCornerCode(int code)
+{
+    return (code >= 10 && code <= 13) || (code >= 20 && code <= 23) || (code >= 30 && code <= 33);
+}
+
+// A corner group (x 10-13, y 20-23, z 30-33): count becomes the number of corners up to the
+// last x given, zOf marks the corners whose z the file gives. False for any other code.
+bool SetCorner(PointRecord* c, bool* zOf, int& count, int code, double v)
+{
+    if (code >= 10 && code <= 13) {
+        c[code - 10].x = v;
+        count = code - 9;
+    } else if (code >= 20 && code <= 23) {
+        c[code - 20].y = v;
+    } else if (code >= 30 && code <= 33) {
+        c[code - 30].z = v;
+        zOf[code - 30] = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 PointRecord Moved(const PointRecord& p, const double t[3])
 {
     return PointRecord{p.x + t[0], p.y + t[1], p.z + t[2], 1.0};
@@ -64,38 +87,20 @@ int ReadDxfPointEntity(CTvImport& w, int kind)
     PointRecord c[6] = {};
     bool zOf[4] = {false, false, false, false};
     int count = 0;
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 8) {
             SetDxfLayer(w);
-        } else if ((code >= 10 && code <= 13) || (code >= 20 && code <= 23) ||
-                   (code >= 30 && code <= 33) || code == 38 || code == 39 || code == 62 ||
-                   code == 210 || code == 220 || code == 230) {
+        } else if (IsCornerCode(code) || code == 38 || code == 39 || code == 62 || code == 210 ||
+                   code == 220 || code == 230) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
-            if (code <= 13) {
-                c[code - 10].x = v;
-                count = code - 9;
-            } else if (code <= 23) {
-                c[code - 20].y = v;
-            } else if (code <= 33) {
-                c[code - 30].z = v;
-                zOf[code - 30] = true;
-            } else if (code == 38) {
-                w.elevation = v;
-            } else if (code == 39) {
-                w.thickness = v;
-            } else if (code == 62) {
-                SetDxfColor(w, v);
-            } else {
-                w.extrusion[(code - 210) / 10] = v;
-            }
+                return false;
+            if (!SetCorner(c, zOf, count, code, v))
+                SetDxfEntityValue(w, code, v);
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     if (count == 0)
         count = 1;
@@ -135,31 +140,21 @@ int ReadDxfPointEntity(CTvImport& w, int kind)
 int ReadDxfFace(CTvImport& w)
 {
     PointRecord c[5] = {};
+    bool zOf[4] = {}; // a face's corners keep the z read, given or not
     int count = 0;
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 8) {
             SetDxfLayer(w);
-        } else if ((code >= 10 && code <= 13) || (code >= 20 && code <= 23) ||
-                   (code >= 30 && code <= 33) || code == 62) {
+        } else if (IsCornerCode(code) || code == 62) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
-            if (code <= 13) {
-                c[code - 10].x = v;
-                count = code - 9;
-            } else if (code <= 23) {
-                c[code - 20].y = v;
-            } else if (code <= 33) {
-                c[code - 30].z = v;
-            } else {
+                return false;
+            if (!SetCorner(c, zOf, count, code, v))
                 SetDxfColor(w, v);
-            }
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     // A face without corners has nothing to show.
     if (count == 0)
@@ -170,13 +165,12 @@ int ReadDxfFace(CTvImport& w)
 
 int ReadDxfShape(CTvImport& w)
 {
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        if (w.groupCode == 8)
+    auto group = [&](int code) {
+        if (code == 8)
             SetDxfLayer(w);
-        ReadDxfGroup(w);
-    }
-    return w.damagedLine == 0 ? 1 : 0;
+        return true;
+    };
+    return ReadDxfEntityGroups(w, group) ? 1 : 0;
 }
 
 int ReadDxfCircle(CTvImport& w)
@@ -187,9 +181,7 @@ int ReadDxfCircle(CTvImport& w)
     w.extrusion[0] = 0.0;
     w.extrusion[1] = 0.0;
     w.extrusion[2] = 1.0;
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 8) {
             SetDxfLayer(w);
         } else if (code == 10 || code == 20 || code == 30 || code == 38 || code == 39 ||
@@ -197,7 +189,8 @@ int ReadDxfCircle(CTvImport& w)
                    code == 220 || code == 230) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
+                return false;
+            SetDxfEntityValue(w, code, v);
             switch (code) {
             case 10:
                 centre[0] = v;
@@ -209,12 +202,6 @@ int ReadDxfCircle(CTvImport& w)
                 centre[2] = v;
                 zGiven = true;
                 break;
-            case 38:
-                w.elevation = v;
-                break;
-            case 39:
-                w.thickness = v;
-                break;
             case 40:
                 radius = v;
                 break;
@@ -224,17 +211,11 @@ int ReadDxfCircle(CTvImport& w)
             case 51:
                 end = Radians(v);
                 break;
-            case 62:
-                SetDxfColor(w, v);
-                break;
-            default:
-                w.extrusion[(code - 210) / 10] = v;
-                break;
             }
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     if (!zGiven)
         centre[2] = w.elevation;
@@ -359,9 +340,7 @@ int ReadDxfText(CTvImport& w)
     double height = 0.0, widthFactor = 1.0, rotation = 0.0;
     int flags = 0, justify = 0;
     std::string text;
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 1) {
             text = w.valueText.substr(0, 128);
             ConvertDxfControlCodes(w, text);
@@ -370,14 +349,15 @@ int ReadDxfText(CTvImport& w)
         } else if (code == 71 || code == 72) {
             int v = 0;
             if (!DxfInteger(w, -32768, 32767, v))
-                return 0;
+                return false;
             (code == 71 ? flags : justify) = v;
         } else if (code == 10 || code == 20 || code == 30 || code == 11 || code == 21 ||
                    code == 31 || code == 40 || code == 41 || code == 50 || code == 62 ||
                    code == 210 || code == 220 || code == 230) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
+                return false;
+            SetDxfEntityValue(w, code, v);
             switch (code) {
             case 10:
                 p0.x = v;
@@ -409,17 +389,11 @@ int ReadDxfText(CTvImport& w)
             case 50:
                 rotation = Radians(v);
                 break;
-            case 62:
-                SetDxfColor(w, v);
-                break;
-            default:
-                w.extrusion[(code - 210) / 10] = v;
-                break;
             }
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     if (text.empty())
         return 1;
@@ -495,20 +469,18 @@ int ReadDxfAttribute(CTvImport& w)
     PointRecord at{0.0, 0.0, 0.0, 1.0};
     double height = w.unitFactor != 0.0 ? GetTarvApp().Text2DSize / w.unitFactor : 0.0;
     std::string text;
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 1) {
             text = w.valueText.substr(0, 128);
         } else if (code == 10 || code == 20 || code == 30 || code == 40) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
+                return false;
             (code == 10 ? at.x : code == 20 ? at.y : code == 30 ? at.z : height) = v;
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     if (text.empty())
         return 1;

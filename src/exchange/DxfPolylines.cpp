@@ -35,16 +35,14 @@ struct MeshVertex {
 
 int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
 {
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 8) {
             SetDxfLayer(w);
             w.currentColor = headerColor;
         } else if (code == 70 || (code >= 71 && code <= 74)) {
             int n = 0;
             if (!DxfInteger(w, -32767, 32767, n))
-                return 0;
+                return false;
             if (code == 70)
                 v.flags = n;
             else
@@ -53,7 +51,8 @@ int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
                    code == 42 || code == 62 || code == 210 || code == 220 || code == 230) {
             double x = 0.0;
             if (!DxfNumber(w, x))
-                return 0;
+                return false;
+            SetDxfEntityValue(w, code, x);
             switch (code) {
             case 10:
                 v.p.x = x;
@@ -66,12 +65,6 @@ int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
                 v.p.z = x;
                 v.zGiven = true;
                 break;
-            case 38:
-                w.elevation = x;
-                break;
-            case 39:
-                w.thickness = x;
-                break;
             case 42:
                 if (std::fabs(x) > 1e-5) {
                     v.bulge = x;
@@ -79,19 +72,17 @@ int ReadVertexGroups(CTvImport& w, MeshVertex& v, uint32_t headerColor)
                 }
                 break;
             case 62:
-                SetDxfColor(w, x);
                 headerColor = w.currentColor;
-                break;
-            default:
-                w.extrusion[(code - 210) / 10] = x;
                 break;
             }
         }
-        ReadDxfGroup(w);
-    }
+        return true;
+    };
+    // A vertex refused part way is dropped by every caller, whatever its z.
+    const bool read = ReadDxfEntityGroups(w, group);
     if (!v.zGiven)
         v.p.z = w.elevation;
-    return w.damagedLine == 0 ? 1 : 0;
+    return read ? 1 : 0;
 }
 
 bool AtVertex(const CTvImport& w)
@@ -119,15 +110,13 @@ int ReadDxfPolyline(CTvImport& w)
 {
     w.polylineFlags = 0;
     int m = 0, n = 0;
-    ReadDxfGroup(w);
-    while (w.groupCode > 0) {
-        const int code = w.groupCode;
+    auto group = [&](int code) {
         if (code == 8) {
             SetDxfLayer(w);
         } else if (code == 70 || code == 71 || code == 72) {
             int v = 0;
             if (!DxfInteger(w, -32768, 32767, v))
-                return 0;
+                return false;
             if (code == 70)
                 w.polylineFlags = int16_t(v);
             else
@@ -137,18 +126,13 @@ int ReadDxfPolyline(CTvImport& w)
                    code == 230) {
             double v = 0.0;
             if (!DxfNumber(w, v))
-                return 0;
+                return false;
+            SetDxfEntityValue(w, code, v);
             switch (code) {
             case 10:
             case 20:
             case 30:
                 w.polylinePoint[(code - 10) / 10] = v;
-                break;
-            case 38:
-                w.elevation = v;
-                break;
-            case 39:
-                w.thickness = v;
                 break;
             case 40:
                 w.startWidth = v;
@@ -156,17 +140,11 @@ int ReadDxfPolyline(CTvImport& w)
             case 41:
                 w.endWidth = v;
                 break;
-            case 62:
-                SetDxfColor(w, v);
-                break;
-            default:
-                w.extrusion[(code - 210) / 10] = v;
-                break;
             }
         }
-        ReadDxfGroup(w);
-    }
-    if (w.damagedLine != 0)
+        return true;
+    };
+    if (!ReadDxfEntityGroups(w, group))
         return 0;
     if ((w.polylineFlags & 16) != 0)
         return ReadDxfPolygonMesh(w, m, n);

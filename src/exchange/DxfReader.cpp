@@ -458,6 +458,28 @@ uint32_t SetDxfColor(CTvImport& w, double value)
     return colour;
 }
 
+void SetDxfEntityValue(CTvImport& w, int code, double value)
+{
+    switch (code) {
+    case 38:
+        w.elevation = value;
+        break;
+    case 39:
+        w.thickness = value;
+        break;
+    case 62:
+        SetDxfColor(w, value);
+        break;
+    case 210:
+    case 220:
+    case 230:
+        w.extrusion[(code - 210) / 10] = value;
+        break;
+    default:
+        break;
+    }
+}
+
 namespace {
 
 std::string CutName(const std::string& name)

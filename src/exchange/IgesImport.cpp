@@ -1,7 +1,5 @@
 // The IGES import: matrices, subfigure expansion, the hand-over to the drawing and the command.
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
@@ -330,13 +328,10 @@ int CTvImport::ImportIges()
     std::string directory;
     if (!ChooseImportFile(*document, request, directory, path))
         return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    const std::optional<std::string> bytes = ReadImportFile(path);
+    if (!bytes)
         return 0;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return 0;
-    return ImportIgesBytes(bytes, path);
+    return ImportIgesBytes(*bytes, path);
 }
 
 int RunIgesImport(CTarvDoc& doc, uint16_t, uint32_t, PointRecord*, int)

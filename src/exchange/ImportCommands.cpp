@@ -159,6 +159,17 @@ bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::stri
     return true;
 }
 
+std::optional<std::string> ReadImportFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return std::nullopt;
+    return bytes;
+}
+
 int CTvImport::ImportDxf()
 {
     if (!document)
@@ -170,16 +181,13 @@ int CTvImport::ImportDxf()
     std::string path;
     if (!ChooseImportFile(*document, request, GetTarvApp().DXFDir, path))
         return 0;
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    if (file.is_open())
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    const std::optional<std::string> bytes = ReadImportFile(path);
+    if (!bytes) {
         GetMessageSink().ShowMessage(kDxfMessageTitle, DxfMessage(kDxfUnreadableText, path),
                                      MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    return ImportDxfBytes(bytes, path);
+    return ImportDxfBytes(*bytes, path);
 }
 
 int RunFilesCommand(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points, int count)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/StoreTypes.h"
@@ -19,6 +20,8 @@ int RunIgesImport(CTarvDoc& doc, uint16_t id, uint32_t arg, PointRecord* points,
 // dialog's directory whatever the outcome); records "<Filename "path"". False on cancel.
 bool ChooseImportFile(CTarvDoc& doc, const FileDialogRequest& request, std::string& directory,
                       std::string& path);
+// The whole of an import file; nothing when it cannot be opened or read.
+std::optional<std::string> ReadImportFile(const std::string& path);
 // The views after an import that succeeded.
 void RedrawAfterImport(CTarvDoc& doc);
 // A full store stops an import: what came in is drawn (and fitted when the import fits its

@@ -1,8 +1,6 @@
 // The Windows-metafile import: the checked record walk and the record converter.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 #include "doc/CTarvApp.h"
@@ -449,11 +447,8 @@ int CTvImport::ImportWmf()
     std::string path;
     if (!ChooseImportFile(*document, request, GetTarvApp().WMFDir, path))
         return 0;
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    if (file.is_open())
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    const std::optional<std::string> bytes = ReadImportFile(path);
+    if (!bytes) {
         GetMessageSink().ShowMessage(kWmfTitle,
                                      "Die Datei " + Utf8ToCp1252(path) +
                                          " kann nicht ge\xF6"
@@ -461,7 +456,7 @@ int CTvImport::ImportWmf()
                                      MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    return ImportWmfBytes(bytes, path);
+    return ImportWmfBytes(*bytes, path);
 }
 
 int CTvImport::PasteMetafilePicture(const MetafilePicture& picture, const PointRecord* points,

@@ -4,6 +4,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "files/BinaryDrawingFile.h"
+#include "platform/WindowPorts.h"
 
 CTarvView* GetDocumentActiveView(CTarvDoc& doc)
 {
@@ -12,6 +13,17 @@ CTarvView* GetDocumentActiveView(CTarvDoc& doc)
     if (active && std::find(views.begin(), views.end(), active) != views.end())
         return active;
     return views.empty() ? nullptr : views.front();
+}
+
+void PrepareViewsForRead(CTarvDoc& doc, CTarvView& view)
+{
+    if (view.GetWindow())
+        view.GetWindow()->UpdateWindow();
+    if (view.HasOffscreenBitmap()) {
+        for (CTarvView* each : doc.GetViews())
+            each->ClearOffscreenBitmap();
+        doc.loadingMark = 1;
+    }
 }
 
 std::string GetDocumentFilePath(const CTarvDoc& doc)

@@ -161,6 +161,17 @@ private:
 // Beeps and reports each set bit of the error word with its message.
 void ReportStoreOverflow(StoreErrorFlags flags);
 
+// Both readers' completion of a record's points before they are stored or drawn. A one-line
+// text (record gives its look) read with fewer than four points gets the four of its box:
+// count becomes 4, or stays when the text gives no box.
+void FitFileTextBox(CTarvDoc& doc, CTarvView* view, EntityRecord record, const std::string& text,
+                    double* x, double* y, double* z, int& count);
+// Legacy dimensions (types 18 and 19) become today's and a one-line text of type 3 (joins 0)
+// with fewer than four points gets its box; the records of other types stay as read.
+void CompleteFilePoints(CTarvDoc& doc, CTarvView* view, const EntityRecord& look,
+                        std::uint16_t& type, double* x, double* y, double* z, int& count,
+                        std::string& text, int joins);
+
 // ---- entry points for the document ----
 // Reads a binary drawing into the document: 0 when the bytes are not one (the caller tries the
 // ASCII reader), else 1. Opening a file (running command 57601) applies its settings.
@@ -176,5 +187,9 @@ std::optional<std::vector<std::uint8_t>> WriteBinaryDrawing(CTarvDoc& doc, bool 
 // The view of the document that readers and writers use: the active window's view when it
 // shows this document, else the document's first view, else null.
 CTarvView* GetDocumentActiveView(CTarvDoc& doc);
+// Before a read fills the document: the view's window is brought up to date, and views that
+// draw off screen start from fresh bitmaps in the background colour (the document marked
+// loading).
+void PrepareViewsForRead(CTarvDoc& doc, CTarvView& view);
 // The path a drawing file of the document goes to or comes from now (the pending one first).
 std::string GetDocumentFilePath(const CTarvDoc& doc);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "commands/Feedback.h"
-#include "display/CTvText.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
@@ -23,7 +22,6 @@
 #include "modelling/ArcPlacement.h"
 #include "platform/ByteIO.h"
 #include "platform/Paths.h"
-#include "platform/WindowPorts.h"
 #include "store/EntityTypes.h"
 #include "store/Tokenizers.h"
 
@@ -145,24 +143,30 @@ bool SkipLegacyBlock(AsciiLineReader& file, int code, int count)
     return SkipLines(file, a) && SkipLines(file, std::max(count - a - 2, 0));
 }
 
-// Three reference points at most; a repeated second point leaves one, a repeated third two.
-int CollapsePoints(PointRecord* points, int n)
-{
-    auto same = [&](int a, int b) {
-        return points[a].x == points[b].x && points[a].y == points[b].y &&
-               points[a].z == points[b].z;
-    };
-    if (n >= 2 && same(1, 0))
-        return 1;
-    if (n == 3 && same(2, 1))
-        return 2;
-    return n;
-}
-
 bool IsSettingsBlock(int code, int numbers)
 {
     // A code-40 line of 12 or more numbers is the record of a type-40 entity.
     return code == 20 || code == 41 || code == 42 || (code == 40 && numbers < 12);
+}
+
+// A reference record's lines, one point a line; the first three are kept (z where keepZ says).
+// False when the file ends first: what was kept by then stays.
+bool ReadReferenceLines(AsciiLineReader& file, int count, bool keepZ, PointRecord* refs,
+                        int& kept)
+{
+    std::string line;
+    double p[kNumbers];
+    kept = 0;
+    for (int i = 0; i < LineCount(count); ++i) {
+        if (!file.ReadLine(line))
+            return false;
+        const int m = Parse(line, p);
+        if (i < 3) {
+            refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0, m > 2 && keepZ ? p[2] : 0.0, 1.0};
+            kept = i + 1;
+        }
+    }
+    return true;
 }
 
 void SetPrintScale(double value)
@@ -217,9 +221,16 @@ bool ReadPointLines(AsciiLineReader& file, int points, bool keepZ, std::vector<d
     return true;
 }
 
-// The text line of an entity that carries one, with its line joins; false when the file ends.
-bool ReadEntityTextLine(AsciiLineReader& file, std::string& text, int& joins)
+// An entity's point lines and, where its type has one, its text line with its line joins;
+// false when the file ends first.
+bool ReadEntityLines(AsciiLineReader& file, int type, int points, bool keepZ,
+                     std::vector<double>& x, std::vector<double>& y, std::vector<double>& z,
+                     std::string& text, int& joins)
 {
+    if (!ReadPointLines(file, points, keepZ, x, y, z))
+        return false;
+    if (!EntityTypeHasText(std::uint16_t(type)))
+        return true;
     std::string line;
     if (!file.ReadLine(line))
         return false;
@@ -230,9 +241,11 @@ bool ReadEntityTextLine(AsciiLineReader& file, std::string& text, int& joins)
     return true;
 }
 
-// The colour and widths of a record's head line; a colour given stays for the records after it.
+// The colour, widths and arrow style of a record's head line; a colour given stays for the
+// records after it. A line of five numbers gives the arrow style in 32nds: the drawing takes a
+// fifth number below 1 as none, the picture one that is not above 0.
 void ApplyRecordStyle(EntityRecord& record, const double* t, int n, int code,
-                      std::uint32_t& lastColor)
+                      std::uint32_t& lastColor, bool picture)
 {
     if (n >= 12 && code != kMeshRow)
         lastColor = 0x02000000u | (std::uint32_t(ToInt(t[11], 0, 255, 0)) << 16) |
@@ -241,6 +254,12 @@ void ApplyRecordStyle(EntityRecord& record, const double* t, int n, int code,
     record.color = lastColor;
     record.attribute2 = n >= 3 ? ToFloat(t[2]) : 0.0f;
     record.lineWidth = n >= 4 ? ToFloat(t[3]) : 0.0f;
+    if (n >= 6) {
+        record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
+    } else if (n >= 5) {
+        const bool none = picture ? !(t[4] > 0.0) : t[4] < 1.0;
+        record.arrowStyle = none ? std::int8_t(-1) : std::int8_t(ToInt(t[4], 0, 4095, 0) / 32);
+    }
 }
 
 
@@ -292,17 +311,23 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
             doc->SetUnitsFactor(value);
     };
 
-    if (code == 42) {
+    int n = 0;
+    if (code == 40 || code == 41 || code == 42) {
+        // These blocks open with the file's drawing unit scale.
         if (lines < 1)
             return true;
         if (!file.ReadLine(line))
             return false;
-        int n = Parse(line, t);
-        if (!opening) {
-            if (n > 0)
-                setReadScale(t[0]);
+        n = Parse(line, t);
+        if (n > 0 && !opening)
+            setReadScale(t[0]);
+        else if (n > 0 && code != 42)
+            setUnitScale(readScale * t[0]);
+    }
+
+    if (code == 42) {
+        if (!opening)
             return SkipLines(file, lines - 1);
-        }
         if (n > 0 && FirstChar(line) != ';')
             setUnitScale(t[0]);
         int item = 1;
@@ -373,37 +398,16 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
         return true;
     }
 
-    if (code == 40) {
-        if (lines < 1)
-            return true;
-        if (!file.ReadLine(line))
-            return false;
-        const int n = Parse(line, t);
-        if (n > 0) {
-            if (opening)
-                setUnitScale(readScale * t[0]);
-            else
-                setReadScale(t[0]);
-        }
+    if (code == 40)
         return SkipLines(file, lines - 1);
-    }
 
     if (code == 41) {
-        if (lines < 1)
-            return true;
-        if (!file.ReadLine(line))
-            return false;
-        int n = Parse(line, t);
         if (!opening) {
             // No view-mode word of ours is 1: with several insertion points the scale stays.
-            if (n > 0)
-                setReadScale(t[0]);
             if (lines >= 2 && !file.ReadLine(line))
                 return false;
             return SkipLines(file, std::max(lines - 2, 0));
         }
-        if (n > 0)
-            setUnitScale(readScale * t[0]);
         if (n > 2 && t[2] != 0.0)
             app.LargeCursorStep = t[2];
         if (n > 3 && t[3] != 0.0)
@@ -515,7 +519,7 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
         return true;
     }
     // The long legacy form, line by line from its third line.
-    int n = Parse(line, t);
+    n = Parse(line, t);
     if (n > 0 && t[0] > 0.0)
         doc->cursorGridStep = t[0];
     for (int k = 4; k <= 23; ++k) {
@@ -611,6 +615,37 @@ bool ParseAsciiSection(int code, const double* numbers, int count, double& readS
     return true;
 }
 
+namespace {
+
+// Passes over a section that holds no entity, applying nothing (layer names, materials, legacy
+// and settings blocks): true when code opens one, ended then telling that the file ended in it.
+bool SkipSection(AsciiLineReader& file, int code, int count, int numbers, const double* t,
+                 bool& ended)
+{
+    switch (code) {
+    case 23:
+    case 25:
+    case 27:
+    case 28:
+    case 50:
+        ended = !SkipLines(file, LineCount(count));
+        return true;
+    case 29:
+    case 30:
+        ended = !SkipLegacyBlock(file, code, count);
+        return true;
+    default:
+        break;
+    }
+    if (!IsSettingsBlock(code, numbers))
+        return false;
+    double readScale = 1.0;
+    ended = !ParseAsciiSection(code, t, count, readScale, file, false, nullptr, nullptr, 0);
+    return true;
+}
+
+} // namespace
+
 int CTarvRetrieveAscii::ReadDrawing(const std::string& path, const PointRecord* insert,
                                     int insertCount)
 {
@@ -663,13 +698,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
     doc.pendingPath.clear();
     if (!view)
         return 1;
-    if (view->GetWindow())
-        view->GetWindow()->UpdateWindow();
-    if (view->HasOffscreenBitmap()) {
-        for (CTarvView* each : doc.GetViews())
-            each->ClearOffscreenBitmap();
-        doc.loadingMark = 1;
-    }
+    PrepareViewsForRead(doc, *view);
 
     int currentLayer = doc.GetCurrentLayer();
     std::uint32_t lastColor = 0x02000000;
@@ -724,22 +753,12 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         if (code == 0) {
             PointRecord refs[3];
             int kept = 0;
-            const int lines = LineCount(count);
-            for (int i = 0; i < lines; ++i) {
-                if (!file.ReadLine(line)) {
-                    damaged = true;
-                    break;
-                }
-                const int m = Parse(line, p);
-                if (i < 3) {
-                    refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0, m > 2 ? p[2] : 0.0, 1.0};
-                    kept = i + 1;
-                }
-            }
-            if (damaged)
+            if (!ReadReferenceLines(file, count, true, refs, kept)) {
+                damaged = true;
                 break;
+            }
             if (insertCount > 0 && kept > 0) {
-                placement.refCount = CollapsePoints(refs, kept);
+                placement.refCount = CollapseReferencePoints(refs, kept);
                 std::copy(refs, refs + 3, placement.refs);
                 placement.Compute();
             }
@@ -764,20 +783,6 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
                 break;
             continue;
         }
-        if (code == 27 || code == 28) {
-            if (!SkipLines(file, LineCount(count))) {
-                damaged = true;
-                break;
-            }
-            continue;
-        }
-        if (code == 29 || code == 30) {
-            if (!SkipLegacyBlock(file, code, count)) {
-                damaged = true;
-                break;
-            }
-            continue;
-        }
         if (IsSettingsBlock(code, n)) {
             double readScale = placement.readScale;
             if (!ParseAsciiSection(code, t, count, readScale, file, opening, view, &doc,
@@ -793,12 +798,22 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
             view->SavePreviousView();
             continue;
         }
+        bool ended = false;
+        if (SkipSection(file, code, count, n, t, ended)) {
+            if (ended) {
+                damaged = true;
+                break;
+            }
+            continue;
+        }
 
         // An entity record of type code.
         const int type = code;
         const bool adds = count >= 0 && count <= kMaxEntityPoints && type <= 255;
         const int points = type == kMeshHeader ? 0 : std::max(count, 0);
-        if (!ReadPointLines(file, points, !twoD, x, y, z)) {
+        std::string entityText;
+        int joins = 0;
+        if (!ReadEntityLines(file, type, points, !twoD, x, y, z, entityText, joins)) {
             damaged = true;
             break;
         }
@@ -806,13 +821,6 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         for (int i = 0; i < points; ++i)
             inRange = inRange && InRange(x[std::size_t(i)]) && InRange(y[std::size_t(i)]) &&
                       InRange(z[std::size_t(i)]);
-        std::string entityText;
-        int joins = 0;
-        if (EntityTypeHasText(std::uint16_t(type)) &&
-            !ReadEntityTextLine(file, entityText, joins)) {
-            damaged = true;
-            break;
-        }
         if (!adds || !inRange)
             continue; // read to stay in step; nothing of it can be stored
 
@@ -821,12 +829,7 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
         EntityRecord record;
         std::uint16_t entityType = std::uint16_t(type);
         int pointCount = count;
-        ApplyRecordStyle(record, t, n, type, lastColor);
-        if (n >= 6)
-            record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
-        else if (n >= 5)
-            record.arrowStyle =
-                t[4] < 1.0 ? std::int8_t(-1) : std::int8_t(ToInt(t[4], 0, 4095, 0) / 32);
+        ApplyRecordStyle(record, t, n, type, lastColor, false);
         if (type != kMeshHeader) {
             for (int i = 0; i < pointCount; ++i) {
                 const std::size_t k = std::size_t(i);
@@ -835,23 +838,11 @@ int CTarvRetrieveAscii::ReadDrawingText(std::string_view text, bool twoD, const 
             }
             if (!inRange)
                 continue; // placed beyond what a file carries
-            if (type == 16) {
+            if (type == 16)
                 PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), pointCount);
-            } else if (type == 18) {
-                ConvertLegacyLinearDimension(entityType, x.data(), y.data(), z.data(), pointCount,
-                                             entityText);
-            } else if (type == 19) {
-                ConvertLegacyAngularDimension(entityType, x.data(), y.data(), z.data(), pointCount,
-                                              entityText);
-            } else if (type == 3 && pointCount < 4 && joins == 0) {
-                EntityRecord textRecord = record;
-                textRecord.type = 3;
-                int boxCount = pointCount;
-                CTvText textObject(&doc, view, entityText, &textRecord);
-                textObject.DrawTextXYZ(nullptr, x.data(), y.data(), z.data(), boxCount, 0, 0);
-                if (boxCount == 4)
-                    pointCount = boxCount;
-            }
+            else
+                CompleteFilePoints(doc, view, record, entityType, x.data(), y.data(), z.data(),
+                                   pointCount, entityText, joins);
             if (pointCount == 0 && EntityTypeHasPoints(entityType))
                 continue;
             if (!doc.AppendPointsXYZ(x.data(), y.data(), z.data(), pointCount)) {
@@ -914,73 +905,25 @@ int CTarvRetrieveAscii::ReadSelectionText(std::string_view text, InsertAnchors& 
     const bool threeD = n >= 7 && !twoD;
     anchors.boxMin = {t[0], t[1], threeD ? t[5] : 0.0, anchors.boxMin.w};
     anchors.boxMax = {t[0] + t[2], t[1] + t[3], threeD ? t[5] + t[6] : 0.0, anchors.boxMax.w};
-    anchors.count = 0;
     std::string line;
-    double p[kNumbers];
-    bool done = false;
-    while (!done && file.ReadLine(line)) {
-        n = Parse(line, t);
-        if (n < 2)
+    StoreErrorFlags noStore = 0; // nothing is stored
+    PointRecord refs[3];
+    int found = 0;
+    int code = 0;
+    int count = 0;
+    bool ended = false;
+    while (!ended && NextRecordLine(file, noStore, line, t, n, code, count)) {
+        if (code > 50)
             continue;
-        const int code = ToInt(t[0], 0, 65535, -1);
-        const int count = ToInt(t[1], -32768, 32767, 0);
-        if (code < 0 || code > 50)
-            continue;
-        switch (code) {
-        case 23:
-        case 25:
-        case 27:
-        case 28:
-        case 50: // the material table comes before the reference points
-            done = !SkipLines(file, LineCount(count));
-            break;
-        case 29:
-        case 30:
-            done = !SkipLegacyBlock(file, code, count);
-            break;
-        case 0: {
-            PointRecord refs[3];
-            int kept = 0;
-            for (int i = 0; i < LineCount(count); ++i) {
-                if (!file.ReadLine(line))
-                    break;
-                const int m = Parse(line, p);
-                if (i < 3) {
-                    refs[i] = {m > 0 ? p[0] : 0.0, m > 1 ? p[1] : 0.0, m > 2 && !twoD ? p[2] : 0.0,
-                               1.0};
-                    kept = i + 1;
-                }
-            }
-            kept = kept > 0 ? CollapsePoints(refs, kept) : 0;
-            for (int i = 0; i < kept; ++i) {
-                anchors.points[i].x = refs[i].x;
-                anchors.points[i].y = refs[i].y;
-                anchors.points[i].z = refs[i].z;
-            }
-            anchors.count = std::int16_t(kept);
-            done = true;
+        if (code == 0) {
+            ReadReferenceLines(file, count, !twoD, refs, found);
             break;
         }
-        default:
-            if (IsSettingsBlock(code, n)) {
-                // Consumed as a read that is not an opening: nothing is applied.
-                double readScale = 1.0;
-                done =
-                    !ParseAsciiSection(code, t, count, readScale, file, false, nullptr, nullptr, 0);
-            } else {
-                done = true; // a layer line or an entity record: no reference points follow
-            }
-            break;
-        }
+        // The material table comes before the reference points.
+        if (!SkipSection(file, code, count, n, t, ended))
+            break; // a layer line or an entity record: no reference points follow
     }
-    if (anchors.count == 0) {
-        const PointRecord& lo = anchors.boxMin;
-        const PointRecord& hi = anchors.boxMax;
-        anchors.points[0] = {lo.x, lo.y, lo.z, anchors.points[0].w};
-        anchors.points[1] = {hi.x, lo.y, lo.z, anchors.points[1].w};
-        anchors.points[2] = {hi.x, hi.y, lo.z, anchors.points[2].w};
-        anchors.count = 3;
-    }
+    SetScanAnchors(anchors, refs, found);
     return 1;
 }
 
@@ -1032,78 +975,45 @@ void CTarvRetrieveAscii::DrawPreviewText(std::string_view text, DeviceContext& d
     int code = 0;
     int count = 0;
     while (NextRecordLine(file, m_reportFlags, line, t, n, code, count)) {
-        bool ended = false;
-        switch (code) {
-        case 0:
-        case 23:
-        case 25:
-        case 27:
-        case 28:
-        case 50:
-            ended = !SkipLines(file, LineCount(count));
-            break;
-        case 21:
-            break;
-        case 29:
-        case 30:
-            ended = !SkipLegacyBlock(file, code, count);
-            break;
-        default:
-            if (IsSettingsBlock(code, n)) {
-                double readScale = 1.0;
-                ended =
-                    !ParseAsciiSection(code, t, count, readScale, file, false, nullptr, nullptr, 0);
+        if (code == 21)
+            continue; // a layer line
+        if (code == 0) {
+            if (!SkipLines(file, LineCount(count)))
                 break;
-            }
-            // An entity record: more points than an entity holds end the picture.
-            if (count < 0 || count > kMaxEntityPoints || code > 255) {
-                ended = true;
-                break;
-            }
-            const int pointCount = code == kMeshHeader ? 0 : count;
-            std::string entityText;
-            int joins = 0;
-            if (!ReadPointLines(file, pointCount, true, x, y, z) ||
-                (EntityTypeHasText(std::uint16_t(code)) &&
-                 !ReadEntityTextLine(file, entityText, joins))) {
-                ended = true;
-                break;
-            }
-            EntityRecord record;
-            std::uint16_t type = std::uint16_t(code);
-            int drawn = pointCount;
-            ApplyRecordStyle(record, t, n, code, lastColor);
-            if (n >= 6)
-                record.arrowStyle = std::int8_t(ToInt(t[4], -128, 127, 0));
-            else if (n >= 5)
-                record.arrowStyle =
-                    t[4] > 0.0 ? std::int8_t(ToInt(t[4], 0, 4095, 0) / 32) : std::int8_t(-1);
-            if (code == 16) {
-                PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
-            } else if (code == 18) {
-                ConvertLegacyLinearDimension(type, x.data(), y.data(), z.data(), drawn, entityText);
-            } else if (code == 3 && drawn < 4 && joins == 0) {
-                EntityRecord textRecord = record;
-                textRecord.type = 3;
-                int boxCount = drawn;
-                CTvText textObject(&doc, view, entityText, &textRecord);
-                textObject.DrawTextXYZ(nullptr, x.data(), y.data(), z.data(), boxCount, 0, 0);
-                if (boxCount == 4)
-                    drawn = boxCount;
-            }
-            record.type = type;
-            record.pointCount = std::uint8_t(code == kMeshHeader ? count : drawn);
-            points.resize(std::size_t(drawn));
-            for (int i = 0; i < drawn; ++i)
-                points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)], z[std::size_t(i)],
-                                          1.0};
-            if (code != kMeshHeader && drawn == 0)
-                break; // nothing to draw
-            painter.Draw(record, points.data(), entityText);
-            break;
+            continue;
         }
-        if (ended)
+        bool ended = false;
+        if (SkipSection(file, code, count, n, t, ended)) {
+            if (ended)
+                break;
+            continue;
+        }
+        // An entity record: more points than an entity holds end the picture.
+        if (count < 0 || count > kMaxEntityPoints || code > 255)
             break;
+        const int pointCount = code == kMeshHeader ? 0 : count;
+        std::string entityText;
+        int joins = 0;
+        if (!ReadEntityLines(file, code, pointCount, true, x, y, z, entityText, joins))
+            break;
+        EntityRecord record;
+        std::uint16_t type = std::uint16_t(code);
+        int drawn = pointCount;
+        ApplyRecordStyle(record, t, n, code, lastColor, true);
+        if (code == 16)
+            PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
+        else if (code == 18)
+            ConvertLegacyLinearDimension(type, x.data(), y.data(), z.data(), drawn, entityText);
+        else if (code == 3 && drawn < 4 && joins == 0)
+            FitFileTextBox(doc, view, record, entityText, x.data(), y.data(), z.data(), drawn);
+        record.type = type;
+        record.pointCount = std::uint8_t(code == kMeshHeader ? count : drawn);
+        points.resize(std::size_t(drawn));
+        for (int i = 0; i < drawn; ++i)
+            points[std::size_t(i)] = {x[std::size_t(i)], y[std::size_t(i)], z[std::size_t(i)], 1.0};
+        if (code != kMeshHeader && drawn == 0)
+            continue; // nothing to draw
+        painter.Draw(record, points.data(), entityText);
     }
     view->scale = scale;
     view->windowCenterX = centreX;

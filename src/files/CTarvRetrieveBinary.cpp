@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kLayerRecord = 21;
 
-
 std::int16_t Read16(const std::uint8_t* p)
 {
     return std::int16_t(std::uint16_t(p[0] | (p[1] << 8)));
@@ -51,13 +50,17 @@ std::int32_t Read32(const std::uint8_t* p)
                         (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
 }
 
+float ReadFloat32(const std::uint8_t* p)
+{
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
 double ReadReal(const std::uint8_t* p, int floatFlag)
 {
-    if (floatFlag) {
-        float f;
-        std::memcpy(&f, p, 4);
-        return double(f);
-    }
+    if (floatFlag)
+        return double(ReadFloat32(p));
     double d;
     std::memcpy(&d, p, 8);
     return d;
@@ -98,12 +101,74 @@ void ReadBoxValues(const std::vector<std::uint8_t>& payload, int length, int val
     }
 }
 
+// What the file head tells the records after it.
+struct StreamHead {
+    bool twoD = false;
+    int valueSize = 8;
+    int floatFlag = 0; // values are float32
+};
+
+// The file head: false unless it is a drawing of ours with values of 4 or 8 bytes (no writer
+// makes other sizes).
+bool ReadFileHead(ByteReader& archive, StreamHead& head)
+{
+    std::int16_t headerCode = 0;
+    std::int16_t revision = 0;
+    std::int16_t valueSize = 0;
+    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
+        !archive.ReadI16(valueSize))
+        return false;
+    if (headerCode < 1000 || headerCode > 1199 || revision < 4 ||
+        (valueSize != 4 && valueSize != 8))
+        return false;
+    head.twoD = headerCode < 1100;
+    head.valueSize = valueSize;
+    head.floatFlag = valueSize == 4 ? 1 : 0;
+    return true;
+}
+
+// A record of code 1001 or above, read whole; the drawing box of a 1200 record goes to lo and
+// hi as its corners (z 0 in 2-D). False on a short read.
+bool ReadUpperRecord(ByteReader& archive, const StreamHead& head, int code, int length,
+                     std::vector<std::uint8_t>& payload, PointRecord& lo, PointRecord& hi)
+{
+    if (!archive.ReadBytes(payload, std::size_t(length)))
+        return false;
+    if (code == 1200) {
+        double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        ReadBoxValues(payload, length, head.valueSize, head.floatFlag, v);
+        lo.x = v[0];
+        lo.y = v[1];
+        lo.z = head.twoD ? 0.0 : v[4];
+        hi.x = v[0] + v[2];
+        hi.y = v[1] + v[3];
+        hi.z = head.twoD ? 0.0 : v[4] + v[5];
+    }
+    return true;
+}
+
 bool AllFinite(const double* x, const double* y, const double* z, int count)
 {
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z[i]))
             return false;
     return true;
+}
+
+bool AllFinite(const PointRecord* points, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) ||
+            !std::isfinite(points[i].z))
+            return false;
+    return true;
+}
+
+// The colour words (red, green, blue) of an attribute block.
+std::uint32_t BlockColor(const RunningBlock& block)
+{
+    return 0x02000000u | (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
+           (std::uint32_t(block.Get16(4) & 0xFF) << 8) | std::uint32_t(block.Get16(2) & 0xFF);
 }
 
 // A record's text: its length, then its bytes; longer texts than the store keeps are cut.
@@ -120,18 +185,6 @@ bool ReadRecordText(ByteReader& archive, std::string& text, int& joins)
     joins = JoinTextLines(buffer.data(), kept);
     text = buffer.data();
     return true;
-}
-
-// The file head read for the anchors or the picture: false unless it is a drawing of ours with
-// values of 4 or 8 bytes.
-bool ReadFileHead(ByteReader& archive, std::int16_t& headerCode, std::int16_t& valueSize)
-{
-    std::int16_t revision = 0;
-    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
-        !archive.ReadI16(valueSize))
-        return false;
-    return !(headerCode < 1000 || headerCode > 1199 || revision < 4 ||
-             (valueSize != 4 && valueSize != 8));
 }
 
 // A record's code and length; false where the records end: a short read, the end mark or a
@@ -151,6 +204,47 @@ bool SkipRecordText(ByteReader& archive)
            archive.Skip(std::size_t(textLength));
 }
 
+// The points and (above code 768) the text of a record that is passed over.
+bool SkipRecordBody(ByteReader& archive, const StreamHead& head, int code, int count)
+{
+    const std::size_t dimension = head.twoD ? 2 : 3;
+    if (!archive.Skip(std::size_t(count) * dimension * std::size_t(head.valueSize)))
+        return false;
+    return code <= 768 || SkipRecordText(archive);
+}
+
+// A reference record's points (count 0 to 3), stored as the arrays are: every x, every y, then
+// in 3-D every z. False on a short read.
+bool ReadReferencePoints(ByteReader& archive, const StreamHead& head, int count,
+                         PointRecord* refs)
+{
+    for (int axis = 0; axis < (head.twoD ? 2 : 3); ++axis)
+        for (int i = 0; i < count; ++i) {
+            PointRecord& p = refs[i];
+            if (!ReadValue(archive, head.floatFlag, axis == 0 ? p.x : axis == 1 ? p.y : p.z))
+                return false;
+            p.w = 1.0;
+        }
+    return true;
+}
+
+// An entity's coordinate arrays (none for a mesh header), with room for what the legacy
+// conversion adds, and its text where its type has one. False on a short read.
+bool ReadEntityBody(ByteReader& archive, const StreamHead& head, int type, int count,
+                    std::vector<double>& x, std::vector<double>& y, std::vector<double>& z,
+                    std::string& text, int& joins)
+{
+    const std::size_t room = std::size_t(std::max(count, kArrayRoom)) + 1;
+    x.assign(room, 0.0);
+    y.assign(room, 0.0);
+    z.assign(room, 0.0);
+    const int f = head.floatFlag;
+    if (type != kMeshHeader &&
+        (!ReadValues(archive, f, x, count) || !ReadValues(archive, f, y, count) ||
+         (!head.twoD && !ReadValues(archive, f, z, count))))
+        return false;
+    return !EntityTypeHasText(std::uint16_t(type)) || ReadRecordText(archive, text, joins);
+}
 
 // Narrowing that stays defined for values beyond float's range.
 double NarrowToFloat(double value)
@@ -180,23 +274,33 @@ bool IsMaterialArrayCode(int code)
 
 } // namespace
 
-namespace {
-
-// Box points of a one-line text read with fewer than four points; count 4 on success.
-bool ComputeTextBox(CTarvDoc& doc, CTarvView* view, const EntityRecord& record,
-                    const std::string& text, double* x, double* y, double* z, int& count)
-{
-    CTvText textObject(&doc, view, text, &record);
-    textObject.DrawTextXYZ(nullptr, x, y, z, count, 0, 0);
-    return count == 4;
-}
-
-} // namespace
-
 void ReportStoreOverflow(StoreErrorFlags flags)
 {
     GetMessageSink().Beep();
     ReportStoreErrors(flags, MB_OK);
+}
+
+void FitFileTextBox(CTarvDoc& doc, CTarvView* view, EntityRecord record, const std::string& text,
+                    double* x, double* y, double* z, int& count)
+{
+    record.type = 3;
+    int boxCount = count;
+    CTvText textObject(&doc, view, text, &record);
+    textObject.DrawTextXYZ(nullptr, x, y, z, boxCount, 0, 0);
+    if (boxCount == 4)
+        count = boxCount;
+}
+
+void CompleteFilePoints(CTarvDoc& doc, CTarvView* view, const EntityRecord& look,
+                        std::uint16_t& type, double* x, double* y, double* z, int& count,
+                        std::string& text, int joins)
+{
+    if (type == 18)
+        ConvertLegacyLinearDimension(type, x, y, z, count, text);
+    else if (type == 19)
+        ConvertLegacyAngularDimension(type, x, y, z, count, text);
+    else if (type == 3 && count < 4 && joins == 0)
+        FitFileTextBox(doc, view, look, text, x, y, z, count);
 }
 
 CTarvRetrieveBinary::CTarvRetrieveBinary(CTarvDoc* doc) : m_doc(doc) {}
@@ -377,8 +481,7 @@ void CTarvRetrieveBinary::ApplySettingsRecord(int code, const std::uint8_t* payl
         // However long the record says it is, there are eight lights.
         const int n = std::min(length / 4, kMaxFileLights);
         for (int i = 0; i < n; ++i) {
-            float f;
-            std::memcpy(&f, payload + i * 4, 4);
+            const float f = ReadFloat32(payload + i * 4);
             DocumentLight& light = doc.lights[std::size_t(i)];
             (code == 1318 ? light.angle1 : code == 1319 ? light.angle2 : light.intensity) = f;
         }
@@ -397,8 +500,7 @@ void CTarvRetrieveBinary::ApplySettingsRecord(int code, const std::uint8_t* payl
     case 1326: {
         const int n = std::min(length / 4, kMaxFileMaterialArray);
         for (int i = 0; i < n; ++i) {
-            float f;
-            std::memcpy(&f, payload + i * 4, 4);
+            const float f = ReadFloat32(payload + i * 4);
             const int index = first + i;
             switch (code) {
             case 1322: doc.SetMaterialByte0(index, NearestByte(f * 100.0)); break;
@@ -493,19 +595,12 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
 {
     CTarvDoc& doc = *m_doc;
     CTarvApp& app = GetTarvApp();
-    std::int16_t headerCode = 0;
-    std::int16_t revision = 0;
-    std::int16_t valueSize = 0;
-    if (!archive.ReadI16(headerCode) || !archive.ReadI16(revision) ||
-        !archive.ReadI16(valueSize))
+    StreamHead head;
+    if (!ReadFileHead(archive, head))
         return 0;
-    if (headerCode < 1000 || headerCode > 1199 || revision < 4)
-        return 0;
-    if (valueSize != 4 && valueSize != 8)
-        return 0; // no writer makes other sizes; the stream is not one of ours
-    const int twoD = headerCode < 1100 ? 1 : 0;
-    const int dimension = twoD ? 2 : 3;
-    const int floatFlag = valueSize == 4 ? 1 : 0;
+    const bool twoD = head.twoD;
+    const int valueSize = head.valueSize;
+    const int floatFlag = head.floatFlag;
     const bool embedded = doc.hasServerItem;
     const bool opening = doc.GetRunningCommand() == kCommandFileOpen && !embedded;
 
@@ -524,7 +619,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     CTarvView* view = nullptr;
     const std::string path = GetDocumentFilePath(doc);
     if (opening)
-        view = LoadViewParameterFile(doc, path, 'B', twoD != 0);
+        view = LoadViewParameterFile(doc, path, 'B', twoD);
     else
         view = GetDocumentActiveView(doc);
     doc.pendingPath.clear();
@@ -532,16 +627,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     MainWindowPort& mainWindow = GetMainWindowPort();
     CMainFrame* mainFrame = GetMainFrame();
     const bool readRecords = embedded || view != nullptr;
-    if (readRecords && !embedded) {
-        if (view->GetWindow())
-            view->GetWindow()->UpdateWindow();
-        if (view->HasOffscreenBitmap()) {
-            // The views about to fill start from fresh bitmaps in the background colour.
-            for (CTarvView* each : doc.GetViews())
-                each->ClearOffscreenBitmap();
-            doc.loadingMark = 1;
-        }
-    }
+    if (readRecords && !embedded)
+        PrepareViewsForRead(doc, *view);
     if (!embedded) {
         if (mainFrame)
             mainFrame->m_abort = 0;
@@ -563,10 +650,6 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
     std::vector<double> x, y, z;
     std::vector<std::uint8_t> payload;
     PumpPacer pacer; // a long file pumps events by time, not by record
-
-    auto readArray = [&](std::vector<double>& arr, int count) {
-        return ReadValues(archive, floatFlag, arr, count);
-    };
 
     // Reads an entity's attribute block (length bytes) into the running block.
     auto readBlock = [&](int length) {
@@ -641,12 +724,8 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                 break;
             const bool textEntity = code > 768 && (code & 0xFF) == 26;
             if (!textEntity) {
-                if (!archive.Skip(std::size_t(count) * dimension * valueSize))
+                if (!SkipRecordBody(archive, head, code, count))
                     break;
-                if (code > 768) {
-                    if (!SkipRecordText(archive))
-                        break;
-                }
                 continue;
             }
             type = 26;
@@ -659,27 +738,13 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
             const int count = block.Get16(0);
             if (count < 0 || count > 3)
                 break;
-            std::vector<double> rx(3), ry(3), rz(3, 0.0);
-            if (!readArray(rx, count) || !readArray(ry, count) || (!twoD && !readArray(rz, count)))
+            PointRecord refs[3];
+            if (!ReadReferencePoints(archive, head, count, refs))
                 break;
             // Reference points that are no numbers place nothing: the box's corner does.
-            if (placement.insertCount > 0 && count >= 1 &&
-                AllFinite(rx.data(), ry.data(), rz.data(), count)) {
-                for (int i = 0; i < count; ++i)
-                    placement.refs[i] = {rx[std::size_t(i)], ry[std::size_t(i)],
-                                         rz[std::size_t(i)], 1.0};
-                auto same = [&](int a, int b) {
-                    return placement.refs[a].x == placement.refs[b].x &&
-                           placement.refs[a].y == placement.refs[b].y &&
-                           placement.refs[a].z == placement.refs[b].z;
-                };
-                // A repeated second point leaves one point; a repeated third leaves two.
-                int n = count;
-                if (n >= 2 && same(1, 0))
-                    n = 1;
-                else if (n == 3 && same(2, 1))
-                    n = 2;
-                placement.refCount = n;
+            if (placement.insertCount > 0 && count >= 1 && AllFinite(refs, count)) {
+                std::copy(refs, refs + count, placement.refs);
+                placement.refCount = CollapseReferencePoints(refs, count);
                 placement.Compute();
             }
             continue;
@@ -695,17 +760,9 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         int count = block.Get16(0);
         if (count < 0 || count > kMaxEntityPoints)
             break;
-        const std::size_t room = std::size_t(std::max(count, kArrayRoom)) + 1;
-        x.assign(room, 0.0);
-        y.assign(room, 0.0);
-        z.assign(room, 0.0);
-        if (type != kMeshHeader) {
-            if (!readArray(x, count) || !readArray(y, count) || (!twoD && !readArray(z, count)))
-                break;
-        }
         std::string text;
         int joins = 0;
-        if (EntityTypeHasText(std::uint16_t(type)) && !ReadRecordText(archive, text, joins))
+        if (!ReadEntityBody(archive, head, type, count, x, y, z, text, joins))
             break;
 
         mesh.Follow(doc, type, count);
@@ -737,23 +794,12 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
                 } else {
                     PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), count);
                 }
-            } else if (type == 18) {
-                ConvertLegacyLinearDimension(entityType, x.data(), y.data(), z.data(), count,
-                                             text);
-            } else if (type == 19) {
-                ConvertLegacyAngularDimension(entityType, x.data(), y.data(), z.data(), count,
-                                              text);
-            } else if (type == 3 && count < 4 && joins == 0) {
-                EntityRecord textRecord;
-                textRecord.type = 3;
-                textRecord.color = 0x02000000u | (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
-                                   (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
-                                   std::uint32_t(block.Get16(2) & 0xFF);
-                textRecord.arrowStyle = std::int8_t(block.Get16(12));
-                int boxCount = count;
-                if (ComputeTextBox(doc, view, textRecord, text, x.data(), y.data(),
-                                         z.data(), boxCount))
-                    count = boxCount;
+            } else {
+                EntityRecord look;
+                look.color = BlockColor(block);
+                look.arrowStyle = std::int8_t(block.Get16(12));
+                CompleteFilePoints(doc, view, look, entityType, x.data(), y.data(), z.data(),
+                                   count, text, joins);
             }
             if (count == 0 && EntityTypeHasPoints(entityType))
                 continue; // nothing to place or draw; no record of ours is empty
@@ -779,11 +825,7 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
         EntityRecord record;
         record.type = entityType;
         record.pointCount = std::uint8_t(count & 0xFF);
-        const std::uint32_t color = 0x02000000u |
-                                    (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
-                                    (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
-                                    std::uint32_t(block.Get16(2) & 0xFF);
-        record.color = type == kMeshRow ? lastColor : color;
+        record.color = type == kMeshRow ? lastColor : BlockColor(block);
         // The extended fields travel with value size 8 and are kept.
         if (length >= 22) {
             record.lineWidth = block.GetFloat(14);
@@ -846,35 +888,21 @@ int CTarvRetrieveBinary::ReadDrawing(ByteReader& archive, const PointRecord* ins
 
 int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& anchors)
 {
-    std::int16_t headerCode = 0;
-    std::int16_t valueSize = 0;
-    if (!ReadFileHead(archive, headerCode, valueSize))
+    StreamHead head;
+    if (!ReadFileHead(archive, head))
         return 0;
-    const bool twoD = headerCode < 1100;
-    const int floatFlag = valueSize == 4 ? 1 : 0;
-    anchors.count = 0;
     std::vector<std::uint8_t> payload;
-    auto readValue = [&](double& value) { return ReadValue(archive, floatFlag, value); };
+    PointRecord refs[3];
+    int found = 0;
     for (;;) {
         std::int16_t code = 0;
         std::int16_t length = 0;
         if (!ReadRecordHead(archive, code, length))
             break;
         if (code >= 1001) {
-            if (!archive.ReadBytes(payload, std::size_t(length)))
+            if (!ReadUpperRecord(archive, head, code, length, payload, anchors.boxMin,
+                                 anchors.boxMax))
                 break;
-            if (code == 1200) {
-                double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-                ReadBoxValues(payload, length, valueSize, floatFlag, v);
-                const double z0 = twoD ? 0.0 : v[4];
-                const double z1 = twoD ? 0.0 : v[4] + v[5];
-                anchors.boxMin.x = v[0];
-                anchors.boxMin.y = v[1];
-                anchors.boxMin.z = z0;
-                anchors.boxMax.x = v[0] + v[2];
-                anchors.boxMax.y = v[1] + v[3];
-                anchors.boxMax.z = z1;
-            }
             continue;
         }
         if (code > 256) {
@@ -885,12 +913,8 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
                 break;
             const int count = block.Get16(0);
             if (count < 0 || count > kMaxEntityPoints ||
-                !archive.Skip(std::size_t(count) * (twoD ? 2 : 3) * std::size_t(valueSize)))
+                !SkipRecordBody(archive, head, code, count))
                 break;
-            if (code > 768) {
-                if (!SkipRecordText(archive))
-                    break;
-            }
             continue;
         }
         if (code != 0)
@@ -900,40 +924,12 @@ int CTarvRetrieveBinary::ReadSelection(ByteReader& archive, InsertAnchors& ancho
             break;
         if (count < 1 || count > 3)
             break;
-        PointRecord refs[3];
-        bool ok = true;
-        for (int axis = 0; axis < (twoD ? 2 : 3) && ok; ++axis)
-            for (int i = 0; i < count && ok; ++i)
-                ok = readValue(axis == 0 ? refs[i].x : axis == 1 ? refs[i].y : refs[i].z);
-        for (int i = 0; i < count && ok; ++i)
-            ok = std::isfinite(refs[i].x) && std::isfinite(refs[i].y) &&
-                 (twoD || std::isfinite(refs[i].z));
-        if (!ok)
-            break; // the box's corners stand in for points that are no numbers
-        int n = count;
-        auto same = [&](int a, int b) {
-            return refs[a].x == refs[b].x && refs[a].y == refs[b].y && refs[a].z == refs[b].z;
-        };
-        if (n >= 2 && same(1, 0))
-            n = 1;
-        else if (n == 3 && same(2, 1))
-            n = 2;
-        for (int i = 0; i < n; ++i) {
-            anchors.points[i].x = refs[i].x;
-            anchors.points[i].y = refs[i].y;
-            anchors.points[i].z = twoD ? 0.0 : refs[i].z;
-        }
-        anchors.count = std::int16_t(n);
+        // The box's corners stand in for points that are no numbers.
+        if (ReadReferencePoints(archive, head, count, refs) && AllFinite(refs, count))
+            found = count;
         break;
     }
-    if (anchors.count == 0) {
-        const PointRecord lo = anchors.boxMin;
-        const PointRecord hi = anchors.boxMax;
-        anchors.points[0].x = lo.x, anchors.points[0].y = lo.y, anchors.points[0].z = lo.z;
-        anchors.points[1].x = hi.x, anchors.points[1].y = lo.y, anchors.points[1].z = lo.z;
-        anchors.points[2].x = hi.x, anchors.points[2].y = hi.y, anchors.points[2].z = lo.z;
-        anchors.count = 3;
-    }
+    SetScanAnchors(anchors, refs, found);
     return 1;
 }
 
@@ -941,12 +937,9 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
                                      const DCRect& client)
 {
     CTarvDoc& doc = *m_doc;
-    std::int16_t headerCode = 0;
-    std::int16_t valueSize = 0;
-    if (!ReadFileHead(archive, headerCode, valueSize))
+    StreamHead head;
+    if (!ReadFileHead(archive, head))
         return 0;
-    const bool twoD = headerCode < 1100;
-    const int floatFlag = valueSize == 4 ? 1 : 0;
     CTarvView* view = GetDocumentActiveView(doc);
     if (!view)
         return 1;
@@ -963,9 +956,6 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
     std::vector<std::uint8_t> payload;
     std::vector<double> x, y, z;
     std::vector<PointRecord> points;
-    auto readArray = [&](std::vector<double>& arr, int count) {
-        return ReadValues(archive, floatFlag, arr, count);
-    };
     for (;;) {
         if (m_reportFlags != 0) {
             ReportStoreOverflow(m_reportFlags);
@@ -979,14 +969,11 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
         if (!ReadRecordHead(archive, code, length))
             break;
         if (code >= 1001) {
-            if (!archive.ReadBytes(payload, std::size_t(length)))
+            PointRecord lo, hi;
+            if (!ReadUpperRecord(archive, head, code, length, payload, lo, hi))
                 break;
-            if (code == 1200) {
-                double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-                ReadBoxValues(payload, length, valueSize, floatFlag, v);
-                painter.FitBox(v[0], v[1], twoD ? 0.0 : v[4], v[0] + v[2], v[1] + v[3],
-                               twoD ? 0.0 : v[4] + v[5]);
-            }
+            if (code == 1200)
+                painter.FitBox(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
             continue;
         }
         if (length > kAttributeBlockSize || !archive.ReadBytes(block.bytes, std::size_t(length)))
@@ -996,45 +983,26 @@ int CTarvRetrieveBinary::DrawPreview(ByteReader& archive, DeviceContext& dc,
             continue;
         if (count < 0 || count > kMaxEntityPoints)
             break; // beyond what an entity holds
-        const int dimension = twoD ? 2 : 3;
         if (code == 0 || code > 256) {
             // Reference points and records the picture does not show: passed over.
-            if (!archive.Skip(std::size_t(count) * std::size_t(dimension) *
-                              std::size_t(valueSize)))
+            if (!SkipRecordBody(archive, head, code, count))
                 break;
-            if (code > 768) {
-                if (!SkipRecordText(archive))
-                    break;
-            }
             continue;
         }
-        const std::size_t room = std::size_t(std::max(count, kArrayRoom)) + 1;
-        x.assign(room, 0.0);
-        y.assign(room, 0.0);
-        z.assign(room, 0.0);
-        if (code != kMeshHeader && count > 0 &&
-            (!readArray(x, count) || !readArray(y, count) || (!twoD && !readArray(z, count))))
-            break;
         std::string text;
         int joins = 0;
-        if (EntityTypeHasText(std::uint16_t(code)) && !ReadRecordText(archive, text, joins))
+        if (!ReadEntityBody(archive, head, code, count, x, y, z, text, joins))
             break;
         EntityRecord record;
         record.type = std::uint16_t(code);
-        const std::uint32_t color = 0x02000000u |
-                                    (std::uint32_t(block.Get16(6) & 0xFF) << 16) |
-                                    (std::uint32_t(block.Get16(4) & 0xFF) << 8) |
-                                    std::uint32_t(block.Get16(2) & 0xFF);
-        record.color = code == kMeshRow ? lastColor : color;
+        record.color = code == kMeshRow ? lastColor : BlockColor(block);
         lastColor = record.color;
         record.arrowStyle = std::int8_t(block.Get16(12) & 0xFF);
         int drawn = code == kMeshHeader ? 0 : count;
         if (code == 16) {
             PlaceArcEndOnCircleXYZ(x.data(), y.data(), z.data(), drawn);
         } else if (code == 3 && drawn < 4 && joins == 0) {
-            int boxCount = drawn;
-            if (ComputeTextBox(doc, view, record, text, x.data(), y.data(), z.data(), boxCount))
-                drawn = boxCount;
+            FitFileTextBox(doc, view, record, text, x.data(), y.data(), z.data(), drawn);
         }
         if (code != kMeshHeader && drawn == 0)
             continue;

@@ -6,6 +6,7 @@
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
 #include "geometry/Polygon.h"
+#include "store/InsertAnchors.h"
 #include "store/StoreTypes.h"
 
 inline PointRecord PlacementMinus(const PointRecord& a, const PointRecord& b)
@@ -15,6 +16,45 @@ inline PointRecord PlacementMinus(const PointRecord& a, const PointRecord& b)
 inline PointRecord PlacementPlus(const PointRecord& a, const PointRecord& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0};
+}
+
+// How many of a file's reference points (three at most) count: a repeated second point leaves
+// one, a repeated third two.
+inline int CollapseReferencePoints(const PointRecord* points, int n)
+{
+    auto same = [&](int a, int b) {
+        return points[a].x == points[b].x && points[a].y == points[b].y &&
+               points[a].z == points[b].z;
+    };
+    if (n >= 2 && same(1, 0))
+        return 1;
+    if (n == 3 && same(2, 1))
+        return 2;
+    return n;
+}
+
+// The anchors a scan of a file gives: the reference points it found (count 0 to 3, repeats
+// collapsed), else three corners of the drawing box (x0 y0, x1 y0, x1 y1 at z0).
+inline void SetScanAnchors(InsertAnchors& anchors, const PointRecord* refs, int count)
+{
+    const int kept = CollapseReferencePoints(refs, count);
+    for (int i = 0; i < kept; ++i) {
+        anchors.points[i].x = refs[i].x;
+        anchors.points[i].y = refs[i].y;
+        anchors.points[i].z = refs[i].z;
+    }
+    anchors.count = std::int16_t(kept);
+    if (kept > 0)
+        return;
+    const PointRecord lo = anchors.boxMin;
+    const PointRecord hi = anchors.boxMax;
+    const PointRecord corners[3] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}};
+    for (int i = 0; i < 3; ++i) {
+        anchors.points[i].x = corners[i].x;
+        anchors.points[i].y = corners[i].y;
+        anchors.points[i].z = corners[i].z;
+    }
+    anchors.count = 3;
 }
 
 // Maps file points to document points through up to three anchor pairs.

@@ -113,6 +113,16 @@ TEST(DxfCommand, UnreadableFileIsNamed)
     EXPECT_NE(messages.Texts()[0].find("/nonexistent/dir/none.dxf"), std::string::npos);
 }
 
+TEST(DxfCommand, ImportFileComesWholeOrNotAtAll)
+{
+    const std::string bytes("0\r\nSECTION\0\xFF\n", 13);
+    const std::optional<std::string> read =
+        ReadImportFile(WriteFile("tarv-import-whole.dxf", bytes));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, bytes);
+    EXPECT_FALSE(ReadImportFile("/nonexistent/dir/none.wmf").has_value());
+}
+
 // A pump that presses Cancel and tries commands while the reader runs.
 class BusyPump : public EventPump {
 public:

@@ -472,6 +472,19 @@ TEST(AsciiReader, EdgeCasesAndLegacyBlocks)
              EXPECT_EQ(r.group, 0);
              EXPECT_EQ(r.smooth, 1);
          }},
+        {"a fifth number alone gives the arrow style in 32nds, below 1 none",
+         header + "1 2 0 0 64\r\n0 0\r\n1 1\r\n1 2 0 0 0.5\r\n0 0\r\n1 1\r\n"
+                  "1 2 0 0 -3 0\r\n0 0\r\n1 1\r\n",
+         false,
+         [](DocWithView& d) {
+             ASSERT_EQ(d.doc.GetEntityCount(), 3);
+             const int expected[3] = {2, -1, -3};
+             for (int i = 0; i < 3; ++i) {
+                 EntityRecord r;
+                 d.doc.GetEntity(i, r);
+                 EXPECT_EQ(r.arrowStyle, expected[i]) << i;
+             }
+         }},
         {"table 25 material line", header + "25 1 0 0 0 0\r\n0.3500 0.2000 5.0000 0 0.1000 0\r\n",
          false,
          [](DocWithView& d) {
