@@ -191,6 +191,9 @@ private:
     std::unique_ptr<DeviceContext> m_screen;
     std::unique_ptr<DeviceContext> m_offscreen;
     bool m_memoryAttached = false;
+    // While the whole view is drawn afresh: a paint pumped in the middle would put the cursor
+    // mark on a half-drawn screen and the redraw's own mark would then take it off again.
+    bool m_regenerating = false;
     DCSize m_clientSize;
 
 public:

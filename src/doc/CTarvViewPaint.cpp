@@ -101,7 +101,8 @@ void CTarvView::FillBackground(DeviceContext& dc, const DCRect& rect)
 
 void CTarvView::OnPaint(const DCRegion& invalid, bool erase)
 {
-    if (!m_screen || invalid.IsEmpty())
+    // A regeneration under way covers every pixel and shows the screen when it is done.
+    if (!m_screen || invalid.IsEmpty() || m_regenerating)
         return;
     m_screen->SelectClipRegion(&invalid);
     if (erase)
@@ -256,7 +257,9 @@ void CTarvView::RegenerateWholeView()
     }
     double clip[4];
     RectToDoubleRect(r, clip);
+    m_regenerating = !preview;
     doc.DrawEntities(*target, *this, clip);
+    m_regenerating = false;
     DrawReferencePointsInView(*this, *target, 1, doc);
     if (!preview)
         DrawCursorMarkInView(*this, cursorPoint, target);

@@ -24,6 +24,7 @@
 #include "doc/CTarvDoc.h"
 #include "doc/CTarvView.h"
 #include "platform/PointerPort.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -107,6 +108,38 @@ protected:
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(Canvas(), &escape);
         Settle();
+    }
+
+    // Marks all, then moves (10169) or copies (10167) by a reference point and a target
+    // clicked in the first view; each view must show what a redraw shows, with no preview
+    // left, when the placement is made and after Esc. `shift` keeps the lines apart.
+    void MovePlacesWithoutPreview(int command, int& shift)
+    {
+        const QSize size = Canvas()->size();
+        CTarvDoc* doc = DrawLine(QPoint(size.width() / 4 + shift, size.height() / 4),
+                                 QPoint(size.width() / 3 + shift, size.height() / 2 + 7));
+        shift += size.width() / 3;
+        const int entities = doc->GetEntityCount();
+        program.Window()->DispatchCommand(10133, 0);
+        Settle();
+        program.Window()->DispatchCommand(command, 0);
+        Settle();
+        const QPoint from(size.width() / 2, size.height() / 2);
+        MoveAndClick(Canvas(), from);
+        Settle();
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(from + QPoint(-15 * step, 12 * step));
+        MoveAndClick(Canvas(), from + QPoint(-70, 57));
+        Settle();
+        MoveTo(from + QPoint(-80, 70));
+        EXPECT_EQ(doc->GetEntityCount(), command == 10167 ? 2 * entities : entities);
+        // Kopieren stays for the next copy, its preview following the pointer.
+        if (command == 10169)
+            ExpectViewsCurrent("moved");
+        // Esc until the command has ended.
+        for (int i = 0; i < 3 && doc->GetRunningCommand() != 0; ++i)
+            PressEscape();
+        ExpectViewsCurrent("after Esc");
     }
 
     TarvApplication program;
@@ -236,32 +269,19 @@ TEST_F(ViewPixelsTest, MoveLeavesNoPreview)
     int shift = 0;
     for (const int command : {10169, 10167}) {
         SCOPED_TRACE(command);
-        const QSize size = Canvas()->size();
-        // Apart from what the command before left, so that no two lines overlap.
-        CTarvDoc* doc = DrawLine(QPoint(size.width() / 4 + shift, size.height() / 4),
-                                 QPoint(size.width() / 3 + shift, size.height() / 2 + 7));
-        shift += size.width() / 3;
-        const int entities = doc->GetEntityCount();
-        program.Window()->DispatchCommand(10133, 0);
-        Settle();
-        program.Window()->DispatchCommand(command, 0);
-        Settle();
-        const QPoint from(size.width() / 2, size.height() / 2);
-        MoveAndClick(Canvas(), from);
-        Settle();
-        for (int step = 1; step <= 4; ++step)
-            MoveTo(from + QPoint(-15 * step, 12 * step));
-        MoveAndClick(Canvas(), from + QPoint(-70, 57));
-        Settle();
-        MoveTo(from + QPoint(-80, 70));
-        EXPECT_EQ(doc->GetEntityCount(), command == 10167 ? 2 * entities : entities);
-        // Kopieren stays for the next copy, its preview following the pointer.
-        if (command == 10169)
-            ExpectViewsCurrent("moved");
-        // Esc until the command has ended.
-        for (int i = 0; i < 3 && doc->GetRunningCommand() != 0; ++i)
-            PressEscape();
-        ExpectViewsCurrent("after Esc");
+        MovePlacesWithoutPreview(command, shift);
+    }
+}
+
+// The same on a clock that makes every long loop pump at each entity, as a slow machine does:
+// the views' paints then come in the middle of the redraw that ends the command.
+TEST_F(ViewPixelsTest, MoveLeavesNoPreviewWhenTheRedrawPumpsEvents)
+{
+    PumpEveryItemClock clock;
+    int shift = 0;
+    for (const int command : {10169, 10167}) {
+        SCOPED_TRACE(command);
+        MovePlacesWithoutPreview(command, shift);
     }
 }
 
