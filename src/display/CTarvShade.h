@@ -248,6 +248,7 @@ private:
     std::int16_t m_nextCacheSlot = 0;
     int m_spanCount = 0;
     int m_spanCapacity = 0;
+    int m_insertHint = 0; // where the last span went in: the next search starts there
     int m_crossingCount = 0;
     int m_crossingCapacity = 0;
     std::vector<double> m_crossPos, m_crossDepth;
@@ -302,6 +303,7 @@ private:
         double normal[3];
         bool lightKnown = false; // light: the lights' average term for that normal
         double light = 0.0;
+        bool back = false; // turned away in a closed mesh: never seen, never scanned
     };
     // The cell a mesh span lies in, null for a plane or a row without cell ranges.
     CellRange* SpanCell(int span, std::int32_t face);
@@ -322,10 +324,15 @@ private:
         double hi;
         std::int32_t face, row;
         int cell, n;
-        PointRecord polygon[5]; // a cell's polygon, made once
+        int polygon; // a cell's polygon, made once, in m_activePolygons
     };
+    using CellPolygon = std::array<PointRecord, 5>;
     std::vector<SweepItem> m_sweepItems;
+    // The active list is merged on every row that brings new cells: its items are kept small
+    // and their polygons stay put in slots that are handed back when a cell ends.
     std::vector<ActiveItem> m_active, m_activeMerged, m_activeNew;
+    std::vector<CellPolygon> m_activePolygons;
+    std::vector<int> m_freePolygons;
     std::size_t m_sweepNext = 0;
     int m_sweepAxis = -1; // -1 none built
     bool m_sweepUsable = false;
@@ -338,6 +345,12 @@ private:
     bool CollectSweptSpans(int axis, double at);
     void ForgetSweep() { m_sweepAxis = -1; }
     void BuildCellRanges();
+    // Marks the cells of closed meshes that face away from the eye (parallel views only).
+    void MarkBackCells(std::int32_t header);
+    bool m_parallel = false; // the pass's view projects in parallel
+    // The marked turned-away cells are left out, unless error diffusion carries every painted
+    // pixel on to the next (the colour mode is known only once the rows begin).
+    bool SkipsBackCells() const { return m_colorMode != -2 && m_colorMode != -3; }
     std::vector<std::uint8_t> m_marks;
     double m_faceNormal[3] = {0.0, 0.0, -1.0}; // of the face GetFaceNormals last took
     bool m_projected = false;
