@@ -68,6 +68,11 @@ struct ShadeLight {
     mutable bool halfAngleKnown = false;
     mutable double halfAngle = 0.0;
     mutable double origin[2] = {0.0, 0.0};
+    // The same half way vector in the plane (from the origin), its squared length and the
+    // squared sine of the half eye angle: a light term decides by them without an angle.
+    mutable double halfVector[2] = {0.0, 0.0};
+    mutable double halfLength2 = 0.0;
+    mutable double halfEyeSine2 = 0.0;
 };
 void KnowHalfAngle(const ShadeLight& light);
 
@@ -269,7 +274,9 @@ private:
     struct NormalMemo {
         CacheSlot slot;
         double faceNormal[3];
+        int ringSlot = -1; // where the cell last went into the ring
     };
+    bool m_ringMixed = false; // the quick look-up has written ring slots since it was emptied
     std::unordered_map<std::uint64_t, NormalMemo> m_normalMemo;
     double m_smoothingAngle = 0.5235987755983;
     PointRecord m_textureOrigin{0.0, 0.0, 0.0, 1.0};
@@ -352,6 +359,15 @@ private:
     // pixel on to the next (the colour mode is known only once the rows begin).
     bool SkipsBackCells() const { return m_colorMode != -2 && m_colorMode != -3; }
     std::vector<std::uint8_t> m_marks;
+    // Room for one face polygon, made once: a local array of that size would be cleared on
+    // every span. Each user fills it afresh and calls no other user while it holds it.
+    std::vector<PointRecord> m_polygonWork;
+    PointRecord* PolygonWork()
+    {
+        if (m_polygonWork.empty())
+            m_polygonWork.resize(kPolygonRoom);
+        return m_polygonWork.data();
+    }
     double m_faceNormal[3] = {0.0, 0.0, -1.0}; // of the face GetFaceNormals last took
     bool m_projected = false;
 };

@@ -147,8 +147,43 @@ void KnowHalfAngle(const ShadeLight& light)
     light.origin[0] = o.x;
     light.origin[1] = o.y;
     AngleOfVector2D(h.x - o.x, h.y - o.y, &light.halfAngle);
+    // A zero vector has the angle 0, as (1, 0) has.
+    const bool zero = h.x - o.x == 0.0 && h.y - o.y == 0.0;
+    light.halfVector[0] = zero ? 1.0 : h.x - o.x;
+    light.halfVector[1] = zero ? 0.0 : h.y - o.y;
+    light.halfLength2 =
+        light.halfVector[0] * light.halfVector[0] + light.halfVector[1] * light.halfVector[1];
+    const double sine = std::sin(light.halfEyeAngle);
+    light.halfEyeSine2 = sine * sine;
     light.halfAngleKnown = true;
 }
+
+namespace {
+
+// Whether a light misses a normal whose direction in the light's plane is u, by the
+// angle test of LightTerm done without angles: the acute angle d between u and the half way
+// vector w reaches π/2 − h (h the half eye angle, 0 … π/2) exactly when cos² d = (u·w)² /
+// (|u|² |w|²) is at most sin² h. 1 lit, 0 missed, -1 too close to tell (or a zero vector):
+// the angles decide then. The two ways differ by about 1e-15, far inside the margin.
+int LitByCosine(const ShadeLight& light, double ux, double uy)
+{
+    if (ux == 0.0 && uy == 0.0)
+        ux = 1.0; // the angle 0, as for the half way vector
+    const double uu = ux * ux + uy * uy;
+    if (!(uu > 1e-150 && light.halfLength2 > 1e-150))
+        return -1;
+    const double dot = ux * light.halfVector[0] + uy * light.halfVector[1];
+    const double cos2 = dot * dot / (uu * light.halfLength2);
+    if (!std::isfinite(cos2))
+        return -1;
+    if (cos2 > light.halfEyeSine2 + 1e-10)
+        return 1;
+    if (cos2 < light.halfEyeSine2 - 1e-10)
+        return 0;
+    return -1;
+}
+
+} // namespace
 
 double CTarvShade::LightTerm(int k, double nx, double ny, double nz) const
 {
@@ -157,14 +192,19 @@ double CTarvShade::LightTerm(int k, double nx, double ny, double nz) const
         KnowHalfAngle(light);
     PointRecord n{nx, ny, nz, 1.0};
     RotateToPlane(n, light.rotation);
-    double a1, d;
-    AngleOfVector2D(n.x - light.origin[0], n.y - light.origin[1], &a1);
-    AngleDifference(a1, light.halfAngle, &d);
-    if (d > kPi)
-        d = 2 * kPi - d;
-    if (d > kPi / 2)
-        d = kPi - d;
-    if (light.halfEyeAngle >= std::fabs(kPi / 2 - d))
+    const double ux = n.x - light.origin[0], uy = n.y - light.origin[1];
+    int lit = LitByCosine(light, ux, uy);
+    if (lit < 0) {
+        double a1, d;
+        AngleOfVector2D(ux, uy, &a1);
+        AngleDifference(a1, light.halfAngle, &d);
+        if (d > kPi)
+            d = 2 * kPi - d;
+        if (d > kPi / 2)
+            d = kPi - d;
+        lit = light.halfEyeAngle >= std::fabs(kPi / 2 - d) ? 0 : 1;
+    }
+    if (!lit)
         return 0.0;
     const double v[3] = {nx, ny, nz};
     return std::fabs(CosineBetween(v, light.direction));

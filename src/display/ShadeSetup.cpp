@@ -218,6 +218,7 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
     m_parallel = view.projection != 0;
     // A fresh copy of the faces: nothing cached from an earlier one may answer for it.
     m_cacheCount = 0;
+    m_ringMixed = false;
     m_nextCacheSlot = 0;
     m_normalMemo.clear();
     std::vector<PointRecord> world;
@@ -707,6 +708,7 @@ int CTarvShade::RenderShaded(DeviceContext& dc, CTarvView& view, const double* w
     m_textureOrigin = app.ShadingPoint;
     BuildShadowTable();
     m_cacheCount = 0;
+    m_ringMixed = false;
     m_nextCacheSlot = 0;
     m_normalMemo.clear();
 
