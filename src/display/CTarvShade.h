@@ -21,6 +21,9 @@ double CosineBetween(const double a[3], const double b[3]);
 double AngleBetween(const double a[3], const double b[3]);
 // 0 … 255: 255 is full shadow (M = 0), 0 from M ≈ 1.4974 up.
 int ShadowLevel(double brightness);
+// ShadowLevel, the same to the bit, quicker when last holds the level of a brightness near
+// by (-1 for none); last becomes this one's level.
+int ShadowLevelNear(double brightness, int& last);
 
 // The one generator of the renderer (0 … 32767), seeded at the start of every rendering so
 // that pictures repeat.
@@ -61,6 +64,7 @@ struct ShadeLight {
     double half[3] = {0.0, 0.0, -1.0};
     double direction[3] = {0.0, 0.0, -1.0}; // L, towards the light
     double highlight[3] = {0.0, 0.0, -1.0}; // H, half way to the eye
+    double directionLength = 1.0, highlightLength = 1.0; // |L| and |H| as made
     double halfEyeAngle = 0.0;
     PlaneRotation rotation;
     // The half way vector's angle in the light's plane and the plane's origin, made on first
@@ -229,6 +233,9 @@ private:
                        std::int32_t row, int cell, bool allowCut, double* aside);
     void AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
                          const PointRecord* points, int count);
+    template <int axis>
+    void AddPolygonSpansOn(std::int32_t face, std::int32_t row, int cell, double at,
+                           const PointRecord* points, int count);
     void CollectSpans(int axis, double at);
     bool PumpAndCheckCancel(CTarvView& view, bool pump);
     // Lets waiting events through; false when they took the pass's surfaces away.
@@ -243,6 +250,15 @@ private:
     void AddSharedNormals(const PointRecord* cand, int cn, const PointRecord* ref, int refCount,
                           const double faceNormal[3], std::vector<double>& acc) const;
     void ReleasePassState();
+    // |v|, kept for the last v asked.
+    double NormalLength(const double v[3]) const;
+    mutable double m_lengthOf[3] = {0.0, 0.0, 0.0};
+    mutable double m_length = 0.0;
+    // DarkenColor's last answer and what it was for (the shadow table is fixed meanwhile).
+    mutable bool m_darkKnown = false;
+    mutable ColorRef m_darkColor = 0;
+    mutable int m_darkDepth = 0, m_darkLevel = 0;
+    mutable ShadeChannels m_dark;
 
     CTarvDoc* m_document = nullptr;
     CMainFrame* m_frame = nullptr;

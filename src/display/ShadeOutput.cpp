@@ -189,6 +189,7 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
                               (NR[2] - NL[2]) / span};
         int runStart = B;
         ColorRef run = 0;
+        int lastLevel = level;
         for (int X = B; X <= A; ++X) {
             double N[3];
             for (int c = 0; c < 3; ++c)
@@ -243,7 +244,8 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
                 m += offset;
                 if (m < 0.0)
                     m = 0.0;
-                c = ShadePixelColor(dc, shade, bytes[10], ShadowLevel(m), 1, mode, X, J);
+                c = ShadePixelColor(dc, shade, bytes[10], ShadowLevelNear(m, lastLevel), 1,
+                                    mode, X, J);
             }
             if (X == B) {
                 run = c;

@@ -288,9 +288,20 @@ void CTarvShade::InsertOneSpan(double x0, double z0, double x1, double z1, std::
 void CTarvShade::AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
                                  const PointRecord* points, int count)
 {
-    // axis 0: a row (vertices by y, crossings in x); 1: a column, the roles exchanged.
-    auto along = [axis](const PointRecord& p) { return axis == 0 ? p.x : p.y; };
-    auto across = [axis](const PointRecord& p) { return axis == 0 ? p.y : p.x; };
+    if (axis == 0)
+        AddPolygonSpansOn<0>(face, row, cell, at, points, count);
+    else
+        AddPolygonSpansOn<1>(face, row, cell, at, points, count);
+}
+
+template <int axis>
+void CTarvShade::AddPolygonSpansOn(std::int32_t face, std::int32_t row, int cell, double at,
+                                   const PointRecord* points, int count)
+{
+    // axis 0: a row (vertices by y, crossings in x); 1: a column, the roles exchanged. The
+    // axis is fixed at compile time: this runs for every cell a row meets.
+    auto along = [](const PointRecord& p) { return axis == 0 ? p.x : p.y; };
+    auto across = [](const PointRecord& p) { return axis == 0 ? p.y : p.x; };
     const double lo = axis == 0 ? m_left : m_top;
     const double hi = axis == 0 ? m_right : m_bottom;
     m_crossingCount = 0;
@@ -472,16 +483,12 @@ bool CTarvShade::CollectSweptSpans(int axis, double at)
                             m_faces[std::size_t(a.face)].count);
             continue;
         }
-        if (a.n < 4)
-            continue;
-        const PointRecord* polygon = m_activePolygons[std::size_t(a.polygon)].data();
-        int bits = 0;
-        for (int v = 0; v < a.n - 1; ++v) {
-            const double c = axis == 0 ? polygon[v].y : polygon[v].x;
-            bits |= c < at ? 1 : (c > at ? 2 : 3);
-        }
-        if (bits == 3)
-            AddPolygonSpans(axis, a.face, a.row, a.cell, at, polygon, a.n);
+        // An active cell's corners reach from below the row to above it (or onto it): its
+        // item's range lies within theirs, and projected points are finite. So the corner
+        // check of the full scan would always pass here.
+        if (a.n >= 4)
+            AddPolygonSpans(axis, a.face, a.row, a.cell, at,
+                            m_activePolygons[std::size_t(a.polygon)].data(), a.n);
     }
     return true;
 }
