@@ -199,6 +199,9 @@ public:
         m_smoothingAngle = angle;
         m_normalMemo.clear();
     }
+    // Whether a pass leaves out the turned-away cells of closed meshes (on unless told): the
+    // picture is the same either way, only slower without.
+    void SetSkipTurnedAway(bool on) { m_skipTurnedAway = on; }
     // The face takes part in this pass (visible, in preview a sample, and projectable).
     bool TakesPart(std::int32_t e) const;
     // The view-space polygon of a plane (its points) or of a mesh cell; count 0 for none.
@@ -373,7 +376,11 @@ private:
     bool m_parallel = false; // the pass's view projects in parallel
     // The marked turned-away cells are left out, unless error diffusion carries every painted
     // pixel on to the next (the colour mode is known only once the rows begin).
-    bool SkipsBackCells() const { return m_colorMode != -2 && m_colorMode != -3; }
+    bool SkipsBackCells() const
+    {
+        return m_skipTurnedAway && m_colorMode != -2 && m_colorMode != -3;
+    }
+    bool m_skipTurnedAway = true;
     std::vector<std::uint8_t> m_marks;
     // Room for one face polygon, made once: a local array of that size would be cleared on
     // every span. Each user fills it afresh and calls no other user while it holds it.
