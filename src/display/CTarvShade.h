@@ -197,7 +197,7 @@ public:
     void SetSmoothingAngle(double angle)
     {
         m_smoothingAngle = angle;
-        m_normalMemo.clear();
+        ForgetNormals();
     }
     // Whether a pass leaves out the turned-away cells of closed meshes (on unless told): the
     // picture is the same either way, only slower without.
@@ -296,7 +296,15 @@ private:
         int ringSlot = -1; // where the cell last went into the ring
     };
     bool m_ringMixed = false; // the quick look-up has written ring slots since it was emptied
-    std::unordered_map<std::uint64_t, NormalMemo> m_normalMemo;
+    std::unordered_map<std::uint64_t, NormalMemo> m_normalMemo; // planes
+    std::vector<NormalMemo> m_cellMemos;     // mesh cells, in the order made
+    std::vector<std::int32_t> m_cellMemoIndex; // by cell range: into m_cellMemos, -1 none
+    void ForgetNormals()
+    {
+        m_normalMemo.clear();
+        m_cellMemos.clear();
+        m_cellMemoIndex.clear();
+    }
     double m_smoothingAngle = 0.5235987755983;
     PointRecord m_textureOrigin{0.0, 0.0, 0.0, 1.0};
     ShadeNoiseTables m_noise;

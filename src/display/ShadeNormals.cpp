@@ -337,14 +337,27 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
         const CacheSlot& c = m_cache[std::size_t(slot)];
         return c.face == b && c.row == keyRow && c.cell == keyCell;
     };
-    auto memo = cacheable ? m_normalMemo.find(memoKey) : m_normalMemo.end();
-    if (memo != m_normalMemo.end() &&
-        !(memo->second.slot.face == b && memo->second.slot.row == keyRow &&
-          memo->second.slot.cell == keyCell))
-        memo = m_normalMemo.end();
+    // A mesh cell's memo is found by the cell's place among the cell ranges, a plane's by
+    // its key.
+    int cellIndex = -1;
+    if (face.type == 32 && row > 0 && std::size_t(row) < m_faces.size() &&
+        m_faces[std::size_t(row)].cellFirst >= 0 && cell + 1 < m_faces[std::size_t(row)].count)
+        cellIndex = m_faces[std::size_t(row)].cellFirst + cell;
+    NormalMemo* memo = nullptr;
     if (cacheable) {
-        if (memo != m_normalMemo.end() && !m_ringMixed) {
-            const int slot = memo->second.ringSlot;
+        if (cellIndex >= 0) {
+            if (std::size_t(cellIndex) < m_cellMemoIndex.size() &&
+                m_cellMemoIndex[std::size_t(cellIndex)] >= 0)
+                memo = &m_cellMemos[std::size_t(m_cellMemoIndex[std::size_t(cellIndex)])];
+        } else if (const auto it = m_normalMemo.find(memoKey); it != m_normalMemo.end()) {
+            memo = &it->second;
+        }
+    }
+    if (memo && !(memo->slot.face == b && memo->slot.row == keyRow && memo->slot.cell == keyCell))
+        memo = nullptr;
+    if (cacheable) {
+        if (memo && !m_ringMixed) {
+            const int slot = memo->ringSlot;
             if (slot >= 0 && slot < m_cacheCount && inRing(slot))
                 return fromRing(m_cache[std::size_t(slot)]);
         } else {
@@ -354,8 +367,8 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
         }
     }
     // Made before in this pass and gone from the ring: the same normals again, as made.
-    if (memo != m_normalMemo.end()) {
-        NormalMemo& m = memo->second;
+    if (memo) {
+        NormalMemo& m = *memo;
         m_currentNormals.assign(m.slot.normals, m.slot.normals + m.slot.count * 3);
         std::copy_n(m.faceNormal, 3, m_faceNormal);
         color = m.slot.color;
@@ -404,7 +417,16 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
             std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
         if (m_cacheCount < 80)
             ++m_cacheCount;
-        NormalMemo& m = m_normalMemo[memoKey];
+        NormalMemo* made = nullptr;
+        if (cellIndex >= 0) {
+            if (m_cellMemoIndex.size() < m_cellRanges.size())
+                m_cellMemoIndex.resize(m_cellRanges.size(), -1);
+            m_cellMemoIndex[std::size_t(cellIndex)] = std::int32_t(m_cellMemos.size());
+            made = &m_cellMemos.emplace_back();
+        } else {
+            made = &m_normalMemo[memoKey];
+        }
+        NormalMemo& m = *made;
         m.slot = c;
         m.ringSlot = ringSlot;
         std::copy_n(normal, 3, m.faceNormal);

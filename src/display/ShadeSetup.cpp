@@ -220,7 +220,7 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
     m_cacheCount = 0;
     m_ringMixed = false;
     m_nextCacheSlot = 0;
-    m_normalMemo.clear();
+    ForgetNormals();
     std::vector<PointRecord> world;
     EntityRecord record;
 
@@ -483,7 +483,7 @@ void CTarvShade::RestoreFacesFromView(CTarvView& view)
     m_points.clear();
     m_cellRanges.clear();
     ForgetSweep();
-    m_normalMemo.clear();
+    ForgetNormals();
     m_projected = false;
 }
 
@@ -530,7 +530,7 @@ void CTarvShade::SetOutlinePixel(DeviceContext& dc, int x, int y, ColorRef color
 void CTarvShade::ReleasePassState()
 {
     ForgetSweep();
-    m_normalMemo.clear();
+    ForgetNormals();
     m_crossPos.clear();
     m_crossDepth.clear();
     m_spanStart.clear();
@@ -710,7 +710,7 @@ int CTarvShade::RenderShaded(DeviceContext& dc, CTarvView& view, const double* w
     m_cacheCount = 0;
     m_ringMixed = false;
     m_nextCacheSlot = 0;
-    m_normalMemo.clear();
+    ForgetNormals();
 
     const bool anyFace = faceTop <= faceBottom;
     if (anyFace && faceTop < window[3] && faceBottom > window[1]) {
