@@ -249,9 +249,13 @@ double CTarvShade::LightTerm(int k, double nx, double ny, double nz) const
     const ShadeLight& light = m_lights[std::size_t(k & 7)];
     if (!light.halfAngleKnown)
         KnowHalfAngle(light);
-    PointRecord n{nx, ny, nz, 1.0};
-    RotateToPlane(n, light.rotation);
-    const double ux = n.x - light.origin[0], uy = n.y - light.origin[1];
+    // RotateToPlane's x and y, written out: this runs for every light at every pixel, and
+    // the depth it would also turn is not needed. The same operations give the same bits.
+    const PlaneRotation& r = light.rotation;
+    const double x1 = nx * r.cosY - nz * r.sinY;
+    const double z1 = nx * r.sinY + nz * r.cosY;
+    const double y1 = ny * r.cosX - z1 * r.sinX;
+    const double ux = x1 - light.origin[0], uy = y1 - light.origin[1];
     int lit = LitByCosine(light, ux, uy);
     if (lit < 0) {
         double a1, d;
