@@ -21,6 +21,9 @@ double CosineBetween(const double a[3], const double b[3]);
 double AngleBetween(const double a[3], const double b[3]);
 // 0 … 255: 255 is full shadow (M = 0), 0 from M ≈ 1.4974 up.
 int ShadowLevel(double brightness);
+// ShadowLevel, the same to the bit, quicker when last holds the level of a brightness near
+// by (-1 for none); last becomes this one's level.
+int ShadowLevelNear(double brightness, int& last);
 
 // The one generator of the renderer (0 … 32767), seeded at the start of every rendering so
 // that pictures repeat.
@@ -61,6 +64,7 @@ struct ShadeLight {
     double half[3] = {0.0, 0.0, -1.0};
     double direction[3] = {0.0, 0.0, -1.0}; // L, towards the light
     double highlight[3] = {0.0, 0.0, -1.0}; // H, half way to the eye
+    double directionLength = 1.0, highlightLength = 1.0; // |L| and |H| as made
     double halfEyeAngle = 0.0;
     PlaneRotation rotation;
     // The half way vector's angle in the light's plane and the plane's origin, made on first
@@ -68,6 +72,11 @@ struct ShadeLight {
     mutable bool halfAngleKnown = false;
     mutable double halfAngle = 0.0;
     mutable double origin[2] = {0.0, 0.0};
+    // The same half way vector in the plane (from the origin), its squared length and the
+    // squared sine of the half eye angle: a light term decides by them without an angle.
+    mutable double halfVector[2] = {0.0, 0.0};
+    mutable double halfLength2 = 0.0;
+    mutable double halfEyeSine2 = 0.0;
 };
 void KnowHalfAngle(const ShadeLight& light);
 
@@ -188,8 +197,11 @@ public:
     void SetSmoothingAngle(double angle)
     {
         m_smoothingAngle = angle;
-        m_normalMemo.clear();
+        ForgetNormals();
     }
+    // Whether a pass leaves out the turned-away cells of closed meshes (on unless told): the
+    // picture is the same either way, only slower without.
+    void SetSkipTurnedAway(bool on) { m_skipTurnedAway = on; }
     // The face takes part in this pass (visible, in preview a sample, and projectable).
     bool TakesPart(std::int32_t e) const;
     // The view-space polygon of a plane (its points) or of a mesh cell; count 0 for none.
@@ -224,6 +236,9 @@ private:
                        std::int32_t row, int cell, bool allowCut, double* aside);
     void AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
                          const PointRecord* points, int count);
+    template <int axis>
+    void AddPolygonSpansOn(std::int32_t face, std::int32_t row, int cell, double at,
+                           const PointRecord* points, int count);
     void CollectSpans(int axis, double at);
     bool PumpAndCheckCancel(CTarvView& view, bool pump);
     // Lets waiting events through; false when they took the pass's surfaces away.
@@ -238,6 +253,15 @@ private:
     void AddSharedNormals(const PointRecord* cand, int cn, const PointRecord* ref, int refCount,
                           const double faceNormal[3], std::vector<double>& acc) const;
     void ReleasePassState();
+    // |v|, kept for the last v asked.
+    double NormalLength(const double v[3]) const;
+    mutable double m_lengthOf[3] = {0.0, 0.0, 0.0};
+    mutable double m_length = 0.0;
+    // DarkenColor's last answer and what it was for (the shadow table is fixed meanwhile).
+    mutable bool m_darkKnown = false;
+    mutable ColorRef m_darkColor = 0;
+    mutable int m_darkDepth = 0, m_darkLevel = 0;
+    mutable ShadeChannels m_dark;
 
     CTarvDoc* m_document = nullptr;
     CMainFrame* m_frame = nullptr;
@@ -248,6 +272,7 @@ private:
     std::int16_t m_nextCacheSlot = 0;
     int m_spanCount = 0;
     int m_spanCapacity = 0;
+    int m_insertHint = 0; // where the last span went in: the next search starts there
     int m_crossingCount = 0;
     int m_crossingCapacity = 0;
     std::vector<double> m_crossPos, m_crossDepth;
@@ -268,8 +293,18 @@ private:
     struct NormalMemo {
         CacheSlot slot;
         double faceNormal[3];
+        int ringSlot = -1; // where the cell last went into the ring
     };
-    std::unordered_map<std::uint64_t, NormalMemo> m_normalMemo;
+    bool m_ringMixed = false; // the quick look-up has written ring slots since it was emptied
+    std::unordered_map<std::uint64_t, NormalMemo> m_normalMemo; // planes
+    std::vector<NormalMemo> m_cellMemos;     // mesh cells, in the order made
+    std::vector<std::int32_t> m_cellMemoIndex; // by cell range: into m_cellMemos, -1 none
+    void ForgetNormals()
+    {
+        m_normalMemo.clear();
+        m_cellMemos.clear();
+        m_cellMemoIndex.clear();
+    }
     double m_smoothingAngle = 0.5235987755983;
     PointRecord m_textureOrigin{0.0, 0.0, 0.0, 1.0};
     ShadeNoiseTables m_noise;
@@ -302,6 +337,7 @@ private:
         double normal[3];
         bool lightKnown = false; // light: the lights' average term for that normal
         double light = 0.0;
+        bool back = false; // turned away in a closed mesh: never seen, never scanned
     };
     // The cell a mesh span lies in, null for a plane or a row without cell ranges.
     CellRange* SpanCell(int span, std::int32_t face);
@@ -322,10 +358,15 @@ private:
         double hi;
         std::int32_t face, row;
         int cell, n;
-        PointRecord polygon[5]; // a cell's polygon, made once
+        int polygon; // a cell's polygon, made once, in m_activePolygons
     };
+    using CellPolygon = std::array<PointRecord, 5>;
     std::vector<SweepItem> m_sweepItems;
+    // The active list is merged on every row that brings new cells: its items are kept small
+    // and their polygons stay put in slots that are handed back when a cell ends.
     std::vector<ActiveItem> m_active, m_activeMerged, m_activeNew;
+    std::vector<CellPolygon> m_activePolygons;
+    std::vector<int> m_freePolygons;
     std::size_t m_sweepNext = 0;
     int m_sweepAxis = -1; // -1 none built
     bool m_sweepUsable = false;
@@ -338,7 +379,26 @@ private:
     bool CollectSweptSpans(int axis, double at);
     void ForgetSweep() { m_sweepAxis = -1; }
     void BuildCellRanges();
+    // Marks the cells of closed meshes that face away from the eye (parallel views only).
+    void MarkBackCells(std::int32_t header);
+    bool m_parallel = false; // the pass's view projects in parallel
+    // The marked turned-away cells are left out, unless error diffusion carries every painted
+    // pixel on to the next (the colour mode is known only once the rows begin).
+    bool SkipsBackCells() const
+    {
+        return m_skipTurnedAway && m_colorMode != -2 && m_colorMode != -3;
+    }
+    bool m_skipTurnedAway = true;
     std::vector<std::uint8_t> m_marks;
+    // Room for one face polygon, made once: a local array of that size would be cleared on
+    // every span. Each user fills it afresh and calls no other user while it holds it.
+    std::vector<PointRecord> m_polygonWork;
+    PointRecord* PolygonWork()
+    {
+        if (m_polygonWork.empty())
+            m_polygonWork.resize(kPolygonRoom);
+        return m_polygonWork.data();
+    }
     double m_faceNormal[3] = {0.0, 0.0, -1.0}; // of the face GetFaceNormals last took
     bool m_projected = false;
 };

@@ -3,21 +3,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "doc/CTarvDoc.h"
 #include "geometry/Kernel.h"
 #include "geometry/PlaneRotation.h"
 
-double CosineBetween(const double a[3], const double b[3])
+namespace {
+
+double Length3(const double a[3])
 {
-    const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+}
+
+// CosineBetween with the two lengths given: a light's are made once, a pixel's normal's once
+// for all the lights.
+double CosineOfLengths(const double a[3], double la, const double b[3], double lb)
+{
     if (la == 0.0 || lb == 0.0 || !std::isfinite(la * lb))
         return 0.0;
     const double c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
     if (!(c == c))
         return 0.0;
     return std::clamp(c, -1.0, 1.0);
+}
+
+} // namespace
+
+double CosineBetween(const double a[3], const double b[3])
+{
+    return CosineOfLengths(a, Length3(a), b, Length3(b));
 }
 
 double AngleBetween(const double a[3], const double b[3])
@@ -34,6 +49,48 @@ int ShadowLevel(double brightness)
     const double m = brightness == brightness ? std::max(brightness, 0.0) : 0.0;
     const double v = 184.11552346570397 * std::max(0.0, 1.385 - std::log(2.0 * m + 1.0));
     return int(std::clamp(v, 0.0, 255.0));
+}
+
+namespace {
+
+// The brightness bands of the shadow levels: level L for 1 + 2M from lo[L] to hi[L], each
+// band pulled in by a billionth of its ends. The level's real edges lie where
+// 184.1155… (1.385 − ln x) is a whole number; the computed level differs from the real
+// one by about 1e-13, so inside a band it is surely L. Level 255 (only near M = 0) has no
+// band.
+struct ShadowBands {
+    double lo[256], hi[256];
+};
+
+const ShadowBands& Bands()
+{
+    static const ShadowBands bands = [] {
+        ShadowBands b{};
+        auto edge = [](int level) { return std::exp(1.385 - level / 184.11552346570397); };
+        for (int level = 0; level < 255; ++level) {
+            b.lo[level] = edge(level + 1) * (1.0 + 1e-9);
+            b.hi[level] = level == 0 ? std::numeric_limits<double>::infinity()
+                                     : edge(level) * (1.0 - 1e-9);
+        }
+        b.lo[255] = 1.0;
+        b.hi[255] = 0.0;
+        return b;
+    }();
+    return bands;
+}
+
+} // namespace
+
+int ShadowLevelNear(double brightness, int& last)
+{
+    // Neighbouring pixels mostly share a level: two comparisons instead of a logarithm.
+    const double m = brightness == brightness ? std::max(brightness, 0.0) : 0.0;
+    const double x = 2.0 * m + 1.0;
+    const ShadowBands& b = Bands();
+    if (last >= 0 && last < 256 && x >= b.lo[last] && x <= b.hi[last])
+        return last;
+    last = ShadowLevel(brightness);
+    return last;
 }
 
 int CTarvShade::PrepareLights()
@@ -71,6 +128,8 @@ int CTarvShade::PrepareLights()
         light.highlight[0] = hx / length;
         light.highlight[1] = hy / length;
         light.highlight[2] = hz / length;
+        light.directionLength = Length3(light.direction);
+        light.highlightLength = Length3(light.highlight);
         light.on = 1;
         const PointRecord v{0.0, 0.0, -1.0, 1.0};
         const PointRecord o{0.0, 0.0, 0.0, 1.0};
@@ -147,27 +206,81 @@ void KnowHalfAngle(const ShadeLight& light)
     light.origin[0] = o.x;
     light.origin[1] = o.y;
     AngleOfVector2D(h.x - o.x, h.y - o.y, &light.halfAngle);
+    // A zero vector has the angle 0, as (1, 0) has.
+    const bool zero = h.x - o.x == 0.0 && h.y - o.y == 0.0;
+    light.halfVector[0] = zero ? 1.0 : h.x - o.x;
+    light.halfVector[1] = zero ? 0.0 : h.y - o.y;
+    light.halfLength2 =
+        light.halfVector[0] * light.halfVector[0] + light.halfVector[1] * light.halfVector[1];
+    const double sine = std::sin(light.halfEyeAngle);
+    light.halfEyeSine2 = sine * sine;
     light.halfAngleKnown = true;
 }
+
+namespace {
+
+// Whether a light misses a normal whose direction in the light's plane is u, by the
+// angle test of LightTerm done without angles: the acute angle d between u and the half way
+// vector w reaches π/2 − h (h the half eye angle, 0 … π/2) exactly when cos² d = (u·w)² /
+// (|u|² |w|²) is at most sin² h. 1 lit, 0 missed, -1 too close to tell (or a zero vector):
+// the angles decide then. The two ways differ by about 1e-15, far inside the margin.
+int LitByCosine(const ShadeLight& light, double ux, double uy)
+{
+    if (ux == 0.0 && uy == 0.0)
+        ux = 1.0; // the angle 0, as for the half way vector
+    const double uu = ux * ux + uy * uy;
+    if (!(uu > 1e-150 && light.halfLength2 > 1e-150))
+        return -1;
+    const double dot = ux * light.halfVector[0] + uy * light.halfVector[1];
+    const double cos2 = dot * dot / (uu * light.halfLength2);
+    if (!std::isfinite(cos2))
+        return -1;
+    if (cos2 > light.halfEyeSine2 + 1e-10)
+        return 1;
+    if (cos2 < light.halfEyeSine2 - 1e-10)
+        return 0;
+    return -1;
+}
+
+} // namespace
 
 double CTarvShade::LightTerm(int k, double nx, double ny, double nz) const
 {
     const ShadeLight& light = m_lights[std::size_t(k & 7)];
     if (!light.halfAngleKnown)
         KnowHalfAngle(light);
-    PointRecord n{nx, ny, nz, 1.0};
-    RotateToPlane(n, light.rotation);
-    double a1, d;
-    AngleOfVector2D(n.x - light.origin[0], n.y - light.origin[1], &a1);
-    AngleDifference(a1, light.halfAngle, &d);
-    if (d > kPi)
-        d = 2 * kPi - d;
-    if (d > kPi / 2)
-        d = kPi - d;
-    if (light.halfEyeAngle >= std::fabs(kPi / 2 - d))
+    // RotateToPlane's x and y, written out: this runs for every light at every pixel, and
+    // the depth it would also turn is not needed. The same operations give the same bits.
+    const PlaneRotation& r = light.rotation;
+    const double x1 = nx * r.cosY - nz * r.sinY;
+    const double z1 = nx * r.sinY + nz * r.cosY;
+    const double y1 = ny * r.cosX - z1 * r.sinX;
+    const double ux = x1 - light.origin[0], uy = y1 - light.origin[1];
+    int lit = LitByCosine(light, ux, uy);
+    if (lit < 0) {
+        double a1, d;
+        AngleOfVector2D(ux, uy, &a1);
+        AngleDifference(a1, light.halfAngle, &d);
+        if (d > kPi)
+            d = 2 * kPi - d;
+        if (d > kPi / 2)
+            d = kPi - d;
+        lit = light.halfEyeAngle >= std::fabs(kPi / 2 - d) ? 0 : 1;
+    }
+    if (!lit)
         return 0.0;
     const double v[3] = {nx, ny, nz};
-    return std::fabs(CosineBetween(v, light.direction));
+    return std::fabs(CosineOfLengths(v, NormalLength(v), light.direction, light.directionLength));
+}
+
+double CTarvShade::NormalLength(const double v[3]) const
+{
+    // A pixel asks for its normal's length once for the light terms and once per highlight.
+    if (!(v[0] == m_lengthOf[0] && v[1] == m_lengthOf[1] && v[2] == m_lengthOf[2])) {
+        std::copy_n(v, 3, m_lengthOf);
+        m_length = Length3(v);
+    }
+    return m_length;
 }
 
 double CTarvShade::AverageLightTerm(double nx, double ny, double nz) const
@@ -192,7 +305,8 @@ int CTarvShade::AddHighlight(double n, double ks, double threshold, double nx, d
     for (const ShadeLight& light : m_lights) {
         if (!light.on)
             continue;
-        const double c = std::fabs(CosineBetween(v, light.highlight));
+        const double c =
+            std::fabs(CosineOfLengths(v, NormalLength(v), light.highlight, light.highlightLength));
         if (n > 100.0 && c > 0.99955)
             return 1;
         weight += light.intensity;
@@ -206,6 +320,7 @@ int CTarvShade::AddHighlight(double n, double ks, double threshold, double nx, d
 
 void CTarvShade::BuildShadowTable()
 {
+    m_darkKnown = false;
     const double k = m_shadowDivisor;
     for (int i = 0; i < 256; ++i) {
         const float ln = float(std::log(1.0 + i / k));
@@ -215,9 +330,17 @@ void CTarvShade::BuildShadowTable()
 
 ShadeChannels CTarvShade::DarkenColor(ColorRef color, int shadowDepth, int level) const
 {
+    // A span asks for the same colour, depth and level pixel after pixel.
+    if (m_darkKnown && color == m_darkColor && shadowDepth == m_darkDepth && level == m_darkLevel)
+        return m_dark;
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     const int m = std::max({r, g, b});
     const double t = double(m_shadow[std::size_t(shadowDepth & 255)]) * level * m;
     auto darken = [t](int c) { return t > c ? 0 : int(c - t); };
-    return {darken(r), darken(g), darken(b)};
+    m_dark = {darken(r), darken(g), darken(b)};
+    m_darkColor = color;
+    m_darkDepth = shadowDepth;
+    m_darkLevel = level;
+    m_darkKnown = true;
+    return m_dark;
 }

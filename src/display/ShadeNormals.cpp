@@ -322,24 +322,57 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
     const std::uint64_t memoKey = (std::uint64_t(std::uint32_t(b)) << 40) ^
                                   (std::uint64_t(std::uint32_t(keyRow)) << 16) ^
                                   std::uint64_t(std::uint16_t(keyCell));
-    if (cacheable)
-        for (int slot = 0; slot < m_cacheCount; ++slot) {
-            const CacheSlot& c = m_cache[std::size_t(slot)];
-            if (c.face == b && c.row == keyRow && c.cell == keyCell) {
-                m_currentNormals.assign(c.normals, c.normals + c.count * 3);
-                color = c.color;
-                std::copy_n(c.normals, 3, m_faceNormal);
-                return 1;
-            }
+    // The ring answers first, then the memo. Most look-ups miss the ring, so the memo is asked
+    // first and keeps where it last put the cell in the ring: when that slot still holds the
+    // cell, the ring would have found it there, and nowhere else, as a cell enters the ring
+    // only when it is not in it. Slots written by the quick look-up break that rule: then the
+    // ring is searched as it is.
+    auto fromRing = [&](const CacheSlot& c) {
+        m_currentNormals.assign(c.normals, c.normals + c.count * 3);
+        color = c.color;
+        std::copy_n(c.normals, 3, m_faceNormal);
+        return 1;
+    };
+    auto inRing = [&](int slot) {
+        const CacheSlot& c = m_cache[std::size_t(slot)];
+        return c.face == b && c.row == keyRow && c.cell == keyCell;
+    };
+    // A mesh cell's memo is found by the cell's place among the cell ranges, a plane's by
+    // its key.
+    int cellIndex = -1;
+    if (face.type == 32 && row > 0 && std::size_t(row) < m_faces.size() &&
+        m_faces[std::size_t(row)].cellFirst >= 0 && cell + 1 < m_faces[std::size_t(row)].count)
+        cellIndex = m_faces[std::size_t(row)].cellFirst + cell;
+    NormalMemo* memo = nullptr;
+    if (cacheable) {
+        if (cellIndex >= 0) {
+            if (std::size_t(cellIndex) < m_cellMemoIndex.size() &&
+                m_cellMemoIndex[std::size_t(cellIndex)] >= 0)
+                memo = &m_cellMemos[std::size_t(m_cellMemoIndex[std::size_t(cellIndex)])];
+        } else if (const auto it = m_normalMemo.find(memoKey); it != m_normalMemo.end()) {
+            memo = &it->second;
         }
+    }
+    if (memo && !(memo->slot.face == b && memo->slot.row == keyRow && memo->slot.cell == keyCell))
+        memo = nullptr;
+    if (cacheable) {
+        if (memo && !m_ringMixed) {
+            const int slot = memo->ringSlot;
+            if (slot >= 0 && slot < m_cacheCount && inRing(slot))
+                return fromRing(m_cache[std::size_t(slot)]);
+        } else {
+            for (int slot = 0; slot < m_cacheCount; ++slot)
+                if (inRing(slot))
+                    return fromRing(m_cache[std::size_t(slot)]);
+        }
+    }
     // Made before in this pass and gone from the ring: the same normals again, as made.
-    const auto memo = cacheable ? m_normalMemo.find(memoKey) : m_normalMemo.end();
-    if (memo != m_normalMemo.end() && memo->second.slot.face == b &&
-        memo->second.slot.row == keyRow && memo->second.slot.cell == keyCell) {
-        const NormalMemo& m = memo->second;
+    if (memo) {
+        NormalMemo& m = *memo;
         m_currentNormals.assign(m.slot.normals, m.slot.normals + m.slot.count * 3);
         std::copy_n(m.faceNormal, 3, m_faceNormal);
         color = m.slot.color;
+        m.ringSlot = m_nextCacheSlot;
         m_cache[std::size_t(m_nextCacheSlot)] = m.slot;
         m_nextCacheSlot =
             std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
@@ -353,7 +386,7 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
         s = GetSmoothingStart(b);
         hits = GetSmoothingCount(b);
     }
-    PointRecord polygon[kPolygonRoom];
+    PointRecord* polygon = PolygonWork();
     const int n = FacePolygon(b, row, cell, polygon);
     double normal[3];
     if (!UnitNormal(polygon, n, normal))
@@ -372,6 +405,7 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
     m_currentNormals = acc;
     color = GetFaceColor(b);
     if (cacheable && G <= 9) {
+        const int ringSlot = m_nextCacheSlot;
         CacheSlot& c = m_cache[std::size_t(m_nextCacheSlot)];
         c.face = b;
         c.row = keyRow;
@@ -383,8 +417,18 @@ int CTarvShade::GetFaceNormals(int span, std::int32_t b, ColorRef& color)
             std::int16_t(m_nextCacheSlot >= m_lastCacheSlot ? 0 : m_nextCacheSlot + 1);
         if (m_cacheCount < 80)
             ++m_cacheCount;
-        NormalMemo& m = m_normalMemo[memoKey];
+        NormalMemo* made = nullptr;
+        if (cellIndex >= 0) {
+            if (m_cellMemoIndex.size() < m_cellRanges.size())
+                m_cellMemoIndex.resize(m_cellRanges.size(), -1);
+            m_cellMemoIndex[std::size_t(cellIndex)] = std::int32_t(m_cellMemos.size());
+            made = &m_cellMemos.emplace_back();
+        } else {
+            made = &m_normalMemo[memoKey];
+        }
+        NormalMemo& m = *made;
         m.slot = c;
+        m.ringSlot = ringSlot;
         std::copy_n(normal, 3, m.faceNormal);
     }
     return 1;
@@ -401,7 +445,7 @@ void CTarvShade::InterpolateSpanNormals(std::int32_t face, int span, double left
         return;
     }
     auto normalOf = [&](int v) { return N.data() + std::size_t(v < G ? v : 0) * 3; };
-    PointRecord polygon[kPolygonRoom];
+    PointRecord* polygon = PolygonWork();
     const int n =
         FacePolygon(face, m_spanRows[std::size_t(span)], m_spanCells[std::size_t(span)], polygon);
     const bool swap = n > 1 && polygon[1].x < polygon[0].x;
@@ -500,12 +544,13 @@ int CTarvShade::GetFaceNormalQuick(int span, std::int32_t face, double normal[3]
             return 1;
         }
     }
-    PointRecord polygon[kPolygonRoom];
+    PointRecord* polygon = PolygonWork();
     const int n = FacePolygon(face, row, cell, polygon);
     if (!UnitNormal(polygon, n, normal))
         return 0;
     if (memo)
         std::copy_n(normal, 3, memo->normal);
+    m_ringMixed = true;
     CacheSlot& c = m_cache[std::size_t(m_nextCacheSlot)];
     c.face = face;
     c.row = row;

@@ -68,11 +68,15 @@ void CTarvShade::ShadeRowQuick(DeviceContext& dc, CTarvView& view, double y)
     CollectRowSpans(y);
     const int J = ToColumn(y + 0.5);
     const bool plainBrush = m_colorMode == 0 || m_document->uniformPalette;
+    std::int32_t bytesOf = -1; // neighbouring spans mostly share their face, and so its bytes
+    std::uint8_t bytes[11];
     for (int i = 0; i < m_spanCount; ++i) {
         double x0 = m_spanStart[std::size_t(i)], x1 = m_spanEnd[std::size_t(i)];
         const std::int32_t face = m_spanFaces[std::size_t(i)];
-        std::uint8_t bytes[11];
-        MaterialBytes(face, bytes);
+        if (face != bytesOf) {
+            MaterialBytes(face, bytes);
+            bytesOf = face;
+        }
         bool stop = false;
         int B = 0, A = 0;
         if (!ClipSpan(x0, x1, m_left, m_right, stop, B, A)) {
@@ -101,12 +105,19 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
     const int J = ToColumn(y + 0.5);
     const int mode = m_colorMode;
     auto brush = [mode](ColorRef c) { return mode == 0 ? (c & 0xFFFFFF) : c; };
+    // Neighbouring spans mostly share their face: its bytes and its highlight's threshold
+    // are taken once for a run of them.
+    std::int32_t bytesOf = -1;
+    std::uint8_t bytes[11];
+    double thresholdOf = -1.0, knownThreshold = 0.0;
     for (int i = 0; i < m_spanCount; ++i) {
         const double sx0 = m_spanStart[std::size_t(i)], sx1 = m_spanEnd[std::size_t(i)];
         double x0 = sx0, x1 = sx1;
         const std::int32_t face = m_spanFaces[std::size_t(i)];
-        std::uint8_t bytes[11];
-        MaterialBytes(face, bytes);
+        if (face != bytesOf) {
+            MaterialBytes(face, bytes);
+            bytesOf = face;
+        }
         int pattern = bytes[5];
         const double rawScale = bytes[4] / 100.0;
         if (rawScale == 0.0)
@@ -130,7 +141,11 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
         double n = bytes[2] * 5.0, threshold = 0.0;
         if (ks > 0.0) {
             n = std::clamp(n, 2.5, 500.0);
-            threshold = std::pow(0.001, 1.0 / n);
+            if (n != thresholdOf) {
+                knownThreshold = std::pow(0.001, 1.0 / n);
+                thresholdOf = n;
+            }
+            threshold = knownThreshold;
         }
         const double scale = rawScale * TextureFactor(pattern);
         PointRecord w0{}, w1{};
@@ -189,6 +204,7 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
                               (NR[2] - NL[2]) / span};
         int runStart = B;
         ColorRef run = 0;
+        int lastLevel = level;
         for (int X = B; X <= A; ++X) {
             double N[3];
             for (int c = 0; c < 3; ++c)
@@ -243,7 +259,8 @@ void CTarvShade::ShadeRowFine(DeviceContext& dc, CTarvView& view, double y)
                 m += offset;
                 if (m < 0.0)
                     m = 0.0;
-                c = ShadePixelColor(dc, shade, bytes[10], ShadowLevel(m), 1, mode, X, J);
+                c = ShadePixelColor(dc, shade, bytes[10], ShadowLevelNear(m, lastLevel), 1,
+                                    mode, X, J);
             }
             if (X == B) {
                 run = c;

@@ -215,10 +215,12 @@ void CTarvShade::ProjectFacesToView(CTarvView& view, double& top, double& bottom
     m_points.clear();
     m_marks.assign(m_faces.size(), 0);
     m_projected = true;
+    m_parallel = view.projection != 0;
     // A fresh copy of the faces: nothing cached from an earlier one may answer for it.
     m_cacheCount = 0;
+    m_ringMixed = false;
     m_nextCacheSlot = 0;
-    m_normalMemo.clear();
+    ForgetNormals();
     std::vector<PointRecord> world;
     EntityRecord record;
 
@@ -337,6 +339,136 @@ void CTarvShade::BuildCellRanges()
             m_cellRanges.push_back(c);
         }
     }
+    if (!m_parallel)
+        return;
+    for (std::int32_t e = 0; e < std::int32_t(m_faces.size()); ++e)
+        if (m_faces[std::size_t(e)].part && m_faces[std::size_t(e)].type == 32) {
+            MarkBackCells(e);
+            e += MeshRows(e);
+        }
+}
+
+void CTarvShade::MarkBackCells(std::int32_t header)
+{
+    // Seen along parallel rays, a closed surface is first met where it is entered, so the
+    // cells turned away from the eye always lie behind cells of the same mesh. They are left
+    // out of the scan, which then has about half the spans to sort. Only a mesh that surely
+    // closes (every row a ring, its ends poles or the same ring) and encloses a body counts;
+    // only cells whose every corner turns the same way, beyond rounding, are marked.
+    //
+    // Where neighbouring facing cells compute their common edge's crossing a rounding apart,
+    // a turned-away cell can fill the gap with a sliver; the next span then paints over its
+    // pixel. That leaves the picture as it was unless painting a pixel has a lasting effect:
+    // error diffusion carries it on (SkipsBackCells), roughening draws the next random number.
+    std::uint8_t material[11];
+    MaterialBytes(header, material);
+    if (material[5] == 2 && material[4] != 0)
+        return;
+    const int rows = MeshRows(header);
+    if (rows < 3)
+        return;
+    const FaceWork& first = m_faces[std::size_t(header + 1)];
+    const int columns = first.count;
+    if (columns < 4 || first.cellFirst < 0)
+        return;
+    double box[6] = {1e300, -1e300, 1e300, -1e300, 1e300, -1e300};
+    for (int r = 1; r <= rows; ++r) {
+        const FaceWork& w = m_faces[std::size_t(header + r)];
+        if (w.count != columns || w.first < 0 || (r < rows && w.cellFirst < 0))
+            return;
+        for (int k = 0; k < columns; ++k) {
+            const PointRecord& p = m_points[std::size_t(w.first + k)];
+            box[0] = std::min(box[0], p.x);
+            box[1] = std::max(box[1], p.x);
+            box[2] = std::min(box[2], p.y);
+            box[3] = std::max(box[3], p.y);
+            box[4] = std::min(box[4], p.z);
+            box[5] = std::max(box[5], p.z);
+        }
+    }
+    const double size[3] = {box[1] - box[0], box[3] - box[2], box[5] - box[4]};
+    if (!(size[0] > 1.0 && size[1] > 1.0 && size[2] > 0.0) ||
+        !std::isfinite(size[0] * size[1] * size[2]))
+        return;
+    auto at = [&](int r, int k) -> const PointRecord& {
+        return m_points[std::size_t(m_faces[std::size_t(header + r)].first + k)];
+    };
+    // Points closer than a millionth of the mesh's size in every coordinate are one point.
+    auto same = [&](const PointRecord& a, const PointRecord& b) {
+        return std::fabs(a.x - b.x) <= 1e-6 * size[0] && std::fabs(a.y - b.y) <= 1e-6 * size[1] &&
+               std::fabs(a.z - b.z) <= 1e-6 * size[2];
+    };
+    for (int r = 1; r <= rows; ++r)
+        if (!same(at(r, 0), at(r, columns - 1)))
+            return;
+    bool poles = true, ring = true;
+    for (int k = 1; k < columns; ++k) {
+        poles = poles && same(at(1, k), at(1, 0)) && same(at(rows, k), at(rows, 0));
+        ring = ring && same(at(1, k), at(rows, k));
+    }
+    if (!poles && !ring)
+        return;
+    // The enclosed volume's sign says which turn of a cell's corners faces outwards.
+    double volume = 0.0;
+    auto triple = [](const PointRecord& a, const PointRecord& b, const PointRecord& c) {
+        return a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
+               a.z * (b.x * c.y - b.y * c.x);
+    };
+    const PointRecord o = at(1, 0);
+    auto rel = [&o](const PointRecord& p) { return PointRecord{p.x - o.x, p.y - o.y, p.z - o.z, 1.0}; };
+    for (int r = 1; r < rows; ++r)
+        for (int k = 0; k + 1 < columns; ++k) {
+            const PointRecord c[4] = {rel(at(r, k)), rel(at(r, k + 1)), rel(at(r + 1, k + 1)),
+                                      rel(at(r + 1, k))};
+            volume += triple(c[0], c[1], c[2]) + triple(c[0], c[2], c[3]);
+        }
+    volume /= 6.0;
+    const double boxVolume = size[0] * size[1] * size[2];
+    if (!(std::fabs(volume) >= 0.05 * boxVolume))
+        return; // flat or turned inside out on itself: no safe side
+    const double outward = volume > 0.0 ? 1.0 : -1.0;
+    const double least = 1e-9 * size[0] * size[1];
+    // How squarely each cell turns away: the least over its corners of the normal's share
+    // along the view (0 or less: it faces the eye somewhere, or has no turn to measure).
+    const int cells = columns - 1, strips = rows - 1;
+    std::vector<double> away(std::size_t(cells) * std::size_t(strips), 0.0);
+    PointRecord cell[6];
+    for (int r = 1; r <= strips; ++r)
+        for (int k = 0; k < cells; ++k) {
+            int n = 0;
+            MeshCell(header + r, k, cell, n);
+            const int corners = n - 1;
+            if (corners < 3)
+                continue;
+            double share = 1.0;
+            for (int i = 0; share > 0.0 && i < corners; ++i) {
+                const PointRecord& a = cell[i];
+                const PointRecord& b = cell[(i + 1) % corners];
+                const PointRecord& c = cell[(i + 2) % corners];
+                const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+                const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+                const double turn = outward * (ux * vy - uy * vx);
+                const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz;
+                const double length = std::sqrt(nx * nx + ny * ny + turn * turn);
+                share = turn > least ? std::min(share, turn / length) : 0.0;
+            }
+            away[std::size_t(r - 1) * std::size_t(cells) + std::size_t(k)] = share;
+        }
+    // A cell is left out only inside a region turned away: a cell next to an outline may
+    // reach past the facing cells by the scan's rounding and show a pixel, so it is kept,
+    // and so is every cell near edge-on (its neighbours then lie near an outline too).
+    constexpr double kWellAway = 0.05;
+    for (int r = 2; r < strips; ++r)
+        for (int k = 0; k < cells; ++k) {
+            bool deep = true;
+            for (int dr = -1; deep && dr <= 1; ++dr)
+                for (int dk = -1; deep && dk <= 1; ++dk) {
+                    const int kk = (k + dk + cells) % cells;
+                    deep = away[std::size_t(r - 1 + dr) * std::size_t(cells) + std::size_t(kk)] >=
+                           kWellAway;
+                }
+            m_cellRanges[std::size_t(m_faces[std::size_t(header + r)].cellFirst + k)].back = deep;
+        }
 }
 
 void CTarvShade::RestoreFacesFromView(CTarvView& view)
@@ -351,7 +483,7 @@ void CTarvShade::RestoreFacesFromView(CTarvView& view)
     m_points.clear();
     m_cellRanges.clear();
     ForgetSweep();
-    m_normalMemo.clear();
+    ForgetNormals();
     m_projected = false;
 }
 
@@ -398,7 +530,7 @@ void CTarvShade::SetOutlinePixel(DeviceContext& dc, int x, int y, ColorRef color
 void CTarvShade::ReleasePassState()
 {
     ForgetSweep();
-    m_normalMemo.clear();
+    ForgetNormals();
     m_crossPos.clear();
     m_crossDepth.clear();
     m_spanStart.clear();
@@ -576,8 +708,9 @@ int CTarvShade::RenderShaded(DeviceContext& dc, CTarvView& view, const double* w
     m_textureOrigin = app.ShadingPoint;
     BuildShadowTable();
     m_cacheCount = 0;
+    m_ringMixed = false;
     m_nextCacheSlot = 0;
-    m_normalMemo.clear();
+    ForgetNormals();
 
     const bool anyFace = faceTop <= faceBottom;
     if (anyFace && faceTop < window[3] && faceBottom > window[1]) {

@@ -146,19 +146,50 @@ void CTarvShade::InsertOneSpan(double x0, double z0, double x1, double z1, std::
     bool cutTried = !allowCut;
     // Spans wholly left of the new one are passed over by the walk: start after them. The
     // list is sorted and without overlaps, so starts and ends both rise.
-    int j = 0;
-    {
-        int lo = 0, hi = m_spanCount;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            const std::size_t k = std::size_t(mid);
-            if (m_spanEnd[k] > x0 || m_spanStart[k] >= x1)
-                hi = mid;
-            else
-                lo = mid + 1;
+    // The first span that does not lie wholly left is searched from where the last insertion
+    // went: cells of a mesh strip arrive next to each other, so the place is mostly near.
+    auto right = [&](int i) {
+        const std::size_t k = std::size_t(i);
+        return m_spanEnd[k] > x0 || m_spanStart[k] >= x1;
+    };
+    const int n = m_spanCount;
+    const int hint = std::clamp(m_insertHint, 0, n);
+    // Gallop from the hint until the first such span is bracketed in lo … hi.
+    int lo = 0, hi = n;
+    if (hint < n && !right(hint)) {
+        lo = hint + 1;
+        for (int step = 1;; step *= 2) {
+            const int probe = lo + step - 1;
+            if (probe >= n)
+                break;
+            if (right(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe + 1;
         }
-        j = lo;
+    } else {
+        hi = hint;
+        for (int step = 1;; step *= 2) {
+            const int probe = hi - step;
+            if (probe < 0)
+                break;
+            if (!right(probe)) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+        }
     }
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (right(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    int j = lo;
+    m_insertHint = j;
     while (true) {
         if (j >= m_spanCount) {
             InsertSpanAt(m_spanCount, x0, z0, x1, z1, face, row, cell);
@@ -257,9 +288,20 @@ void CTarvShade::InsertOneSpan(double x0, double z0, double x1, double z1, std::
 void CTarvShade::AddPolygonSpans(int axis, std::int32_t face, std::int32_t row, int cell, double at,
                                  const PointRecord* points, int count)
 {
-    // axis 0: a row (vertices by y, crossings in x); 1: a column, the roles exchanged.
-    auto along = [axis](const PointRecord& p) { return axis == 0 ? p.x : p.y; };
-    auto across = [axis](const PointRecord& p) { return axis == 0 ? p.y : p.x; };
+    if (axis == 0)
+        AddPolygonSpansOn<0>(face, row, cell, at, points, count);
+    else
+        AddPolygonSpansOn<1>(face, row, cell, at, points, count);
+}
+
+template <int axis>
+void CTarvShade::AddPolygonSpansOn(std::int32_t face, std::int32_t row, int cell, double at,
+                                   const PointRecord* points, int count)
+{
+    // axis 0: a row (vertices by y, crossings in x); 1: a column, the roles exchanged. The
+    // axis is fixed at compile time: this runs for every cell a row meets.
+    auto along = [](const PointRecord& p) { return axis == 0 ? p.x : p.y; };
+    auto across = [](const PointRecord& p) { return axis == 0 ? p.y : p.x; };
     const double lo = axis == 0 ? m_left : m_top;
     const double hi = axis == 0 ? m_right : m_bottom;
     m_crossingCount = 0;
@@ -337,8 +379,11 @@ bool CTarvShade::BuildSweep(int axis)
     m_sweepCells = m_cellRanges.size();
     m_sweepItems.clear();
     m_active.clear();
+    m_activePolygons.clear();
+    m_freePolygons.clear();
     m_sweepNext = 0;
     auto range = [&](std::int32_t e, double& lo, double& hi) { FaceRange(axis, e, lo, hi); };
+    const bool skipBack = SkipsBackCells();
     const std::int32_t count = std::int32_t(m_faces.size());
     for (std::int32_t e = 0; e < count; ++e) {
         const FaceWork& f = m_faces[std::size_t(e)];
@@ -369,6 +414,8 @@ bool CTarvShade::BuildSweep(int axis)
             const double rhi = std::min(hi, std::max(ahi, bhi));
             for (int k = 0; k + 1 < w.count; ++k) {
                 const CellRange& c = m_cellRanges[std::size_t(w.cellFirst + k)];
+                if (c.back && skipBack)
+                    continue;
                 // Met when the mesh's, the rows' and the cell's ranges all hold the row.
                 const double clo = std::max(rlo, axis == 0 ? c.yMin : c.xMin);
                 const double chi = std::min(rhi, axis == 0 ? c.yMax : c.xMax);
@@ -396,16 +443,30 @@ bool CTarvShade::CollectSweptSpans(int axis, double at)
         return false;
     m_sweepAt = at;
     // What the rows before met and this one no longer does goes; what begins here comes in.
-    std::erase_if(m_active, [at](const ActiveItem& a) { return a.hi < at; });
+    std::erase_if(m_active, [this, at](const ActiveItem& a) {
+        if (a.hi >= at)
+            return false;
+        if (a.polygon >= 0)
+            m_freePolygons.push_back(a.polygon);
+        return true;
+    });
     m_activeNew.clear();
     for (; m_sweepNext < m_sweepItems.size() && m_sweepItems[m_sweepNext].lo <= at;
          ++m_sweepNext) {
         const SweepItem& s = m_sweepItems[m_sweepNext];
         if (s.hi < at)
             continue; // begun and ended between two rows
-        ActiveItem a{s.key, s.hi, s.face, s.row, s.cell, 0, {}};
-        if (s.cell >= 0)
-            MeshCell(s.row, s.cell, a.polygon, a.n);
+        ActiveItem a{s.key, s.hi, s.face, s.row, s.cell, 0, -1};
+        if (s.cell >= 0) {
+            if (m_freePolygons.empty()) {
+                a.polygon = int(m_activePolygons.size());
+                m_activePolygons.emplace_back();
+            } else {
+                a.polygon = m_freePolygons.back();
+                m_freePolygons.pop_back();
+            }
+            MeshCell(s.row, s.cell, m_activePolygons[std::size_t(a.polygon)].data(), a.n);
+        }
         m_activeNew.push_back(a);
     }
     if (!m_activeNew.empty()) {
@@ -422,16 +483,12 @@ bool CTarvShade::CollectSweptSpans(int axis, double at)
                             m_faces[std::size_t(a.face)].count);
             continue;
         }
-        if (a.n < 4)
-            continue;
-        const PointRecord* polygon = a.polygon;
-        int bits = 0;
-        for (int v = 0; v < a.n - 1; ++v) {
-            const double c = axis == 0 ? polygon[v].y : polygon[v].x;
-            bits |= c < at ? 1 : (c > at ? 2 : 3);
-        }
-        if (bits == 3)
-            AddPolygonSpans(axis, a.face, a.row, a.cell, at, polygon, a.n);
+        // An active cell's corners reach from below the row to above it (or onto it): its
+        // item's range lies within theirs, and projected points are finite. So the corner
+        // check of the full scan would always pass here.
+        if (a.n >= 4)
+            AddPolygonSpans(axis, a.face, a.row, a.cell, at,
+                            m_activePolygons[std::size_t(a.polygon)].data(), a.n);
     }
     return true;
 }
@@ -445,6 +502,7 @@ void CTarvShade::CollectSpans(int axis, double at)
     auto range = [&](std::int32_t e, double& lo, double& hi) { FaceRange(axis, e, lo, hi); };
     PointRecord polygon[6];
     std::vector<std::uint8_t> classes;
+    const bool skipBack = SkipsBackCells();
     const std::int32_t count = std::int32_t(m_faces.size());
     for (std::int32_t e = 0; e < count; ++e) {
         const FaceWork& f = m_faces[std::size_t(e)];
@@ -478,6 +536,8 @@ void CTarvShade::CollectSpans(int axis, double at)
                 // A cell's corners meet the row exactly when their range holds it.
                 if (cells >= 0) {
                     const CellRange& c = m_cellRanges[std::size_t(cells + k)];
+                    if (c.back && skipBack)
+                        continue;
                     const double lo = axis == 0 ? c.yMin : c.xMin;
                     const double hi = axis == 0 ? c.yMax : c.xMax;
                     if (!(lo <= at && at <= hi))

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "geometry/Kernel.h"
+#include "geometry/PlaneRotation.h"
+
 namespace {
 
 std::uint16_t AddMaterialBytes(CTarvDoc& doc, const char* name, std::uint8_t byte9,
@@ -60,6 +63,81 @@ TEST_F(ShadeLightsTest, LightTermsAndHighlights)
     EXPECT_NEAR(m, 0.9, 1e-12);
 }
 
+// The light term as its angles define it, the way the renderer took it before it decided by
+// cosines.
+double LightTermByAngles(const ShadeLight& light, double nx, double ny, double nz)
+{
+    KnowHalfAngle(light);
+    PointRecord n{nx, ny, nz, 1.0};
+    RotateToPlane(n, light.rotation);
+    double a1, d;
+    AngleOfVector2D(n.x - light.origin[0], n.y - light.origin[1], &a1);
+    AngleDifference(a1, light.halfAngle, &d);
+    if (d > kPi)
+        d = 2 * kPi - d;
+    if (d > kPi / 2)
+        d = kPi - d;
+    if (light.halfEyeAngle >= std::fabs(kPi / 2 - d))
+        return 0.0;
+    const double v[3] = {nx, ny, nz};
+    return std::fabs(CosineBetween(v, light.direction));
+}
+
+TEST_F(ShadeLightsTest, LightTermsAreThoseOfTheAnglesToTheBit)
+{
+    // Light 0 from the eye, and lights at angles that give the light plane a half eye angle.
+    doc.lights[1] = DocumentLight{1, 0.5f, 0.25f, 1.0f};
+    doc.lights[2] = DocumentLight{1, -1.2f, 0.7f, 0.5f};
+    doc.lights[3] = DocumentLight{1, 2.5f, -0.4f, 0.5f};
+    CTarvShade shade(&doc);
+    ASSERT_EQ(shade.PrepareLights(), 1);
+    int unlit = 0, lit = 0;
+    for (int k = 0; k < 4; ++k) {
+        const ShadeLight& light = shade.GetLight(k);
+        ASSERT_EQ(light.on, 1);
+        for (int i = 0; i <= 60; ++i)
+            for (int j = 0; j < 120; ++j) {
+                const double lat = -kPi / 2 + kPi * i / 60, lon = 2 * kPi * j / 120;
+                const double n[3] = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon),
+                                     std::sin(lat)};
+                const double term = shade.LightTerm(k, n[0], n[1], n[2]);
+                EXPECT_EQ(term, LightTermByAngles(light, n[0], n[1], n[2]))
+                    << k << " " << n[0] << " " << n[1] << " " << n[2];
+                (term == 0.0 ? unlit : lit) += 1;
+            }
+        // A zero normal and the normal along the light's plane axis.
+        EXPECT_EQ(shade.LightTerm(k, 0, 0, 0), LightTermByAngles(light, 0, 0, 0));
+    }
+    EXPECT_GT(unlit, 100); // both answers were met
+    EXPECT_GT(lit, 10000);
+}
+
+TEST(ShadeShadowTest, ShadowLevelNearIsShadowLevelToTheBit)
+{
+    // Finely through every level, with the last level as the row loop passes it, with every
+    // other hint, and just either side of each level's edge.
+    int last = -1;
+    for (int i = -100; i <= 25000; ++i) {
+        const double m = i * 1e-4;
+        ASSERT_EQ(ShadowLevelNear(m, last), ShadowLevel(m)) << m;
+        int hint = (i * 37) % 257 - 1;
+        ASSERT_EQ(ShadowLevelNear(m, hint), ShadowLevel(m)) << m;
+    }
+    for (int level = 0; level <= 256; ++level) {
+        const double x = std::exp(1.385 - level / 184.11552346570397);
+        const double edge = (x - 1.0) / 2.0;
+        for (double m : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 10.0),
+                         edge * (1 - 1e-9), edge * (1 + 1e-9), edge * (1 - 1e-12)})
+            for (int hint : {level - 1, level, level + 1}) {
+                int h = hint;
+                ASSERT_EQ(ShadowLevelNear(m, h), ShadowLevel(m)) << m;
+            }
+    }
+    int h = 3;
+    EXPECT_EQ(ShadowLevelNear(std::nan(""), h), 255);
+    EXPECT_EQ(ShadowLevelNear(1e300, h), 0);
+}
+
 TEST(ShadeVectorTest, CosineAndAngle)
 {
     const double x[3] = {2, 0, 0}, y[3] = {0, 3, 0}, zero[3] = {0, 0, 0}, d[3] = {1, 1, 0};
@@ -105,9 +183,12 @@ TEST_F(ShadeLightsTest, ShadowTableAndDarkening)
         EXPECT_EQ(c.g, r.g);
         EXPECT_EQ(c.b, r.b);
     }
+    EXPECT_EQ(shade.DarkenColor(MakeRgb(200, 100, 50), 30, 255).r, 39);
     shade.SetShadowDivisor(10);
     shade.BuildShadowTable();
     EXPECT_FLOAT_EQ(shade.GetShadowEntry(30), 0.0034793271f);
+    // The same colour, depth and level again darken by the new table.
+    EXPECT_EQ(shade.DarkenColor(MakeRgb(200, 100, 50), 30, 255).r, 22);
 }
 
 TEST_F(ShadeLightsTest, FaceColorsOfBlackFacesAndBrightMaterials)

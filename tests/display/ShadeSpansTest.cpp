@@ -118,6 +118,59 @@ TEST(ShadeSpanTest, VisiblePartsOfOverlappingSpans)
     }
 }
 
+TEST(ShadeSpanTest, SpansInScatteredOrderKeepTheNearestEverywhere)
+{
+    // Flat spans at distinct depths, arriving far from and next to each other: the list stays
+    // sorted without overlaps, covers just their union, and shows the nearest everywhere.
+    struct Entry {
+        double x0, x1, depth;
+    };
+    std::vector<Entry> entries;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const double x0 = i % 3 == 0 ? next(3000) : (entries.empty() ? 0 : entries.back().x1);
+        entries.push_back({x0, x0 + 1 + next(40), double(1 + (i * 7919) % 300)});
+    }
+    CTarvShade shade;
+    shade.SetBounds(0, 4000, 0, 100);
+    shade.CollectRowSpans(-1000.0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry e = entries[i];
+        shade.InsertSpan(e.x0, e.depth, e.x1, e.depth, std::int32_t(i + 1), 0, 0);
+    }
+    double covered = 0.0;
+    for (int i = 0; i < shade.GetSpanCount(); ++i) {
+        const CTarvShade::Span s = shade.GetSpan(i);
+        ASSERT_LT(s.start, s.end);
+        if (i > 0)
+            ASSERT_LE(shade.GetSpan(i - 1).end, s.start);
+        covered += s.end - s.start;
+        const double mid = (s.start + s.end) / 2;
+        double nearest = 1e300;
+        std::int32_t face = 0;
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (entries[k].x0 <= mid && mid <= entries[k].x1 && entries[k].depth < nearest) {
+                nearest = entries[k].depth;
+                face = std::int32_t(k + 1);
+            }
+        EXPECT_EQ(s.face, face) << mid;
+    }
+    double united = 0.0;
+    for (int x = 0; x < 4000 * 4; ++x) {
+        const double at = (x + 0.5) / 4;
+        for (const Entry& e : entries)
+            if (e.x0 <= at && at < e.x1) {
+                united += 0.25;
+                break;
+            }
+    }
+    EXPECT_DOUBLE_EQ(covered, united); // the ends are whole, so quarter steps measure exactly
+}
+
 TEST(ShadeSpanTest, MoreThanFourHundredSpansGrowTheArrays)
 {
     CTarvShade shade;
