@@ -19,6 +19,11 @@ const Offset kOffsets[] = {
     {36, -7.88, 0.48, 5.6}, {36, -6.21, 1.28, -7.22}, {24, 6.52, -0.86, 1.65},
     // A line beside an edge where the surface goes on: taken by one face, not both.
     {36, 6.49, 0.05, 6.9},
+    // Cuts passing within tenths of the other sphere's pole, across polar cells a few
+    // hundredths wide: no stretch of the cut is lost to the nearness, no polar cell kept whole
+    // with its tip folded back (these were refused, or kept folded).
+    {36, 5.2, 4.32, 3.22}, {36, 8.226, 8.326, -5.895}, {36, -1.358, -4.624, 1.11},
+    {36, -3.69, -1.341, 0.352}, {24, 4.74, 6.87, -0.19},
 };
 
 } // namespace
