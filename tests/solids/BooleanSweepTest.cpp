@@ -23,7 +23,8 @@ const Offset kOffsets[] = {
     // hundredths wide: no stretch of the cut is lost to the nearness, no polar cell kept whole
     // with its tip folded back (these were refused, or kept folded).
     {36, 5.2, 4.32, 3.22}, {36, 8.226, 8.326, -5.895}, {36, -1.358, -4.624, 1.11},
-    {36, -3.69, -1.341, 0.352}, {24, 4.74, 6.87, -0.19},
+    {36, -3.69, -1.341, 0.352}, {24, 4.74, 6.87, -0.19}, {24, -1.96, -7.99, -4.58},
+    {36, -4.44, 2.14, -1.25}, {36, 5.68, 6.54, 4.28}, {24, 7.41, 0, -3.16},
 };
 
 } // namespace
