@@ -298,6 +298,11 @@ const SphereCase kHealed[] = {
 // Offsets where a piece of the result is lost: no healing closes it.
 const SphereCase kRefused[] = {{36, 7.41, 2.88, 3.92}, {36, -8, 0, 4}};
 
+// An offset where the union and the difference would keep a surface doubling back on itself,
+// a face folded onto its neighbour with every edge paired. Those are refused; the intersection
+// closes unfolded.
+const SphereCase kDoublingBack[] = {{36, 7.56, -4.5, 5.77}};
+
 } // namespace
 
 TEST_F(ResultHealingTest, MeshSpheresWithNearCoincidencesCloseOnceHealed)
@@ -332,26 +337,44 @@ TEST_F(ResultHealingTest, MeshSpheresWithNearCoincidencesCloseOnceHealed)
     }
 }
 
-// An open result is refused with the drawing left as it was.
+// An open result, and one doubling back on itself, is refused with the drawing left as it was;
+// of the latter, an operation that is kept is closed and nowhere folded.
 TEST_F(ResultHealingTest, AnOpenResultIsRefusedAndTheDrawingStaysAsItWas)
 {
-    for (const SphereCase& o : kRefused)
-        for (uint16_t id : {10103, 10104, 10108}) {
-            SCOPED_TRACE(std::to_string(o.dx) + " " + std::to_string(id));
-            Doc().ResetDrawing();
-            AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
-            AddMeshSphere(o.dx, o.dy, o.dz, 10, o.rings, o.rings, 2);
-            const auto before = DrawingPicture(Doc());
-            messages.Clear();
-            CTarvSolid worker(Doc());
-            const int done = worker.BooleanCommand(id, {1, 0, 0, 1}, {2, 0, 0, 1}, 1);
-            EXPECT_EQ(done, 0);
-            EXPECT_EQ(worker.State(), kSolidOpenResult);
-            EXPECT_EQ(DrawingPicture(Doc()), before);
-            ASSERT_EQ(messages.Messages().size(), 1u);
-            EXPECT_EQ(messages.Messages()[0].text, kNotCombined);
-            EXPECT_EQ(messages.Messages()[0].title, "Tarvendix");
-        }
+    struct Table {
+        const SphereCase* cases;
+        size_t count;
+        bool mayClose;
+    };
+    for (const Table& t : {Table{kRefused, std::size(kRefused), false},
+                           Table{kDoublingBack, std::size(kDoublingBack), true}}) {
+        int refused = 0;
+        for (const SphereCase& o : std::vector<SphereCase>(t.cases, t.cases + t.count))
+            for (uint16_t id : {10103, 10104, 10108}) {
+                SCOPED_TRACE(std::to_string(o.dx) + " " + std::to_string(id));
+                Doc().ResetDrawing();
+                AddMeshSphere(0, 0, 0, 10, o.rings, o.rings, 1);
+                AddMeshSphere(o.dx, o.dy, o.dz, 10, o.rings, o.rings, 2);
+                const auto before = DrawingPicture(Doc());
+                messages.Clear();
+                CTarvSolid worker(Doc());
+                const int done = worker.BooleanCommand(id, {1, 0, 0, 1}, {2, 0, 0, 1}, 1);
+                if (done == 1 && t.mayClose) {
+                    int bad = -1;
+                    EXPECT_FALSE(std::isnan(ClosedVolume(1, &bad)));
+                    EXPECT_EQ(bad, 0);
+                    continue;
+                }
+                ++refused;
+                EXPECT_EQ(done, 0);
+                EXPECT_EQ(worker.State(), kSolidOpenResult);
+                EXPECT_EQ(DrawingPicture(Doc()), before);
+                ASSERT_EQ(messages.Messages().size(), 1u);
+                EXPECT_EQ(messages.Messages()[0].text, kNotCombined);
+                EXPECT_EQ(messages.Messages()[0].title, "Tarvendix");
+            }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 // A drill keeps none of the tool's faces: its result is open where the tool passed, and only
