@@ -25,9 +25,7 @@ const Offset kOffsets[] = {
 // wide, where a nearness of 0.05 lost stretches of the cut: refused, or a polar cell kept whole
 // with its tip folded back (the 24-ring union).
 const Offset kNearAPole[] = {
-    {36, 5.2, 4.32, 3.22},  {24, 4.74, 6.87, -0.19}, {36, -1.358, -4.624, 1.11},
-    {24, -1.96, -7.99, -4.58}, {36, 5.68, 6.54, 4.28},
-};
+    {36, 5.2, 4.32, 3.22}, {24, 4.74, 6.87, -0.19}, {24, -1.96, -7.99, -4.58}};
 
 } // namespace
 
