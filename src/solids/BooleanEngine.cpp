@@ -1,4 +1,5 @@
 // The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -32,10 +33,10 @@ bool Keep(int operation, bool ofA, int result)
     return operation == 1 ? result == 0 : result == 1;
 }
 
-// The faces' point-in-polygon rule: inside or on the boundary.
-bool OnOrInOutline(const RayFace& f, double px, double py)
+// The faces' point-in-polygon rule (within half the nearness): inside or on the boundary.
+bool OnOrInOutline(const RayFace& f, double px, double py, double nearness)
 {
-    const double e = 0.025;
+    const double e = nearness / 2;
     const size_t n = f.x.size();
     for (size_t i = 0; i + 1 < n; ++i)
         if (std::fabs(px - f.x[i]) < e && std::fabs(py - f.y[i]) < e)
@@ -64,9 +65,10 @@ bool OnOrInOutline(const RayFace& f, double px, double py)
 // otherwise decide alone on which side of it a cut passes. Returns the points moved, with their
 // old records.
 template <class IsOf>
-std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, IsOf isOf)
+std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, IsOf isOf,
+                                                               double nearness)
 {
-    const double tolerance = 0.025;
+    const double tolerance = nearness / 2;
     std::vector<std::pair<int32_t, PointRecord>> moved;
     std::vector<PointRecord> aPoints;
     std::unordered_map<long long, std::vector<size_t>> bins;
@@ -127,6 +129,41 @@ std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, Is
     return moved;
 }
 
+// The stages take points nearer than 0.05 for one. Cells far smaller than that (the polar
+// cells of a finely divided sphere are a few hundredths wide where a cut passes near the pole)
+// would lose whole stretches of the cut to it, so the nearness is at most a twentieth of the
+// shortest edge of either solid (degenerate edges, a pole repeated, do not count), but not
+// below 0.01: finer than that the stages' other fixed steps no longer agree with it and more
+// results come out open.
+template <class IsOf> double NearnessOfCells(CTarvDoc& doc, IsOf isOf)
+{
+    constexpr double kShare = 0.05, kLeast = 0.01, kDegenerate = 1e-6;
+    double shortest = 1e300;
+    std::vector<PointRecord> pts, previous;
+    int32_t previousRow = -2;
+    auto edge = [&](const PointRecord& p, const PointRecord& q) {
+        const double d = Length(p.x - q.x, p.y - q.y, p.z - q.z);
+        if (d > kDegenerate)
+            shortest = std::min(shortest, d);
+    };
+    for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+        const uint16_t t = doc.GetEntityType(e);
+        if ((t != 31 && t != 33) || !isOf(e))
+            continue;
+        int n = 0;
+        doc.GetEntityPointList(e, pts, n);
+        n = std::min(n, int(pts.size()));
+        for (int i = 0; i + 1 < n; ++i)
+            edge(pts[size_t(i)], pts[size_t(i + 1)]);
+        if (t == 33 && previousRow == e - 1) // a mesh's edges across its rows
+            for (size_t i = 0; i < size_t(n) && i < previous.size(); ++i)
+                edge(pts[i], previous[i]);
+        previousRow = t == 33 ? e : -2;
+        previous.assign(pts.begin(), pts.begin() + n);
+    }
+    return std::clamp(kShare * shortest, kLeast, 0.05);
+}
+
 } // namespace
 
 // The point p lies in a face of normal n. Classified against the other solid from a step off
@@ -144,8 +181,9 @@ int CTarvSolid::ClassifyPointWithOffsets(const double p[3], const double n[3], i
     const std::vector<int>* bin = RayGridBin(p[1], p[2]);
     for (int i : bin ? *bin : kNone) {
         const RayFace& f = rayFaces[size_t(i)];
-        if (p[0] < f.box[0] - 0.05 || p[0] > f.box[3] + 0.05 || p[1] < f.box[1] - 0.05 ||
-            p[1] > f.box[4] + 0.05 || p[2] < f.box[2] - 0.05 || p[2] > f.box[5] + 0.05)
+        const double m = nearness;
+        if (p[0] < f.box[0] - m || p[0] > f.box[3] + m || p[1] < f.box[1] - m ||
+            p[1] > f.box[4] + m || p[2] < f.box[2] - m || p[2] > f.box[5] + m)
             continue;
         double q[3] = {p[0], p[1], p[2]};
         RotateToPlane(q, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX, f.rotation.sinX);
@@ -155,8 +193,8 @@ int CTarvSolid::ClassifyPointWithOffsets(const double p[3], const double n[3], i
         RotateFromPlane(fn, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX,
                         f.rotation.sinX);
         const double dot = fn[0] * n[0] + fn[1] * n[1] + fn[2] * n[2];
-        if (std::fabs(dot) > 0.9999 && std::fabs(q[2] - f.z0) <= 0.05 &&
-            OnOrInOutline(f, q[0], q[1])) {
+        if (std::fabs(dot) > 0.9999 && std::fabs(q[2] - f.z0) <= nearness &&
+            OnOrInOutline(f, q[0], q[1], nearness)) {
             onSurface = true;
             break;
         }
@@ -229,6 +267,7 @@ int CTarvSolid::ClassifyEntity(int32_t e, int16_t own, int16_t other, int side, 
 
 void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
 {
+    nearness = 0.05;
     if (engineMode == 1 || engineMode == -1) { // the plane cut of a slice
         operation = -1;
         SliceSolidFaces(a, engineMode);
@@ -283,11 +322,17 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
             doc->SetEntityFlags(e, kRemoveMark);
     }
 
+    nearness = NearnessOfCells(*doc, [&](int32_t e) {
+        return (SolidOf(e) == a || SolidOf(e) == b) && Editable(e) && !HasStateBits(e, kRemoveMark);
+    });
     if (engineMode == 0 || engineMode == 2)
-        movedPoints = MergeNearVertices(*doc, [&](int32_t e, int which) {
-            return SolidOf(e) == (which == 0 ? a : b) && Editable(e) &&
-                   !HasStateBits(e, kRemoveMark);
-        });
+        movedPoints = MergeNearVertices(
+            *doc,
+            [&](int32_t e, int which) {
+                return SolidOf(e) == (which == 0 ? a : b) && Editable(e) &&
+                       !HasStateBits(e, kRemoveMark);
+            },
+            nearness);
     int hit = 0;
     IntersectSolids(a, b, engineMode, false, hit);
     if (state == kSolidStoreFull || state == kSolidOverflow) {

@@ -156,7 +156,9 @@ public:
                                 bool keepRotated, double out[3]);
     static void AppendPointAtZ(double* x, double* y, double* z, int& count, const double p1[3],
                                const double p2[3], double h);
-    static void InsertSortedCrossing(double* x, double* y, int& count, double px, double py);
+    // Crossings nearer than tolerance along the line to one in the list are that one.
+    static void InsertSortedCrossing(double* x, double* y, int& count, double px, double py,
+                                     double tolerance = 0.05);
 
     // ---- classification ----
     void CountRayCrossings(const double p[3], const double q[3], int16_t other, int32_t limit,
@@ -216,6 +218,9 @@ public:
     int savedPointCount = 0;
     PlaneRotation facePlane;
     int16_t operation = 0;
+    // Two points nearer than this are one in the Boolean stages (the faces' rule takes half of
+    // it): 0.05, less where the solids' cells are too small for it (set by CombineSolids).
+    double nearness = 0.05;
 
 private:
     struct Attributes {

@@ -25,10 +25,10 @@ void RotateAll(Flat& f, const PlaneRotation& r, bool back)
     }
 }
 
-// The faces' rule, on an outline from index 0.
-int InOutline(const Flat& f, double px, double py)
+// The faces' rule (within half the nearness), on an outline from index 0.
+int InOutline(const Flat& f, double px, double py, double nearness)
 {
-    const double e = 0.025;
+    const double e = nearness / 2;
     const size_t n = f.x.size();
     for (size_t i = 0; i + 1 < n; ++i)
         if (std::fabs(px - f.x[i]) < e && std::fabs(py - f.y[i]) < e)
@@ -57,12 +57,12 @@ int InOutline(const Flat& f, double px, double py)
 // inside or wholly outside and its midpoint tells which, exactly. The tolerance only serves a
 // stretch running along an edge (touching faces, a vertex moved onto the other solid's): one
 // that merely ends on an edge and leaves at an angle lies outside however near its midpoint.
-bool StretchInOutline(const Flat& f, const double p[2], const double q[2],
+bool StretchInOutline(const Flat& f, const double p[2], const double q[2], double nearness,
                       bool* alongEdge = nullptr)
 {
     if (alongEdge)
         *alongEdge = false;
-    const double e = 0.025;
+    const double e = nearness / 2;
     const double mx = (p[0] + q[0]) / 2, my = (p[1] + q[1]) / 2;
     const size_t n = f.x.size();
     int c = 0;
@@ -96,7 +96,7 @@ bool StretchInOutline(const Flat& f, const double p[2], const double q[2],
         const double len =
             std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
         const double fromEnd = std::min(t, 1 - t) * len;
-        if (fromEnd > 1e-6 && fromEnd < 0.05)
+        if (fromEnd > 1e-6 && fromEnd < nearness)
             return true;
     }
     if (nearest >= e || at >= n)
@@ -195,12 +195,12 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
     int n = 0;
     for (size_t i = 0; i + 1 < ar.x.size(); ++i) {
         const double h1 = ar.z[i], h2 = ar.z[i + 1];
-        if (std::fabs(h1 - h2) < 0.005 || (h1 > z0 + 0.0001 && h2 > z0 + 0.0001) ||
+        if (std::fabs(h1 - h2) < nearness / 10 || (h1 > z0 + 0.0001 && h2 > z0 + 0.0001) ||
             (h1 < z0 - 0.0001 && h2 < z0 - 0.0001))
             continue;
         const double t = (z0 - h1) / (h2 - h1);
         InsertSortedCrossing(lx.data(), ly.data(), n, ar.x[i] + t * (ar.x[i + 1] - ar.x[i]),
-                             ar.y[i] + t * (ar.y[i + 1] - ar.y[i]));
+                             ar.y[i] + t * (ar.y[i + 1] - ar.y[i]), nearness);
         if (n >= kMaxListPoints) {
             Overflow(3);
             return;
@@ -224,7 +224,7 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
                                           &x, &y, 0);
         if (r > 0 && (r & 1)) {
             bCrossings.push_back({x, y});
-            InsertSortedCrossing(lx.data(), ly.data(), n, x, y);
+            InsertSortedCrossing(lx.data(), ly.data(), n, x, y, nearness);
             if (n >= kMaxListPoints) {
                 Overflow(3);
                 return;
@@ -237,12 +237,12 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
     for (int end = 0; end < 2 && n >= 2; ++end) {
         const size_t at = end == 0 ? 1 : size_t(n);
         double cx = lx[at], cy = ly[at];
-        if (InOutline(b, cx, cy) >= 0)
+        if (InOutline(b, cx, cy, nearness) >= 0)
             continue; // on B's edge by the faces' rule
         std::vector<std::pair<double, size_t>> near;
         for (size_t k = 0; k < bCrossings.size(); ++k) {
             const double d = std::hypot(bCrossings[k][0] - cx, bCrossings[k][1] - cy);
-            if (d > 1e-9 && d < 0.05)
+            if (d > 1e-9 && d < nearness)
                 near.push_back({d, k});
         }
         std::sort(near.begin(), near.end());
@@ -254,7 +254,7 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
         }
         // A stretch left shorter than the tolerance would be a point: the end stays.
         const size_t next = end == 0 ? 2 : size_t(n - 1);
-        if (std::hypot(lx[next] - cx, ly[next] - cy) >= 0.05)
+        if (std::hypot(lx[next] - cx, ly[next] - cy) >= nearness)
             lx[at] = cx, ly[at] = cy;
     }
     // Pieces between consecutive list points lying in both faces.
@@ -274,7 +274,7 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
         const double bp[2] = {lx[size_t(i)], ly[size_t(i)]};
         const double bq[2] = {lx[size_t(i + 1)], ly[size_t(i + 1)]};
         bool alongEdge = false;
-        if (!StretchInOutline(b, bp, bq, &alongEdge))
+        if (!StretchInOutline(b, bp, bq, nearness, &alongEdge))
             continue;
         if (aPlane) {
             double u[3] = {bp[0], bp[1], z0}, w[3] = {bq[0], bq[1], z0};
@@ -282,12 +282,14 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
                 RotateFromPlane(v, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
                 RotateToPlane(v, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
             }
-            if (std::fabs((u[2] + w[2]) / 2 - za) > 0.05 || !StretchInOutline(af, u, w))
+            if (std::fabs((u[2] + w[2]) / 2 - za) > nearness ||
+                !StretchInOutline(af, u, w, nearness))
                 continue;
         }
         double p[3] = {lx[size_t(i)], ly[size_t(i)], z0};
         double q[3] = {lx[size_t(i + 1)], ly[size_t(i + 1)], z0};
-        if (hasLast && std::fabs(p[0] - lastEnd[0]) < 0.05 && std::fabs(p[1] - lastEnd[1]) < 0.05) {
+        if (hasLast && std::fabs(p[0] - lastEnd[0]) < nearness &&
+            std::fabs(p[1] - lastEnd[1]) < nearness) {
             RotateFromPlane(q, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             out[out.size() - 3] = q[0];
             out[out.size() - 2] = q[1];
@@ -308,14 +310,14 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
         // A touch in a single point (a shared vertex) counts in the test: a list point lying
         // in both faces is a segment of zero length.
         for (int i = 1; i <= n && out.empty(); ++i) {
-            if (InOutline(b, lx[size_t(i)], ly[size_t(i)]) < 0)
+            if (InOutline(b, lx[size_t(i)], ly[size_t(i)], nearness) < 0)
                 continue;
             double m[3] = {lx[size_t(i)], ly[size_t(i)], z0};
             RotateFromPlane(m, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             double w[3] = {m[0], m[1], m[2]};
             if (aPlane) {
                 RotateToPlane(m, ra.cosY, ra.sinY, ra.cosX, ra.sinX);
-                if (std::fabs(m[2] - za) > 0.05 || InOutline(af, m[0], m[1]) < 0)
+                if (std::fabs(m[2] - za) > nearness || InOutline(af, m[0], m[1], nearness) < 0)
                     continue;
             }
             out.insert(out.end(), {w[0], w[1], w[2], w[0], w[1], w[2]});
@@ -339,9 +341,9 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
 
 int CTarvSolid::AddLine(const double a[3], const double b[3], int32_t firstLine)
 {
-    auto same = [](const PointRecord& p, const double q[3]) {
-        return std::fabs(p.x - q[0]) < 0.05 && std::fabs(p.y - q[1]) < 0.05 &&
-               std::fabs(p.z - q[2]) < 0.05;
+    auto same = [this](const PointRecord& p, const double q[3]) {
+        return std::fabs(p.x - q[0]) < nearness && std::fabs(p.y - q[1]) < nearness &&
+               std::fabs(p.z - q[2]) < nearness;
     };
     // Only this stage adds lines after firstLine: their ends are kept rather than looked for
     // among the many pieces the meshes break into.
@@ -504,7 +506,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
             const double t =
                 l2 > 0 ? std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0) : 0;
-            if (std::hypot(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]) < 0.05)
+            if (std::hypot(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]) < nearness)
                 return true;
         }
         return false;

@@ -29,9 +29,9 @@ using Ring = std::vector<Pt>; // a flat outline without its closing point
 
 // Distances are Euclidean: the faces on both sides of an edge see a point in different flat
 // frames, and only a distance that does not turn with the frame snaps it alike in both.
-bool Near(const Pt& a, const Pt& b)
+bool Near(const Pt& a, const Pt& b, double nearness)
 {
-    return Length(a.x - b.x, a.y - b.y) < 0.05;
+    return Length(a.x - b.x, a.y - b.y) < nearness;
 }
 
 double RingArea(const Ring& r)
@@ -45,20 +45,20 @@ double RingArea(const Ring& r)
     return a / 2;
 }
 
-// Where p lies on the ring's boundary: at a vertex (within 0.05), else on the nearest edge
-// closer than 0.05. Returns the vertex or edge index, -1 when off the boundary.
-// The line ends come snapped onto the faces' vertices (within 0.05, in space), so a chain
-// point is a vertex or 0.05 from every one; the split takes a vertex only within 0.01, well
-// inside that gap, and no point near the limit goes one way in one face and the other in the
-// next.
-constexpr double kVertexSnap = 0.01;
-// A line end moved onto a vertex leaves the other face's plane by up to the snap.
-constexpr double kPlaneSnap = 0.05;
-
-int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 0.05)
+// Where p lies on the ring's boundary: at a vertex, else on the nearest edge closer than the
+// tolerance (the nearness unless given). Returns the vertex or edge index, -1 when off the
+// boundary. The line ends come snapped onto the faces' vertices (within the nearness, in
+// space), so a chain point is a vertex or the nearness from every one; the split takes a
+// vertex only within a fifth of it, well inside that gap, and no point near the limit goes one
+// way in one face and the other in the next. (A line end moved onto a vertex leaves the other
+// face's plane by up to the nearness.)
+int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double nearness,
+                 double tolerance = -1)
 {
+    if (tolerance < 0)
+        tolerance = nearness;
     atVertex = true;
-    const double vertexTolerance = std::min(tolerance, kVertexSnap);
+    const double vertexTolerance = std::min(tolerance, nearness / 5);
     for (size_t i = 0; i < r.size(); ++i)
         if (Length(r[i].x - p.x, r[i].y - p.y) < vertexTolerance)
             return int(i);
@@ -84,9 +84,9 @@ int LocateOnRing(const Ring& r, const Pt& p, bool& atVertex, double tolerance = 
     return best;
 }
 
-// Strictly inside the ring and more than 0.01 from its boundary (beyond what flattening a
-// point of a neighbouring face moves it by).
-bool ClearlyInside(const Ring& r, const Pt& p)
+// Strictly inside the ring and more than a fifth of the nearness from its boundary (beyond
+// what flattening a point of a neighbouring face moves it by).
+bool ClearlyInside(const Ring& r, const Pt& p, double nearness)
 {
     int c = 0;
     double nearest = 1e300;
@@ -100,7 +100,7 @@ bool ClearlyInside(const Ring& r, const Pt& p)
             l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
         nearest = std::min(nearest, Length(a.x + t * dx - p.x, a.y + t * dy - p.y));
     }
-    return (c % 2) == 1 && nearest > 0.01;
+    return (c % 2) == 1 && nearest > nearness / 5;
 }
 
 struct ChainPoint {
@@ -136,8 +136,9 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
             live[size_t(i)] = 1;
     flagTable.Clear();
     bool anyRemoved = false;
-    // Ends closer than 0.05 are one point, taken transitively and set at once: joined pair by
-    // pair, three ends at a cell's corner would join by the lines' order and leave one behind.
+    // Ends closer than the nearness are one point, taken transitively and set at once: joined
+    // pair by pair, three ends at a cell's corner would join by the lines' order and leave one
+    // behind.
     {
         std::vector<int> root(size_t(2 * n));
         for (size_t i = 0; i < root.size(); ++i)
@@ -148,7 +149,7 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
             return i;
         };
         std::unordered_map<long long, std::vector<int>> bins;
-        auto cellOf = [](double v) { return (long long)std::floor(v / 0.05); };
+        auto cellOf = [this](double v) { return (long long)std::floor(v / nearness); };
         auto key = [](long long i, long long j, long long k) {
             return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
         };
@@ -165,7 +166,7 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                             continue;
                         for (int o : it->second) {
                             const PointRecord& q = ends[size_t(o)];
-                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < 0.05) {
+                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < nearness) {
                                 const int a = find(m), b = find(o);
                                 root[size_t(std::max(a, b))] = std::min(a, b);
                             }
@@ -303,7 +304,7 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
         }
     }
     // The hit faces' edges, binned in cells of 0.5 along their length, to find those an end
-    // lies within 0.05 of.
+    // lies within the nearness of.
     std::vector<std::array<double, 6>> edges;
     std::unordered_map<long long, std::vector<int>> edgeBins;
     auto coarseOf = [](double v) { return (long long)std::floor(v / 0.5); };
@@ -328,8 +329,8 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
         }
     }
     // Where the faces would put an end: the end itself, and its foot on every edge it lies
-    // within 0.05 of (the division puts it onto that edge). An end 0.051 from a vertex may land
-    // 0.049 from it on an edge, and then it is that vertex.
+    // within the nearness of (the division puts it onto that edge). An end just beyond the
+    // nearness from a vertex may land just within it on an edge, and then it is that vertex.
     std::vector<std::array<double, 3>> places;
     auto placesOf = [&](const PointRecord& p) {
         places.assign(1, {p.x, p.y, p.z});
@@ -354,7 +355,7 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                             continue;
                         const std::array<double, 3> f = {q[0] + t * u[0], q[1] + t * u[1],
                                                          q[2] + t * u[2]};
-                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < 0.05)
+                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < nearness)
                             places.push_back(f);
                     }
                 }
@@ -426,7 +427,7 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                         if (it == bins.end())
                             continue;
                         for (int v : it->second) {
-                            if (reach(v) >= 0.05)
+                            if (reach(v) >= nearness)
                                 continue;
                             const auto& q = verts[size_t(v)];
                             const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
@@ -523,12 +524,13 @@ void CTarvSolid::ChainLinesInPlane(CoordSet& chain, int& count, int32_t firstLin
         double a[3] = {v[0], v[1], v[2]}, b[3] = {v[3], v[4], v[5]};
         RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-        if (std::fabs(a[2] - z0) < kPlaneSnap && std::fabs(b[2] - z0) < kPlaneSnap)
+        if (std::fabs(a[2] - z0) < nearness && std::fabs(b[2] - z0) < nearness)
             candidates.push_back(i);
     }
-    auto same = [](const double* p, const CoordSet& s, int i) {
-        return std::fabs(p[0] - s.x[size_t(i)]) < 0.005 &&
-               std::fabs(p[1] - s.y[size_t(i)]) < 0.005 && std::fabs(p[2] - s.z[size_t(i)]) < 0.005;
+    const double joint = nearness / 10;
+    auto same = [joint](const double* p, const CoordSet& s, int i) {
+        return std::fabs(p[0] - s.x[size_t(i)]) < joint &&
+               std::fabs(p[1] - s.y[size_t(i)]) < joint && std::fabs(p[2] - s.z[size_t(i)]) < joint;
     };
     auto put = [&](int i, const double* p) {
         chain.x[size_t(i)] = p[0];
@@ -726,7 +728,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         chain.push_back({p[0], p[1]});
         lift.push_back(p[2] - z0);
     }
-    const bool closed = Near(chain.front(), chain.back());
+    const bool closed = Near(chain.front(), chain.back(), nearness);
     if (closed)
         chain.back() = chain.front(), lift.back() = lift.front();
 
@@ -757,14 +759,14 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         // All along the boundary within its tolerance: inside still when a point of the run
         // lies clearly within the outline (the other solid's edge it stands on is cut there).
         for (size_t k = from + 1; k < to; ++k)
-            if (ClearlyInside(r, c[k].p))
+            if (ClearlyInside(r, c[k].p, nearness))
                 return true;
         return false;
     };
 
-    // Crossings: where segments cross the outline's edges (one within 0.05 of a chain point
-    // is that point), chain points on the outline, and the ends of an open chain within 0.05
-    // of it (a line may stop a little short of the edge it meets).
+    // Crossings: where segments cross the outline's edges (one within the nearness of a chain
+    // point is that point), chain points on the outline, and the ends of an open chain within
+    // the nearness of it (a line may stop a little short of the edge it meets).
     // Where a chain segment crosses an edge: the edge's point nearest the segment in space.
     // Flattened into each face's plane the segment falls differently, but both faces along
     // the edge find that same point on it.
@@ -800,9 +802,9 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                 Pt h{x, y};
                 if (heights && heights->size() == in.size())
                     edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);
-                if (Near(h, a))
+                if (Near(h, a, nearness))
                     at[i] = 1;
-                else if (Near(h, b))
+                else if (Near(h, b, nearness))
                     at[i + 1] = 1;
                 else
                     hits[i].push_back({Length(x - a.x, y - a.y), h});
@@ -813,21 +815,21 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         for (size_t i = 0; i < in.size(); ++i) {
             ChainPoint cp{in[i], at[i] != 0};
             bool atVertex = false;
-            const int on = LocateOnRing(outline, cp.p, atVertex);
+            const int on = LocateOnRing(outline, cp.p, atVertex, nearness);
             if (open && (i == 0 || i + 1 == in.size()) && on >= 0)
                 cp.crossing = true;
             // A point reached along an edge lies on the outline without crossing an edge.
             bool tight = false;
-            if (!cp.crossing && LocateOnRing(outline, cp.p, tight, 0.005) >= 0)
+            if (!cp.crossing && LocateOnRing(outline, cp.p, tight, nearness, nearness / 10) >= 0)
                 cp.crossing = true;
             if (cp.crossing && on >= 0 && atVertex)
                 cp.p = outline[size_t(on)];
             out.push_back(cp);
             for (const auto& h : hits[i]) {
-                if (Near(h.second, out.back().p))
+                if (Near(h.second, out.back().p, nearness))
                     continue; // the point before it
                 bool atV = false;
-                const int v = LocateOnRing(outline, h.second, atV);
+                const int v = LocateOnRing(outline, h.second, atV, nearness);
                 out.push_back({atV && v >= 0 ? outline[size_t(v)] : h.second, true});
             }
         }
@@ -914,8 +916,8 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                 continue;
             Ring r = work[w];
             bool v1 = false, v2 = false;
-            int i1 = LocateOnRing(r, c[s.from].p, v1);
-            int i2 = LocateOnRing(r, c[s.to].p, v2);
+            int i1 = LocateOnRing(r, c[s.from].p, v1, nearness);
+            int i2 = LocateOnRing(r, c[s.to].p, v2, nearness);
             if (i1 < 0 || i2 < 0 || !runInside(r, c, s.from, s.to))
                 continue;
             // The ends go into the outline (closed, at most 250 points), onto the edge they
@@ -937,7 +939,7 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
             };
             if (!insertEnd(i1, v1, c[s.from].p))
                 return kSolidOverflow;
-            i2 = LocateOnRing(r, c[s.to].p, v2);
+            i2 = LocateOnRing(r, c[s.to].p, v2, nearness);
             if (i2 < 0)
                 continue;
             if (!insertEnd(i2, v2, c[s.to].p))
@@ -1035,7 +1037,7 @@ int CTarvSolid::SplitFaceAlongSegments(int32_t face, const std::vector<double>& 
         double b[3] = {segs[i + 3], segs[i + 4], segs[i + 5]};
         RotateToPlane(a, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
         RotateToPlane(b, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-        if (std::fabs(a[2] - z0) > kPlaneSnap || std::fabs(b[2] - z0) > kPlaneSnap ||
+        if (std::fabs(a[2] - z0) > nearness || std::fabs(b[2] - z0) > nearness ||
             Length(a[0] - b[0], a[1] - b[1]) < 0.005)
             continue;
         open.push_back({P3{segs[i], segs[i + 1], segs[i + 2]},

@@ -7,11 +7,12 @@
 
 namespace {
 
-// The point-in-polygon rule of the faces, on a flat outline from index 0 (closed).
+// The point-in-polygon rule of the faces (within half the nearness), on a flat outline from
+// index 0 (closed).
 int PointInOutline(const std::vector<double>& x, const std::vector<double>& y, double px,
-                   double py)
+                   double py, double nearness)
 {
-    const double e = 0.025;
+    const double e = nearness / 2;
     const size_t n = x.size();
     for (size_t i = 0; i + 1 < n; ++i)
         if (std::fabs(px - x[i]) < e && std::fabs(py - y[i]) < e)
@@ -59,7 +60,7 @@ bool SegmentMeetsBox(const double p[3], const double q[3], const double box[6])
 
 // SegmentFaceIntersection's answer for a prepared face.
 int CrossPrepared(const RayFace& f, const double p1[3], const double p2[3], bool drill,
-                  double out[3])
+                  double nearness, double out[3])
 {
     double a[3] = {p1[0], p1[1], p1[2]};
     double b[3] = {p2[0], p2[1], p2[2]};
@@ -74,11 +75,11 @@ int CrossPrepared(const RayFace& f, const double p1[3], const double p2[3], bool
     out[0] = a[0] + t * (b[0] - a[0]);
     out[1] = a[1] + t * (b[1] - a[1]);
     out[2] = z0;
-    int result = PointInOutline(f.x, f.y, out[0], out[1]);
+    int result = PointInOutline(f.x, f.y, out[0], out[1], nearness);
     if (result == 1 && !drill) {
-        if (std::fabs(a[2] - z0) <= 0.05)
+        if (std::fabs(a[2] - z0) <= nearness)
             result = 2;
-        else if (std::fabs(b[2] - z0) <= 0.05)
+        else if (std::fabs(b[2] - z0) <= nearness)
             result = 3;
     }
     RotateFromPlane(out, r.cosY, r.sinY, r.cosX, r.sinX);
@@ -235,7 +236,7 @@ void CTarvSolid::CountRayCrossings(const double p[3], const double q[3], int16_t
         if (!SegmentMeetsBox(p, q, f.box))
             continue;
         double c[3];
-        const int r = CrossPrepared(f, p, q, rayMode == 3, c);
+        const int r = CrossPrepared(f, p, q, rayMode == 3, nearness, c);
         if (rayMode == 3) {
             if (r == 1)
                 ++count;

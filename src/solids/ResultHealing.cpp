@@ -135,6 +135,7 @@ struct Surface {
     std::vector<int32_t> rec;
     std::vector<Face> faces;
     std::unordered_map<int32_t, int> ofRecord;
+    double weld = kWeld; // the stages' nearness: finer where their cells are
 
     int PointOfRecord(int32_t r, const PointRecord& p)
     {
@@ -203,11 +204,11 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
             if (f.closing >= 0)
                 live[size_t(f.closing)] = 1;
         }
-    fine.Build(s.pos, live, kWeld);
+    fine.Build(s.pos, live, s.weld);
     for (size_t i = 0; i < n; ++i)
         if (live[i])
             fine.Around(s.pos[i], [&](int m) {
-                if (size_t(m) < i && Distance(s.pos[size_t(m)], s.pos[i]) < kWeld)
+                if (size_t(m) < i && Distance(s.pos[size_t(m)], s.pos[i]) < s.weld)
                     up[size_t(Root(up, m))] = Root(up, int(i));
             });
     out.vertexOf.assign(n, -1);
@@ -730,13 +731,14 @@ bool CloseHoles(Surface& s, const Edges& g)
 // may be open. A drill has no more than its 4096 lines to look through.
 struct ToolRim {
     std::vector<V3> ends; // two per line
+    double weld = kWeld;
 
     bool Holds(const V3& a, const V3& b) const
     {
         for (size_t k = 0; k + 1 < ends.size(); k += 2) {
             double t = 0;
-            if (SegmentDistance(ends[k], ends[k + 1], a, t) < kWeld &&
-                SegmentDistance(ends[k], ends[k + 1], b, t) < kWeld)
+            if (SegmentDistance(ends[k], ends[k + 1], a, t) < weld &&
+                SegmentDistance(ends[k], ends[k + 1], b, t) < weld)
                 return true;
         }
         return false;
@@ -911,11 +913,13 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         return Editable(e) && !HasStateBits(e, kRemoveMark) &&
                (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
     });
+    s.weld = nearness;
     const std::vector<V3> before = s.pos;
     // A drill keeps none of its tool's faces: open along the intersection lines.
     std::unique_ptr<ToolRim> rim;
     if (mode == 2 || operation == 3) {
         rim = std::make_unique<ToolRim>();
+        rim->weld = nearness;
         PointRecord ends[2];
         for (int32_t e = 0; e < end; ++e)
             if (doc->GetEntityType(e) == 1 && SolidOf(e) == kSolidLine &&
@@ -943,6 +947,7 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
             return (n == a || n == b) && Editable(e) &&
                    (states0[size_t(e)] & kRemoveMark) != kRemoveMark;
         });
+        in.weld = nearness;
         PointGrid inGrid;
         if (!Analyse(in, inGrid).odd.empty())
             return 1;
@@ -1057,6 +1062,7 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         return Editable(e) && !HasStateBits(e, kRemoveMark) &&
                (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
     });
+    written.weld = nearness;
     PointGrid grid;
     if (DoublesBack(written, Analyse(written, grid)))
         return 0;

@@ -7,7 +7,7 @@
 
 void CTarvSolid::PointInFacePolygon(double px, double py, int& result)
 {
-    const double e = 0.025;
+    const double e = nearness / 2;
     CoordSet& s = set[1];
     int n = pointCount;
     if (n < 1) {
@@ -150,9 +150,9 @@ int CTarvSolid::SegmentFaceIntersection(const double p1[3], const double p2[3], 
         out[2] = z0;
         PointInFacePolygon(out[0], out[1], result);
         if (result == 1) {
-            if (std::fabs(a[2] - z0) <= 0.05)
+            if (std::fabs(a[2] - z0) <= nearness)
                 result = 2;
-            else if (std::fabs(b[2] - z0) <= 0.05)
+            else if (std::fabs(b[2] - z0) <= nearness)
                 result = 3;
         }
     }
@@ -179,7 +179,8 @@ void CTarvSolid::AppendPointAtZ(double* x, double* y, double* z, int& count, con
     z[count] = h;
 }
 
-void CTarvSolid::InsertSortedCrossing(double* x, double* y, int& count, double px, double py)
+void CTarvSolid::InsertSortedCrossing(double* x, double* y, int& count, double px, double py,
+                                      double tolerance)
 {
     if (count <= 0) {
         count = 1;
@@ -199,7 +200,7 @@ void CTarvSolid::InsertSortedCrossing(double* x, double* y, int& count, double p
     };
     const double d = signedDistance(px, py);
     for (int i = 1; i <= count; ++i)
-        if (std::fabs(signedDistance(x[i], y[i]) - d) < 0.05)
+        if (std::fabs(signedDistance(x[i], y[i]) - d) < tolerance)
             return;
     int at = count + 1;
     while (at > 1 && signedDistance(x[at - 1], y[at - 1]) > d)

@@ -21,6 +21,12 @@ const Offset kOffsets[] = {
     {36, 6.49, 0.05, 6.9},
 };
 
+// Cuts passing within tenths of the other sphere's pole, across polar cells a few hundredths
+// wide, where a nearness of 0.05 lost stretches of the cut: refused, or a polar cell kept whole
+// with its tip folded back (the 24-ring union).
+const Offset kNearAPole[] = {
+    {36, 5.2, 4.32, 3.22}, {24, 4.74, 6.87, -0.19}, {24, -1.96, -7.99, -4.58}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -37,11 +43,13 @@ public:
         bad = -1;
         return ClosedVolume(1, &bad);
     }
-};
 
-TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
-{
-    for (const Offset& o : kOffsets) {
+    // Spheres of radius 10 at the origin and at the offset, added, subtracted and intersected:
+    // each result closed, the volume identities held. With whereTheyLie, every vertex of a
+    // result lies where the operation keeps surface: a cell's points lie on the sphere or up to
+    // 0.08 inside it, and the nearness moves them by at most 0.01.
+    void CheckIdentities(const Offset& o, bool whereTheyLie)
+    {
         SCOPED_TRACE(std::to_string(o.rings) + " rings, offset " + std::to_string(o.dx) + " " +
                      std::to_string(o.dy) + " " + std::to_string(o.dz));
         Doc().ResetDrawing();
@@ -58,10 +66,32 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
             int bad = -1;
             v[k] = Combine(ops[k], bad);
             EXPECT_EQ(bad, 0);
+            int astray = 0;
+            for (const auto& f : whereTheyLie ? Faces(1) : std::vector<std::vector<P3>>{})
+                for (const P3& p : f) {
+                    const bool inA = std::hypot(p.x, p.y, p.z) < 9.9;
+                    const bool outA = std::hypot(p.x, p.y, p.z) > 10.01;
+                    const double rb = std::hypot(p.x - o.dx, p.y - o.dy, p.z - o.dz);
+                    const bool inB = rb < 9.9, outB = rb > 10.01;
+                    astray += ops[k] == 1 ? inA && inB : ops[k] == 0 ? outA || inB : outA || outB;
+                }
+            EXPECT_EQ(astray, 0);
         }
         EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
         EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
     }
+};
+
+TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
+{
+    for (const Offset& o : kOffsets)
+        CheckIdentities(o, false);
+}
+
+TEST_F(BooleanSweepTest, SpheresCutNearAPoleCloseWithNoFlap)
+{
+    for (const Offset& o : kNearAPole)
+        CheckIdentities(o, true);
 }
 
 namespace {

@@ -296,12 +296,12 @@ const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, 5.2, 4.32, 3.22}, {36, 8.226, 8.326, -5.895}};
+const SphereCase kRefused[] = {{36, 7.41, 2.88, 3.92}, {36, -8, 0, 4}};
 
-// Offsets where the other sphere's pole lies a tenth beyond the first's surface: some
-// operations would keep a polar cell whole with a copy of its tip folded onto it, a surface
-// doubling back with every edge paired. Those are refused; the others close unfolded.
-const SphereCase kDoublingBack[] = {{36, -1.358, -4.624, 1.11}, {36, -3.69, -1.341, 0.352}};
+// An offset where the union and the difference would keep a surface doubling back on itself,
+// a face folded onto its neighbour with every edge paired. Those are refused; the intersection
+// closes unfolded.
+const SphereCase kDoublingBack[] = {{36, 7.56, -4.5, 5.77}};
 
 } // namespace
 

@@ -84,6 +84,8 @@ public:
     virtual ~SolidKit() = default;
     virtual CTarvDoc& Doc() = 0;
 
+    double resultWeld = 0.05; // the closure check's weld for the drawing's solids
+
     int32_t AddFace(const std::vector<P3>& pts, int solid, uint32_t colour = 0x02000000,
                     uint16_t material = 0)
     {
@@ -136,6 +138,12 @@ public:
     void AddMeshSphere(double cx, double cy, double cz, double r, int rings, int segments,
                        int solid)
     {
+        // The engine takes points for one within a twentieth of the shortest edge (0.01 to
+        // 0.05): so does the closure check of a result of these spheres.
+        const double shortest = std::min(2 * r * std::sin(M_PI / rings) * std::sin(M_PI / segments),
+                                         2 * r * std::sin(M_PI / (2 * rings)));
+        const double weld = std::clamp(0.05 * shortest, 0.01, 0.05);
+        resultWeld = Doc().GetEntityCount() == 0 ? weld : std::min(resultWeld, weld);
         Doc().UseSolidId(solid);
         ASSERT_EQ(Doc().AddEntityWithPoints(32, nullptr, rings + 1, ""), 1);
         Doc().SetEntitySolid(Doc().GetEntityCount() - 1, uint16_t(solid));
@@ -208,7 +216,8 @@ public:
         return out;
     }
 
-    // Closed: vertices less than 0.05 apart are one; each edge cut at the vertices on it
+    // Closed: vertices less than the weld apart are one (0.05, less for fine mesh spheres:
+    // resultWeld); each edge cut at the vertices on it
     // gives pieces lying in exactly two faces. A vertex lies on an edge when one of the points
     // it merged lies on the edge (within 1e-6): a point inserted into an edge lies on it, while
     // another solid's vertex 0.02 beside it is a vertex of another surface, not a cut.
@@ -216,8 +225,10 @@ public:
     // A piece whose two faces fold back onto each other counts as open too.
     // A result cut exactly (a slice) is checked with a weld of round-off only.
     double ClosedVolume(int solid, int* badPieces = nullptr,
-                        std::vector<std::pair<P3, P3>>* badList = nullptr, double weld = 0.05)
+                        std::vector<std::pair<P3, P3>>* badList = nullptr, double weld = -1)
     {
+        if (weld < 0)
+            weld = resultWeld;
         const auto faces = Faces(solid);
         std::vector<P3> verts;
         std::vector<std::vector<P3>> merged; // the points each vertex stands for
