@@ -146,6 +146,11 @@ public:
     int ComputeFacePlane(PlaneRotation& out, int orient);
     int ExplodeMeshAtCell(int cell, int32_t row, int32_t header, int16_t cellSolid,
                           int32_t& newIndex);
+    // The listed cells (row, cell) of the mesh become faces of the given solid number (their
+    // indices into faces), in that order; the rest stays in as few meshes as the cells leave
+    // it in. The mesh is marked for removal; state 27 when an addition fails.
+    int BreakUpMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells, int16_t cellSolid,
+                    std::vector<int32_t>* faces);
     void PutPoint(int32_t index, double x, double y, double z);
 
     // ---- planar polygon primitives (set 1, pointCount) ----

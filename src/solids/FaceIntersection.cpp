@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "commands/Feedback.h"
 #include "doc/CTarvDoc.h"
@@ -523,232 +524,244 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         strong.clear();
         return true;
     };
-    // The face of A in set 3 (savedPointCount points) against every face and cell of B;
-    // B's hit faces take -14 at once.
-    // B's faces and meshes in entity order; those that break-ups add join at the end.
-    // A piece that stops being a candidate (a mesh broken up) never becomes one again in the
-    // stage, so it leaves the list; each keeps its box, a mesh the union of its rows'.
-    struct BEntry {
+    // The cells of row pair m from first up to (not with) end that may touch the box, each
+    // loaded into s (count points): visit(k, cell box) returns false to end the walk, and
+    // then so does this.
+    auto forCells = [&](int32_t m, int first, int end, const double box[6], CoordSet& s,
+                        int& count, auto visit) {
+        for (int k = first; k < end && k + 1 < doc->GetEntityPointCount(m); ++k) {
+            if (k % kBlock == 0 && !blockMayTouch(m, k, box)) {
+                k += kBlock - 1;
+                continue;
+            }
+            if (!cellMayTouch(m, k, box))
+                continue;
+            LoadMeshCell(s, count, m, k);
+            if (count <= 3)
+                continue;
+            double cellBox[6];
+            BoxOf(s, count, cellBox);
+            if (BoxesTouch(box, cellBox) && !visit(k, cellBox))
+                return false;
+        }
+        return true;
+    };
+    // B's faces and its meshes' blocks of cells, in entity, row and cell order, each with its
+    // box. B keeps its pieces for the whole stage (its hit cells leave their meshes at the
+    // end), so the list is made once.
+    struct BPiece {
         int32_t e;
-        bool boxKnown;
+        int32_t row; // -1 for a face
+        int block;
         std::array<double, 6> box;
     };
-    std::vector<BEntry> bList;
-    int32_t bScanned = 0;
-    auto entryBox = [&](BEntry& be) -> const std::array<double, 6>& {
-        if (!be.boxKnown) {
-            if (doc->GetEntityType(be.e) == 31) {
-                be.box = boxOf(be.e);
-            } else {
-                be.box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-                const int rows = doc->GetEntityPointCount(be.e);
-                const int32_t last = std::min<int32_t>(be.e + rows, doc->GetEntityCount() - 1);
-                for (int32_t m = be.e + 1; m <= last; ++m) {
-                    const std::array<double, 6>& v = boxOf(m);
-                    for (size_t k = 0; k < 3; ++k)
-                        be.box[k] = std::min(be.box[k], v[k]),
-                        be.box[k + 3] = std::max(be.box[k + 3], v[k + 3]);
-                }
+    std::vector<BPiece> bPieces;
+    for (int32_t e = 0; e < limit; ++e) {
+        const uint16_t t = doc->GetEntityType(e);
+        if (t == 31 && candidate(e, b))
+            bPieces.push_back({e, -1, 0, boxOf(e)});
+        if (t != 32)
+            continue;
+        const int rows = doc->GetEntityPointCount(e);
+        const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+        if (candidate(e, b))
+            for (int32_t m = e + 1; m < last; ++m) {
+                blockMayTouch(m, 0, bAll); // makes the row pair's blocks
+                for (size_t j = 0; j < rowBlocks[size_t(m)].size(); ++j)
+                    bPieces.push_back({e, m, int(j), rowBlocks[size_t(m)][j]});
             }
-            be.boxKnown = true;
-        }
-        return be.box;
-    };
-    // Left behind on every way out of a walk: the entries not yet read move down after the
-    // ones kept.
-    struct Compaction {
-        std::vector<BEntry>& list;
-        size_t kept = 0, read = 0;
-        ~Compaction()
+        // its rows follow it and are neither faces nor meshes
+        e += std::clamp<int32_t>(rows, 0, doc->GetEntityCount() - 1 - e);
+    }
+    // The pieces binned in a grid over B's box, so that a face of A meets only those near it.
+    struct PieceGrid {
+        double lo[3] = {0, 0, 0}, side = 1;
+        int n[3] = {1, 1, 1};
+        std::vector<std::vector<int>> bins;
+        int Cell(double v, int k) const
         {
-            for (; read < list.size(); ++read)
-                list[kept++] = list[read];
-            list.resize(kept);
+            const double q = std::floor((v - lo[k]) / side);
+            return !(q > 0) ? 0 : q >= n[k] - 1 ? n[k] - 1 : int(q);
         }
+    } grid;
+    // Every bin the box (grown by the margin) covers.
+    auto cover = [&grid](const double box[6], double margin, auto visit) {
+        int from[3], to[3];
+        for (int k = 0; k < 3; ++k)
+            from[k] = grid.Cell(box[k] - margin, k), to[k] = grid.Cell(box[k + 3] + margin, k);
+        for (int i = from[0]; i <= to[0]; ++i)
+            for (int j = from[1]; j <= to[1]; ++j)
+                for (int k = from[2]; k <= to[2]; ++k)
+                    visit(grid.bins[size_t((i * grid.n[1] + j) * grid.n[2] + k)]);
     };
+    {
+        double extent[3];
+        for (int k = 0; k < 3; ++k) {
+            grid.lo[k] = bAll[k];
+            extent[k] = std::isfinite(bAll[k + 3] - bAll[k]) ? std::max(bAll[k + 3] - bAll[k], 0.0)
+                                                             : 0.0;
+        }
+        const double biggest = std::max({extent[0], extent[1], extent[2], 1e-9});
+        // About as many cells as pieces, at most 64 along a side.
+        grid.side = std::max(biggest / 64, std::cbrt(std::max(extent[0], biggest / 64) *
+                                                     std::max(extent[1], biggest / 64) *
+                                                     std::max(extent[2], biggest / 64) /
+                                                     double(std::max<size_t>(bPieces.size(), 1))));
+        for (int k = 0; k < 3; ++k)
+            grid.n[k] = std::clamp(int(extent[k] / grid.side) + 1, 1, 65);
+        grid.bins.resize(size_t(grid.n[0] * grid.n[1] * grid.n[2]));
+        for (size_t i = 0; i < bPieces.size(); ++i)
+            cover(bPieces[i].box.data(), 0.0,
+                       [&](std::vector<int>& bin) { bin.push_back(int(i)); });
+    }
+    std::vector<int> near, nearStamp(bPieces.size(), -1);
+    int stamp = 0;
+    // B's cells that the faces of A hit, by mesh: they leave their meshes at the end.
+    std::map<int32_t, std::vector<std::pair<int32_t, int>>> bHits;
+    // The face of A in set 3 (savedPointCount points) against the face or cell of B in set 1:
+    // 1 when they meet in segments (kept), 0 when not, -1 when the walk ends (overflow, a full
+    // store, or the hit a test looks for).
+    auto pairWithB = [&]() {
+        int segCount = 0;
+        FaceFaceSegments(segCount, testOnly);
+        const int16_t st = state;
+        if (st == kSolidOverflow)
+            return -1;
+        if (testOnly) {
+            if ((st == 0 || st == 1) && segCount >= 2) {
+                hit = 1;
+                return -1;
+            }
+            return 0;
+        }
+        if (st != 0 || segCount < 2)
+            return 0;
+        for (int i = 1; i + 1 <= segCount; i += 2) {
+            const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)], set[5].z[size_t(i)]};
+            const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
+                                 set[5].z[size_t(i + 1)]};
+            const size_t k = size_t(i / 2);
+            if (!keepSegment(p, q, k < segmentAlongEdge.size() && segmentAlongEdge[k])) {
+                state = kSolidStoreFull;
+                return -1;
+            }
+        }
+        return 1;
+    };
+    // The face of A in set 3 against every face and cell of B near it; B's hit faces take -14
+    // at once.
     auto againstB = [&](const double aBox[6]) -> bool {
+        near.clear();
+        ++stamp;
+        cover(aBox, 0.1, [&](const std::vector<int>& bin) {
+            for (int i : bin)
+                if (nearStamp[size_t(i)] != stamp) {
+                    nearStamp[size_t(i)] = stamp;
+                    near.push_back(i);
+                }
+        });
+        std::sort(near.begin(), near.end());
         bool any = false;
-        Compaction c{bList};
-        for (;;) {
-            for (; bScanned < doc->GetEntityCount(); ++bScanned) {
-                const uint16_t t = doc->GetEntityType(bScanned);
-                if ((t == 31 || t == 32) && ofSolid(bScanned, b))
-                    bList.push_back({bScanned, false, {}});
-                if (t == 32) // its rows follow it and are neither faces nor meshes
-                    bScanned += std::clamp<int32_t>(doc->GetEntityPointCount(bScanned), 0,
-                                                    doc->GetEntityCount() - 1 - bScanned);
-            }
-            if (c.read >= bList.size())
-                break;
-            const int32_t e = bList[c.read].e;
-            // The box first: it is at hand, the store's record of the piece is not.
-            bList[c.kept++] = bList[c.read++];
-            if (!BoxesTouch(aBox, entryBox(bList[c.kept - 1]).data()))
+        for (int i : near) {
+            const BPiece& piece = bPieces[size_t(i)];
+            if (!BoxesTouch(aBox, piece.box.data()))
                 continue;
-            if (!candidate(e, b)) {
-                --c.kept;
-                continue;
-            }
-            auto runPair = [&](int& segCount) {
-                FaceFaceSegments(segCount, testOnly);
-                return state;
-            };
-            if (doc->GetEntityType(e) == 31) {
-                LoadFacePoints(e, set[1], pointCount);
+            if (piece.row < 0) {
+                LoadFacePoints(piece.e, set[1], pointCount);
                 double box[6];
                 BoxOf(set[1], pointCount, box);
                 if (!BoxesTouch(aBox, box))
                     continue;
-                int segCount = 0;
-                const int16_t st = runPair(segCount);
-                if (st == kSolidOverflow)
-                    return any;
-                if (testOnly) {
-                    if ((st == 0 || st == 1) && segCount >= 2) {
-                        hit = 1;
-                        return true;
-                    }
-                    continue;
-                }
-                if (st == 0 && segCount >= 2) {
+                const int r = pairWithB();
+                if (r < 0)
+                    return any || hit;
+                if (r > 0) {
                     any = true;
-                    doc->SetEntitySolid(e, uint16_t(kSolidHitB));
-                    for (int i = 1; i + 1 <= segCount; i += 2) {
-                        const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)],
-                                             set[5].z[size_t(i)]};
-                        const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
-                                             set[5].z[size_t(i + 1)]};
-                        const size_t k = size_t(i / 2);
-                        if (!keepSegment(p, q, k < segmentAlongEdge.size() &&
-                                                   segmentAlongEdge[k])) {
-                            state = kSolidStoreFull;
-                            return any;
-                        }
-                    }
+                    doc->SetEntitySolid(piece.e, uint16_t(kSolidHitB));
                 }
-            } else {
-                const int rows = doc->GetEntityPointCount(e);
-                const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-                bool exploded = false;
-                for (int32_t m = e + 1; m < last && !exploded; ++m) {
-                    if (!rowPairTouches(m, aBox))
-                        continue;
-                    for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
-                        if (k % kBlock == 0 && !blockMayTouch(m, k, aBox)) {
-                            k += kBlock - 1;
-                            continue;
-                        }
-                        if (!cellMayTouch(m, k, aBox))
-                            continue;
-                        LoadMeshCell(set[1], pointCount, m, k);
-                        if (pointCount <= 3)
-                            continue;
-                        double box[6];
-                        BoxOf(set[1], pointCount, box);
-                        if (!BoxesTouch(aBox, box))
-                            continue;
-                        int segCount = 0;
-                        const int16_t st = runPair(segCount);
-                        if (st == kSolidOverflow)
-                            return any;
-                        if (testOnly) {
-                            if ((st == 0 || st == 1) && segCount >= 2) {
-                                hit = 1;
-                                return true;
-                            }
-                            continue;
-                        }
-                        if (st != 0 || segCount < 2)
-                            continue;
-                        any = true;
-                        std::vector<double> found;
-                        const std::vector<char> foundAlongEdge = segmentAlongEdge;
-                        for (int i = 1; i <= segCount; ++i)
-                            found.insert(found.end(), {set[5].x[size_t(i)], set[5].y[size_t(i)],
-                                                       set[5].z[size_t(i)]});
-                        int32_t cellFace = -1;
-                        if (!ExplodeMeshAtCell(k, m, e, kSolidHitB, cellFace)) {
-                            state = kSolidStoreFull;
-                            return any;
-                        }
-                        for (size_t i = 0; i + 5 < found.size(); i += 6)
-                            if (!keepSegment(&found[i], &found[i + 3],
-                                             i / 6 < foundAlongEdge.size() &&
-                                                 foundAlongEdge[i / 6])) {
-                                state = kSolidStoreFull;
-                                return any;
-                            }
-                        exploded = true;
-                        --c.kept; // broken up: no longer a candidate
-                        break;
-                    }
-                }
+                continue;
             }
+            bool go = true;
+            forCells(piece.row, piece.block * kBlock, (piece.block + 1) * kBlock, aBox, set[1],
+                     pointCount, [&](int k, const double*) {
+                         const int r = pairWithB();
+                         if (r > 0) {
+                             any = true;
+                             bHits[piece.e].push_back({piece.row, k});
+                         }
+                         go = r >= 0;
+                         return go;
+                     });
+            if (!go)
+                return any || hit;
         }
         state = 0;
         return any;
     };
-    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
-        if (!candidate(e, a))
-            continue;
-        if (doc->GetEntityType(e) == 31) {
-            if (e >= limit)
-                continue;
-            LoadFacePoints(e, set[3], savedPointCount);
-            double box[6];
-            BoxOf(set[3], savedPointCount, box);
-            if (!BoxesTouch(box, bAll))
-                continue;
-            const bool any = againstB(box);
+    // A's faces and cells against B. A hit mesh of A leaves its hit cells as faces (-15) once
+    // all its cells are done; its other cells stay in meshes and are not looked at again.
+    auto walkA = [&]() {
+        // The face or cell of A in set 3 with the box: false when the stage ends.
+        auto runA = [&](const double box[6], bool& any) {
+            any = againstB(box);
             if (state == kSolidStoreFull || state == kSolidOverflow || !flushPending())
-                return;
+                return false;
             if (testOnly && hit) {
                 state = 0;
-                return;
+                return false;
             }
-            if (any) {
-                anyLine = true;
-                doc->SetEntitySolid(e, uint16_t(kSolidHitA));
-            }
-            continue;
-        }
-        const int rows = doc->GetEntityPointCount(e);
-        const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-        bool exploded = false;
-        for (int32_t m = e + 1; m < last && !exploded; ++m) {
-            if (!rowPairTouches(m, bAll))
+            anyLine = anyLine || any;
+            return true;
+        };
+        for (int32_t e = 0; e < limit; ++e) {
+            if (!candidate(e, a))
                 continue;
-            for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
-                if (!cellMayTouch(m, k, bAll))
-                    continue;
-                LoadMeshCell(set[3], savedPointCount, m, k);
-                if (savedPointCount <= 3)
-                    continue;
+            if (doc->GetEntityType(e) == 31) {
+                LoadFacePoints(e, set[3], savedPointCount);
                 double box[6];
                 BoxOf(set[3], savedPointCount, box);
                 if (!BoxesTouch(box, bAll))
                     continue;
-                const bool any = againstB(box);
-                if (state == kSolidStoreFull || state == kSolidOverflow || !flushPending())
+                bool any = false;
+                if (!runA(box, any))
                     return;
-                if (testOnly && hit) {
-                    state = 0;
-                    return;
-                }
-                if (!any)
-                    continue;
-                anyLine = true;
-                int32_t cellFace = -1;
-                if (!ExplodeMeshAtCell(k, m, e, kSolidHitA, cellFace)) {
-                    state = kSolidStoreFull;
-                    return;
-                }
-                exploded = true;
-                break;
+                if (any)
+                    doc->SetEntitySolid(e, uint16_t(kSolidHitA));
+                continue;
             }
-        }
-        if (!exploded)
+            const int rows = doc->GetEntityPointCount(e);
+            const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+            std::vector<std::pair<int32_t, int>> hits;
+            bool go = true;
+            for (int32_t m = e + 1; m < last && go; ++m) {
+                if (!rowPairTouches(m, bAll))
+                    continue;
+                go = forCells(m, 0, doc->GetEntityPointCount(m), bAll, set[3], savedPointCount,
+                              [&](int k, const double* box) {
+                                  bool any = false;
+                                  if (!runA(box, any))
+                                      return false;
+                                  if (any)
+                                      hits.push_back({m, k});
+                                  return true;
+                              });
+            }
+            if (!testOnly && !hits.empty() && !BreakUpMesh(e, hits, kSolidHitA, nullptr)) {
+                state = kSolidStoreFull;
+                return;
+            }
+            if (!go)
+                return;
             e = std::max(e, last);
-    }
-    state = testOnly ? 0 : (anyLine ? 1 : 0);
+        }
+        state = testOnly ? 0 : (anyLine ? 1 : 0);
+    };
+    walkA();
+    if (testOnly)
+        return;
+    for (auto& [header, cells] : bHits)
+        if (!BreakUpMesh(header, cells, kSolidHitB, nullptr)) {
+            state = kSolidStoreFull;
+            return;
+        }
 }
