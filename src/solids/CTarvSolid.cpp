@@ -183,6 +183,12 @@ int CTarvSolid::AddWorkEntity(uint16_t type, const CoordSet* s, int count)
     }
     if (ok == 0)
         return 0;
+    StampLastEntity();
+    return 1;
+}
+
+void CTarvSolid::StampLastEntity()
+{
     const int32_t e = doc->GetEntityCount() - 1;
     EntityRecord r;
     doc->GetEntity(e, r);
@@ -193,7 +199,6 @@ int CTarvSolid::AddWorkEntity(uint16_t type, const CoordSet* s, int count)
     r.smooth = attr.smoothing;
     r.group = attr.group;
     doc->PutEntity(e, r);
-    return 1;
 }
 
 int CTarvSolid::ComputeFacePlane(PlaneRotation& out, int orient)
@@ -294,16 +299,7 @@ int CTarvSolid::BreakUpMesh(int32_t header, std::vector<std::pair<int32_t, int>>
             // Rows are copied from the store as they are (a row holds up to 255 points).
             if (!doc->AddEntityWithPoints(33, pts.data() + a, int(b - a), ""))
                 return fail();
-            const int32_t e = doc->GetEntityCount() - 1;
-            EntityRecord r;
-            doc->GetEntity(e, r);
-            r.color = attr.colour;
-            r.layer = attr.layer;
-            r.solid = uint16_t(attr.solid);
-            r.material = attr.material;
-            r.smooth = attr.smoothing;
-            r.group = attr.group;
-            doc->PutEntity(e, r);
+            StampLastEntity();
         }
         PopNewEntityAttributes();
         return 1;

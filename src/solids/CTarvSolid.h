@@ -234,6 +234,8 @@ private:
 
     bool Editable(int32_t entity) const;
     int16_t SolidOf(int32_t entity) const;
+    // The last entity of the store takes the worker's new-entity attributes.
+    void StampLastEntity();
     void BuildRayFaces(int16_t other, int32_t limit, int mode);
     int ClassifyPiece(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own, int16_t other,

@@ -261,6 +261,45 @@ TEST_F(BooleanEngineTest, CoplanarFacesMakeNoLine)
 
 // A thin slab's two faces cross the same cells of a mesh sphere: each cell, broken out of
 // the mesh at the first face, is still met by the second.
+// Each hit mesh is broken up once: its hit cells become faces and the rest stays in meshes the
+// stage does not break up again; no cell is lost or doubled.
+TEST_F(BooleanEngineTest, IntersectedMeshesAreBrokenUpOnce)
+{
+    AddMeshSphere(0, 0, 0, 10, 12, 12, 1);
+    AddMeshSphere(8, 0, 0, 10, 12, 12, 2);
+    const int32_t limit = Doc().GetEntityCount();
+    CTarvSolid w(Doc());
+    int hit = 0;
+    w.IntersectSolids(1, 2, 0, false, hit);
+    ASSERT_EQ(w.State(), 1);
+    for (int32_t header : {0, 14})
+        EXPECT_TRUE(w.HasStateBits(header, 129)) << header;
+    int lines = 0;
+    std::map<int, int> cells, faces; // by solid number
+    for (int32_t e = limit; e < Doc().GetEntityCount(); ++e) {
+        const int16_t solid = int16_t(Doc().GetEntitySolid(e));
+        switch (Doc().GetEntityType(e)) {
+        case 1:
+            ++lines;
+            break;
+        case 31:
+            ++faces[solid];
+            break;
+        case 32:
+            EXPECT_FALSE(w.HasStateBits(e, 129)) << e;
+            for (int32_t m = e + 1; m < e + Doc().GetEntityPointCount(e); ++m)
+                cells[solid] +=
+                    std::min(Doc().GetEntityPointCount(m), Doc().GetEntityPointCount(m + 1)) - 1;
+            break;
+        }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(faces[-15], 0);
+    EXPECT_GT(faces[-14], 0);
+    EXPECT_EQ(faces[-15] + cells[1], 144);
+    EXPECT_EQ(faces[-14] + cells[2], 144);
+}
+
 TEST_F(BooleanEngineTest, AMeshCellCrossedByTwoFacesGetsBothLines)
 {
     AddMeshSphere(0, 0, 0, 10, 12, 12, 2);
