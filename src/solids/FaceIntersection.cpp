@@ -527,8 +527,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
     // The cells of row pair m from first up to (not with) end that may touch the box, each
     // loaded into s (count points): visit(k, cell box) returns false to end the walk, and
     // then so does this.
-    auto forCells = [&](int32_t m, int first, int end, const double box[6], CoordSet& s,
-                        int& count, auto visit) {
+    auto forCells = [&](int32_t m, int first, int end, const double box[6], CoordSet& s, int& count,
+                        auto visit) {
         for (int k = first; k < end && k + 1 < doc->GetEntityPointCount(m); ++k) {
             if (k % kBlock == 0 && !blockMayTouch(m, k, box)) {
                 k += kBlock - 1;
@@ -598,8 +598,8 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         double extent[3];
         for (int k = 0; k < 3; ++k) {
             grid.lo[k] = bAll[k];
-            extent[k] = std::isfinite(bAll[k + 3] - bAll[k]) ? std::max(bAll[k + 3] - bAll[k], 0.0)
-                                                             : 0.0;
+            extent[k] =
+                std::isfinite(bAll[k + 3] - bAll[k]) ? std::max(bAll[k + 3] - bAll[k], 0.0) : 0.0;
         }
         const double biggest = std::max({extent[0], extent[1], extent[2], 1e-9});
         // About as many cells as pieces, at most 64 along a side.
@@ -612,7 +612,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         grid.bins.resize(size_t(grid.n[0] * grid.n[1] * grid.n[2]));
         for (size_t i = 0; i < bPieces.size(); ++i)
             cover(bPieces[i].box.data(), 0.0,
-                       [&](std::vector<int>& bin) { bin.push_back(int(i)); });
+                  [&](std::vector<int>& bin) { bin.push_back(int(i)); });
     }
     std::vector<int> near, nearStamp(bPieces.size(), -1);
     int stamp = 0;

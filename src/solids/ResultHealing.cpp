@@ -151,8 +151,8 @@ struct PointGrid {
             if (!use[i])
                 continue;
             bool fresh = false;
-            int& first = head.At(Key(CellOf(pos[i].x, h), CellOf(pos[i].y, h), CellOf(pos[i].z, h)),
-                                 &fresh);
+            int& first =
+                head.At(Key(CellOf(pos[i].x, h), CellOf(pos[i].y, h), CellOf(pos[i].z, h)), &fresh);
             if (!fresh)
                 next[i] = first;
             first = int(i);

@@ -315,7 +315,8 @@ TEST_F(SolidTest, AMeshBrokenUpAtSeveralCellsKeepsEveryOtherCellInMeshes)
     for (int32_t e = rows; e < Doc().GetEntityCount(); ++e)
         if (Doc().GetEntityType(e) == 32)
             for (int32_t m = e + 1; m < e + Doc().GetEntityPointCount(e); ++m)
-                cells += std::min(Doc().GetEntityPointCount(m), Doc().GetEntityPointCount(m + 1)) - 1;
+                cells +=
+                    std::min(Doc().GetEntityPointCount(m), Doc().GetEntityPointCount(m + 1)) - 1;
     EXPECT_EQ(cells, 6 * 8 - 4);
     Doc().RemoveFlaggedEntities(129, 1);
     EXPECT_NEAR(ClosedVolume(6), before, 1e-9);
