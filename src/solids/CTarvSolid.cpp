@@ -232,19 +232,65 @@ int CTarvSolid::ExplodeMeshAtCell(int cell, int32_t row, int32_t header, int16_t
 int CTarvSolid::BreakUpMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells,
                             int16_t cellSolid, std::vector<int32_t>* faces)
 {
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    if (!CellsOfMesh(header, cells))
+        return 0;
+    return AddCellFaces(header, cells, cellSolid, faces) && KeepRestOfMesh(header, cells);
+}
+
+bool CTarvSolid::CellsOfMesh(int32_t header, const std::vector<std::pair<int32_t, int>>& cells)
+{
+    const int rows = doc->GetEntityPointCount(header);
+    const int32_t lastRow = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
+    for (const auto& [row, cell] : cells)
+        if (row <= header || row >= lastRow || cell < 0) {
+            state = kSolidNoResult;
+            return false;
+        }
+    return true;
+}
+
+int CTarvSolid::AddCellFaces(int32_t header, const std::vector<std::pair<int32_t, int>>& cells,
+                             int16_t cellSolid, std::vector<int32_t>* faces)
+{
+    if (!CellsOfMesh(header, cells))
+        return 0;
+    EntityRecord h;
+    doc->GetEntity(header, h);
+    CoordSet& s = set[2];
+    for (const auto& [row, cell] : cells) {
+        // The face keeps the mesh's colour and layer and its row's material, smoothing and
+        // group.
+        EntityRecord r;
+        doc->GetEntity(row, r);
+        PushNewEntityAttributes(h.color, h.layer, cellSolid, r.material, r.smooth, r.group);
+        int n = 0;
+        LoadMeshCell(s, n, row, cell);
+        const int ok = n >= 3 && AddWorkEntity(31, &s, n);
+        PopNewEntityAttributes();
+        if (!ok) {
+            state = kSolidNoResult;
+            return 0;
+        }
+        if (faces != nullptr)
+            faces->push_back(doc->GetEntityCount() - 1);
+    }
+    return 1;
+}
+
+int CTarvSolid::KeepRestOfMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells)
+{
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    if (!CellsOfMesh(header, cells))
+        return 0;
+    if (cells.empty())
+        return 1;
     EntityRecord h;
     doc->GetEntity(header, h);
     const int rows = doc->GetEntityPointCount(header);
     const int32_t lastRow = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    for (const auto& [row, cell] : cells)
-        if (row <= header || row >= lastRow || cell < 0) {
-            state = kSolidNoResult;
-            return 0;
-        }
-    if (cells.empty())
-        return 1;
     // Every row is read once, however many of its cells leave the mesh.
     std::vector<std::vector<PointRecord>> points(size_t(lastRow - header));
     for (int32_t m = header + 1; m <= lastRow; ++m) {
@@ -256,38 +302,23 @@ int CTarvSolid::BreakUpMesh(int32_t header, std::vector<std::pair<int32_t, int>>
     auto rowOf = [&](int32_t m) -> const std::vector<PointRecord>& {
         return points[size_t(m - header - 1)];
     };
-    // The pieces keep the mesh's colour, layer and solid number, and their rows' material,
-    // smoothing and group.
-    auto useRow = [&](int32_t m, int16_t solid) {
-        EntityRecord r;
-        doc->GetEntity(m, r);
-        PushNewEntityAttributes(h.color, h.layer, solid, r.material, r.smooth, r.group);
-    };
     auto fail = [&] {
         PopNewEntityAttributes();
         state = kSolidNoResult;
         return 0;
     };
-    CoordSet& s = set[2];
-    for (const auto& [row, cell] : cells) {
-        useRow(row, cellSolid);
-        int n = 0;
-        LoadMeshCell(s, n, row, cell);
-        if (n < 3 || !AddWorkEntity(31, &s, n))
-            return fail();
-        if (faces != nullptr)
-            faces->push_back(doc->GetEntityCount() - 1);
-        PopNewEntityAttributes();
-    }
     // A mesh of the rows first to last, of each its points from up to (not with) to; a strip
-    // of one row pair only where both rows keep a cell of it.
+    // of one row pair only where both rows keep a cell of it. The pieces keep the mesh's
+    // colour, layer and solid number, and their rows' material, smoothing and group.
     auto addMesh = [&](int32_t first, int32_t last, size_t from, size_t to, bool strip) {
         if (last <= first)
             return 1;
         for (int32_t m = first; strip && m <= last; ++m)
             if (std::min(to, rowOf(m).size()) < from + 2)
                 return 1;
-        useRow(first, int16_t(h.solid));
+        EntityRecord r;
+        doc->GetEntity(first, r);
+        PushNewEntityAttributes(h.color, h.layer, int16_t(h.solid), r.material, r.smooth, r.group);
         if (!AddWorkEntity(32, nullptr, int(last - first + 1)))
             return fail();
         for (int32_t m = first; m <= last; ++m) {

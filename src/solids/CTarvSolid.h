@@ -236,6 +236,14 @@ private:
     int16_t SolidOf(int32_t entity) const;
     // The last entity of the store takes the worker's new-entity attributes.
     void StampLastEntity();
+    // The cells (row, cell) lie in the mesh; state 27 when not.
+    bool CellsOfMesh(int32_t header, const std::vector<std::pair<int32_t, int>>& cells);
+    // The mesh's listed cells as faces of the given solid number, in the order listed.
+    int AddCellFaces(int32_t header, const std::vector<std::pair<int32_t, int>>& cells,
+                     int16_t cellSolid, std::vector<int32_t>* faces);
+    // The mesh's other cells in as few meshes as the listed ones leave them in; the mesh is
+    // marked for removal.
+    int KeepRestOfMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells);
     void BuildRayFaces(int16_t other, int32_t limit, int mode);
     int ClassifyPiece(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own, int16_t other,

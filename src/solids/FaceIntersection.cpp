@@ -546,34 +546,105 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         }
         return true;
     };
-    // B's faces and its meshes' blocks of cells, in entity, row and cell order, each with its
-    // box. B keeps its pieces for the whole stage (its hit cells leave their meshes at the
-    // end), so the list is made once.
+    // A part of a mesh: rows row0 to row1, of each row pair the cells from c0 up to (not with)
+    // c1. A hit cell leaves its part as the stage goes, in thought only: the part goes on as
+    // the ones it would leave (the rows before, the cells before and after in its row pair,
+    // the rows after), so that the pairs are met in the order a mesh broken up at each hit
+    // would give; the store's meshes are broken up once, at the end.
+    struct Part {
+        int32_t header, row0, row1;
+        int c0, c1;
+    };
+    constexpr int kAllCells = 1 << 30;
+    auto cellsOf = [&](const Part& p, int32_t m) {
+        return std::min(p.c1, doc->GetEntityPointCount(m) - 1);
+    };
+    // The parts a hit at cell k of row pair m leaves, in that order (a part without a cell
+    // is none).
+    auto partsLeft = [&](const Part& p, int32_t m, int k, bool before) {
+        std::vector<Part> out;
+        auto strip = [&](int c0, int c1) {
+            for (int32_t r = m; r <= m + 1; ++r)
+                if (std::min(c1 + 1, doc->GetEntityPointCount(r)) - c0 < 2)
+                    return;
+            out.push_back({p.header, m, m + 1, c0, c1});
+        };
+        if (before && m > p.row0)
+            out.push_back({p.header, p.row0, m, p.c0, p.c1});
+        if (before && k > p.c0)
+            strip(p.c0, k);
+        strip(k + 1, p.c1);
+        if (p.row1 >= m + 2)
+            out.push_back({p.header, m + 1, p.row1, p.c0, p.c1});
+        return out;
+    };
+    // The cells hit, in the order met, with the temporary number each takes.
+    struct CellHit {
+        int32_t header, row;
+        int cell;
+        int16_t solid;
+    };
+    std::vector<CellHit> cellHits;
+    // B's pieces in the order a walk meets them: faces and parts (a cell that left its part
+    // is a part of one cell). Each row pair of B's meshes knows the parts its cells are in;
+    // B's faces and its row pairs' blocks of cells are binned in a grid over B's box, so that
+    // a face of A meets only the pieces near it, in order.
     struct BPiece {
-        int32_t e;
-        int32_t row; // -1 for a face
+        int32_t e; // a face, or the mesh's header
+        bool isPart = false;
+        Part part{};
+        bool live = true;
+        bool cellFace = false; // a hit cell, met as the face it becomes
+    };
+    struct Owner {
+        int c0, c1, piece;
+    };
+    struct Item {
+        int piece;   // a face's piece
+        int32_t row; // a row pair (-1 for a face)
         int block;
         std::array<double, 6> box;
     };
     std::vector<BPiece> bPieces;
+    std::vector<std::vector<Owner>> owners(size_t(std::max<int32_t>(limit, 0)));
+    std::vector<Item> items;
+    auto own = [&](const Part& p, int id) {
+        for (int32_t m = p.row0; m < p.row1; ++m) {
+            auto& list = owners[size_t(m)];
+            list.push_back({p.c0, p.c1, id});
+            std::sort(list.begin(), list.end(),
+                      [](const Owner& x, const Owner& y) { return x.c0 < y.c0; });
+        }
+    };
+    auto addPart = [&](int32_t header, const Part& p, bool cellFace) {
+        BPiece piece{header};
+        piece.isPart = true;
+        piece.part = p;
+        piece.cellFace = cellFace;
+        bPieces.push_back(piece);
+        own(p, int(bPieces.size()) - 1);
+    };
     for (int32_t e = 0; e < limit; ++e) {
         const uint16_t t = doc->GetEntityType(e);
-        if (t == 31 && candidate(e, b))
-            bPieces.push_back({e, -1, 0, boxOf(e)});
+        if (t == 31 && candidate(e, b)) {
+            bPieces.push_back({e});
+            items.push_back({int(bPieces.size()) - 1, -1, 0, boxOf(e)});
+        }
         if (t != 32)
             continue;
         const int rows = doc->GetEntityPointCount(e);
         const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-        if (candidate(e, b))
+        if (candidate(e, b) && last > e + 1) {
+            addPart(e, {e, e + 1, last, 0, kAllCells}, false);
             for (int32_t m = e + 1; m < last; ++m) {
                 blockMayTouch(m, 0, bAll); // makes the row pair's blocks
                 for (size_t j = 0; j < rowBlocks[size_t(m)].size(); ++j)
-                    bPieces.push_back({e, m, int(j), rowBlocks[size_t(m)][j]});
+                    items.push_back({-1, m, int(j), rowBlocks[size_t(m)][j]});
             }
+        }
         // its rows follow it and are neither faces nor meshes
         e += std::clamp<int32_t>(rows, 0, doc->GetEntityCount() - 1 - e);
     }
-    // The pieces binned in a grid over B's box, so that a face of A meets only those near it.
     struct PieceGrid {
         double lo[3] = {0, 0, 0}, side = 1;
         int n[3] = {1, 1, 1};
@@ -602,22 +673,26 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 std::isfinite(bAll[k + 3] - bAll[k]) ? std::max(bAll[k + 3] - bAll[k], 0.0) : 0.0;
         }
         const double biggest = std::max({extent[0], extent[1], extent[2], 1e-9});
-        // About as many cells as pieces, at most 64 along a side.
+        // About as many cells as items, at most 64 along a side.
         grid.side = std::max(biggest / 64, std::cbrt(std::max(extent[0], biggest / 64) *
                                                      std::max(extent[1], biggest / 64) *
                                                      std::max(extent[2], biggest / 64) /
-                                                     double(std::max<size_t>(bPieces.size(), 1))));
+                                                     double(std::max<size_t>(items.size(), 1))));
         for (int k = 0; k < 3; ++k)
             grid.n[k] = std::clamp(int(extent[k] / grid.side) + 1, 1, 65);
         grid.bins.resize(size_t(grid.n[0] * grid.n[1] * grid.n[2]));
-        for (size_t i = 0; i < bPieces.size(); ++i)
-            cover(bPieces[i].box.data(), 0.0,
-                  [&](std::vector<int>& bin) { bin.push_back(int(i)); });
+        for (size_t i = 0; i < items.size(); ++i)
+            cover(items[i].box.data(), 0.0, [&](std::vector<int>& bin) { bin.push_back(int(i)); });
     }
-    std::vector<int> near, nearStamp(bPieces.size(), -1);
+    // A piece's cells in one row pair to visit: a face has row -1.
+    struct Visit {
+        int piece;
+        int32_t row;
+        int from, to;
+    };
+    std::vector<Visit> visits;
+    std::vector<int> near, nearStamp;
     int stamp = 0;
-    // B's cells that the faces of A hit, by mesh: they leave their meshes at the end.
-    std::map<int32_t, std::vector<std::pair<int32_t, int>>> bHits;
     // The face of A in set 3 (savedPointCount points) against the face or cell of B in set 1:
     // 1 when they meet in segments (kept), 0 when not, -1 when the walk ends (overflow, a full
     // store, or the hit a test looks for).
@@ -649,57 +724,98 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         return 1;
     };
     // The face of A in set 3 against every face and cell of B near it; B's hit faces take -14
-    // at once.
+    // at once. Pieces that hits leave are met in the same walk, after the others.
     auto againstB = [&](const double aBox[6]) -> bool {
+        bool any = false;
         near.clear();
+        nearStamp.resize(items.size(), -1);
         ++stamp;
         cover(aBox, 0.1, [&](const std::vector<int>& bin) {
             for (int i : bin)
                 if (nearStamp[size_t(i)] != stamp) {
                     nearStamp[size_t(i)] = stamp;
-                    near.push_back(i);
+                    if (BoxesTouch(aBox, items[size_t(i)].box.data()))
+                        near.push_back(i);
                 }
         });
-        std::sort(near.begin(), near.end());
-        bool any = false;
-        for (int i : near) {
-            const BPiece& piece = bPieces[size_t(i)];
-            if (!BoxesTouch(aBox, piece.box.data()))
-                continue;
-            if (piece.row < 0) {
-                LoadFacePoints(piece.e, set[1], pointCount);
-                double box[6];
-                BoxOf(set[1], pointCount, box);
-                if (!BoxesTouch(aBox, box))
+        for (int first = 0; first < int(bPieces.size());) {
+            const int end = int(bPieces.size());
+            visits.clear();
+            for (int i : near) {
+                const Item& item = items[size_t(i)];
+                if (item.row < 0) {
+                    if (item.piece >= first)
+                        visits.push_back({item.piece, -1, 0, 0});
                     continue;
-                const int r = pairWithB();
+                }
+                for (const Owner& o : owners[size_t(item.row)]) {
+                    const int from = std::max(o.c0, item.block * kBlock);
+                    const int to = std::min(o.c1, (item.block + 1) * kBlock);
+                    if (o.piece >= first && from < to)
+                        visits.push_back({o.piece, item.row, from, to});
+                }
+            }
+            std::sort(visits.begin(), visits.end(), [](const Visit& x, const Visit& y) {
+                return x.piece != y.piece ? x.piece < y.piece
+                       : x.row != y.row   ? x.row < y.row
+                                          : x.from < y.from;
+            });
+            for (const Visit& v : visits) {
+                if (!bPieces[size_t(v.piece)].live)
+                    continue;
+                const BPiece piece = bPieces[size_t(v.piece)];
+                if (!piece.isPart) {
+                    LoadFacePoints(piece.e, set[1], pointCount);
+                    double box[6];
+                    BoxOf(set[1], pointCount, box);
+                    if (!BoxesTouch(aBox, box))
+                        continue;
+                    const int r = pairWithB();
+                    if (r < 0)
+                        return any || hit;
+                    if (r > 0) {
+                        any = true;
+                        doc->SetEntitySolid(piece.e, uint16_t(kSolidHitB));
+                    }
+                    continue;
+                }
+                int r = 0;
+                forCells(v.row, v.from, std::min(v.to, cellsOf(piece.part, v.row)), aBox, set[1],
+                         pointCount, [&](int k, const double*) {
+                             r = pairWithB();
+                             if (r <= 0)
+                                 return r == 0;
+                             any = true;
+                             // A cell met first in its part leaves it.
+                             if (piece.cellFace)
+                                 return true;
+                             const Part& p = piece.part;
+                             cellHits.push_back({piece.e, v.row, k, kSolidHitB});
+                             bPieces[size_t(v.piece)].live = false;
+                             for (int32_t m = p.row0; m < p.row1; ++m) {
+                                 auto& list = owners[size_t(m)];
+                                 list.erase(std::remove_if(
+                                                list.begin(), list.end(),
+                                                [&](const Owner& o) { return o.piece == v.piece; }),
+                                            list.end());
+                             }
+                             if (stageMode == -1) // pieces the stage adds are not marked
+                                 return false;
+                             addPart(piece.e, {p.header, v.row, v.row + 1, k, k + 1}, true);
+                             for (const Part& left : partsLeft(p, v.row, k, true))
+                                 addPart(piece.e, left, false);
+                             return false;
+                         });
                 if (r < 0)
                     return any || hit;
-                if (r > 0) {
-                    any = true;
-                    doc->SetEntitySolid(piece.e, uint16_t(kSolidHitB));
-                }
-                continue;
             }
-            bool go = true;
-            forCells(piece.row, piece.block * kBlock, (piece.block + 1) * kBlock, aBox, set[1],
-                     pointCount, [&](int k, const double*) {
-                         const int r = pairWithB();
-                         if (r > 0) {
-                             any = true;
-                             bHits[piece.e].push_back({piece.row, k});
-                         }
-                         go = r >= 0;
-                         return go;
-                     });
-            if (!go)
-                return any || hit;
+            first = end;
         }
         state = 0;
         return any;
     };
-    // A's faces and cells against B. A hit mesh of A leaves its hit cells as faces (-15) once
-    // all its cells are done; its other cells stay in meshes and are not looked at again.
+    // A's faces and cells against B, in the order a mesh broken up at each hit would give:
+    // A's faces and meshes first, then the parts hits leave, as they were left.
     auto walkA = [&]() {
         // The face or cell of A in set 3 with the box: false when the stage ends.
         auto runA = [&](const double box[6], bool& any) {
@@ -711,6 +827,34 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
                 return false;
             }
             anyLine = anyLine || any;
+            return true;
+        };
+        std::vector<Part> parts; // A's parts left by hits, in order
+        // The part's cells up to its first hit: false when the stage ends.
+        auto scanPart = [&](const Part& p) {
+            for (int32_t m = p.row0; m < p.row1; ++m) {
+                if (!rowPairTouches(m, bAll))
+                    continue;
+                int hitCell = -1;
+                const bool go = forCells(m, p.c0, cellsOf(p, m), bAll, set[3], savedPointCount,
+                                         [&](int k, const double* box) {
+                                             bool any = false;
+                                             if (!runA(box, any))
+                                                 return false;
+                                             hitCell = any ? k : -1;
+                                             return !any;
+                                         });
+                if (hitCell >= 0) {
+                    cellHits.push_back({p.header, m, hitCell, kSolidHitA});
+                    // The parts before the hit were met whole without one.
+                    if (stageMode != -1)
+                        for (const Part& left : partsLeft(p, m, hitCell, false))
+                            parts.push_back(left);
+                    return true;
+                }
+                if (!go)
+                    return false;
+            }
             return true;
         };
         for (int32_t e = 0; e < limit; ++e) {
@@ -731,37 +875,33 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             }
             const int rows = doc->GetEntityPointCount(e);
             const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-            std::vector<std::pair<int32_t, int>> hits;
-            bool go = true;
-            for (int32_t m = e + 1; m < last && go; ++m) {
-                if (!rowPairTouches(m, bAll))
-                    continue;
-                go = forCells(m, 0, doc->GetEntityPointCount(m), bAll, set[3], savedPointCount,
-                              [&](int k, const double* box) {
-                                  bool any = false;
-                                  if (!runA(box, any))
-                                      return false;
-                                  if (any)
-                                      hits.push_back({m, k});
-                                  return true;
-                              });
-            }
-            if (!testOnly && !hits.empty() && !BreakUpMesh(e, hits, kSolidHitA, nullptr)) {
-                state = kSolidStoreFull;
-                return;
-            }
-            if (!go)
+            if (last > e + 1 && !scanPart({e, e + 1, last, 0, kAllCells}))
                 return;
             e = std::max(e, last);
         }
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (!scanPart(parts[i]))
+                return;
         state = testOnly ? 0 : (anyLine ? 1 : 0);
     };
     walkA();
     if (testOnly)
         return;
-    for (auto& [header, cells] : bHits)
-        if (!BreakUpMesh(header, cells, kSolidHitB, nullptr)) {
+    // The hit cells become faces in the order they were met; each hit mesh then leaves the
+    // rest of its cells in meshes.
+    const int16_t reached = state;
+    std::map<int32_t, std::vector<std::pair<int32_t, int>>> byMesh;
+    for (const CellHit& c : cellHits) {
+        byMesh[c.header].push_back({c.row, c.cell});
+        if (!AddCellFaces(c.header, {{c.row, c.cell}}, c.solid, nullptr)) {
             state = kSolidStoreFull;
             return;
         }
+    }
+    for (auto& [header, cells] : byMesh)
+        if (!KeepRestOfMesh(header, cells)) {
+            state = kSolidStoreFull;
+            return;
+        }
+    state = reached;
 }
