@@ -183,6 +183,12 @@ int CTarvSolid::AddWorkEntity(uint16_t type, const CoordSet* s, int count)
     }
     if (ok == 0)
         return 0;
+    StampLastEntity();
+    return 1;
+}
+
+void CTarvSolid::StampLastEntity()
+{
     const int32_t e = doc->GetEntityCount() - 1;
     EntityRecord r;
     doc->GetEntity(e, r);
@@ -193,7 +199,6 @@ int CTarvSolid::AddWorkEntity(uint16_t type, const CoordSet* s, int count)
     r.smooth = attr.smoothing;
     r.group = attr.group;
     doc->PutEntity(e, r);
-    return 1;
 }
 
 int CTarvSolid::ComputeFacePlane(PlaneRotation& out, int orient)
@@ -217,91 +222,138 @@ int CTarvSolid::ExplodeMeshAtCell(int cell, int32_t row, int32_t header, int16_t
                                   int32_t& newIndex)
 {
     newIndex = -1;
+    std::vector<int32_t> faces;
+    if (!BreakUpMesh(header, {{row, cell}}, cellSolid, &faces))
+        return 0;
+    newIndex = faces.empty() ? -1 : faces.front();
+    return 1;
+}
+
+int CTarvSolid::BreakUpMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells,
+                            int16_t cellSolid, std::vector<int32_t>* faces)
+{
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    if (!CellsOfMesh(header, cells))
+        return 0;
+    return AddCellFaces(header, cells, cellSolid, faces) && KeepRestOfMesh(header, cells);
+}
+
+bool CTarvSolid::CellsOfMesh(int32_t header, const std::vector<std::pair<int32_t, int>>& cells)
+{
+    const int rows = doc->GetEntityPointCount(header);
+    const int32_t lastRow = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
+    for (const auto& [row, cell] : cells)
+        if (row <= header || row >= lastRow || cell < 0) {
+            state = kSolidNoResult;
+            return false;
+        }
+    return true;
+}
+
+int CTarvSolid::AddCellFaces(int32_t header, const std::vector<std::pair<int32_t, int>>& cells,
+                             int16_t cellSolid, std::vector<int32_t>* faces)
+{
+    if (!CellsOfMesh(header, cells))
+        return 0;
+    EntityRecord h;
+    doc->GetEntity(header, h);
+    CoordSet& s = set[2];
+    for (const auto& [row, cell] : cells) {
+        // The face keeps the mesh's colour and layer and its row's material, smoothing and
+        // group.
+        EntityRecord r;
+        doc->GetEntity(row, r);
+        PushNewEntityAttributes(h.color, h.layer, cellSolid, r.material, r.smooth, r.group);
+        int n = 0;
+        LoadMeshCell(s, n, row, cell);
+        const int ok = n >= 3 && AddWorkEntity(31, &s, n);
+        PopNewEntityAttributes();
+        if (!ok) {
+            state = kSolidNoResult;
+            return 0;
+        }
+        if (faces != nullptr)
+            faces->push_back(doc->GetEntityCount() - 1);
+    }
+    return 1;
+}
+
+int CTarvSolid::KeepRestOfMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells)
+{
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    if (!CellsOfMesh(header, cells))
+        return 0;
+    if (cells.empty())
+        return 1;
     EntityRecord h;
     doc->GetEntity(header, h);
     const int rows = doc->GetEntityPointCount(header);
     const int32_t lastRow = std::min<int32_t>(header + rows, doc->GetEntityCount() - 1);
-    if (row <= header || row >= lastRow) {
-        state = kSolidNoResult;
-        return 0;
+    // Every row is read once, however many of its cells leave the mesh.
+    std::vector<std::vector<PointRecord>> points(size_t(lastRow - header));
+    for (int32_t m = header + 1; m <= lastRow; ++m) {
+        std::vector<PointRecord>& out = points[size_t(m - header - 1)];
+        int c = 0;
+        doc->GetEntityPointList(m, out, c);
+        out.resize(size_t(std::max(c, 0)));
     }
-    // The pieces keep the mesh's colour, layer, material, smoothing and group.
-    EntityRecord r1;
-    doc->GetEntity(row, r1);
-    PushNewEntityAttributes(h.color, h.layer, cellSolid, r1.material, r1.smooth, r1.group);
+    auto rowOf = [&](int32_t m) -> const std::vector<PointRecord>& {
+        return points[size_t(m - header - 1)];
+    };
     auto fail = [&] {
         PopNewEntityAttributes();
         state = kSolidNoResult;
         return 0;
     };
-    CoordSet& s = set[2];
-    int n = 0;
-    LoadMeshCell(s, n, row, cell);
-    if (n < 3 || !AddWorkEntity(31, &s, n))
-        return fail();
-    newIndex = doc->GetEntityCount() - 1;
-    attr.solid = int16_t(h.solid);
-    std::vector<PointRecord> a, b;
-    auto rowPoints = [&](int32_t m, std::vector<PointRecord>& out) {
-        int c = 0;
-        doc->GetEntityPointList(m, out, c);
-        out.resize(size_t(std::max(c, 0)));
-    };
-    // A mesh of the given rows (each a point list).
-    auto addMesh = [&](const std::vector<std::vector<PointRecord>>& list) {
-        if (list.size() < 2)
+    // A mesh of the rows first to last, of each its points from up to (not with) to; a strip
+    // of one row pair only where both rows keep a cell of it. The pieces keep the mesh's
+    // colour, layer and solid number, and their rows' material, smoothing and group.
+    auto addMesh = [&](int32_t first, int32_t last, size_t from, size_t to, bool strip) {
+        if (last <= first)
             return 1;
-        if (!AddWorkEntity(32, nullptr, int(list.size())))
-            return 0;
-        for (const auto& pts : list) {
-            const int c = int(pts.size());
+        for (int32_t m = first; strip && m <= last; ++m)
+            if (std::min(to, rowOf(m).size()) < from + 2)
+                return 1;
+        EntityRecord r;
+        doc->GetEntity(first, r);
+        PushNewEntityAttributes(h.color, h.layer, int16_t(h.solid), r.material, r.smooth, r.group);
+        if (!AddWorkEntity(32, nullptr, int(last - first + 1)))
+            return fail();
+        for (int32_t m = first; m <= last; ++m) {
+            const std::vector<PointRecord>& pts = rowOf(m);
+            const size_t a = std::min(from, pts.size()), b = std::min(to, pts.size());
+            EntityRecord own;
+            doc->GetEntity(m, own);
+            attr.material = own.material, attr.smoothing = own.smooth, attr.group = own.group;
             // Rows are copied from the store as they are (a row holds up to 255 points).
-            if (!doc->AddEntityWithPoints(33, pts.data(), c, ""))
-                return 0;
-            const int32_t e = doc->GetEntityCount() - 1;
-            EntityRecord r;
-            doc->GetEntity(e, r);
-            r.color = attr.colour;
-            r.layer = attr.layer;
-            r.solid = uint16_t(attr.solid);
-            r.material = attr.material;
-            r.smooth = attr.smoothing;
-            r.group = attr.group;
-            doc->PutEntity(e, r);
+            if (!doc->AddEntityWithPoints(33, pts.data() + a, int(b - a), ""))
+                return fail();
+            StampLastEntity();
         }
+        PopNewEntityAttributes();
         return 1;
     };
-    std::vector<std::vector<PointRecord>> list;
-    for (int32_t m = header + 1; m <= row; ++m) {
-        list.emplace_back();
-        rowPoints(m, list.back());
+    constexpr size_t kAll = 1u << 30;
+    int32_t runStart = header + 1;
+    for (size_t c = 0; c < cells.size();) {
+        const int32_t m = cells[c].first;
+        if (!addMesh(runStart, m, 0, kAll, false))
+            return 0;
+        // The row pair in strips between its cells that leave.
+        size_t from = 0;
+        for (; c < cells.size() && cells[c].first == m; ++c) {
+            if (!addMesh(m, m + 1, from, size_t(cells[c].second) + 1, true))
+                return 0;
+            from = size_t(cells[c].second) + 1;
+        }
+        if (!addMesh(m, m + 1, from, kAll, true))
+            return 0;
+        runStart = m + 1;
     }
-    if (!addMesh(list))
-        return fail();
-    rowPoints(row, a);
-    rowPoints(row + 1, b);
-    if (cell > 0) {
-        list.assign(2, {});
-        list[0].assign(a.begin(), a.begin() + std::min<size_t>(a.size(), size_t(cell) + 1));
-        list[1].assign(b.begin(), b.begin() + std::min<size_t>(b.size(), size_t(cell) + 1));
-        if (!addMesh(list))
-            return fail();
-    }
-    if (size_t(cell) + 2 < a.size() && size_t(cell) + 2 < b.size()) {
-        list.assign(2, {});
-        list[0].assign(a.begin() + cell + 1, a.end());
-        list[1].assign(b.begin() + cell + 1, b.end());
-        if (!addMesh(list))
-            return fail();
-    }
-    list.clear();
-    for (int32_t m = row + 1; m <= lastRow; ++m) {
-        list.emplace_back();
-        rowPoints(m, list.back());
-    }
-    if (!addMesh(list))
-        return fail();
-    PopNewEntityAttributes();
+    if (!addMesh(runStart, lastRow, 0, kAll, false))
+        return 0;
     MarkForRemoval(header);
     return 1;
 }

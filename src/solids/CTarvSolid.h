@@ -146,6 +146,11 @@ public:
     int ComputeFacePlane(PlaneRotation& out, int orient);
     int ExplodeMeshAtCell(int cell, int32_t row, int32_t header, int16_t cellSolid,
                           int32_t& newIndex);
+    // The listed cells (row, cell) of the mesh become faces of the given solid number (their
+    // indices into faces), in that order; the rest stays in as few meshes as the cells leave
+    // it in. The mesh is marked for removal; state 27 when an addition fails.
+    int BreakUpMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells, int16_t cellSolid,
+                    std::vector<int32_t>* faces);
     void PutPoint(int32_t index, double x, double y, double z);
 
     // ---- planar polygon primitives (set 1, pointCount) ----
@@ -234,6 +239,16 @@ private:
 
     bool Editable(int32_t entity) const;
     int16_t SolidOf(int32_t entity) const;
+    // The last entity of the store takes the worker's new-entity attributes.
+    void StampLastEntity();
+    // The cells (row, cell) lie in the mesh; state 27 when not.
+    bool CellsOfMesh(int32_t header, const std::vector<std::pair<int32_t, int>>& cells);
+    // The mesh's listed cells as faces of the given solid number, in the order listed.
+    int AddCellFaces(int32_t header, const std::vector<std::pair<int32_t, int>>& cells,
+                     int16_t cellSolid, std::vector<int32_t>* faces);
+    // The mesh's other cells in as few meshes as the listed ones leave them in; the mesh is
+    // marked for removal.
+    int KeepRestOfMesh(int32_t header, std::vector<std::pair<int32_t, int>> cells);
     void BuildRayFaces(int16_t other, int32_t limit, int mode);
     int ClassifyPiece(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own, int16_t other,

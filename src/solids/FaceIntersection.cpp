@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "commands/Feedback.h"
 #include "doc/CTarvDoc.h"
@@ -525,232 +526,384 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         strong.clear();
         return true;
     };
-    // The face of A in set 3 (savedPointCount points) against every face and cell of B;
-    // B's hit faces take -14 at once.
-    // B's faces and meshes in entity order; those that break-ups add join at the end.
-    // A piece that stops being a candidate (a mesh broken up) never becomes one again in the
-    // stage, so it leaves the list; each keeps its box, a mesh the union of its rows'.
-    struct BEntry {
-        int32_t e;
-        bool boxKnown;
+    // The cells of row pair m from first up to (not with) end that may touch the box, each
+    // loaded into s (count points): visit(k, cell box) returns false to end the walk, and
+    // then so does this.
+    auto forCells = [&](int32_t m, int first, int end, const double box[6], CoordSet& s, int& count,
+                        auto visit) {
+        for (int k = first; k < end && k + 1 < doc->GetEntityPointCount(m); ++k) {
+            if (k % kBlock == 0 && !blockMayTouch(m, k, box)) {
+                k += kBlock - 1;
+                continue;
+            }
+            if (!cellMayTouch(m, k, box))
+                continue;
+            LoadMeshCell(s, count, m, k);
+            if (count <= 3)
+                continue;
+            double cellBox[6];
+            BoxOf(s, count, cellBox);
+            if (BoxesTouch(box, cellBox) && !visit(k, cellBox))
+                return false;
+        }
+        return true;
+    };
+    // A part of a mesh: rows row0 to row1, of each row pair the cells from c0 up to (not with)
+    // c1. A hit cell leaves its part as the stage goes, in thought only: the part goes on as
+    // the ones it would leave (the rows before, the cells before and after in its row pair,
+    // the rows after), so that the pairs are met in the order a mesh broken up at each hit
+    // would give; the store's meshes are broken up once, at the end.
+    struct Part {
+        int32_t header, row0, row1;
+        int c0, c1;
+    };
+    constexpr int kAllCells = 1 << 30;
+    auto cellsOf = [&](const Part& p, int32_t m) {
+        return std::min(p.c1, doc->GetEntityPointCount(m) - 1);
+    };
+    // The parts a hit at cell k of row pair m leaves, in that order (a part without a cell
+    // is none).
+    auto partsLeft = [&](const Part& p, int32_t m, int k, bool before) {
+        std::vector<Part> out;
+        auto strip = [&](int c0, int c1) {
+            for (int32_t r = m; r <= m + 1; ++r)
+                if (std::min(c1 + 1, doc->GetEntityPointCount(r)) - c0 < 2)
+                    return;
+            out.push_back({p.header, m, m + 1, c0, c1});
+        };
+        if (before && m > p.row0)
+            out.push_back({p.header, p.row0, m, p.c0, p.c1});
+        if (before && k > p.c0)
+            strip(p.c0, k);
+        strip(k + 1, p.c1);
+        if (p.row1 >= m + 2)
+            out.push_back({p.header, m + 1, p.row1, p.c0, p.c1});
+        return out;
+    };
+    // The cells hit, in the order met, with the temporary number each takes.
+    struct CellHit {
+        int32_t header, row;
+        int cell;
+        int16_t solid;
+    };
+    std::vector<CellHit> cellHits;
+    // B's pieces in the order a walk meets them: faces and parts (a cell that left its part
+    // is a part of one cell). Each row pair of B's meshes knows the parts its cells are in;
+    // B's faces and its row pairs' blocks of cells are binned in a grid over B's box, so that
+    // a face of A meets only the pieces near it, in order.
+    struct BPiece {
+        int32_t e; // a face, or the mesh's header
+        bool isPart = false;
+        Part part{};
+        bool live = true;
+        bool cellFace = false; // a hit cell, met as the face it becomes
+    };
+    struct Owner {
+        int c0, c1, piece;
+    };
+    struct Item {
+        int piece;   // a face's piece
+        int32_t row; // a row pair (-1 for a face)
+        int block;
         std::array<double, 6> box;
     };
-    std::vector<BEntry> bList;
-    int32_t bScanned = 0;
-    auto entryBox = [&](BEntry& be) -> const std::array<double, 6>& {
-        if (!be.boxKnown) {
-            if (doc->GetEntityType(be.e) == 31) {
-                be.box = boxOf(be.e);
-            } else {
-                be.box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-                const int rows = doc->GetEntityPointCount(be.e);
-                const int32_t last = std::min<int32_t>(be.e + rows, doc->GetEntityCount() - 1);
-                for (int32_t m = be.e + 1; m <= last; ++m) {
-                    const std::array<double, 6>& v = boxOf(m);
-                    for (size_t k = 0; k < 3; ++k)
-                        be.box[k] = std::min(be.box[k], v[k]),
-                        be.box[k + 3] = std::max(be.box[k + 3], v[k + 3]);
-                }
+    std::vector<BPiece> bPieces;
+    std::vector<std::vector<Owner>> owners(size_t(std::max<int32_t>(limit, 0)));
+    std::vector<Item> items;
+    auto own = [&](const Part& p, int id) {
+        for (int32_t m = p.row0; m < p.row1; ++m) {
+            auto& list = owners[size_t(m)];
+            list.push_back({p.c0, p.c1, id});
+            std::sort(list.begin(), list.end(),
+                      [](const Owner& x, const Owner& y) { return x.c0 < y.c0; });
+        }
+    };
+    auto addPart = [&](int32_t header, const Part& p, bool cellFace) {
+        BPiece piece{header};
+        piece.isPart = true;
+        piece.part = p;
+        piece.cellFace = cellFace;
+        bPieces.push_back(piece);
+        own(p, int(bPieces.size()) - 1);
+    };
+    for (int32_t e = 0; e < limit; ++e) {
+        const uint16_t t = doc->GetEntityType(e);
+        if (t == 31 && candidate(e, b)) {
+            bPieces.push_back({e});
+            items.push_back({int(bPieces.size()) - 1, -1, 0, boxOf(e)});
+        }
+        if (t != 32)
+            continue;
+        const int rows = doc->GetEntityPointCount(e);
+        const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+        if (candidate(e, b) && last > e + 1) {
+            addPart(e, {e, e + 1, last, 0, kAllCells}, false);
+            for (int32_t m = e + 1; m < last; ++m) {
+                blockMayTouch(m, 0, bAll); // makes the row pair's blocks
+                for (size_t j = 0; j < rowBlocks[size_t(m)].size(); ++j)
+                    items.push_back({-1, m, int(j), rowBlocks[size_t(m)][j]});
             }
-            be.boxKnown = true;
         }
-        return be.box;
-    };
-    // Left behind on every way out of a walk: the entries not yet read move down after the
-    // ones kept.
-    struct Compaction {
-        std::vector<BEntry>& list;
-        size_t kept = 0, read = 0;
-        ~Compaction()
+        // its rows follow it and are neither faces nor meshes
+        e += std::clamp<int32_t>(rows, 0, doc->GetEntityCount() - 1 - e);
+    }
+    struct PieceGrid {
+        double lo[3] = {0, 0, 0}, side = 1;
+        int n[3] = {1, 1, 1};
+        std::vector<std::vector<int>> bins;
+        int Cell(double v, int k) const
         {
-            for (; read < list.size(); ++read)
-                list[kept++] = list[read];
-            list.resize(kept);
+            const double q = std::floor((v - lo[k]) / side);
+            return !(q > 0) ? 0 : q >= n[k] - 1 ? n[k] - 1 : int(q);
         }
+    } grid;
+    // Every bin the box (grown by the margin) covers.
+    auto cover = [&grid](const double box[6], double margin, auto visit) {
+        int from[3], to[3];
+        for (int k = 0; k < 3; ++k)
+            from[k] = grid.Cell(box[k] - margin, k), to[k] = grid.Cell(box[k + 3] + margin, k);
+        for (int i = from[0]; i <= to[0]; ++i)
+            for (int j = from[1]; j <= to[1]; ++j)
+                for (int k = from[2]; k <= to[2]; ++k)
+                    visit(grid.bins[size_t((i * grid.n[1] + j) * grid.n[2] + k)]);
     };
+    {
+        double extent[3];
+        for (int k = 0; k < 3; ++k) {
+            grid.lo[k] = bAll[k];
+            extent[k] =
+                std::isfinite(bAll[k + 3] - bAll[k]) ? std::max(bAll[k + 3] - bAll[k], 0.0) : 0.0;
+        }
+        const double biggest = std::max({extent[0], extent[1], extent[2], 1e-9});
+        // About as many cells as items, at most 64 along a side.
+        grid.side = std::max(biggest / 64, std::cbrt(std::max(extent[0], biggest / 64) *
+                                                     std::max(extent[1], biggest / 64) *
+                                                     std::max(extent[2], biggest / 64) /
+                                                     double(std::max<size_t>(items.size(), 1))));
+        for (int k = 0; k < 3; ++k)
+            grid.n[k] = std::clamp(int(extent[k] / grid.side) + 1, 1, 65);
+        grid.bins.resize(size_t(grid.n[0] * grid.n[1] * grid.n[2]));
+        for (size_t i = 0; i < items.size(); ++i)
+            cover(items[i].box.data(), 0.0, [&](std::vector<int>& bin) { bin.push_back(int(i)); });
+    }
+    // A piece's cells in one row pair to visit: a face has row -1.
+    struct Visit {
+        int piece;
+        int32_t row;
+        int from, to;
+    };
+    std::vector<Visit> visits;
+    std::vector<int> near, nearStamp;
+    int stamp = 0;
+    // The face of A in set 3 (savedPointCount points) against the face or cell of B in set 1:
+    // 1 when they meet in segments (kept), 0 when not, -1 when the walk ends (overflow, a full
+    // store, or the hit a test looks for).
+    auto pairWithB = [&]() {
+        int segCount = 0;
+        FaceFaceSegments(segCount, testOnly);
+        const int16_t st = state;
+        if (st == kSolidOverflow)
+            return -1;
+        if (testOnly) {
+            if ((st == 0 || st == 1) && segCount >= 2) {
+                hit = 1;
+                return -1;
+            }
+            return 0;
+        }
+        if (st != 0 || segCount < 2)
+            return 0;
+        for (int i = 1; i + 1 <= segCount; i += 2) {
+            const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)], set[5].z[size_t(i)]};
+            const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
+                                 set[5].z[size_t(i + 1)]};
+            const size_t k = size_t(i / 2);
+            if (!keepSegment(p, q, k < segmentAlongEdge.size() && segmentAlongEdge[k])) {
+                state = kSolidStoreFull;
+                return -1;
+            }
+        }
+        return 1;
+    };
+    // The face of A in set 3 against every face and cell of B near it; B's hit faces take -14
+    // at once. Pieces that hits leave are met in the same walk, after the others.
     auto againstB = [&](const double aBox[6]) -> bool {
         bool any = false;
-        Compaction c{bList};
-        for (;;) {
-            for (; bScanned < doc->GetEntityCount(); ++bScanned) {
-                const uint16_t t = doc->GetEntityType(bScanned);
-                if ((t == 31 || t == 32) && ofSolid(bScanned, b))
-                    bList.push_back({bScanned, false, {}});
-                if (t == 32) // its rows follow it and are neither faces nor meshes
-                    bScanned += std::clamp<int32_t>(doc->GetEntityPointCount(bScanned), 0,
-                                                    doc->GetEntityCount() - 1 - bScanned);
-            }
-            if (c.read >= bList.size())
-                break;
-            const int32_t e = bList[c.read].e;
-            // The box first: it is at hand, the store's record of the piece is not.
-            bList[c.kept++] = bList[c.read++];
-            if (!BoxesTouch(aBox, entryBox(bList[c.kept - 1]).data()))
-                continue;
-            if (!candidate(e, b)) {
-                --c.kept;
-                continue;
-            }
-            auto runPair = [&](int& segCount) {
-                FaceFaceSegments(segCount, testOnly);
-                return state;
-            };
-            if (doc->GetEntityType(e) == 31) {
-                LoadFacePoints(e, set[1], pointCount);
-                double box[6];
-                BoxOf(set[1], pointCount, box);
-                if (!BoxesTouch(aBox, box))
-                    continue;
-                int segCount = 0;
-                const int16_t st = runPair(segCount);
-                if (st == kSolidOverflow)
-                    return any;
-                if (testOnly) {
-                    if ((st == 0 || st == 1) && segCount >= 2) {
-                        hit = 1;
-                        return true;
-                    }
+        near.clear();
+        nearStamp.resize(items.size(), -1);
+        ++stamp;
+        cover(aBox, 0.1, [&](const std::vector<int>& bin) {
+            for (int i : bin)
+                if (nearStamp[size_t(i)] != stamp) {
+                    nearStamp[size_t(i)] = stamp;
+                    if (BoxesTouch(aBox, items[size_t(i)].box.data()))
+                        near.push_back(i);
+                }
+        });
+        for (int first = 0; first < int(bPieces.size());) {
+            const int end = int(bPieces.size());
+            visits.clear();
+            for (int i : near) {
+                const Item& item = items[size_t(i)];
+                if (item.row < 0) {
+                    if (item.piece >= first)
+                        visits.push_back({item.piece, -1, 0, 0});
                     continue;
                 }
-                if (st == 0 && segCount >= 2) {
-                    any = true;
-                    doc->SetEntitySolid(e, uint16_t(kSolidHitB));
-                    for (int i = 1; i + 1 <= segCount; i += 2) {
-                        const double p[3] = {set[5].x[size_t(i)], set[5].y[size_t(i)],
-                                             set[5].z[size_t(i)]};
-                        const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
-                                             set[5].z[size_t(i + 1)]};
-                        const size_t k = size_t(i / 2);
-                        if (!keepSegment(p, q, k < segmentAlongEdge.size() &&
-                                                   segmentAlongEdge[k])) {
-                            state = kSolidStoreFull;
-                            return any;
-                        }
-                    }
+                for (const Owner& o : owners[size_t(item.row)]) {
+                    const int from = std::max(o.c0, item.block * kBlock);
+                    const int to = std::min(o.c1, (item.block + 1) * kBlock);
+                    if (o.piece >= first && from < to)
+                        visits.push_back({o.piece, item.row, from, to});
                 }
-            } else {
-                const int rows = doc->GetEntityPointCount(e);
-                const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-                bool exploded = false;
-                for (int32_t m = e + 1; m < last && !exploded; ++m) {
-                    if (!rowPairTouches(m, aBox))
+            }
+            std::sort(visits.begin(), visits.end(), [](const Visit& x, const Visit& y) {
+                return x.piece != y.piece ? x.piece < y.piece
+                       : x.row != y.row   ? x.row < y.row
+                                          : x.from < y.from;
+            });
+            for (const Visit& v : visits) {
+                if (!bPieces[size_t(v.piece)].live)
+                    continue;
+                const BPiece piece = bPieces[size_t(v.piece)];
+                if (!piece.isPart) {
+                    LoadFacePoints(piece.e, set[1], pointCount);
+                    double box[6];
+                    BoxOf(set[1], pointCount, box);
+                    if (!BoxesTouch(aBox, box))
                         continue;
-                    for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
-                        if (k % kBlock == 0 && !blockMayTouch(m, k, aBox)) {
-                            k += kBlock - 1;
-                            continue;
-                        }
-                        if (!cellMayTouch(m, k, aBox))
-                            continue;
-                        LoadMeshCell(set[1], pointCount, m, k);
-                        if (pointCount <= 3)
-                            continue;
-                        double box[6];
-                        BoxOf(set[1], pointCount, box);
-                        if (!BoxesTouch(aBox, box))
-                            continue;
-                        int segCount = 0;
-                        const int16_t st = runPair(segCount);
-                        if (st == kSolidOverflow)
-                            return any;
-                        if (testOnly) {
-                            if ((st == 0 || st == 1) && segCount >= 2) {
-                                hit = 1;
-                                return true;
-                            }
-                            continue;
-                        }
-                        if (st != 0 || segCount < 2)
-                            continue;
+                    const int r = pairWithB();
+                    if (r < 0)
+                        return any || hit;
+                    if (r > 0) {
                         any = true;
-                        std::vector<double> found;
-                        const std::vector<char> foundAlongEdge = segmentAlongEdge;
-                        for (int i = 1; i <= segCount; ++i)
-                            found.insert(found.end(), {set[5].x[size_t(i)], set[5].y[size_t(i)],
-                                                       set[5].z[size_t(i)]});
-                        int32_t cellFace = -1;
-                        if (!ExplodeMeshAtCell(k, m, e, kSolidHitB, cellFace)) {
-                            state = kSolidStoreFull;
-                            return any;
-                        }
-                        for (size_t i = 0; i + 5 < found.size(); i += 6)
-                            if (!keepSegment(&found[i], &found[i + 3],
-                                             i / 6 < foundAlongEdge.size() &&
-                                                 foundAlongEdge[i / 6])) {
-                                state = kSolidStoreFull;
-                                return any;
-                            }
-                        exploded = true;
-                        --c.kept; // broken up: no longer a candidate
-                        break;
+                        doc->SetEntitySolid(piece.e, uint16_t(kSolidHitB));
                     }
+                    continue;
                 }
+                int r = 0;
+                forCells(v.row, v.from, std::min(v.to, cellsOf(piece.part, v.row)), aBox, set[1],
+                         pointCount, [&](int k, const double*) {
+                             r = pairWithB();
+                             if (r <= 0)
+                                 return r == 0;
+                             any = true;
+                             // A cell met first in its part leaves it.
+                             if (piece.cellFace)
+                                 return true;
+                             const Part& p = piece.part;
+                             cellHits.push_back({piece.e, v.row, k, kSolidHitB});
+                             bPieces[size_t(v.piece)].live = false;
+                             for (int32_t m = p.row0; m < p.row1; ++m) {
+                                 auto& list = owners[size_t(m)];
+                                 list.erase(std::remove_if(
+                                                list.begin(), list.end(),
+                                                [&](const Owner& o) { return o.piece == v.piece; }),
+                                            list.end());
+                             }
+                             if (stageMode == -1) // pieces the stage adds are not marked
+                                 return false;
+                             addPart(piece.e, {p.header, v.row, v.row + 1, k, k + 1}, true);
+                             for (const Part& left : partsLeft(p, v.row, k, true))
+                                 addPart(piece.e, left, false);
+                             return false;
+                         });
+                if (r < 0)
+                    return any || hit;
             }
+            first = end;
         }
         state = 0;
         return any;
     };
-    for (int32_t e = 0; e < doc->GetEntityCount(); ++e) {
-        if (!candidate(e, a))
-            continue;
-        if (doc->GetEntityType(e) == 31) {
-            if (e >= limit)
-                continue;
-            LoadFacePoints(e, set[3], savedPointCount);
-            double box[6];
-            BoxOf(set[3], savedPointCount, box);
-            if (!BoxesTouch(box, bAll))
-                continue;
-            const bool any = againstB(box);
+    // A's faces and cells against B, in the order a mesh broken up at each hit would give:
+    // A's faces and meshes first, then the parts hits leave, as they were left.
+    auto walkA = [&]() {
+        // The face or cell of A in set 3 with the box: false when the stage ends.
+        auto runA = [&](const double box[6], bool& any) {
+            any = againstB(box);
             if (state == kSolidStoreFull || state == kSolidOverflow || !flushPending())
-                return;
+                return false;
             if (testOnly && hit) {
                 state = 0;
-                return;
+                return false;
             }
-            if (any) {
-                anyLine = true;
-                doc->SetEntitySolid(e, uint16_t(kSolidHitA));
+            anyLine = anyLine || any;
+            return true;
+        };
+        std::vector<Part> parts; // A's parts left by hits, in order
+        // The part's cells up to its first hit: false when the stage ends.
+        auto scanPart = [&](const Part& p) {
+            for (int32_t m = p.row0; m < p.row1; ++m) {
+                if (!rowPairTouches(m, bAll))
+                    continue;
+                int hitCell = -1;
+                const bool go = forCells(m, p.c0, cellsOf(p, m), bAll, set[3], savedPointCount,
+                                         [&](int k, const double* box) {
+                                             bool any = false;
+                                             if (!runA(box, any))
+                                                 return false;
+                                             hitCell = any ? k : -1;
+                                             return !any;
+                                         });
+                if (hitCell >= 0) {
+                    cellHits.push_back({p.header, m, hitCell, kSolidHitA});
+                    // The parts before the hit were met whole without one.
+                    if (stageMode != -1)
+                        for (const Part& left : partsLeft(p, m, hitCell, false))
+                            parts.push_back(left);
+                    return true;
+                }
+                if (!go)
+                    return false;
             }
-            continue;
-        }
-        const int rows = doc->GetEntityPointCount(e);
-        const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
-        bool exploded = false;
-        for (int32_t m = e + 1; m < last && !exploded; ++m) {
-            if (!rowPairTouches(m, bAll))
+            return true;
+        };
+        for (int32_t e = 0; e < limit; ++e) {
+            if (!candidate(e, a))
                 continue;
-            for (int k = 0; k + 1 < doc->GetEntityPointCount(m); ++k) {
-                if (!cellMayTouch(m, k, bAll))
-                    continue;
-                LoadMeshCell(set[3], savedPointCount, m, k);
-                if (savedPointCount <= 3)
-                    continue;
+            if (doc->GetEntityType(e) == 31) {
+                LoadFacePoints(e, set[3], savedPointCount);
                 double box[6];
                 BoxOf(set[3], savedPointCount, box);
                 if (!BoxesTouch(box, bAll))
                     continue;
-                const bool any = againstB(box);
-                if (state == kSolidStoreFull || state == kSolidOverflow || !flushPending())
+                bool any = false;
+                if (!runA(box, any))
                     return;
-                if (testOnly && hit) {
-                    state = 0;
-                    return;
-                }
-                if (!any)
-                    continue;
-                anyLine = true;
-                int32_t cellFace = -1;
-                if (!ExplodeMeshAtCell(k, m, e, kSolidHitA, cellFace)) {
-                    state = kSolidStoreFull;
-                    return;
-                }
-                exploded = true;
-                break;
+                if (any)
+                    doc->SetEntitySolid(e, uint16_t(kSolidHitA));
+                continue;
             }
-        }
-        if (!exploded)
+            const int rows = doc->GetEntityPointCount(e);
+            const int32_t last = std::min<int32_t>(e + rows, doc->GetEntityCount() - 1);
+            if (last > e + 1 && !scanPart({e, e + 1, last, 0, kAllCells}))
+                return;
             e = std::max(e, last);
+        }
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (!scanPart(parts[i]))
+                return;
+        state = testOnly ? 0 : (anyLine ? 1 : 0);
+    };
+    walkA();
+    if (testOnly)
+        return;
+    // The hit cells become faces in the order they were met; each hit mesh then leaves the
+    // rest of its cells in meshes.
+    const int16_t reached = state;
+    std::map<int32_t, std::vector<std::pair<int32_t, int>>> byMesh;
+    for (const CellHit& c : cellHits) {
+        byMesh[c.header].push_back({c.row, c.cell});
+        if (!AddCellFaces(c.header, {{c.row, c.cell}}, c.solid, nullptr)) {
+            state = kSolidStoreFull;
+            return;
+        }
     }
-    state = testOnly ? 0 : (anyLine ? 1 : 0);
+    for (auto& [header, cells] : byMesh)
+        if (!KeepRestOfMesh(header, cells)) {
+            state = kSolidStoreFull;
+            return;
+        }
+    state = reached;
 }

@@ -69,30 +69,100 @@ inline long long CellKey(long long i, long long j, long long k)
     return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
 }
 
+// Integer keys to values, open addressing: the grids and edge counts look keys up millions of
+// times a Boolean.
+template <class V> struct KeyTable {
+    struct Slot {
+        unsigned long long key = 0;
+        V value{};
+        bool used = false;
+    };
+    std::vector<Slot> slots;
+    size_t mask = 0, count = 0;
+    int shift = 60;
+
+    void Reset(size_t expected)
+    {
+        size_t n = 16;
+        shift = 60;
+        while (n < 2 * expected)
+            n *= 2, --shift;
+        slots.assign(n, Slot{});
+        mask = n - 1;
+        count = 0;
+    }
+    size_t Index(unsigned long long k) const
+    {
+        // Both halves of the key reach the top bits, which pick the slot.
+        size_t i = size_t(((k ^ (k >> 29)) * 0x9E3779B97F4A7C15ULL) >> shift);
+        while (slots[i].used && slots[i].key != k)
+            i = (i + 1) & mask;
+        return i;
+    }
+    // The value of the key, made V{} when it is new; fresh says which.
+    V& At(unsigned long long k, bool* fresh = nullptr)
+    {
+        if (2 * (count + 1) > slots.size())
+            Grow();
+        Slot& slot = slots[Index(k)];
+        if (fresh != nullptr)
+            *fresh = !slot.used;
+        if (!slot.used) {
+            slot = Slot{k, V{}, true};
+            ++count;
+        }
+        return slot.value;
+    }
+    const V* Find(unsigned long long k) const
+    {
+        if (slots.empty())
+            return nullptr;
+        const Slot& slot = slots[Index(k)];
+        return slot.used ? &slot.value : nullptr;
+    }
+    void Grow()
+    {
+        KeyTable bigger;
+        bigger.Reset(std::max<size_t>(count + 1, slots.size()));
+        for (const Slot& slot : slots)
+            if (slot.used)
+                bigger.At(slot.key) = slot.value;
+        *this = std::move(bigger);
+    }
+};
+
 // Points binned in cubes of one size, as linked lists per cube; a hash clash only adds
 // candidates.
 struct PointGrid {
     double h = 1.0;
-    std::unordered_map<long long, int> head;
+    KeyTable<int> head;
     std::vector<int> next;
 
+    static unsigned long long Key(long long i, long long j, long long k)
+    {
+        return static_cast<unsigned long long>(CellKey(i, j, k));
+    }
     void Build(const std::vector<V3>& pos, const std::vector<char>& use, double cell)
     {
         h = cell;
-        head.clear();
-        head.reserve(pos.size());
+        head.Reset(pos.size());
         next.assign(pos.size(), -1);
         for (size_t i = 0; i < pos.size(); ++i) {
             if (!use[i])
                 continue;
-            const long long key =
-                CellKey(CellOf(pos[i].x, h), CellOf(pos[i].y, h), CellOf(pos[i].z, h));
-            auto [it, fresh] = head.try_emplace(key, int(i));
-            if (!fresh) {
-                next[i] = it->second;
-                it->second = int(i);
-            }
+            bool fresh = false;
+            int& first =
+                head.At(Key(CellOf(pos[i].x, h), CellOf(pos[i].y, h), CellOf(pos[i].z, h)), &fresh);
+            if (!fresh)
+                next[i] = first;
+            first = int(i);
         }
+    }
+    template <class Visit> void InCube(long long i, long long j, long long k, Visit visit) const
+    {
+        const int* first = head.Find(Key(i, j, k));
+        for (int n = first == nullptr ? -1 : *first; n >= 0; n = next[size_t(n)])
+            visit(n);
     }
     // Every point in the cube of p and its 26 neighbours.
     template <class Visit> void Around(const V3& p, Visit visit) const
@@ -100,11 +170,19 @@ struct PointGrid {
         const long long i0 = CellOf(p.x, h), j0 = CellOf(p.y, h), k0 = CellOf(p.z, h);
         for (long long i = i0 - 1; i <= i0 + 1; ++i)
             for (long long j = j0 - 1; j <= j0 + 1; ++j)
-                for (long long k = k0 - 1; k <= k0 + 1; ++k) {
-                    const auto it = head.find(CellKey(i, j, k));
-                    for (int n = it == head.end() ? -1 : it->second; n >= 0; n = next[size_t(n)])
-                        visit(n);
-                }
+                for (long long k = k0 - 1; k <= k0 + 1; ++k)
+                    InCube(i, j, k, visit);
+    }
+    // Every point in the cubes the box of p grown by r reaches (r well under the cube's side:
+    // mostly one cube).
+    template <class Visit> void Within(const V3& p, double r, Visit visit) const
+    {
+        const long long i0 = CellOf(p.x - r, h), j0 = CellOf(p.y - r, h), k0 = CellOf(p.z - r, h);
+        const long long i1 = CellOf(p.x + r, h), j1 = CellOf(p.y + r, h), k1 = CellOf(p.z + r, h);
+        for (long long i = i0; i <= i1; ++i)
+            for (long long j = j0; j <= j1; ++j)
+                for (long long k = k0; k <= k1; ++k)
+                    InCube(i, j, k, visit);
     }
     // Every point within one cube of the segment a-b (some more, some twice).
     template <class Visit> void AlongSegment(const V3& a, const V3& b, Visit visit) const
@@ -134,17 +212,19 @@ struct Surface {
     std::vector<V3> pos;
     std::vector<int32_t> rec;
     std::vector<Face> faces;
-    std::unordered_map<int32_t, int> ofRecord;
+    KeyTable<int> ofRecord;
     double weld = kWeld; // the stages' nearness: finer where their cells are
 
     int PointOfRecord(int32_t r, const PointRecord& p)
     {
-        auto [it, fresh] = ofRecord.try_emplace(r, int(pos.size()));
+        bool fresh = false;
+        int& point = ofRecord.At(static_cast<unsigned long long>(uint32_t(r)), &fresh);
         if (fresh) {
+            point = int(pos.size());
             pos.push_back({p.x, p.y, p.z});
             rec.push_back(r);
         }
-        return it->second;
+        return point;
     }
 };
 
@@ -185,9 +265,49 @@ inline unsigned long long PairKey(int u, int v)
     return (static_cast<unsigned long long>(uint32_t(u)) << 32) | uint32_t(v);
 }
 
+// How often each edge between two vertices is used: per lesser vertex a short list of the
+// other vertices and the counts, so that the edges of neighbouring faces lie near each other;
+// pairs first met later go to a table.
+struct EdgeUses {
+    std::vector<size_t> start, filled;
+    std::vector<std::pair<int, int>> list;
+    KeyTable<int> more;
+
+    // each(add) calls add(u, v) once for every use of an edge.
+    template <class Each> void Build(size_t vertices, Each each)
+    {
+        start.assign(vertices + 1, 0);
+        each([&](int u, int v) { ++start[size_t(std::min(u, v)) + 1]; });
+        for (size_t k = 0; k < vertices; ++k)
+            start[k + 1] += start[k];
+        list.assign(start.back(), {0, 0});
+        filled.assign(vertices, 0);
+        each([&](int u, int v) {
+            if (u > v)
+                std::swap(u, v);
+            for (size_t k = start[size_t(u)]; k < start[size_t(u)] + filled[size_t(u)]; ++k)
+                if (list[k].first == v) {
+                    ++list[k].second;
+                    return;
+                }
+            list[start[size_t(u)] + filled[size_t(u)]++] = {v, 1};
+        });
+    }
+    int& At(int u, int v)
+    {
+        if (u > v)
+            std::swap(u, v);
+        for (size_t k = start[size_t(u)]; k < start[size_t(u)] + filled[size_t(u)]; ++k)
+            if (list[k].first == v)
+                return list[k].second;
+        return more.At(PairKey(u, v));
+    }
+};
+
 // Welds points closer than the stages' tolerance, cuts edges at vertices lying on them and
-// counts each piece's uses.
-Edges Analyse(const Surface& s, PointGrid& coarse)
+// counts each piece's uses. Without edges only the welding and the faces' cycles are made
+// (coarse is left as it is).
+Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
 {
     Edges out;
     const size_t n = s.pos.size();
@@ -204,11 +324,13 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
             if (f.closing >= 0)
                 live[size_t(f.closing)] = 1;
         }
-    fine.Build(s.pos, live, s.weld);
+    // Cubes four times the tolerance: a point near none of its cube's sides looks in its cube
+    // alone. The reach is a little wider than the tolerance, so that rounding loses no pair.
+    fine.Build(s.pos, live, 4 * s.weld);
     for (size_t i = 0; i < n; ++i)
         if (live[i])
-            fine.Around(s.pos[i], [&](int m) {
-                if (size_t(m) < i && Distance(s.pos[size_t(m)], s.pos[i]) < s.weld)
+            fine.Within(s.pos[i], 1.001 * s.weld, [&](int m) {
+                if (size_t(m) != i && Distance(s.pos[size_t(m)], s.pos[i]) < s.weld)
                     up[size_t(Root(up, m))] = Root(up, int(i));
             });
     out.vertexOf.assign(n, -1);
@@ -232,6 +354,7 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
         if (s.faces[f].dropped)
             continue;
         std::vector<int>& c = out.cycles[f];
+        c.reserve(s.faces[f].pts.size());
         for (int p : s.faces[f].pts)
             if (c.empty() || out.vertexOf[size_t(c.back())] != out.vertexOf[size_t(p)])
                 c.push_back(p);
@@ -259,22 +382,25 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
             ++edgeCount;
         }
     }
+    if (!edges)
+        return out;
     // Cubes about the size of an edge keep the walk along one short.
     coarse.Build(s.pos, live, std::max(0.25, edgeCount ? total / double(edgeCount) : 1.0));
 
-    std::unordered_map<unsigned long long, int> uses;
-    uses.reserve(edgeCount);
     auto cycleEdge = [&](size_t f, size_t i, int& u, int& v) {
         const std::vector<int>& c = out.cycles[f];
         u = out.vertexOf[size_t(c[i])];
         v = out.vertexOf[size_t(c[(i + 1) % c.size()])];
     };
-    for (size_t f = 0; f < s.faces.size(); ++f)
-        for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
-            int u, v;
-            cycleEdge(f, i, u, v);
-            ++uses[PairKey(u, v)];
-        }
+    EdgeUses uses;
+    uses.Build(out.members.size(), [&](auto add) {
+        for (size_t f = 0; f < s.faces.size(); ++f)
+            for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
+                int u, v;
+                cycleEdge(f, i, u, v);
+                add(u, v);
+            }
+    });
     // An edge without its partner may be divided by vertices lying on it.
     std::vector<Edges::Piece> pieces;
     std::vector<int> seen(out.members.size(), -1);
@@ -283,7 +409,7 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
         for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
             int u, v;
             cycleEdge(f, i, u, v);
-            if (uses[PairKey(u, v)] % 2 == 0)
+            if (uses.At(u, v) % 2 == 0)
                 continue;
             const std::vector<int>& c = out.cycles[f];
             const V3 a = s.pos[size_t(c[i])], b = s.pos[size_t(c[(i + 1) % c.size()])];
@@ -303,18 +429,18 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
                 pieces.push_back({u, v, int(f), int(i)});
                 continue;
             }
-            --uses[PairKey(u, v)];
+            --uses.At(u, v);
             std::sort(on.begin(), on.end());
             int from = u;
             on.push_back({1.0, v});
             for (const auto& [t, w] : on) {
-                ++uses[PairKey(from, w)];
+                ++uses.At(from, w);
                 pieces.push_back({from, w, int(f), int(i)});
                 from = w;
             }
         }
     for (const Edges::Piece& p : pieces)
-        if (uses[PairKey(p.u, p.v)] % 2 != 0)
+        if (uses.At(p.u, p.v) % 2 != 0)
             out.odd.push_back(p);
     return out;
 }
@@ -323,7 +449,7 @@ Edges Analyse(const Surface& s, PointGrid& coarse)
 template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, InResult inResult)
 {
     Surface s;
-    std::vector<PointRecord> pts;
+    std::vector<PointRecord> pts, rowA, rowB;
     for (int32_t e = 0; e < end; ++e) {
         const uint16_t t = doc.GetEntityType(e);
         if ((t != 31 && t != 32) || !inResult(e))
@@ -355,14 +481,25 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
                 std::min(doc.GetEntityPointCount(m), doc.GetEntityPointCount(m + 1)) - 1;
             if (fa < 0 || fb < 0)
                 continue;
+            // Both rows' points at once; a cell's corner past what they hold is read alone.
+            int na = 0, nb = 0;
+            doc.GetEntityPointList(m, rowA, na);
+            doc.GetEntityPointList(m + 1, rowB, nb);
+            na = std::min(na, int(rowA.size())), nb = std::min(nb, int(rowB.size()));
             for (int k = 0; k < cells; ++k) {
                 Surface::Face f;
                 f.entity = e;
                 f.row = m;
                 f.cell = k;
+                f.pts.reserve(4);
                 for (int32_t r : {fa + k, fa + k + 1, fb + k + 1, fb + k}) {
                     PointRecord p;
-                    doc.GetPoints(r, 1, &p);
+                    if (r - fa >= 0 && r - fa < na)
+                        p = rowA[size_t(r - fa)];
+                    else if (r - fb >= 0 && r - fb < nb)
+                        p = rowB[size_t(r - fb)];
+                    else
+                        doc.GetPoints(r, 1, &p);
                     f.pts.push_back(s.PointOfRecord(r, p));
                 }
                 s.faces.push_back(std::move(f));
@@ -832,11 +969,13 @@ int BentCorner(const std::vector<V3>& p)
 bool DoublesBack(const Surface& s, const Edges& g)
 {
     constexpr double kPi = 3.14159265358979323846;
-    std::vector<std::vector<std::pair<int, int>>> at(g.members.size());
     std::vector<V3> normal(s.faces.size(), V3{0, 0, 0});
-    auto where = [&](int point) {
-        return s.pos[size_t(g.members[size_t(g.vertexOf[size_t(point)])][0])];
-    };
+    std::vector<char> hasNormal(s.faces.size(), 0);
+    // Each vertex at the place of its first point.
+    std::vector<V3> at(g.members.size());
+    for (size_t v = 0; v < g.members.size(); ++v)
+        at[v] = s.pos[size_t(g.members[v][0])];
+    auto where = [&](int point) { return at[size_t(g.vertexOf[size_t(point)])]; };
     for (size_t f = 0; f < s.faces.size(); ++f) {
         const std::vector<int>& c = g.cycles[f];
         if (s.faces[f].dropped || c.size() < 3)
@@ -852,8 +991,21 @@ bool DoublesBack(const Surface& s, const Edges& g)
         if (l == 0)
             continue;
         normal[f] = {n.x / l, n.y / l, n.z / l};
-        for (size_t i = 0; i < c.size(); ++i)
-            at[size_t(g.vertexOf[size_t(c[i])])].push_back({int(f), int(i)});
+        hasNormal[f] = 1;
+    }
+    // Per vertex, the faces at it (face, index in its cycle) in face order, all in one list.
+    std::vector<size_t> start(g.members.size() + 1, 0);
+    for (size_t f = 0; f < s.faces.size(); ++f)
+        for (size_t i = 0; hasNormal[f] && i < g.cycles[f].size(); ++i)
+            ++start[size_t(g.vertexOf[size_t(g.cycles[f][i])]) + 1];
+    for (size_t v = 0; v < g.members.size(); ++v)
+        start[v + 1] += start[v];
+    std::vector<std::pair<int, int>> corners(start.back());
+    {
+        std::vector<size_t> fill(start.begin(), start.end() - 1);
+        for (size_t f = 0; f < s.faces.size(); ++f)
+            for (size_t i = 0; hasNormal[f] && i < g.cycles[f].size(); ++i)
+                corners[fill[size_t(g.vertexOf[size_t(g.cycles[f][i])])]++] = {int(f), int(i)};
     }
     // The side a face covers at its vertex: from the edge out to the angle back round to the
     // edge in, about the first face's normal.
@@ -875,21 +1027,30 @@ bool DoublesBack(const Surface& s, const Edges& g)
     auto overlap = [](double a0, double a1, double b0, double b1) {
         return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
     };
-    for (const auto& list : at)
-        for (size_t j = 0; j < list.size(); ++j)
-            for (size_t k = j + 1; k < list.size(); ++k) {
+    for (size_t v = 0; v < g.members.size(); ++v) {
+        const std::pair<int, int>* list = corners.data() + start[v];
+        const size_t count = start[v + 1] - start[v];
+        for (size_t j = 0; j < count; ++j) {
+            // The first face's frame and side, made when a face in its plane is met.
+            bool framed = false;
+            V3 e1{0, 0, 0}, e2{0, 0, 0};
+            Sector s1{0, 0};
+            for (size_t k = j + 1; k < count; ++k) {
                 const auto [f1, i1] = list[j];
                 const auto [f2, i2] = list[k];
                 const V3& n1 = normal[size_t(f1)];
                 const double d = Dot(n1, normal[size_t(f2)]);
                 if (f1 == f2 || std::fabs(d) < 0.9995)
                     continue;
-                V3 e1 = std::fabs(n1.x) < 0.6 ? V3{0, -n1.z, n1.y} : V3{-n1.y, n1.x, 0};
-                const double l = std::sqrt(Dot(e1, e1));
-                e1 = {e1.x / l, e1.y / l, e1.z / l};
-                const V3 e2{n1.y * e1.z - n1.z * e1.y, n1.z * e1.x - n1.x * e1.z,
-                            n1.x * e1.y - n1.y * e1.x};
-                const Sector s1 = sector(f1, i1, e1, e2, false);
+                if (!framed) {
+                    framed = true;
+                    e1 = std::fabs(n1.x) < 0.6 ? V3{0, -n1.z, n1.y} : V3{-n1.y, n1.x, 0};
+                    const double l = std::sqrt(Dot(e1, e1));
+                    e1 = {e1.x / l, e1.y / l, e1.z / l};
+                    e2 = {n1.y * e1.z - n1.z * e1.y, n1.z * e1.x - n1.x * e1.z,
+                          n1.x * e1.y - n1.y * e1.x};
+                    s1 = sector(f1, i1, e1, e2, false);
+                }
                 const Sector s2 = sector(f2, i2, e1, e2, d < 0);
                 const double o = std::fmod(s2.from - s1.from + 4 * kPi, 2 * kPi);
                 const double common = overlap(0, s1.width, o, o + s2.width) +
@@ -897,6 +1058,8 @@ bool DoublesBack(const Surface& s, const Edges& g)
                 if (common > 1e-3)
                     return true;
             }
+        }
+    }
     return false;
 }
 
@@ -1056,7 +1219,14 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
             MarkForRemoval(face.entity);
     }
     // The surface as written (bent faces cut flatter, cells out of their meshes) must not
-    // double back on itself.
+    // double back on itself. Where healing changed nothing, it is the one analysed last.
+    const bool unchanged =
+        s.pos.size() == before.size() &&
+        std::all_of(s.faces.begin(), s.faces.end(),
+                    [](const Surface::Face& f) { return !f.changed && !f.dropped && !f.added; }) &&
+        std::equal(before.begin(), before.end(), s.pos.begin(), Same);
+    if (unchanged)
+        return DoublesBack(s, g) ? 0 : 1;
     Surface written = LoadSurface(*doc, doc->GetEntityCount(), [&](int32_t e) {
         const int16_t n = SolidOf(e);
         return Editable(e) && !HasStateBits(e, kRemoveMark) &&
@@ -1064,7 +1234,7 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     });
     written.weld = nearness;
     PointGrid grid;
-    if (DoublesBack(written, Analyse(written, grid)))
+    if (DoublesBack(written, Analyse(written, grid, false)))
         return 0;
     return 1;
 }

@@ -27,6 +27,13 @@ public:
         }
         return true;
     }
+    // The intersection stage of solids 1 and 2 alone; its state.
+    int Intersect(CTarvSolid& worker)
+    {
+        int hit = 0;
+        worker.IntersectSolids(1, 2, 0, false, hit);
+        return worker.State();
+    }
     double Combine(int op)
     {
         CTarvSolid worker(Doc());
@@ -210,9 +217,7 @@ TEST_F(BooleanEngineTest, SolidsTouchingInOnePointMakeNoLineAndJoinOrGo)
         Box(10, 10, 10, 20, 20, 20, 2);
         const int32_t count = Doc().GetEntityCount();
         CTarvSolid worker(Doc());
-        int hit = 0;
-        worker.IntersectSolids(1, 2, 0, false, hit);
-        EXPECT_EQ(worker.State(), 0);
+        EXPECT_EQ(Intersect(worker), 0);
         EXPECT_EQ(Doc().GetEntityCount(), count); // no line
         const double v = Combine(ops[k]);
         EXPECT_EQ(CountSolid(2), 0);
@@ -259,8 +264,44 @@ TEST_F(BooleanEngineTest, CoplanarFacesMakeNoLine)
     EXPECT_EQ(Doc().GetEntitySolid(1), 2);
 }
 
-// A thin slab's two faces cross the same cells of a mesh sphere: each cell, broken out of
-// the mesh at the first face, is still met by the second.
+// Each hit mesh is broken up once: its hit cells become faces and the rest stays in meshes the
+// stage does not break up again; no cell is lost or doubled.
+TEST_F(BooleanEngineTest, IntersectedMeshesAreBrokenUpOnce)
+{
+    AddMeshSphere(0, 0, 0, 10, 12, 12, 1);
+    AddMeshSphere(8, 0, 0, 10, 12, 12, 2);
+    const int32_t limit = Doc().GetEntityCount();
+    CTarvSolid w(Doc());
+    ASSERT_EQ(Intersect(w), 1);
+    for (int32_t header : {0, 14})
+        EXPECT_TRUE(w.HasStateBits(header, 129)) << header;
+    int lines = 0;
+    std::map<int, int> cells, faces; // by solid number
+    for (int32_t e = limit; e < Doc().GetEntityCount(); ++e) {
+        const int16_t solid = int16_t(Doc().GetEntitySolid(e));
+        switch (Doc().GetEntityType(e)) {
+        case 1:
+            ++lines;
+            break;
+        case 31:
+            ++faces[solid];
+            break;
+        case 32:
+            EXPECT_FALSE(w.HasStateBits(e, 129)) << e;
+            for (int32_t m = e + 1; m < e + Doc().GetEntityPointCount(e); ++m)
+                cells[solid] +=
+                    std::min(Doc().GetEntityPointCount(m), Doc().GetEntityPointCount(m + 1)) - 1;
+            break;
+        }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(faces[-15], 0);
+    EXPECT_GT(faces[-14], 0);
+    EXPECT_EQ(faces[-15] + cells[1], 144);
+    EXPECT_EQ(faces[-14] + cells[2], 144);
+}
+
+// A thin slab's two faces cross the same cells of a mesh sphere: each cell is met by both.
 TEST_F(BooleanEngineTest, AMeshCellCrossedByTwoFacesGetsBothLines)
 {
     AddMeshSphere(0, 0, 0, 10, 12, 12, 2);

@@ -279,3 +279,45 @@ TEST_F(SolidTest, ACellBrokenOutOfAMeshKeepsTheMeshAttributes)
     // The pieces hold the same surface.
     EXPECT_NEAR(ClosedVolume(6), before, 1e-9);
 }
+
+TEST_F(SolidTest, AMeshBrokenUpAtSeveralCellsKeepsEveryOtherCellInMeshes)
+{
+    AddMeshSphere(0, 0, 0, 10, 6, 8, 6);
+    const int32_t rows = Doc().GetEntityCount();
+    const double before = ClosedVolume(6);
+    CTarvSolid w(Doc());
+    // A cell past the mesh's rows: nothing is added, the mesh stays.
+    EXPECT_EQ(w.BreakUpMesh(0, {{2, 1}, {rows - 1, 0}}, 6, nullptr), 0);
+    EXPECT_EQ(w.State(), 27);
+    EXPECT_EQ(Doc().GetEntityCount(), rows);
+    EXPECT_FALSE(w.HasStateBits(0, 129));
+    // Two cells side by side, one further along their row pair, one of another pair, one of
+    // them twice.
+    std::vector<int32_t> faces;
+    ASSERT_EQ(w.BreakUpMesh(0, {{3, 4}, {2, 1}, {2, 2}, {2, 6}, {2, 1}}, 6, &faces), 1);
+    ASSERT_EQ(faces.size(), 4u);
+    const std::pair<int32_t, int> order[] = {{2, 1}, {2, 2}, {2, 6}, {3, 4}};
+    PointRecord cell[6];
+    for (size_t i = 0; i < faces.size(); ++i) {
+        int n = 0;
+        Doc().GetMeshCell(cell, n, order[i].first, order[i].second);
+        PointRecord first;
+        Doc().GetEntityPoint(faces[i], 0, first);
+        EXPECT_EQ(Doc().GetEntityType(faces[i]), 31);
+        EXPECT_EQ(Doc().GetEntitySolid(faces[i]), 6);
+        EXPECT_EQ(Doc().GetEntityPointCount(faces[i]), n) << i;
+        EXPECT_EQ(first.x, cell[0].x) << i;
+        EXPECT_EQ(first.z, cell[0].z) << i;
+    }
+    EXPECT_TRUE(w.HasStateBits(0, 129));
+    // The meshes left hold the other 44 cells, none twice.
+    int cells = 0;
+    for (int32_t e = rows; e < Doc().GetEntityCount(); ++e)
+        if (Doc().GetEntityType(e) == 32)
+            for (int32_t m = e + 1; m < e + Doc().GetEntityPointCount(e); ++m)
+                cells +=
+                    std::min(Doc().GetEntityPointCount(m), Doc().GetEntityPointCount(m + 1)) - 1;
+    EXPECT_EQ(cells, 6 * 8 - 4);
+    Doc().RemoveFlaggedEntities(129, 1);
+    EXPECT_NEAR(ClosedVolume(6), before, 1e-9);
+}
