@@ -58,6 +58,12 @@ bool ToolWindowKeeper::eventFilter(QObject* watched, QEvent* event)
         if (widget->window() == m_main)
             ScheduleRaise();
         break;
+    case QEvent::WindowStateChange:
+        // A drawing window maximised or restored by its title bar's buttons: the window
+        // manager restacks the main window after the click that asked for it.
+        if (widget != m_main && widget->window() == m_main)
+            ScheduleRaise();
+        break;
     case QEvent::Hide:
         // A menu of the main window closing hands it back the stacking order's top.
         if (qobject_cast<QMenu*>(widget) && widget->parentWidget() &&

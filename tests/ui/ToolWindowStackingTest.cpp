@@ -1,8 +1,9 @@
 // The main window's tool windows are raised again after a click on it, its activation, a view's
-// focus or a closing menu.
+// focus, a closing menu or a drawing window maximised or restored.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -57,13 +58,18 @@ TEST(ToolWindowStackingTest, AClickOrActivationRaisesTheShownToolWindowsOfTheMai
     menu.hide();
     QApplication::processEvents();
     EXPECT_EQ(keeper->RaisedCount(), before + 4);
+    // A drawing window inside it maximised or restored.
+    QWindowStateChangeEvent maximised(Qt::WindowNoState);
+    QApplication::sendEvent(button, &maximised);
+    QApplication::processEvents();
+    EXPECT_EQ(keeper->RaisedCount(), before + 5);
 
     // A click into another window raises nothing.
     QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&foreignBox, &elsewhere);
     QApplication::processEvents();
-    EXPECT_EQ(keeper->RaisedCount(), before + 4);
+    EXPECT_EQ(keeper->RaisedCount(), before + 5);
     EXPECT_EQ(keeper->RaiseToolWindows(), 1);
 }
 
