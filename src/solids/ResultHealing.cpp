@@ -282,6 +282,7 @@ struct EdgeUses {
             start[k + 1] += start[k];
         list.assign(start.back(), {0, 0});
         filled.assign(vertices, 0);
+        more.Reset(0);
         each([&](int u, int v) {
             if (u > v)
                 std::swap(u, v);
@@ -304,19 +305,31 @@ struct EdgeUses {
     }
 };
 
+// The working memory of the analyses of one result: each round reuses what the last one
+// fetched instead of asking for (and faulting in) tens of megabytes afresh.
+struct Scratch {
+    PointGrid fine;
+    std::vector<int> up, vertexOfRoot, seen;
+    std::vector<char> live;
+    EdgeUses uses;
+    std::vector<Edges::Piece> pieces;
+    std::vector<std::pair<double, int>> on;
+};
+
 // Welds points closer than the stages' tolerance, cuts edges at vertices lying on them and
-// counts each piece's uses. Without edges only the welding and the faces' cycles are made
-// (coarse is left as it is).
-Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
+// counts each piece's uses, into out (its lists kept for their memory). Without edges only
+// the welding and the faces' cycles are made (coarse is left as it is).
+void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, bool edges = true)
 {
-    Edges out;
     const size_t n = s.pos.size();
-    std::vector<int> up(n);
+    std::vector<int>& up = work.up;
+    up.resize(n);
     for (size_t i = 0; i < n; ++i)
         up[i] = int(i);
-    PointGrid fine;
+    PointGrid& fine = work.fine;
     // Only the points of faces still there weld: a dropped face's point may have bridged two.
-    std::vector<char> live(n, 0);
+    std::vector<char>& live = work.live;
+    live.assign(n, 0);
     for (const Surface::Face& f : s.faces)
         if (!f.dropped) {
             for (int p : f.pts)
@@ -334,20 +347,30 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
                     up[size_t(Root(up, m))] = Root(up, int(i));
             });
     out.vertexOf.assign(n, -1);
-    std::vector<int> vertexOfRoot(n, -1);
+    std::vector<int>& vertexOfRoot = work.vertexOfRoot;
+    vertexOfRoot.assign(n, -1);
+    size_t vertices = 0;
     for (size_t i = 0; i < n; ++i) {
         const int r = Root(up, int(i));
         if (vertexOfRoot[size_t(r)] < 0) {
-            vertexOfRoot[size_t(r)] = int(out.members.size());
-            out.members.emplace_back();
+            vertexOfRoot[size_t(r)] = int(vertices);
+            if (vertices < out.members.size())
+                out.members[vertices].clear();
+            else
+                out.members.emplace_back();
+            ++vertices;
         }
         out.vertexOf[i] = vertexOfRoot[size_t(r)];
         out.members[size_t(out.vertexOf[i])].push_back(int(i));
     }
+    out.members.resize(vertices);
+    out.odd.clear();
     out.shortest.assign(out.members.size(), 1e300);
     out.nextShortest.assign(out.members.size(), 1e300);
     out.shortestTo.assign(out.members.size(), -1);
     out.cycles.resize(s.faces.size());
+    for (std::vector<int>& c : out.cycles)
+        c.clear();
     double total = 0;
     size_t edgeCount = 0;
     for (size_t f = 0; f < s.faces.size(); ++f) {
@@ -383,7 +406,7 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
         }
     }
     if (!edges)
-        return out;
+        return;
     // Cubes about the size of an edge keep the walk along one short.
     coarse.Build(s.pos, live, std::max(0.25, edgeCount ? total / double(edgeCount) : 1.0));
 
@@ -392,7 +415,7 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
         u = out.vertexOf[size_t(c[i])];
         v = out.vertexOf[size_t(c[(i + 1) % c.size()])];
     };
-    EdgeUses uses;
+    EdgeUses& uses = work.uses;
     uses.Build(out.members.size(), [&](auto add) {
         for (size_t f = 0; f < s.faces.size(); ++f)
             for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
@@ -402,8 +425,10 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
             }
     });
     // An edge without its partner may be divided by vertices lying on it.
-    std::vector<Edges::Piece> pieces;
-    std::vector<int> seen(out.members.size(), -1);
+    std::vector<Edges::Piece>& pieces = work.pieces;
+    pieces.clear();
+    std::vector<int>& seen = work.seen;
+    seen.assign(out.members.size(), -1);
     int stamp = 0;
     for (size_t f = 0; f < s.faces.size(); ++f)
         for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
@@ -413,7 +438,8 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
                 continue;
             const std::vector<int>& c = out.cycles[f];
             const V3 a = s.pos[size_t(c[i])], b = s.pos[size_t(c[(i + 1) % c.size()])];
-            std::vector<std::pair<double, int>> on;
+            std::vector<std::pair<double, int>>& on = work.on;
+            on.clear();
             ++stamp;
             coarse.AlongSegment(a, b, [&](int m) {
                 const int w = out.vertexOf[size_t(m)];
@@ -442,13 +468,28 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
     for (const Edges::Piece& p : pieces)
         if (uses.At(p.u, p.v) % 2 != 0)
             out.odd.push_back(p);
-    return out;
 }
 
-// The result's faces from the store: faces (type 31) and the cells of meshes.
-template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, InResult inResult)
+// The result's faces from the store: faces (type 31) and the cells of meshes, into s (its
+// lists kept for their memory).
+template <class InResult>
+void LoadSurface(const CTarvDoc& doc, int32_t end, InResult inResult, Surface& s)
 {
-    Surface s;
+    s.pos.clear();
+    s.rec.clear();
+    s.ofRecord.Reset(0);
+    s.weld = kWeld;
+    size_t used = 0;
+    auto newFace = [&]() -> Surface::Face& {
+        if (used == s.faces.size())
+            s.faces.emplace_back();
+        Surface::Face& f = s.faces[used++];
+        std::vector<int> pts = std::move(f.pts);
+        pts.clear();
+        f = Surface::Face{};
+        f.pts = std::move(pts);
+        return f;
+    };
     std::vector<PointRecord> pts, rowA, rowB;
     for (int32_t e = 0; e < end; ++e) {
         const uint16_t t = doc.GetEntityType(e);
@@ -461,7 +502,7 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
             const int32_t first = doc.GetEntityFirstPoint(e);
             if (n < 3 || first < 0)
                 continue;
-            Surface::Face f;
+            Surface::Face& f = newFace();
             f.entity = e;
             for (int i = 0; i < n; ++i)
                 f.pts.push_back(s.PointOfRecord(first + i, pts[size_t(i)]));
@@ -470,7 +511,6 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
                 f.closing = f.pts.back();
                 f.pts.pop_back();
             }
-            s.faces.push_back(std::move(f));
             continue;
         }
         const int rows = doc.GetEntityPointCount(e);
@@ -487,7 +527,7 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
             doc.GetEntityPointList(m + 1, rowB, nb);
             na = std::min(na, int(rowA.size())), nb = std::min(nb, int(rowB.size()));
             for (int k = 0; k < cells; ++k) {
-                Surface::Face f;
+                Surface::Face& f = newFace();
                 f.entity = e;
                 f.row = m;
                 f.cell = k;
@@ -502,11 +542,10 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
                         doc.GetPoints(r, 1, &p);
                     f.pts.push_back(s.PointOfRecord(r, p));
                 }
-                s.faces.push_back(std::move(f));
             }
         }
     }
-    return s;
+    s.faces.resize(used);
 }
 
 // Defect vertices: the ends of pieces without a partner.
@@ -1071,11 +1110,13 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
                               std::vector<std::pair<int32_t, PointRecord>>& moved)
 {
     const int32_t end = doc->GetEntityCount();
-    Surface s = LoadSurface(*doc, end, [&](int32_t e) {
+    auto inResult = [&](int32_t e) {
         const int16_t n = SolidOf(e);
         return Editable(e) && !HasStateBits(e, kRemoveMark) &&
                (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
-    });
+    };
+    Surface s;
+    LoadSurface(*doc, end, inResult, s);
     s.weld = nearness;
     const std::vector<V3> before = s.pos;
     // A drill keeps none of its tool's faces: open along the intersection lines.
@@ -1092,9 +1133,11 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
             }
     }
     PointGrid coarse;
-    Edges g;
+    Scratch work;
+    Edges g, spare; // the inputs' analysis, later the written surface's
+    Surface other;  // the inputs, later the surface as written
     auto analyse = [&] {
-        g = Analyse(s, coarse);
+        Analyse(s, coarse, work, g);
         ExcuseRim(g, s, rim.get());
     };
     analyse();
@@ -1105,14 +1148,19 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     if (!g.odd.empty()) {
         // Solids that were open before cannot be asked to give a closed result; theirs is
         // kept as the stages left it.
-        Surface in = LoadSurface(*doc, int32_t(solids0.size()), [&](int32_t e) {
-            const int16_t n = int16_t(solids0[size_t(e)]);
-            return (n == a || n == b) && Editable(e) &&
-                   (states0[size_t(e)] & kRemoveMark) != kRemoveMark;
-        });
+        Surface& in = other;
+        LoadSurface(
+            *doc, int32_t(solids0.size()),
+            [&](int32_t e) {
+                const int16_t n = int16_t(solids0[size_t(e)]);
+                return (n == a || n == b) && Editable(e) &&
+                       (states0[size_t(e)] & kRemoveMark) != kRemoveMark;
+            },
+            in);
         in.weld = nearness;
         PointGrid inGrid;
-        if (!Analyse(in, inGrid).odd.empty())
+        Analyse(in, inGrid, work, spare);
+        if (!spare.odd.empty())
             return 1;
     }
     for (int round = 0; round < 3 && !g.odd.empty(); ++round) {
@@ -1227,14 +1275,12 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         std::equal(before.begin(), before.end(), s.pos.begin(), Same);
     if (unchanged)
         return DoublesBack(s, g) ? 0 : 1;
-    Surface written = LoadSurface(*doc, doc->GetEntityCount(), [&](int32_t e) {
-        const int16_t n = SolidOf(e);
-        return Editable(e) && !HasStateBits(e, kRemoveMark) &&
-               (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
-    });
+    Surface& written = other;
+    LoadSurface(*doc, doc->GetEntityCount(), inResult, written);
     written.weld = nearness;
     PointGrid grid;
-    if (DoublesBack(written, Analyse(written, grid, false)))
+    Analyse(written, grid, work, spare, false);
+    if (DoublesBack(written, spare))
         return 0;
     return 1;
 }
