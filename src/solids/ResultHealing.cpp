@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -228,11 +229,43 @@ struct Surface {
     }
 };
 
+// Lists of numbers kept one after another: tens of thousands of short lists, one allocation.
+struct Lists {
+    std::vector<size_t> start{0}; // where each list begins; one more than there are lists
+    std::vector<int> items;
+    std::vector<size_t> fill;
+
+    size_t size() const { return start.size() - 1; }
+    std::span<const int> operator[](size_t k) const
+    {
+        return {items.data() + start[k], start[k + 1] - start[k]};
+    }
+    // count lists; each number k goes to list of[k], in order.
+    void Sort(size_t count, const std::vector<int>& of)
+    {
+        start.assign(count + 1, 0);
+        for (int l : of)
+            ++start[size_t(l) + 1];
+        for (size_t k = 0; k < count; ++k)
+            start[k + 1] += start[k];
+        items.resize(of.size());
+        fill.assign(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < of.size(); ++k)
+            items[fill[size_t(of[k])]++] = int(k);
+    }
+    void Open() { start.push_back(items.size()); } // a new list at the end
+    void Add(int x)                                 // ... and a number for it
+    {
+        items.push_back(x);
+        ++start.back();
+    }
+};
+
 // The surface's edges: vertices welded, each face's cycle of vertices, the edge pieces used
 // an odd number of times.
 struct Edges {
-    std::vector<int> vertexOf;             // per point
-    std::vector<std::vector<int>> members; // per vertex: its points
+    std::vector<int> vertexOf; // per point
+    Lists members;             // per vertex: its points
     // Per vertex: its shortest edge, the vertex at the other end, and the shortest edge to
     // any other vertex (so that a short edge itself may be collapsed).
     std::vector<double> shortest, nextShortest;
@@ -352,18 +385,11 @@ void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, boo
     size_t vertices = 0;
     for (size_t i = 0; i < n; ++i) {
         const int r = Root(up, int(i));
-        if (vertexOfRoot[size_t(r)] < 0) {
-            vertexOfRoot[size_t(r)] = int(vertices);
-            if (vertices < out.members.size())
-                out.members[vertices].clear();
-            else
-                out.members.emplace_back();
-            ++vertices;
-        }
+        if (vertexOfRoot[size_t(r)] < 0)
+            vertexOfRoot[size_t(r)] = int(vertices++);
         out.vertexOf[i] = vertexOfRoot[size_t(r)];
-        out.members[size_t(out.vertexOf[i])].push_back(int(i));
     }
-    out.members.resize(vertices);
+    out.members.Sort(vertices, out.vertexOf);
     out.odd.clear();
     out.shortest.assign(out.members.size(), 1e300);
     out.nextShortest.assign(out.members.size(), 1e300);
@@ -562,7 +588,7 @@ std::vector<char> DefectVertices(const Edges& g)
 bool GatherVertex(Surface& s, const Edges& g, int v, const std::vector<int>& refs,
                   bool test = false)
 {
-    const std::vector<int>& m = g.members[size_t(v)];
+    const std::span<const int> m = g.members[size_t(v)];
     int best = m[0];
     for (int p : m)
         if (refs[size_t(p)] > refs[size_t(best)])
@@ -622,10 +648,10 @@ bool MergeNearVertices(Surface& s, const Edges& g, const PointGrid& coarse)
     for (const auto& grp : groups) {
         if (grp.empty())
             continue;
-        joined.members.emplace_back();
+        joined.members.Open();
         for (int v : grp)
             for (int p : g.members[size_t(v)]) {
-                joined.members.back().push_back(p);
+                joined.members.Add(p);
                 any = any || !Same(s.pos[size_t(p)], s.pos[size_t(g.members[size_t(v)][0])]);
             }
     }
@@ -679,7 +705,7 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
             moved[size_t(bestVertex)] = 1;
             const V3 on{a.x + bestT * (b.x - a.x), a.y + bestT * (b.y - a.y),
                         a.z + bestT * (b.z - a.z)};
-            const std::vector<int>& m = g.members[size_t(bestVertex)];
+            const std::span<const int> m = g.members[size_t(bestVertex)];
             if (std::all_of(m.begin(), m.end(),
                             [&](int p) { return Distance(s.pos[size_t(p)], on) <= kMergeCap; }))
                 for (int p : m)
