@@ -253,6 +253,11 @@ struct Lists {
         for (size_t k = 0; k < of.size(); ++k)
             items[fill[size_t(of[k])]++] = int(k);
     }
+    void Clear()
+    {
+        start.assign(1, 0);
+        items.clear();
+    }
     void Open() { start.push_back(items.size()); } // a new list at the end
     void Add(int x)                                 // ... and a number for it
     {
@@ -274,7 +279,7 @@ struct Edges {
     {
         return shortestTo[size_t(v)] == w ? nextShortest[size_t(v)] : shortest[size_t(v)];
     }
-    std::vector<std::vector<int>> cycles; // per face: a point per vertex, in order
+    Lists cycles; // per face: a point per vertex, in order
     struct Piece {
         int u, v;     // vertices
         int face, at; // the face and the index in its cycle where the edge starts
@@ -347,6 +352,7 @@ struct Scratch {
     EdgeUses uses;
     std::vector<Edges::Piece> pieces;
     std::vector<std::pair<double, int>> on;
+    std::vector<int> cycle;
 };
 
 // Welds points closer than the stages' tolerance, cuts edges at vertices lying on them and
@@ -394,21 +400,22 @@ void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, boo
     out.shortest.assign(out.members.size(), 1e300);
     out.nextShortest.assign(out.members.size(), 1e300);
     out.shortestTo.assign(out.members.size(), -1);
-    out.cycles.resize(s.faces.size());
-    for (std::vector<int>& c : out.cycles)
-        c.clear();
+    out.cycles.Clear();
     double total = 0;
     size_t edgeCount = 0;
+    std::vector<int>& c = work.cycle;
     for (size_t f = 0; f < s.faces.size(); ++f) {
-        if (s.faces[f].dropped)
-            continue;
-        std::vector<int>& c = out.cycles[f];
-        c.reserve(s.faces[f].pts.size());
-        for (int p : s.faces[f].pts)
-            if (c.empty() || out.vertexOf[size_t(c.back())] != out.vertexOf[size_t(p)])
-                c.push_back(p);
-        while (c.size() > 1 && out.vertexOf[size_t(c.back())] == out.vertexOf[size_t(c[0])])
-            c.pop_back();
+        c.clear();
+        if (!s.faces[f].dropped) {
+            for (int p : s.faces[f].pts)
+                if (c.empty() || out.vertexOf[size_t(c.back())] != out.vertexOf[size_t(p)])
+                    c.push_back(p);
+            while (c.size() > 1 && out.vertexOf[size_t(c.back())] == out.vertexOf[size_t(c[0])])
+                c.pop_back();
+        }
+        out.cycles.Open();
+        for (int p : c)
+            out.cycles.Add(p);
         if (c.size() < 3)
             continue;
         for (size_t i = 0; i < c.size(); ++i) {
@@ -437,7 +444,7 @@ void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, boo
     coarse.Build(s.pos, live, std::max(0.25, edgeCount ? total / double(edgeCount) : 1.0));
 
     auto cycleEdge = [&](size_t f, size_t i, int& u, int& v) {
-        const std::vector<int>& c = out.cycles[f];
+        const std::span<const int> c = out.cycles[f];
         u = out.vertexOf[size_t(c[i])];
         v = out.vertexOf[size_t(c[(i + 1) % c.size()])];
     };
@@ -462,7 +469,7 @@ void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, boo
             cycleEdge(f, i, u, v);
             if (uses.At(u, v) % 2 == 0)
                 continue;
-            const std::vector<int>& c = out.cycles[f];
+            const std::span<const int> c = out.cycles[f];
             const V3 a = s.pos[size_t(c[i])], b = s.pos[size_t(c[(i + 1) % c.size()])];
             std::vector<std::pair<double, int>>& on = work.on;
             on.clear();
@@ -675,7 +682,7 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
     std::vector<char> moved(g.members.size(), 0);
     int stamp = 0;
     for (const Edges::Piece& piece : g.odd) {
-        const std::vector<int>& c = g.cycles[size_t(piece.face)];
+        const std::span<const int> c = g.cycles[size_t(piece.face)];
         const V3 a = s.pos[size_t(c[size_t(piece.at)])];
         const V3 b = s.pos[size_t(c[(size_t(piece.at) + 1) % c.size()])];
         const double edge = Distance(a, b);
@@ -720,7 +727,7 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
     });
     for (size_t i = 0; i < inserts.size();) {
         const int f = inserts[i].face;
-        const std::vector<int>& c = g.cycles[size_t(f)];
+        const std::span<const int> c = g.cycles[size_t(f)];
         std::vector<int> pts;
         size_t j = i;
         for (size_t k = 0; k < c.size(); ++k) {
@@ -752,7 +759,7 @@ bool DropCollapsedFaces(Surface& s, const Edges& g)
         Surface::Face& face = s.faces[f];
         if (face.dropped)
             continue;
-        const std::vector<int>& c = g.cycles[f];
+        const std::span<const int> c = g.cycles[f];
         double nx = 0, ny = 0, nz = 0, perimeter = 0;
         for (size_t i = 0; i < c.size(); ++i) {
             const V3& p = s.pos[size_t(c[i])];
@@ -790,7 +797,7 @@ bool RemoveSpikes(Surface& s, const Edges& g)
     for (size_t f = 0; f < s.faces.size(); ++f) {
         if (s.faces[f].dropped || s.faces[f].row >= 0 || g.cycles[f].size() < 3)
             continue;
-        std::vector<int> c = g.cycles[f];
+        std::vector<int> c(g.cycles[f].begin(), g.cycles[f].end());
         auto vertex = [&](size_t i) { return g.vertexOf[size_t(c[i % c.size()])]; };
         bool cut = false;
         for (size_t i = 0; c.size() >= 3 && i < c.size();) {
@@ -899,7 +906,7 @@ bool CloseHoles(Surface& s, const Edges& g)
     };
     for (size_t f = 0; f < s.faces.size(); ++f)
         if (!s.faces[f].dropped && g.cycles[f].size() == 3) {
-            const std::vector<int>& c = g.cycles[f];
+            const std::span<const int> c = g.cycles[f];
             present[tripleKey({g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
                                g.vertexOf[size_t(c[2])]})]
                 .push_back(f);
@@ -912,7 +919,7 @@ bool CloseHoles(Surface& s, const Edges& g)
         size_t extra = s.faces.size();
         const auto it = present.find(tripleKey({u, v, w}));
         for (size_t f : it == present.end() ? std::vector<size_t>{} : it->second) {
-            const std::vector<int>& c = g.cycles[f];
+            const std::span<const int> c = g.cycles[f];
             std::array<int, 3> a{g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
                                  g.vertexOf[size_t(c[2])]};
             std::sort(a.begin(), a.end());
@@ -1042,7 +1049,7 @@ bool DoublesBack(const Surface& s, const Edges& g)
         at[v] = s.pos[size_t(g.members[v][0])];
     auto where = [&](int point) { return at[size_t(g.vertexOf[size_t(point)])]; };
     for (size_t f = 0; f < s.faces.size(); ++f) {
-        const std::vector<int>& c = g.cycles[f];
+        const std::span<const int> c = g.cycles[f];
         if (s.faces[f].dropped || c.size() < 3)
             continue;
         V3 n{0, 0, 0};
@@ -1078,7 +1085,7 @@ bool DoublesBack(const Surface& s, const Edges& g)
         double from, width;
     };
     auto sector = [&](int f, int i, const V3& e1, const V3& e2, bool reversed) {
-        const std::vector<int>& c = g.cycles[size_t(f)];
+        const std::span<const int> c = g.cycles[size_t(f)];
         const size_t n = c.size();
         const V3 v = where(c[size_t(i)]);
         const V3 next = Minus(where(c[(size_t(i) + 1) % n]), v);
