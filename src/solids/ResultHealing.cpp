@@ -376,9 +376,12 @@ void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, boo
             if (f.closing >= 0)
                 live[size_t(f.closing)] = 1;
         }
-    // Cubes four times the tolerance: a point near none of its cube's sides looks in its cube
-    // alone. The reach is a little wider than the tolerance, so that rounding loses no pair.
-    fine.Build(s.pos, live, 4 * s.weld);
+    // Cubes eight times the tolerance: a point near none of its cube's sides looks in its
+    // cube alone, and three in four are near no side in each direction (each cube looked up is
+    // a miss in a table of megabytes). The stages' tolerance is a small share of their cells,
+    // so a cube still holds few points. The reach is a little wider than the tolerance, so
+    // that rounding loses no pair; which pairs weld does not depend on the cubes.
+    fine.Build(s.pos, live, 8 * s.weld);
     for (size_t i = 0; i < n; ++i)
         if (live[i])
             fine.Within(s.pos[i], 1.001 * s.weld, [&](int m) {
