@@ -162,6 +162,9 @@ void CTarvSolid::BuildRayFaces(int16_t other, int32_t limit, int rayMode)
         f.rotation = rot;
         f.box[0] = f.box[1] = f.box[2] = 1e300;
         f.box[3] = f.box[4] = f.box[5] = -1e300;
+        // Room for the closing point too: one allocation per outline instead of several.
+        f.x.reserve(size_t(n) + 1);
+        f.y.reserve(size_t(n) + 1);
         for (int i = 0; i < n; ++i) {
             double p[3] = {pts[i].x, pts[i].y, pts[i].z};
             f.box[0] = std::min(f.box[0], p[0]);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -228,11 +229,48 @@ struct Surface {
     }
 };
 
+// Lists of numbers kept one after another: tens of thousands of short lists, one allocation.
+struct Lists {
+    std::vector<size_t> start{0}; // where each list begins; one more than there are lists
+    std::vector<int> items;
+    std::vector<size_t> fill;
+
+    size_t size() const { return start.size() - 1; }
+    std::span<const int> operator[](size_t k) const
+    {
+        return {items.data() + start[k], start[k + 1] - start[k]};
+    }
+    // count lists; each number k goes to list of[k], in order.
+    void Sort(size_t count, const std::vector<int>& of)
+    {
+        start.assign(count + 1, 0);
+        for (int l : of)
+            ++start[size_t(l) + 1];
+        for (size_t k = 0; k < count; ++k)
+            start[k + 1] += start[k];
+        items.resize(of.size());
+        fill.assign(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < of.size(); ++k)
+            items[fill[size_t(of[k])]++] = int(k);
+    }
+    void Clear()
+    {
+        start.assign(1, 0);
+        items.clear();
+    }
+    void Open() { start.push_back(items.size()); } // a new list at the end
+    void Add(int x)                                 // ... and a number for it
+    {
+        items.push_back(x);
+        ++start.back();
+    }
+};
+
 // The surface's edges: vertices welded, each face's cycle of vertices, the edge pieces used
 // an odd number of times.
 struct Edges {
-    std::vector<int> vertexOf;             // per point
-    std::vector<std::vector<int>> members; // per vertex: its points
+    std::vector<int> vertexOf; // per point
+    Lists members;             // per vertex: its points
     // Per vertex: its shortest edge, the vertex at the other end, and the shortest edge to
     // any other vertex (so that a short edge itself may be collapsed).
     std::vector<double> shortest, nextShortest;
@@ -241,7 +279,7 @@ struct Edges {
     {
         return shortestTo[size_t(v)] == w ? nextShortest[size_t(v)] : shortest[size_t(v)];
     }
-    std::vector<std::vector<int>> cycles; // per face: a point per vertex, in order
+    Lists cycles; // per face: a point per vertex, in order
     struct Piece {
         int u, v;     // vertices
         int face, at; // the face and the index in its cycle where the edge starts
@@ -282,6 +320,7 @@ struct EdgeUses {
             start[k + 1] += start[k];
         list.assign(start.back(), {0, 0});
         filled.assign(vertices, 0);
+        more.Reset(0);
         each([&](int u, int v) {
             if (u > v)
                 std::swap(u, v);
@@ -304,19 +343,32 @@ struct EdgeUses {
     }
 };
 
+// The working memory of the analyses of one result: each round reuses what the last one
+// fetched instead of asking for (and faulting in) tens of megabytes afresh.
+struct Scratch {
+    PointGrid fine;
+    std::vector<int> up, vertexOfRoot, seen;
+    std::vector<char> live;
+    EdgeUses uses;
+    std::vector<Edges::Piece> pieces;
+    std::vector<std::pair<double, int>> on;
+    std::vector<int> cycle;
+};
+
 // Welds points closer than the stages' tolerance, cuts edges at vertices lying on them and
-// counts each piece's uses. Without edges only the welding and the faces' cycles are made
-// (coarse is left as it is).
-Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
+// counts each piece's uses, into out (its lists kept for their memory). Without edges only
+// the welding and the faces' cycles are made (coarse is left as it is).
+void Analyse(const Surface& s, PointGrid& coarse, Scratch& work, Edges& out, bool edges = true)
 {
-    Edges out;
     const size_t n = s.pos.size();
-    std::vector<int> up(n);
+    std::vector<int>& up = work.up;
+    up.resize(n);
     for (size_t i = 0; i < n; ++i)
         up[i] = int(i);
-    PointGrid fine;
+    PointGrid& fine = work.fine;
     // Only the points of faces still there weld: a dropped face's point may have bridged two.
-    std::vector<char> live(n, 0);
+    std::vector<char>& live = work.live;
+    live.assign(n, 0);
     for (const Surface::Face& f : s.faces)
         if (!f.dropped) {
             for (int p : f.pts)
@@ -324,9 +376,12 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
             if (f.closing >= 0)
                 live[size_t(f.closing)] = 1;
         }
-    // Cubes four times the tolerance: a point near none of its cube's sides looks in its cube
-    // alone. The reach is a little wider than the tolerance, so that rounding loses no pair.
-    fine.Build(s.pos, live, 4 * s.weld);
+    // Cubes eight times the tolerance: a point near none of its cube's sides looks in its
+    // cube alone, and three in four are near no side in each direction (each cube looked up is
+    // a miss in a table of megabytes). The stages' tolerance is a small share of their cells,
+    // so a cube still holds few points. The reach is a little wider than the tolerance, so
+    // that rounding loses no pair; which pairs weld does not depend on the cubes.
+    fine.Build(s.pos, live, 8 * s.weld);
     for (size_t i = 0; i < n; ++i)
         if (live[i])
             fine.Within(s.pos[i], 1.001 * s.weld, [&](int m) {
@@ -334,32 +389,36 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
                     up[size_t(Root(up, m))] = Root(up, int(i));
             });
     out.vertexOf.assign(n, -1);
-    std::vector<int> vertexOfRoot(n, -1);
+    std::vector<int>& vertexOfRoot = work.vertexOfRoot;
+    vertexOfRoot.assign(n, -1);
+    size_t vertices = 0;
     for (size_t i = 0; i < n; ++i) {
         const int r = Root(up, int(i));
-        if (vertexOfRoot[size_t(r)] < 0) {
-            vertexOfRoot[size_t(r)] = int(out.members.size());
-            out.members.emplace_back();
-        }
+        if (vertexOfRoot[size_t(r)] < 0)
+            vertexOfRoot[size_t(r)] = int(vertices++);
         out.vertexOf[i] = vertexOfRoot[size_t(r)];
-        out.members[size_t(out.vertexOf[i])].push_back(int(i));
     }
+    out.members.Sort(vertices, out.vertexOf);
+    out.odd.clear();
     out.shortest.assign(out.members.size(), 1e300);
     out.nextShortest.assign(out.members.size(), 1e300);
     out.shortestTo.assign(out.members.size(), -1);
-    out.cycles.resize(s.faces.size());
+    out.cycles.Clear();
     double total = 0;
     size_t edgeCount = 0;
+    std::vector<int>& c = work.cycle;
     for (size_t f = 0; f < s.faces.size(); ++f) {
-        if (s.faces[f].dropped)
-            continue;
-        std::vector<int>& c = out.cycles[f];
-        c.reserve(s.faces[f].pts.size());
-        for (int p : s.faces[f].pts)
-            if (c.empty() || out.vertexOf[size_t(c.back())] != out.vertexOf[size_t(p)])
-                c.push_back(p);
-        while (c.size() > 1 && out.vertexOf[size_t(c.back())] == out.vertexOf[size_t(c[0])])
-            c.pop_back();
+        c.clear();
+        if (!s.faces[f].dropped) {
+            for (int p : s.faces[f].pts)
+                if (c.empty() || out.vertexOf[size_t(c.back())] != out.vertexOf[size_t(p)])
+                    c.push_back(p);
+            while (c.size() > 1 && out.vertexOf[size_t(c.back())] == out.vertexOf[size_t(c[0])])
+                c.pop_back();
+        }
+        out.cycles.Open();
+        for (int p : c)
+            out.cycles.Add(p);
         if (c.size() < 3)
             continue;
         for (size_t i = 0; i < c.size(); ++i) {
@@ -383,16 +442,16 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
         }
     }
     if (!edges)
-        return out;
+        return;
     // Cubes about the size of an edge keep the walk along one short.
     coarse.Build(s.pos, live, std::max(0.25, edgeCount ? total / double(edgeCount) : 1.0));
 
     auto cycleEdge = [&](size_t f, size_t i, int& u, int& v) {
-        const std::vector<int>& c = out.cycles[f];
+        const std::span<const int> c = out.cycles[f];
         u = out.vertexOf[size_t(c[i])];
         v = out.vertexOf[size_t(c[(i + 1) % c.size()])];
     };
-    EdgeUses uses;
+    EdgeUses& uses = work.uses;
     uses.Build(out.members.size(), [&](auto add) {
         for (size_t f = 0; f < s.faces.size(); ++f)
             for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
@@ -402,8 +461,10 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
             }
     });
     // An edge without its partner may be divided by vertices lying on it.
-    std::vector<Edges::Piece> pieces;
-    std::vector<int> seen(out.members.size(), -1);
+    std::vector<Edges::Piece>& pieces = work.pieces;
+    pieces.clear();
+    std::vector<int>& seen = work.seen;
+    seen.assign(out.members.size(), -1);
     int stamp = 0;
     for (size_t f = 0; f < s.faces.size(); ++f)
         for (size_t i = 0; out.cycles[f].size() >= 3 && i < out.cycles[f].size(); ++i) {
@@ -411,9 +472,10 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
             cycleEdge(f, i, u, v);
             if (uses.At(u, v) % 2 == 0)
                 continue;
-            const std::vector<int>& c = out.cycles[f];
+            const std::span<const int> c = out.cycles[f];
             const V3 a = s.pos[size_t(c[i])], b = s.pos[size_t(c[(i + 1) % c.size()])];
-            std::vector<std::pair<double, int>> on;
+            std::vector<std::pair<double, int>>& on = work.on;
+            on.clear();
             ++stamp;
             coarse.AlongSegment(a, b, [&](int m) {
                 const int w = out.vertexOf[size_t(m)];
@@ -442,13 +504,28 @@ Edges Analyse(const Surface& s, PointGrid& coarse, bool edges = true)
     for (const Edges::Piece& p : pieces)
         if (uses.At(p.u, p.v) % 2 != 0)
             out.odd.push_back(p);
-    return out;
 }
 
-// The result's faces from the store: faces (type 31) and the cells of meshes.
-template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, InResult inResult)
+// The result's faces from the store: faces (type 31) and the cells of meshes, into s (its
+// lists kept for their memory).
+template <class InResult>
+void LoadSurface(const CTarvDoc& doc, int32_t end, InResult inResult, Surface& s)
 {
-    Surface s;
+    s.pos.clear();
+    s.rec.clear();
+    s.ofRecord.Reset(0);
+    s.weld = kWeld;
+    size_t used = 0;
+    auto newFace = [&]() -> Surface::Face& {
+        if (used == s.faces.size())
+            s.faces.emplace_back();
+        Surface::Face& f = s.faces[used++];
+        std::vector<int> pts = std::move(f.pts);
+        pts.clear();
+        f = Surface::Face{};
+        f.pts = std::move(pts);
+        return f;
+    };
     std::vector<PointRecord> pts, rowA, rowB;
     for (int32_t e = 0; e < end; ++e) {
         const uint16_t t = doc.GetEntityType(e);
@@ -461,7 +538,7 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
             const int32_t first = doc.GetEntityFirstPoint(e);
             if (n < 3 || first < 0)
                 continue;
-            Surface::Face f;
+            Surface::Face& f = newFace();
             f.entity = e;
             for (int i = 0; i < n; ++i)
                 f.pts.push_back(s.PointOfRecord(first + i, pts[size_t(i)]));
@@ -470,7 +547,6 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
                 f.closing = f.pts.back();
                 f.pts.pop_back();
             }
-            s.faces.push_back(std::move(f));
             continue;
         }
         const int rows = doc.GetEntityPointCount(e);
@@ -487,7 +563,7 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
             doc.GetEntityPointList(m + 1, rowB, nb);
             na = std::min(na, int(rowA.size())), nb = std::min(nb, int(rowB.size()));
             for (int k = 0; k < cells; ++k) {
-                Surface::Face f;
+                Surface::Face& f = newFace();
                 f.entity = e;
                 f.row = m;
                 f.cell = k;
@@ -502,11 +578,10 @@ template <class InResult> Surface LoadSurface(const CTarvDoc& doc, int32_t end, 
                         doc.GetPoints(r, 1, &p);
                     f.pts.push_back(s.PointOfRecord(r, p));
                 }
-                s.faces.push_back(std::move(f));
             }
         }
     }
-    return s;
+    s.faces.resize(used);
 }
 
 // Defect vertices: the ends of pieces without a partner.
@@ -523,7 +598,7 @@ std::vector<char> DefectVertices(const Edges& g)
 bool GatherVertex(Surface& s, const Edges& g, int v, const std::vector<int>& refs,
                   bool test = false)
 {
-    const std::vector<int>& m = g.members[size_t(v)];
+    const std::span<const int> m = g.members[size_t(v)];
     int best = m[0];
     for (int p : m)
         if (refs[size_t(p)] > refs[size_t(best)])
@@ -583,10 +658,10 @@ bool MergeNearVertices(Surface& s, const Edges& g, const PointGrid& coarse)
     for (const auto& grp : groups) {
         if (grp.empty())
             continue;
-        joined.members.emplace_back();
+        joined.members.Open();
         for (int v : grp)
             for (int p : g.members[size_t(v)]) {
-                joined.members.back().push_back(p);
+                joined.members.Add(p);
                 any = any || !Same(s.pos[size_t(p)], s.pos[size_t(g.members[size_t(v)][0])]);
             }
     }
@@ -610,7 +685,7 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
     std::vector<char> moved(g.members.size(), 0);
     int stamp = 0;
     for (const Edges::Piece& piece : g.odd) {
-        const std::vector<int>& c = g.cycles[size_t(piece.face)];
+        const std::span<const int> c = g.cycles[size_t(piece.face)];
         const V3 a = s.pos[size_t(c[size_t(piece.at)])];
         const V3 b = s.pos[size_t(c[(size_t(piece.at) + 1) % c.size()])];
         const double edge = Distance(a, b);
@@ -640,7 +715,7 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
             moved[size_t(bestVertex)] = 1;
             const V3 on{a.x + bestT * (b.x - a.x), a.y + bestT * (b.y - a.y),
                         a.z + bestT * (b.z - a.z)};
-            const std::vector<int>& m = g.members[size_t(bestVertex)];
+            const std::span<const int> m = g.members[size_t(bestVertex)];
             if (std::all_of(m.begin(), m.end(),
                             [&](int p) { return Distance(s.pos[size_t(p)], on) <= kMergeCap; }))
                 for (int p : m)
@@ -655,7 +730,7 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
     });
     for (size_t i = 0; i < inserts.size();) {
         const int f = inserts[i].face;
-        const std::vector<int>& c = g.cycles[size_t(f)];
+        const std::span<const int> c = g.cycles[size_t(f)];
         std::vector<int> pts;
         size_t j = i;
         for (size_t k = 0; k < c.size(); ++k) {
@@ -687,7 +762,7 @@ bool DropCollapsedFaces(Surface& s, const Edges& g)
         Surface::Face& face = s.faces[f];
         if (face.dropped)
             continue;
-        const std::vector<int>& c = g.cycles[f];
+        const std::span<const int> c = g.cycles[f];
         double nx = 0, ny = 0, nz = 0, perimeter = 0;
         for (size_t i = 0; i < c.size(); ++i) {
             const V3& p = s.pos[size_t(c[i])];
@@ -725,7 +800,7 @@ bool RemoveSpikes(Surface& s, const Edges& g)
     for (size_t f = 0; f < s.faces.size(); ++f) {
         if (s.faces[f].dropped || s.faces[f].row >= 0 || g.cycles[f].size() < 3)
             continue;
-        std::vector<int> c = g.cycles[f];
+        std::vector<int> c(g.cycles[f].begin(), g.cycles[f].end());
         auto vertex = [&](size_t i) { return g.vertexOf[size_t(c[i % c.size()])]; };
         bool cut = false;
         for (size_t i = 0; c.size() >= 3 && i < c.size();) {
@@ -834,7 +909,7 @@ bool CloseHoles(Surface& s, const Edges& g)
     };
     for (size_t f = 0; f < s.faces.size(); ++f)
         if (!s.faces[f].dropped && g.cycles[f].size() == 3) {
-            const std::vector<int>& c = g.cycles[f];
+            const std::span<const int> c = g.cycles[f];
             present[tripleKey({g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
                                g.vertexOf[size_t(c[2])]})]
                 .push_back(f);
@@ -847,7 +922,7 @@ bool CloseHoles(Surface& s, const Edges& g)
         size_t extra = s.faces.size();
         const auto it = present.find(tripleKey({u, v, w}));
         for (size_t f : it == present.end() ? std::vector<size_t>{} : it->second) {
-            const std::vector<int>& c = g.cycles[f];
+            const std::span<const int> c = g.cycles[f];
             std::array<int, 3> a{g.vertexOf[size_t(c[0])], g.vertexOf[size_t(c[1])],
                                  g.vertexOf[size_t(c[2])]};
             std::sort(a.begin(), a.end());
@@ -977,7 +1052,7 @@ bool DoublesBack(const Surface& s, const Edges& g)
         at[v] = s.pos[size_t(g.members[v][0])];
     auto where = [&](int point) { return at[size_t(g.vertexOf[size_t(point)])]; };
     for (size_t f = 0; f < s.faces.size(); ++f) {
-        const std::vector<int>& c = g.cycles[f];
+        const std::span<const int> c = g.cycles[f];
         if (s.faces[f].dropped || c.size() < 3)
             continue;
         V3 n{0, 0, 0};
@@ -1013,7 +1088,7 @@ bool DoublesBack(const Surface& s, const Edges& g)
         double from, width;
     };
     auto sector = [&](int f, int i, const V3& e1, const V3& e2, bool reversed) {
-        const std::vector<int>& c = g.cycles[size_t(f)];
+        const std::span<const int> c = g.cycles[size_t(f)];
         const size_t n = c.size();
         const V3 v = where(c[size_t(i)]);
         const V3 next = Minus(where(c[(size_t(i) + 1) % n]), v);
@@ -1071,11 +1146,13 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
                               std::vector<std::pair<int32_t, PointRecord>>& moved)
 {
     const int32_t end = doc->GetEntityCount();
-    Surface s = LoadSurface(*doc, end, [&](int32_t e) {
+    auto inResult = [&](int32_t e) {
         const int16_t n = SolidOf(e);
         return Editable(e) && !HasStateBits(e, kRemoveMark) &&
                (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
-    });
+    };
+    Surface s;
+    LoadSurface(*doc, end, inResult, s);
     s.weld = nearness;
     const std::vector<V3> before = s.pos;
     // A drill keeps none of its tool's faces: open along the intersection lines.
@@ -1092,9 +1169,11 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
             }
     }
     PointGrid coarse;
-    Edges g;
+    Scratch work;
+    Edges g, spare; // the inputs' analysis, later the written surface's
+    Surface other;  // the inputs, later the surface as written
     auto analyse = [&] {
-        g = Analyse(s, coarse);
+        Analyse(s, coarse, work, g);
         ExcuseRim(g, s, rim.get());
     };
     analyse();
@@ -1105,14 +1184,19 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
     if (!g.odd.empty()) {
         // Solids that were open before cannot be asked to give a closed result; theirs is
         // kept as the stages left it.
-        Surface in = LoadSurface(*doc, int32_t(solids0.size()), [&](int32_t e) {
-            const int16_t n = int16_t(solids0[size_t(e)]);
-            return (n == a || n == b) && Editable(e) &&
-                   (states0[size_t(e)] & kRemoveMark) != kRemoveMark;
-        });
+        Surface& in = other;
+        LoadSurface(
+            *doc, int32_t(solids0.size()),
+            [&](int32_t e) {
+                const int16_t n = int16_t(solids0[size_t(e)]);
+                return (n == a || n == b) && Editable(e) &&
+                       (states0[size_t(e)] & kRemoveMark) != kRemoveMark;
+            },
+            in);
         in.weld = nearness;
         PointGrid inGrid;
-        if (!Analyse(in, inGrid).odd.empty())
+        Analyse(in, inGrid, work, spare);
+        if (!spare.odd.empty())
             return 1;
     }
     for (int round = 0; round < 3 && !g.odd.empty(); ++round) {
@@ -1227,14 +1311,12 @@ int CTarvSolid::CloseUpResult(int16_t a, int16_t b, int32_t points0,
         std::equal(before.begin(), before.end(), s.pos.begin(), Same);
     if (unchanged)
         return DoublesBack(s, g) ? 0 : 1;
-    Surface written = LoadSurface(*doc, doc->GetEntityCount(), [&](int32_t e) {
-        const int16_t n = SolidOf(e);
-        return Editable(e) && !HasStateBits(e, kRemoveMark) &&
-               (n == a || n == b || n == kSolidHitA || n == kSolidHitB);
-    });
+    Surface& written = other;
+    LoadSurface(*doc, doc->GetEntityCount(), inResult, written);
     written.weld = nearness;
     PointGrid grid;
-    if (DoublesBack(written, Analyse(written, grid, false)))
+    Analyse(written, grid, work, spare, false);
+    if (DoublesBack(written, spare))
         return 0;
     return 1;
 }
