@@ -1,6 +1,7 @@
 // The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/MeshCells.h"
 #include "geometry/Polygon.h"
 #include "solids/CTarvSolid.h"
 
@@ -127,6 +129,193 @@ std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, Is
         }
     }
     return moved;
+}
+
+// A fan's apex (eight or more cells meeting in one point: a sphere's pole) a little off a face
+// of the other solid: the cut would pass beside it through cells far narrower than the
+// nearness, where the stages lose its crossings and leave a hole. The apex goes onto that face
+// (or onto the ridge between two), moved across the fan's axis only, so that the solid keeps
+// its volume, and by at most a tenth of its shortest edge and five times the nearness. The
+// cells of a fan are triangles: they stay flat. Appends the points moved, with their old
+// records.
+template <class IsOf>
+void SnapApexesOntoFaces(CTarvDoc& doc, IsOf isOf, double nearness,
+                         std::vector<std::pair<int32_t, PointRecord>>& moved)
+{
+    constexpr double kSame = 1e-6;
+    constexpr int kFan = 8;
+    std::vector<PointRecord> pts, facePts;
+    // Calls visit(points, n) for every face and mesh cell of a side, without the closing point.
+    auto ForEachFace = [&](int side, auto visit) {
+        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+            const uint16_t t = doc.GetEntityType(e);
+            if ((t != 31 && t != 32) || !isOf(e, side))
+                continue;
+            if (t == 31) {
+                int n = 0;
+                doc.GetEntityPointList(e, facePts, n);
+                n = std::min(n, int(facePts.size()));
+                if (n > 1 && facePts[0].x == facePts[size_t(n - 1)].x &&
+                    facePts[0].y == facePts[size_t(n - 1)].y &&
+                    facePts[0].z == facePts[size_t(n - 1)].z)
+                    --n;
+                visit(facePts.data(), n);
+                continue;
+            }
+            const int32_t rows = doc.GetEntityPointCount(e);
+            ForEachMeshCell(doc, e, rows, [&](int32_t, int, const PointRecord* cell, int n) {
+                visit(cell, n - 1);
+            });
+            e = std::max(e, std::min<int32_t>(e + rows, doc.GetEntityCount() - 1));
+        }
+    };
+    for (int side = 0; side < 2; ++side) {
+        // The side's points, those within kSame of each other taken as one (sorted along x,
+        // each joins the first before it within reach).
+        struct Rec {
+            PointRecord p;
+            int32_t at;
+        };
+        std::vector<Rec> recs;
+        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+            const uint16_t t = doc.GetEntityType(e);
+            if ((t != 31 && t != 33) || !isOf(e, side))
+                continue;
+            int n = 0;
+            doc.GetEntityPointList(e, pts, n);
+            const int32_t first = doc.GetEntityFirstPoint(e);
+            for (int i = 0; i < n && size_t(i) < pts.size(); ++i)
+                recs.push_back({pts[size_t(i)], first + i});
+        }
+        std::sort(recs.begin(), recs.end(), [](const Rec& u, const Rec& w) {
+            return u.p.x < w.p.x || (u.p.x == w.p.x && u.at < w.at);
+        });
+        std::vector<size_t> groupOf(recs.size(), SIZE_MAX), members(recs.size(), 0);
+        for (size_t i = 0; i < recs.size(); ++i) {
+            if (groupOf[i] != SIZE_MAX)
+                continue;
+            groupOf[i] = i;
+            const PointRecord& p = recs[i].p;
+            for (size_t j = i + 1; j < recs.size() && recs[j].p.x - p.x < kSame; ++j) {
+                const PointRecord& q = recs[j].p;
+                if (groupOf[j] == SIZE_MAX && Length(q.x - p.x, q.y - p.y, q.z - p.z) < kSame)
+                    groupOf[j] = i;
+            }
+        }
+        for (size_t i = 0; i < recs.size(); ++i)
+            ++members[groupOf[i]];
+        for (size_t g = 0; g < recs.size(); ++g) {
+            if (members[g] < size_t(kFan))
+                continue;
+            const PointRecord a = recs[g].p;
+            double shortest = 1e300;
+            for (const Rec& o : recs) {
+                const double d = Length(o.p.x - a.x, o.p.y - a.y, o.p.z - a.z);
+                if (d >= kSame)
+                    shortest = std::min(shortest, d);
+            }
+            // The fan's axis: the sum of its cells' area vectors. Moved across it, the apex
+            // leaves the solid's volume as it was.
+            double axis[3] = {0, 0, 0};
+            auto addCell = [&](const PointRecord* cell, int n) {
+                bool touches = false;
+                for (int i = 0; i < n; ++i)
+                    touches = touches ||
+                              Length(cell[i].x - a.x, cell[i].y - a.y, cell[i].z - a.z) < kSame;
+                if (!touches)
+                    return;
+                for (int i = 0; i < n; ++i) {
+                    const PointRecord& u = cell[i];
+                    const PointRecord& w = cell[(i + 1) % n];
+                    axis[0] += u.y * w.z - u.z * w.y;
+                    axis[1] += u.z * w.x - u.x * w.z;
+                    axis[2] += u.x * w.y - u.y * w.x;
+                }
+            };
+            ForEachFace(side, addCell);
+            const double axisLength = Length(axis[0], axis[1], axis[2]);
+            if (!(axisLength > 1e-12))
+                continue;
+            for (double& v : axis)
+                v /= axisLength;
+            double best = std::min(0.1 * shortest, 5 * nearness);
+            bool found = false;
+            double to[3] = {0, 0, 0};
+            auto tryFace = [&](const PointRecord* cell, int n) {
+                PlaneRotation rot;
+                if (n < 3 || n > 16 || !PlaneOfPoints(cell, n, &rot, 0))
+                    return;
+                PointRecord flat[18];
+                double z0 = 0;
+                for (int i = 0; i < n; ++i) {
+                    double q[3] = {cell[i].x, cell[i].y, cell[i].z};
+                    RotateToPlane(q, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+                    if (i == 0)
+                        z0 = q[2];
+                    flat[i] = cell[i];
+                    flat[i].x = q[0], flat[i].y = q[1], flat[i].z = 0;
+                }
+                double q[3] = {a.x, a.y, a.z};
+                RotateToPlane(q, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+                const double off = q[2] - z0;
+                if (std::fabs(off) >= best || off == 0)
+                    return;
+                // Across the axis only, and only onto a face well across it.
+                double fn[3] = {0.0, 0.0, 1.0};
+                RotateFromPlane(fn, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+                const double along = fn[0] * axis[0] + fn[1] * axis[1] + fn[2] * axis[2];
+                const double h[3] = {fn[0] - along * axis[0], fn[1] - along * axis[1],
+                                     fn[2] - along * axis[2]};
+                const double h2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+                if (h2 < 0.25 || std::fabs(off) / std::sqrt(h2) >= best)
+                    return;
+                const double p[3] = {a.x - off * h[0] / h2, a.y - off * h[1] / h2,
+                                     a.z - off * h[2] / h2};
+                double r[3] = {p[0], p[1], p[2]};
+                RotateToPlane(r, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+                if (PointInPolygon2D(flat, n, r[0], r[1]) >= 0) {
+                    best = std::fabs(off) / std::sqrt(h2);
+                    found = true;
+                    to[0] = p[0], to[1] = p[1], to[2] = p[2];
+                    return;
+                }
+                // Off the face (over a ridge, where no face takes the foot): onto an edge,
+                // where it crosses the apex's plane across the axis.
+                for (int i = 0; i < n; ++i) {
+                    const PointRecord& u = cell[i];
+                    const PointRecord& w = cell[(i + 1) % n];
+                    const double d[3] = {w.x - u.x, w.y - u.y, w.z - u.z};
+                    const double dl = Length(d[0], d[1], d[2]);
+                    const double across = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+                    if (!(dl > 0) || std::fabs(across) < 0.5 * dl)
+                        continue;
+                    const double t =
+                        ((a.x - u.x) * axis[0] + (a.y - u.y) * axis[1] + (a.z - u.z) * axis[2]) /
+                        across;
+                    if (t < 0 || t > 1)
+                        continue;
+                    const double e[3] = {u.x + t * d[0], u.y + t * d[1], u.z + t * d[2]};
+                    const double move = Length(e[0] - a.x, e[1] - a.y, e[2] - a.z);
+                    if (move >= best || move == 0)
+                        continue;
+                    best = move;
+                    found = true;
+                    to[0] = e[0], to[1] = e[1], to[2] = e[2];
+                }
+            };
+            ForEachFace(1 - side, tryFace);
+            if (!found)
+                continue;
+            for (size_t i = 0; i < recs.size(); ++i) {
+                if (groupOf[i] != g)
+                    continue;
+                moved.push_back({recs[i].at, recs[i].p});
+                PointRecord r = recs[i].p;
+                r.x = to[0], r.y = to[1], r.z = to[2];
+                doc.PutPoints(recs[i].at, 1, &r);
+            }
+        }
+    }
 }
 
 // The stages take points nearer than 0.05 for one. Cells far smaller than that (the polar
@@ -333,6 +522,14 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
                        !HasStateBits(e, kRemoveMark);
             },
             nearness);
+    if (engineMode == 0 || engineMode == 2)
+        SnapApexesOntoFaces(
+            *doc,
+            [&](int32_t e, int which) {
+                return SolidOf(e) == (which == 0 ? a : b) && Editable(e) &&
+                       !HasStateBits(e, kRemoveMark);
+            },
+            nearness, movedPoints);
     int hit = 0;
     IntersectSolids(a, b, engineMode, false, hit);
     if (state == kSolidStoreFull || state == kSolidOverflow) {
