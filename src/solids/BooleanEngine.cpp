@@ -242,8 +242,21 @@ void SnapApexesOntoFaces(CTarvDoc& doc, IsOf isOf, double nearness,
             bool found = false;
             double to[3] = {0, 0, 0};
             auto tryFace = [&](const PointRecord* cell, int n) {
+                if (n < 3 || n > 16)
+                    return;
+                // (a face whose box is farther than the reach cannot take the apex)
+                double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+                for (int i = 0; i < n; ++i) {
+                    const double c[3] = {cell[i].x, cell[i].y, cell[i].z};
+                    for (int k = 0; k < 3; ++k)
+                        low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
+                }
+                const double at[3] = {a.x, a.y, a.z};
+                for (int k = 0; k < 3; ++k)
+                    if (at[k] < low[k] - best || at[k] > high[k] + best)
+                        return;
                 PlaneRotation rot;
-                if (n < 3 || n > 16 || !PlaneOfPoints(cell, n, &rot, 0))
+                if (!PlaneOfPoints(cell, n, &rot, 0))
                     return;
                 PointRecord flat[18];
                 double z0 = 0;
