@@ -1,6 +1,7 @@
 // The Boolean engine: cut both solids along their intersection, sort the pieces, keep some.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,6 +128,259 @@ std::vector<std::pair<int32_t, PointRecord>> MergeNearVertices(CTarvDoc& doc, Is
         }
     }
     return moved;
+}
+
+// A fan's apex (eight or more cells meeting in one point: a sphere's pole) a little off a face
+// of the other solid: the cut would pass beside it through cells far narrower than the
+// nearness, where the stages lose its crossings and leave a hole. The apex goes onto that face
+// (or onto the ridge between two), moved across the fan's axis only, so that the solid keeps
+// its volume, and by at most a tenth of its shortest edge and five times the nearness. The
+// cells of a fan are triangles: they stay flat. Appends the points moved, with their old
+// records.
+template <class IsOf>
+void SnapApexesOntoFaces(CTarvDoc& doc, IsOf isOf, double nearness,
+                         std::vector<std::pair<int32_t, PointRecord>>& moved)
+{
+    constexpr double kSame = 1e-6;
+    constexpr int kFan = 8;
+    std::vector<PointRecord> pts, facePts, lowRow, highRow;
+    auto SamePoint = [](const PointRecord& u, const PointRecord& w) {
+        return u.x == w.x && u.y == w.y && u.z == w.z;
+    };
+    // Calls visit(points, n) for every face and mesh cell of a side, without the closing point.
+    auto ForEachFace = [&](int side, auto visit) {
+        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+            const uint16_t t = doc.GetEntityType(e);
+            if ((t != 31 && t != 32) || !isOf(e, side))
+                continue;
+            if (t == 31) {
+                int n = 0;
+                doc.GetEntityPointList(e, facePts, n);
+                n = std::min(n, int(facePts.size()));
+                if (n > 1 && SamePoint(facePts[0], facePts[size_t(n - 1)]))
+                    --n;
+                visit(facePts.data(), n);
+                continue;
+            }
+            // A mesh's cells from its rows, each row read once.
+            const int32_t rows = doc.GetEntityPointCount(e);
+            const int32_t last = std::min<int32_t>(e + rows, doc.GetEntityCount() - 1);
+            int lowCount = 0, highCount = 0;
+            for (int32_t m = e + 1; m < last; ++m) {
+                if (m == e + 1) {
+                    doc.GetEntityPointList(m, lowRow, lowCount);
+                    lowCount = std::min(lowCount, int(lowRow.size()));
+                }
+                doc.GetEntityPointList(m + 1, highRow, highCount);
+                highCount = std::min(highCount, int(highRow.size()));
+                const int columns = std::min(lowCount, highCount);
+                for (int k = 0; k + 1 < columns; ++k) {
+                    const PointRecord* corners[4] = {&lowRow[size_t(k)], &lowRow[size_t(k + 1)],
+                                                     &highRow[size_t(k + 1)],
+                                                     &highRow[size_t(k)]};
+                    PointRecord cell[4];
+                    int n = 0;
+                    for (const PointRecord* c : corners)
+                        if (n == 0 || !SamePoint(*c, cell[n - 1]))
+                            cell[n++] = *c;
+                    if (n > 1 && SamePoint(cell[0], cell[n - 1]))
+                        --n;
+                    visit(cell, n);
+                }
+                std::swap(lowRow, highRow);
+                lowCount = highCount;
+            }
+            e = std::max(e, last);
+        }
+    };
+    for (int side = 0; side < 2; ++side) {
+        // The side's points, those within kSame of each other taken as one (sorted along x,
+        // each joins the first before it within reach).
+        struct Rec {
+            PointRecord p;
+            int32_t at;
+        };
+        std::vector<Rec> recs;
+        for (int32_t e = 0; e < doc.GetEntityCount(); ++e) {
+            const uint16_t t = doc.GetEntityType(e);
+            if ((t != 31 && t != 33) || !isOf(e, side))
+                continue;
+            int n = 0;
+            doc.GetEntityPointList(e, pts, n);
+            const int32_t first = doc.GetEntityFirstPoint(e);
+            n = std::min(n, int(pts.size()));
+            auto near = [&](int i, int j) {
+                const PointRecord &u = pts[size_t(i)], &w = pts[size_t(j)];
+                return Length(u.x - w.x, u.y - w.y, u.z - w.z) < kSame;
+            };
+            // A mesh's apex ends its rows, or repeats along one: other points of a row are no
+            // apex and need no sorting.
+            for (int i = 0; i < n; ++i)
+                if (t == 31 || i == 0 || i == n - 1 || near(i, i - 1) || near(i, i + 1))
+                    recs.push_back({pts[size_t(i)], first + i});
+        }
+        std::vector<std::pair<double, size_t>> alongX(recs.size());
+        for (size_t i = 0; i < recs.size(); ++i)
+            alongX[i] = {recs[i].p.x, i};
+        std::sort(alongX.begin(), alongX.end());
+        std::vector<size_t> groupOf(recs.size(), SIZE_MAX), members(recs.size(), 0);
+        for (size_t i = 0; i < alongX.size(); ++i) {
+            const size_t r = alongX[i].second;
+            if (groupOf[r] != SIZE_MAX)
+                continue;
+            groupOf[r] = r;
+            const PointRecord& p = recs[r].p;
+            for (size_t j = i + 1; j < alongX.size() && alongX[j].first - p.x < kSame; ++j) {
+                const size_t o = alongX[j].second;
+                const PointRecord& q = recs[o].p;
+                if (groupOf[o] == SIZE_MAX && Length(q.x - p.x, q.y - p.y, q.z - p.z) < kSame)
+                    groupOf[o] = r;
+            }
+        }
+        for (size_t i = 0; i < recs.size(); ++i)
+            ++members[groupOf[i]];
+        // The apexes, each with its fan's axis (the sum of its cells' area vectors: moved
+        // across it, the apex leaves the solid's volume as it was) and its shortest edge.
+        struct Apex {
+            size_t group;
+            PointRecord p;
+            double axis[3];
+            double shortest;
+            double best;
+            bool found;
+            double to[3];
+        };
+        std::vector<Apex> apexes;
+        for (size_t g = 0; g < recs.size(); ++g)
+            if (members[g] >= size_t(kFan))
+                apexes.push_back({g, recs[g].p, {0, 0, 0}, 1e300, 0, false, {0, 0, 0}});
+        if (apexes.empty())
+            continue;
+        ForEachFace(side, [&](const PointRecord* cell, int n) {
+            for (Apex& x : apexes) {
+                const PointRecord& a = x.p;
+                bool touches = false;
+                for (int i = 0; i < n; ++i)
+                    touches = touches ||
+                              Length(cell[i].x - a.x, cell[i].y - a.y, cell[i].z - a.z) < kSame;
+                if (!touches)
+                    continue;
+                for (int i = 0; i < n; ++i) {
+                    const PointRecord& u = cell[i];
+                    const PointRecord& w = cell[(i + 1) % n];
+                    x.axis[0] += u.y * w.z - u.z * w.y;
+                    x.axis[1] += u.z * w.x - u.x * w.z;
+                    x.axis[2] += u.x * w.y - u.y * w.x;
+                    const double d = Length(u.x - a.x, u.y - a.y, u.z - a.z);
+                    if (d >= kSame)
+                        x.shortest = std::min(x.shortest, d);
+                }
+            }
+        });
+        for (Apex& x : apexes) {
+            const double axisLength = Length(x.axis[0], x.axis[1], x.axis[2]);
+            x.best = axisLength > 1e-12 && x.shortest < 1e299
+                         ? std::min(0.1 * x.shortest, 5 * nearness)
+                         : 0;
+            for (double& v : x.axis)
+                v = axisLength > 1e-12 ? v / axisLength : 0;
+        }
+        // Onto the face, or onto the ridge of one of its edges, if nearer than so far.
+        auto TryFace = [&](Apex& x, const PointRecord* cell, int n) {
+            const PointRecord& a = x.p;
+            PlaneRotation rot;
+            if (!PlaneOfPoints(cell, n, &rot, 0))
+                return;
+            PointRecord flat[18];
+            double z0 = 0;
+            for (int i = 0; i < n; ++i) {
+                double q[3] = {cell[i].x, cell[i].y, cell[i].z};
+                RotateToPlane(q, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+                if (i == 0)
+                    z0 = q[2];
+                flat[i] = cell[i];
+                flat[i].x = q[0], flat[i].y = q[1], flat[i].z = 0;
+            }
+            double q[3] = {a.x, a.y, a.z};
+            RotateToPlane(q, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+            const double off = q[2] - z0;
+            if (std::fabs(off) >= x.best || off == 0)
+                return;
+            // Across the axis only, and only onto a face well across it.
+            double fn[3] = {0.0, 0.0, 1.0};
+            RotateFromPlane(fn, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+            const double along = fn[0] * x.axis[0] + fn[1] * x.axis[1] + fn[2] * x.axis[2];
+            const double h[3] = {fn[0] - along * x.axis[0], fn[1] - along * x.axis[1],
+                                 fn[2] - along * x.axis[2]};
+            const double h2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+            if (h2 < 0.25 || std::fabs(off) / std::sqrt(h2) >= x.best)
+                return;
+            const double p[3] = {a.x - off * h[0] / h2, a.y - off * h[1] / h2,
+                                 a.z - off * h[2] / h2};
+            double r[3] = {p[0], p[1], p[2]};
+            RotateToPlane(r, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
+            if (PointInPolygon2D(flat, n, r[0], r[1]) >= 0) {
+                x.best = std::fabs(off) / std::sqrt(h2);
+                x.found = true;
+                x.to[0] = p[0], x.to[1] = p[1], x.to[2] = p[2];
+                return;
+            }
+            // Off the face (over a ridge, where no face takes the foot): onto an edge,
+            // where it crosses the apex's plane across the axis.
+            for (int i = 0; i < n; ++i) {
+                const PointRecord& u = cell[i];
+                const PointRecord& w = cell[(i + 1) % n];
+                const double d[3] = {w.x - u.x, w.y - u.y, w.z - u.z};
+                const double dl = Length(d[0], d[1], d[2]);
+                const double across = d[0] * x.axis[0] + d[1] * x.axis[1] + d[2] * x.axis[2];
+                if (!(dl > 0) || std::fabs(across) < 0.5 * dl)
+                    continue;
+                const double t = ((a.x - u.x) * x.axis[0] + (a.y - u.y) * x.axis[1] +
+                                  (a.z - u.z) * x.axis[2]) /
+                                 across;
+                if (t < 0 || t > 1)
+                    continue;
+                const double e[3] = {u.x + t * d[0], u.y + t * d[1], u.z + t * d[2]};
+                const double move = Length(e[0] - a.x, e[1] - a.y, e[2] - a.z);
+                if (move >= x.best || move == 0)
+                    continue;
+                x.best = move;
+                x.found = true;
+                x.to[0] = e[0], x.to[1] = e[1], x.to[2] = e[2];
+            }
+        };
+        ForEachFace(1 - side, [&](const PointRecord* cell, int n) {
+            if (n < 3 || n > 16)
+                return;
+            double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+            for (int i = 0; i < n; ++i) {
+                const double c[3] = {cell[i].x, cell[i].y, cell[i].z};
+                for (int k = 0; k < 3; ++k)
+                    low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
+            }
+            for (Apex& x : apexes) {
+                // (a face whose box is farther than the reach cannot take the apex)
+                const double at[3] = {x.p.x, x.p.y, x.p.z};
+                bool near = x.best > 0;
+                for (int k = 0; k < 3; ++k)
+                    near = near && at[k] >= low[k] - x.best && at[k] <= high[k] + x.best;
+                if (near)
+                    TryFace(x, cell, n);
+            }
+        });
+        for (const Apex& x : apexes) {
+            if (!x.found)
+                continue;
+            for (size_t i = 0; i < recs.size(); ++i) {
+                if (groupOf[i] != x.group)
+                    continue;
+                moved.push_back({recs[i].at, recs[i].p});
+                PointRecord r = recs[i].p;
+                r.x = x.to[0], r.y = x.to[1], r.z = x.to[2];
+                doc.PutPoints(recs[i].at, 1, &r);
+            }
+        }
+    }
 }
 
 // The stages take points nearer than 0.05 for one. Cells far smaller than that (the polar
@@ -333,6 +587,14 @@ void CTarvSolid::CombineSolids(int16_t a, int16_t b, int engineMode)
                        !HasStateBits(e, kRemoveMark);
             },
             nearness);
+    if (engineMode == 0 || engineMode == 2)
+        SnapApexesOntoFaces(
+            *doc,
+            [&](int32_t e, int which) {
+                return SolidOf(e) == (which == 0 ? a : b) && Editable(e) &&
+                       !HasStateBits(e, kRemoveMark);
+            },
+            nearness, movedPoints);
     int hit = 0;
     IntersectSolids(a, b, engineMode, false, hit);
     if (state == kSolidStoreFull || state == kSolidOverflow) {

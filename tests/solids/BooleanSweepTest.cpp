@@ -23,9 +23,12 @@ const Offset kOffsets[] = {
 
 // Cuts passing within tenths of the other sphere's pole, across polar cells a few hundredths
 // wide, where a nearness of 0.05 lost stretches of the cut: refused, or a polar cell kept whole
-// with its tip folded back (the 24-ring union).
-const Offset kNearAPole[] = {
-    {36, 5.2, 4.32, 3.22}, {24, 4.74, 6.87, -0.19}, {24, -1.96, -7.99, -4.58}};
+// with its tip folded back (the 24-ring union). In the last three a pole lies a few hundredths
+// off the other sphere's face (over a face in the first two, over the ridge between two faces
+// in the last), where cells narrower than any nearness lost the cut's tips and left a hole.
+const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
+                             {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
+                             {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4}};
 
 } // namespace
 
