@@ -9,6 +9,7 @@
 #include "commands/Feedback.h"
 #include "doc/CTarvApp.h"
 #include "doc/CTarvDoc.h"
+#include "doc/MeshCells.h"
 #include "geometry/Polygon.h"
 #include "solids/CTarvSolid.h"
 
@@ -143,7 +144,7 @@ void SnapApexesOntoFaces(CTarvDoc& doc, IsOf isOf, double nearness,
 {
     constexpr double kSame = 1e-6;
     constexpr int kFan = 8;
-    std::vector<PointRecord> pts, facePts, lowRow, highRow;
+    std::vector<PointRecord> pts, facePts;
     auto SamePoint = [](const PointRecord& u, const PointRecord& w) {
         return u.x == w.x && u.y == w.y && u.z == w.z;
     };
@@ -162,34 +163,16 @@ void SnapApexesOntoFaces(CTarvDoc& doc, IsOf isOf, double nearness,
                 visit(facePts.data(), n);
                 continue;
             }
-            // A mesh's cells from its rows, each row read once.
+            // A mesh's cells, their closing point left off as for a face.
             const int32_t rows = doc.GetEntityPointCount(e);
+            ForEachMeshCell(doc, e, rows, [&](int32_t, int, PointRecord* cell, int n) {
+                if (n > 1)
+                    --n;
+                if (n > 1 && SamePoint(cell[0], cell[n - 1]))
+                    --n;
+                visit(cell, n);
+            });
             const int32_t last = std::min<int32_t>(e + rows, doc.GetEntityCount() - 1);
-            int lowCount = 0, highCount = 0;
-            for (int32_t m = e + 1; m < last; ++m) {
-                if (m == e + 1) {
-                    doc.GetEntityPointList(m, lowRow, lowCount);
-                    lowCount = std::min(lowCount, int(lowRow.size()));
-                }
-                doc.GetEntityPointList(m + 1, highRow, highCount);
-                highCount = std::min(highCount, int(highRow.size()));
-                const int columns = std::min(lowCount, highCount);
-                for (int k = 0; k + 1 < columns; ++k) {
-                    const PointRecord* corners[4] = {&lowRow[size_t(k)], &lowRow[size_t(k + 1)],
-                                                     &highRow[size_t(k + 1)],
-                                                     &highRow[size_t(k)]};
-                    PointRecord cell[4];
-                    int n = 0;
-                    for (const PointRecord* c : corners)
-                        if (n == 0 || !SamePoint(*c, cell[n - 1]))
-                            cell[n++] = *c;
-                    if (n > 1 && SamePoint(cell[0], cell[n - 1]))
-                        --n;
-                    visit(cell, n);
-                }
-                std::swap(lowRow, highRow);
-                lowCount = highCount;
-            }
             e = std::max(e, last);
         }
     };
