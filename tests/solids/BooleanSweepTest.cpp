@@ -32,8 +32,10 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
 
 // Spheres whose centres lie tenths apart, their surfaces crossing at a few degrees: cells lie
 // thousandths off a parallel cell of the other sphere that they overhang, and were taken for
-// lying on it.
-const Offset kNearlyConcentric[] = {{36, 0.2, 0.71, -0.5}};
+// lying on it. And cuts through cells a hundredth wide, where a crossing found just past a
+// segment's end was taken as a second one beside the end's own.
+const Offset kNearlyConcentric[] = {
+    {36, 0.2, 0.71, -0.5}, {36, 7.56, -4.5, 5.77}, {36, -0.84, -7.25, 4.44}};
 
 } // namespace
 
