@@ -405,37 +405,45 @@ template <class IsOf> double NearnessOfCells(CTarvDoc& doc, IsOf isOf)
 
 // The point p lies in a face of normal n. Classified against the other solid from a step off
 // on each side: equal answers decide; different ones mean the piece lies on the other solid's
-// surface, where the side of its own solid decides.
+// surface, where the side of its own solid decides. With the piece's corners (x, y, z triples)
+// the piece lies on that surface only when each corner does too.
 int CTarvSolid::ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own,
-                                         int16_t other, int side, int32_t limit)
+                                         int16_t other, int side, int32_t limit,
+                                         const std::vector<double>* corners)
 {
     // Off the other solid's surface the point's own rays decide.
     BuildRayFaces(other, limit, 0);
     if (!rayGrid.built)
         BuildRayGrid();
-    bool onSurface = false;
     static const std::vector<int> kNone;
-    const std::vector<int>* bin = RayGridBin(p[1], p[2]);
-    for (int i : bin ? *bin : kNone) {
-        const RayFace& f = rayFaces[size_t(i)];
-        const double m = nearness;
-        if (p[0] < f.box[0] - m || p[0] > f.box[3] + m || p[1] < f.box[1] - m ||
-            p[1] > f.box[4] + m || p[2] < f.box[2] - m || p[2] > f.box[5] + m)
-            continue;
-        double q[3] = {p[0], p[1], p[2]};
-        RotateToPlane(q, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX, f.rotation.sinX);
-        // Only a face parallel to the piece holds it; a piece meeting the surface at an
-        // angle merely lies near it beside the intersection.
-        double fn[3] = {0.0, 0.0, 1.0};
-        RotateFromPlane(fn, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX,
-                        f.rotation.sinX);
-        const double dot = fn[0] * n[0] + fn[1] * n[1] + fn[2] * n[2];
-        if (std::fabs(dot) > 0.9999 && std::fabs(q[2] - f.z0) <= nearness &&
-            OnOrInOutline(f, q[0], q[1], nearness)) {
-            onSurface = true;
-            break;
+    // Whether a face of the other solid parallel to the piece holds the point c.
+    auto held = [&](const double c[3]) {
+        const std::vector<int>* bin = RayGridBin(c[1], c[2]);
+        for (int i : bin ? *bin : kNone) {
+            const RayFace& f = rayFaces[size_t(i)];
+            const double m = nearness;
+            if (c[0] < f.box[0] - m || c[0] > f.box[3] + m || c[1] < f.box[1] - m ||
+                c[1] > f.box[4] + m || c[2] < f.box[2] - m || c[2] > f.box[5] + m)
+                continue;
+            double q[3] = {c[0], c[1], c[2]};
+            RotateToPlane(q, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX, f.rotation.sinX);
+            // Only a face parallel to the piece holds it; a piece meeting the surface at an
+            // angle merely lies near it beside the intersection.
+            double fn[3] = {0.0, 0.0, 1.0};
+            RotateFromPlane(fn, f.rotation.cosY, f.rotation.sinY, f.rotation.cosX,
+                            f.rotation.sinX);
+            const double dot = fn[0] * n[0] + fn[1] * n[1] + fn[2] * n[2];
+            if (std::fabs(dot) > 0.9999 && std::fabs(q[2] - f.z0) <= nearness &&
+                OnOrInOutline(f, q[0], q[1], nearness))
+                return true;
         }
-    }
+        return false;
+    };
+    bool onSurface = held(p);
+    // A parallel face a little off whose outline the piece overhangs (a copy of the solid
+    // moved by less than a cell): the piece lies beside that surface, not on it.
+    for (size_t i = 0; onSurface && corners && i + 2 < corners->size(); i += 3)
+        onSurface = held(corners->data() + i);
     if (!onSurface) {
         return ParityOfRays(p, other, limit);
     }
@@ -466,6 +474,9 @@ int CTarvSolid::ClassifyPiece(int32_t, int16_t own, int16_t other, int side, int
     if (!ComputeFacePlane(rot, 0))
         return kSolidNoResult;
     CoordSet& s = set[1];
+    std::vector<double> corners;
+    for (int i = 1; i <= pointCount; ++i)
+        corners.insert(corners.end(), {s.x[size_t(i)], s.y[size_t(i)], s.z[size_t(i)]});
     for (int i = 1; i <= pointCount; ++i)
         RotateToPlaneXYZ(&s.x[size_t(i)], &s.y[size_t(i)], &s.z[size_t(i)], rot.cosY, rot.sinY,
                          rot.cosX, rot.sinX);
@@ -478,7 +489,7 @@ int CTarvSolid::ClassifyPiece(int32_t, int16_t own, int16_t other, int side, int
     double nrm[3] = {0.0, 0.0, 1.0};
     RotateFromPlane(p, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
     RotateFromPlane(nrm, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
-    return ClassifyPointWithOffsets(p, nrm, own, other, side, limit);
+    return ClassifyPointWithOffsets(p, nrm, own, other, side, limit, &corners);
 }
 
 // A face, or a mesh cell by cell until one answers.

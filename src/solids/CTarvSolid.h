@@ -252,7 +252,8 @@ private:
     void BuildRayFaces(int16_t other, int32_t limit, int mode);
     int ClassifyPiece(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     int ClassifyPointWithOffsets(const double p[3], const double n[3], int16_t own, int16_t other,
-                                 int side, int32_t limit);
+                                 int side, int32_t limit,
+                                 const std::vector<double>* corners = nullptr);
     int ClassifyEntity(int32_t entity, int16_t own, int16_t other, int side, int32_t limit);
     void Overflow(int site);
     // Adds an entity with the points and the record's attributes (a mesh header its count).

@@ -30,6 +30,13 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
                              {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
                              {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4}};
 
+// Spheres whose centres lie tenths apart, their surfaces crossing at a few degrees: cells lie
+// thousandths off a parallel cell of the other sphere that they overhang, and were taken for
+// lying on it. And cuts through cells a hundredth wide, where a crossing found just past a
+// segment's end was taken as a second one beside the end's own.
+const Offset kNearlyConcentric[] = {
+    {36, 0.2, 0.71, -0.5}, {36, 7.56, -4.5, 5.77}, {36, -0.84, -7.25, 4.44}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -94,6 +101,12 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
 TEST_F(BooleanSweepTest, SpheresCutNearAPoleCloseWithNoFlap)
 {
     for (const Offset& o : kNearAPole)
+        CheckIdentities(o, true);
+}
+
+TEST_F(BooleanSweepTest, NearlyConcentricSpheresAndFineCutsClose)
+{
+    for (const Offset& o : kNearlyConcentric)
         CheckIdentities(o, true);
 }
 
