@@ -148,12 +148,14 @@ void StartCommand(CTarvDoc& doc, uint32_t startWord, CTarvApp& app)
 namespace {
 
 // Commands whose end leaves what an overdraw cannot take off cleanly: placements of the
-// marked entities by a preview that follows the pointer, and Undo, which erases by drawing
-// over in the background colour and would cut gaps into what it crosses.
+// marked entities by a preview that follows the pointer, and Undo, the Booleans and the
+// drills, which erase by drawing over in the background colour and would cut gaps into what
+// they cross (other lines, the reference marks).
 bool RedrawsAtEnd(uint16_t id)
 {
     switch (id) {
     case 10167: case 10168: case 10169: case 10170: case 10341: case 10342: case kCmdUndo:
+    case 10103: case 10104: case 10108: case 10303: case 10304:
         return true;
     default:
         return false;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -212,17 +211,30 @@ void DrawPolyline3D(DeviceContext& dc, CTarvView& view, const PointRecord* point
             std::swap(ca[0], cb[0]);
             std::swap(ca[1], cb[1]);
         }
-        if (!direct && ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], left, top, right, bottom) == -1) {
-            running = false;
-            continue;
+        bool whole = direct;
+        if (!direct) {
+            double qa[2] = {pa[0], pa[1]};
+            double qb[2] = {pb[0], pb[1]};
+            if (ClipLine2D(&pa[0], &pa[1], &pb[0], &pb[1], left, top, right, bottom) == -1) {
+                // Less than a pixel short of the left or top edge a coordinate still truncates
+                // onto the edge's pixels, where the line drawn whole shows it.
+                if (printing || ClipLine2D(&qa[0], &qa[1], &qb[0], &qb[1], left - 1.0, top - 1.0,
+                                           right, bottom) == -1) {
+                    running = false;
+                    continue;
+                }
+                whole = true;
+            }
         }
         // A slanted line cut at the clip box would step differently from the same line drawn
         // whole, and drawing over it (unmarking, erasing) would leave a fringe: it goes to
-        // the device uncut, whose clip keeps exactly the whole line's pixels. Level, upright
-        // and 45-degree lines step alike either way and stay cut at the box.
+        // the device uncut, whose clip keeps exactly the whole line's pixels. So does a line
+        // whose ends lie a whole diagonal apart: its cut point, taken on the true slope, can
+        // truncate a pixel off that diagonal. Only level and upright lines step alike either
+        // way and stay cut at the box.
         const int wdx = TruncateToDevice(cb[0]) - TruncateToDevice(ca[0]);
         const int wdy = TruncateToDevice(cb[1]) - TruncateToDevice(ca[1]);
-        if (direct || (wdx != 0 && wdy != 0 && std::abs(wdx) != std::abs(wdy))) {
+        if (whole || (wdx != 0 && wdy != 0)) {
             pa[0] = ca[0];
             pa[1] = ca[1];
             pb[0] = cb[0];

@@ -2,6 +2,8 @@
 // minimised, maximised and restored, every view widget shows what a complete redraw shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDir>
 
@@ -103,6 +105,20 @@ protected:
         Settle();
     }
 
+    // The first view minimised, another maximised and restored: every view as a redraw shows.
+    void MinimiseMaximiseAndRestore()
+    {
+        frames[0]->showMinimized();
+        Settle();
+        frames[1]->showMaximized();
+        Settle();
+        frames[1]->showNormal();
+        Settle();
+        frames[0]->showNormal();
+        Settle();
+        ExpectViewsCurrent("minimised, maximised and restored");
+    }
+
     void PressEscape()
     {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -175,15 +191,7 @@ TEST_F(ViewPixelsTest, EveryViewKeepsTheLineThroughMinimiseMaximiseAndRestore)
     ExpectViewsCurrent("drawn");
 
     // The first view minimised, another maximised and restored: the others repaint by copy.
-    frames[0]->showMinimized();
-    Settle();
-    frames[1]->showMaximized();
-    Settle();
-    frames[1]->showNormal();
-    Settle();
-    frames[0]->showNormal();
-    Settle();
-    ExpectViewsCurrent("minimised, maximised and restored");
+    MinimiseMaximiseAndRestore();
 
     // A resized window shows the line once, where its camera now puts it.
     frames[2]->resize(frames[2]->width() + 120, frames[2]->height() + 90);
@@ -298,6 +306,112 @@ TEST_F(ViewPixelsTest, UndoLeavesNoGapInWhatStays)
     Settle();
     EXPECT_EQ(doc->GetEntityCount(), 1);
     ExpectViewsCurrent("undone");
+}
+
+// Two overlapping spheres, all marked, added, subtracted or cut with each other: every view then
+// shows what a redraw shows, no mark left where the spheres ran past the small views' edges and
+// no gap where the erased solids crossed the reference marks; also after minimise, maximise and
+// restore, and after the result is deleted.
+TEST_F(ViewPixelsTest, BooleanOfMarkedSpheresLeavesNoMarks)
+{
+    for (const int command : {10103, 10104, 10108}) {
+        SCOPED_TRACE(command);
+        program.Window()->MdiArea()->setActiveSubWindow(frames[0]);
+        Settle();
+        const QSize size = Canvas()->size();
+        CTarvDoc* doc = frames[0]->View()->View().GetDocument();
+        const int r = size.height() * 2 / 5;
+        const QPoint a(size.width() / 2 - r / 2, size.height() / 2);
+        const QPoint b(size.width() / 2 + r / 2, size.height() / 2 + 3);
+        for (const QPoint centre : {a, b}) {
+            program.Window()->DispatchCommand(10062, 0);
+            Settle();
+            MoveAndClick(Canvas(), centre);
+            Settle();
+            MoveAndClick(Canvas(), centre + QPoint(r, 0));
+            Settle();
+        }
+        const int spheres = doc->GetEntityCount();
+        ASSERT_GT(spheres, 20);
+        program.Window()->DispatchCommand(10133, 0);
+        Settle();
+        ExpectViewsCurrent("marked");
+        program.Window()->DispatchCommand(command, 0);
+        Settle();
+        MoveAndClick(Canvas(), a - QPoint(r, 0));
+        Settle();
+        MoveAndClick(Canvas(), b + QPoint(r, 0));
+        Settle();
+        // One solid is left, the pieces of both.
+        ASSERT_NE(doc->GetEntityCount(), spheres);
+        for (int32_t e = 0; e < doc->GetEntityCount(); ++e)
+            EXPECT_EQ(doc->GetEntitySolid(e), doc->GetEntitySolid(0)) << e;
+        ExpectViewsCurrent("combined");
+        for (int i = 0; i < 3 && doc->GetRunningCommand() != 0; ++i)
+            PressEscape();
+        ExpectViewsCurrent("ended");
+        MinimiseMaximiseAndRestore();
+        // Markiertes löschen takes the marked result off by drawing over it.
+        program.Window()->DispatchCommand(10133, 0);
+        Settle();
+        program.Window()->DispatchCommand(10111, 0);
+        Settle();
+        ASSERT_EQ(doc->GetEntityCount(), 0);
+        ExpectViewsCurrent("deleted");
+    }
+}
+
+// Lines through a small view's edges whose ends lie a whole diagonal of pixels apart, marked
+// and deleted: deleting draws over them straight, marking redrew them through the window's
+// box, and not one marked pixel may stay at the edges.
+TEST_F(ViewPixelsTest, DeletingMarkedLinesLeavesNothingAtTheEdges)
+{
+    CTarvView& view = frames[1]->View()->View();
+    CTarvDoc* doc = view.GetDocument();
+    const QSize size = frames[1]->View()->Canvas()->size();
+    // The parallel view maps client pixels to world points affinely: three pixels give any
+    // point between them.
+    PointRecord origin, alongX, alongY;
+    view.ClientToWorld(DCPoint{0, 0}, origin);
+    view.ClientToWorld(DCPoint{100, 0}, alongX);
+    view.ClientToWorld(DCPoint{0, 100}, alongY);
+    auto world = [&](double x, double y) {
+        PointRecord p;
+        p.x = origin.x + (alongX.x - origin.x) * x / 100 + (alongY.x - origin.x) * y / 100;
+        p.y = origin.y + (alongX.y - origin.y) * x / 100 + (alongY.y - origin.y) * y / 100;
+        p.z = origin.z + (alongX.z - origin.z) * x / 100 + (alongY.z - origin.z) * y / 100;
+        p.w = 1.0;
+        return p;
+    };
+    const double w = size.width(), h = size.height();
+    // Each line: its start, and how many whole pixels it runs across and down.
+    const struct {
+        double x, y;
+        int dx, dy;
+    } lines[] = {
+        {w - 40.99, 20.0, 60, 60},         {w - 30.0, 40.99, 50, 50},
+        {w - 25.1, h / 2, 40, -40},        {w - 50.97, h - 30.3, 70, 70},
+        {30.0, h - 20.98, -50, 50},        {20.9, 30.02, -45, -45},
+        {w / 2 + 0.98, h - 10.01, 30, 30}, {w / 3 + 0.03, 12.97, -20, -20},
+    };
+    const double ends[] = {0.01, 0.97, 0.51, 0.99, 0.02, 0.6, 0.05, 0.93};
+    int n = 0;
+    for (const auto& l : lines) {
+        const double fx = ends[n % 8], fy = ends[(n + 3) % 8];
+        const PointRecord pts[2] = {
+            world(l.x, l.y), world(std::floor(l.x) + l.dx + fx, std::floor(l.y) + l.dy + fy)};
+        ASSERT_EQ(doc->AddEntityWithPoints(1, pts, 2, {}), 1);
+        ++n;
+    }
+    program.Window()->DispatchCommand(10350, 0); // Alle neu aufbauen
+    Settle();
+    program.Window()->DispatchCommand(10133, 0);
+    Settle();
+    ExpectViewsCurrent("marked");
+    program.Window()->DispatchCommand(10111, 0);
+    Settle();
+    EXPECT_EQ(doc->GetEntityCount(), 0);
+    ExpectViewsCurrent("deleted");
 }
 
 } // namespace

@@ -272,4 +272,59 @@ TEST_F(PolylineTest, APartialPaintTakesTheWholeLinesPixels)
     }
 }
 
+// A line redrawn through the window's box and the same line drawn straight over it (erasing a
+// marked entity before a Boolean, or the other way round) must take the same pixels where they
+// cross the window's edges: lines whose ends lie a whole diagonal apart but whose true slope is
+// not 1 included, and lines less than a pixel outside the left or top edge, which truncate onto
+// its pixels.
+TEST_F(PolylineTest, DirectAndBoxedDrawsTakeTheSamePixels)
+{
+    struct Segment {
+        double ax, ay, bx, by;
+    };
+    std::vector<Segment> segments = {
+        {96.94, -0.404, -24.03, -121.22}, // starts in the band above the top edge
+        {-0.5, 10.3, -0.7, 150.2},        // upright, in the band left of the left edge
+        {10.2, -0.3, 150.7, -0.9},        // level, in the band above the top edge
+        {150.99, 10.0, 250.0, 110.99},    // a whole diagonal apart, slope 1.02
+    };
+    std::mt19937 random(48);
+    std::uniform_real_distribution<double> place(-60.0, 260.0);
+    std::uniform_real_distribution<double> fraction(0.0, 0.99);
+    std::uniform_int_distribution<int> length(20, 180);
+    for (int n = 0; n < 400; ++n) {
+        // Every fourth line slanted anyhow, the others a whole diagonal apart in pixels.
+        Segment s;
+        s.ax = std::floor(place(random)) + fraction(random);
+        s.ay = std::floor(place(random)) + fraction(random);
+        const int d = length(random);
+        s.bx = n % 4 == 3 ? place(random) : std::floor(s.ax) + (n % 2 ? d : -d) + fraction(random);
+        s.by = n % 4 == 3 ? place(random) : std::floor(s.ay) + (n % 3 ? d : -d) + fraction(random);
+        segments.push_back(s);
+    }
+    int offEdge = 0;
+    for (const Segment& s : segments) {
+        const PointRecord pts[2] = {Pix(s.ax - 0.25, s.ay - 0.25), Pix(s.bx - 0.25, s.by - 0.25)};
+        offEdge += s.ax < 0 || s.ax >= 200 || s.ay < 0 || s.ay >= 200 || s.bx < 0 || s.bx >= 200 ||
+                   s.by < 0 || s.by >= 200;
+        for (const int first : {0, 1}) {
+            RasterDC dc(200, 200);
+            doc.directDrawing = first;
+            dc.SelectPen(DCPen{PenStyle::Solid, 1, 0x000000});
+            DrawPolyline3D(dc, view, pts, 2);
+            doc.directDrawing = 1 - first;
+            dc.SelectPen(DCPen{PenStyle::Solid, 1, 0xFFFFFF});
+            DrawPolyline3D(dc, view, pts, 2);
+            int left = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x)
+                    left += dc.GetPixel(x, y) != 0xFFFFFFu;
+            EXPECT_EQ(left, 0) << "(" << s.ax << ", " << s.ay << ") - (" << s.bx << ", " << s.by
+                               << "), direct first " << first;
+        }
+    }
+    doc.directDrawing = 0;
+    EXPECT_GT(offEdge, 200);
+}
+
 } // namespace
