@@ -863,8 +863,25 @@ bool RemoveSpikes(Surface& s, const Edges& g)
         for (size_t i = 0; c.size() >= 3 && i < c.size();) {
             // c[i - 1], c[i], c[i + 1] with the first and last one vertex: c[i] is a spike.
             if (vertex(i + c.size() - 1) == vertex(i + 1)) {
-                c.erase(c.begin() + std::ptrdiff_t(i));
-                c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
+                // Where the outline runs back over the tip, along the edge after the spike or
+                // the one before, the tip stays a corner and only the point it turns back to
+                // goes: the edges the tip divides keep their partners.
+                const size_t n = c.size();
+                auto onEdge = [&](size_t from) {
+                    double t = 0;
+                    return SegmentDistance(s.pos[size_t(c[from % n])],
+                                           s.pos[size_t(c[(from + 1) % n])], s.pos[size_t(c[i])],
+                                           t) < kOnEdge &&
+                           t > 0 && t < 1;
+                };
+                if (n >= 4 && onEdge(i + 1)) {
+                    c.erase(c.begin() + std::ptrdiff_t((i + 1) % n));
+                } else if (n >= 4 && onEdge(i + n - 2)) {
+                    c.erase(c.begin() + std::ptrdiff_t((i + n - 1) % n));
+                } else {
+                    c.erase(c.begin() + std::ptrdiff_t(i));
+                    c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
+                }
                 i = 0;
                 cut = true;
                 continue;

@@ -309,6 +309,50 @@ TEST_F(ResultHealingTest, AFaceFallenToAPointMovesOnlyPointsJoinedThroughIt)
     }
 }
 
+// A face running out to a tip and back to a point welded to the one it left, then on along a
+// line through the tip: the tip, where the faces beside it have a corner, stays a corner, and
+// only the point turned back to goes. No other face moves.
+TEST_F(ResultHealingTest, ASpikeTheOutlineRunsBackOverKeepsItsTip)
+{
+    const P3* c = kCorner;
+    const P3 back{10.005, 9.99, 10}, tip{5.0025, 9.995, 10};
+    AddFace({c[0], c[3], c[2], c[1]}, 1);
+    AddFace({c[0], c[1], c[5], c[4]}, 1);
+    AddFace({c[1], c[2], c[6], c[5]}, 1);
+    AddFace({c[2], c[3], c[7], tip, c[6]}, 1);
+    AddFace({c[3], c[0], c[4], c[7]}, 1);
+    const int32_t top = AddFace({c[4], c[5], c[6], tip, back, c[7]}, 1);
+    const auto before = DrawingPicture(Doc());
+    std::vector<PointRecord> pts;
+    int n = 0;
+    Doc().GetEntityPointList(top, pts, n);
+    EntityRecord r;
+    Doc().GetEntity(top, r);
+    EXPECT_EQ(CloseUp(), 1);
+    int bad = -1;
+    EXPECT_FALSE(std::isnan(ClosedVolume(1, &bad)));
+    EXPECT_EQ(bad, 0);
+    // Every face but the top as it was; the top without the point turned back to.
+    const auto after = DrawingPicture(Doc());
+    std::vector<std::string> gone, added;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                        std::back_inserter(gone));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(gone[0].substr(0, 5), "31/7/");
+    EXPECT_EQ(added[0].substr(0, 5), "31/6/");
+    std::string want;
+    for (int i : {0, 1, 2, 3, 5, 0}) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, " %a,%a,%a", pts[size_t(i)].x, pts[size_t(i)].y,
+                      pts[size_t(i)].z);
+        want += buf;
+    }
+    EXPECT_EQ(added[0].substr(added[0].find(' ')), want);
+}
+
 // An open result stays open where the solids were open before (a drilled plane is no solid),
 // and the cut of a cut-off may be open.
 TEST_F(ResultHealingTest, OpenInputsMayGiveAnOpenResult)
