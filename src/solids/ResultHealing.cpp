@@ -623,6 +623,41 @@ std::vector<int> FaceReferences(const Surface& s)
     return refs;
 }
 
+// How many faces still there use each point (their closing points included).
+std::vector<int> LiveReferences(const Surface& s)
+{
+    std::vector<int> uses(s.pos.size(), 0);
+    for (const Surface::Face& f : s.faces)
+        if (!f.dropped) {
+            for (int p : f.pts)
+                ++uses[size_t(p)];
+            if (f.closing >= 0)
+                ++uses[size_t(f.closing)];
+        }
+    return uses;
+}
+
+// Whether the vertex's points still in use weld into one run, each within the weld of another.
+bool StaysWelded(const Surface& s, const Edges& g, int v, const std::vector<int>& uses)
+{
+    std::vector<int> left;
+    for (int p : g.members[size_t(v)])
+        if (uses[size_t(p)] > 0)
+            left.push_back(p);
+    // left[0, reached) are joined to the first; each in turn reaches out to the rest.
+    size_t reached = std::min<size_t>(1, left.size());
+    for (size_t i = 0; i < reached; ++i)
+        for (size_t j = reached; j < left.size();) {
+            if (Distance(s.pos[size_t(left[i])], s.pos[size_t(left[j])]) < s.weld) {
+                std::swap(left[j], left[reached++]);
+                j = std::max(j, reached);
+            } else {
+                ++j;
+            }
+        }
+    return reached == left.size();
+}
+
 // Open vertices nearer each other than their edges allow become one. Returns whether any moved.
 bool MergeNearVertices(Surface& s, const Edges& g, const PointGrid& coarse)
 {
@@ -752,12 +787,13 @@ bool InsertVerticesIntoEdges(Surface& s, const Edges& g, const PointGrid& coarse
 }
 
 // Faces that no area is left of once their points are welded: fewer than three vertices, or
-// all of them on one line. A face goes only when its welded points can be brought to one
-// place, so that no run of points bridged by it stays. Returns whether any was dropped.
+// all of them on one line. Where the face's points bridge a run of welded points, it goes only
+// when the run can be brought to one place, so that no run bridged by it stays. Returns
+// whether any was dropped.
 bool DropCollapsedFaces(Surface& s, const Edges& g)
 {
     bool any = false;
-    std::vector<int> refs;
+    std::vector<int> refs, uses;
     for (size_t f = 0; f < s.faces.size(); ++f) {
         Surface::Face& face = s.faces[f];
         if (face.dropped)
@@ -775,15 +811,36 @@ bool DropCollapsedFaces(Surface& s, const Edges& g)
         // Twice the area over the perimeter: about the width of a sliver.
         if (c.size() >= 3 && std::sqrt(nx * nx + ny * ny + nz * nz) >= kOnEdge * perimeter)
             continue;
-        if (c.size() < 3) {
-            if (refs.empty())
-                refs = FaceReferences(s);
-            if (!std::all_of(face.pts.begin(), face.pts.end(), [&](int p) {
-                    return GatherVertex(s, g, g.vertexOf[size_t(p)], refs, true);
-                }))
-                continue;
+        auto use = [&](int by) {
             for (int p : face.pts)
-                GatherVertex(s, g, g.vertexOf[size_t(p)], refs);
+                uses[size_t(p)] += by;
+            if (face.closing >= 0)
+                uses[size_t(face.closing)] += by;
+        };
+        if (c.size() < 3) {
+            if (refs.empty()) {
+                refs = FaceReferences(s);
+                uses = LiveReferences(s);
+            }
+            // Only a vertex whose other points would no longer weld into one run is brought
+            // to one place: moving the rest would bend the faces at it and change the volume.
+            use(-1);
+            std::vector<int> loose;
+            for (int p : face.pts) {
+                const int v = g.vertexOf[size_t(p)];
+                if (std::find(loose.begin(), loose.end(), v) == loose.end() &&
+                    !StaysWelded(s, g, v, uses))
+                    loose.push_back(v);
+            }
+            if (!std::all_of(loose.begin(), loose.end(),
+                             [&](int v) { return GatherVertex(s, g, v, refs, true); })) {
+                use(1);
+                continue;
+            }
+            for (int v : loose)
+                GatherVertex(s, g, v, refs);
+        } else if (!uses.empty()) {
+            use(-1);
         }
         // A mesh keeps its cells; one collapsed stays in it, drawing nothing.
         face.dropped = true;
@@ -806,8 +863,25 @@ bool RemoveSpikes(Surface& s, const Edges& g)
         for (size_t i = 0; c.size() >= 3 && i < c.size();) {
             // c[i - 1], c[i], c[i + 1] with the first and last one vertex: c[i] is a spike.
             if (vertex(i + c.size() - 1) == vertex(i + 1)) {
-                c.erase(c.begin() + std::ptrdiff_t(i));
-                c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
+                // Where the outline runs back over the tip, along the edge after the spike or
+                // the one before, the tip stays a corner and only the point it turns back to
+                // goes: the edges the tip divides keep their partners.
+                const size_t n = c.size();
+                auto onEdge = [&](size_t from) {
+                    double t = 0;
+                    return SegmentDistance(s.pos[size_t(c[from % n])],
+                                           s.pos[size_t(c[(from + 1) % n])], s.pos[size_t(c[i])],
+                                           t) < kOnEdge &&
+                           t > 0 && t < 1;
+                };
+                if (n >= 4 && onEdge(i + 1)) {
+                    c.erase(c.begin() + std::ptrdiff_t((i + 1) % n));
+                } else if (n >= 4 && onEdge(i + n - 2)) {
+                    c.erase(c.begin() + std::ptrdiff_t((i + n - 1) % n));
+                } else {
+                    c.erase(c.begin() + std::ptrdiff_t(i));
+                    c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
+                }
                 i = 0;
                 cut = true;
                 continue;

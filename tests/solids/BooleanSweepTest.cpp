@@ -37,6 +37,15 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
 const Offset kNearlyConcentric[] = {
     {36, 0.2, 0.71, -0.5}, {36, 7.56, -4.5, 5.77}, {36, -0.84, -7.25, 4.44}};
 
+// Cuts passing within a nearness of an edge and a ring of the other sphere at once: a piece
+// of a few points nearer each other than the nearness is kept in one result, not in another.
+// It goes without the points of the faces beside it leaving their planes, so that the volume
+// identities hold to a millionth.
+const Offset kPieceFallenToAPoint[] = {{24, -4.22, -5.32, -7.32},
+                                       {24, 2.29, 1.27, -4.09},
+                                       {36, 4.93, -4.94, 7.91},
+                                       {36, -5.52, 3.26, 7.02}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -108,6 +117,13 @@ TEST_F(BooleanSweepTest, NearlyConcentricSpheresAndFineCutsClose)
 {
     for (const Offset& o : kNearlyConcentric)
         CheckIdentities(o, true);
+}
+
+TEST_F(BooleanSweepTest, PiecesFallenToAPointGoWithoutMovingTheFacesBeside)
+{
+    // The cuts through 24-ring cells lie deeper inside the spheres than where-they-lie allows.
+    for (const Offset& o : kPieceFallenToAPoint)
+        CheckIdentities(o, o.rings > 24);
 }
 
 namespace {

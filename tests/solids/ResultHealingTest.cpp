@@ -259,6 +259,100 @@ TEST_F(ResultHealingTest, HealedFacesKeepTheirRecords)
     EXPECT_EQ(meshes, 2);    // the other cell of its row pair, and the row pair after
 }
 
+// A face fallen to a point among points of other faces that weld into one vertex: it goes,
+// and the points beside it stay where they lie, unless they weld only through its points;
+// then they are brought to one place, closing the surface.
+TEST_F(ResultHealingTest, AFaceFallenToAPointMovesOnlyPointsJoinedThroughIt)
+{
+    const P3* c = kCorner;
+    struct Case {
+        const char* name;
+        double y; // the second top piece's corner on the side x = 10, beside (10, 4, 10)
+        double fallen[3];
+        bool moved;
+    };
+    const Case cases[] = {
+        {"the corners 0.01 apart", 4.01, {4, 4.01, 4.005}, false},
+        {"the corners 0.09 apart, joined through the fallen face", 4.09, {4.03, 4.06, 4.045},
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The top in two pieces; each corner on the edge at x = 10, z = 10 is a point apart.
+        auto build = [&](bool fallen) {
+            Doc().ResetDrawing();
+            AddFace({c[0], c[3], c[2], c[1]}, 1);
+            AddFace({c[0], c[1], c[5], c[4]}, 1);
+            AddFace({c[1], c[2], c[6], {10, 4, 10}, c[5]}, 1);
+            AddFace({c[2], c[3], c[7], c[6]}, 1);
+            AddFace({c[3], c[0], c[4], c[7]}, 1);
+            AddFace({c[4], c[5], {10, 4, 10}, {0, 4, 10}}, 1);
+            AddFace({{0, 4, 10}, {10, k.y, 10}, c[6], c[7]}, 1);
+            if (fallen)
+                AddFace({{10, k.fallen[0], 10}, {10, k.fallen[1], 10}, {10, k.fallen[2], 10}}, 1);
+        };
+        build(false);
+        const auto without = DrawingPicture(Doc());
+        build(true);
+        EXPECT_EQ(CloseUp(), 1);
+        EXPECT_EQ(CountSolid(1), 7);
+        int bad = -1;
+        const double v = ClosedVolume(1, &bad);
+        EXPECT_EQ(bad, 0);
+        if (k.moved) {
+            EXPECT_NEAR(v, 1000, 1e-9);
+        } else {
+            EXPECT_EQ(DrawingPicture(Doc()), without);
+            build(false);
+            EXPECT_NEAR(v, ClosedVolume(1), 1e-12);
+        }
+    }
+}
+
+// A face running out to a tip and back to a point welded to the one it left, then on along a
+// line through the tip: the tip, where the faces beside it have a corner, stays a corner, and
+// only the point turned back to goes. No other face moves.
+TEST_F(ResultHealingTest, ASpikeTheOutlineRunsBackOverKeepsItsTip)
+{
+    const P3* c = kCorner;
+    const P3 back{10.005, 9.99, 10}, tip{5.0025, 9.995, 10};
+    AddFace({c[0], c[3], c[2], c[1]}, 1);
+    AddFace({c[0], c[1], c[5], c[4]}, 1);
+    AddFace({c[1], c[2], c[6], c[5]}, 1);
+    AddFace({c[2], c[3], c[7], tip, c[6]}, 1);
+    AddFace({c[3], c[0], c[4], c[7]}, 1);
+    const int32_t top = AddFace({c[4], c[5], c[6], tip, back, c[7]}, 1);
+    const auto before = DrawingPicture(Doc());
+    std::vector<PointRecord> pts;
+    int n = 0;
+    Doc().GetEntityPointList(top, pts, n);
+    EntityRecord r;
+    Doc().GetEntity(top, r);
+    EXPECT_EQ(CloseUp(), 1);
+    int bad = -1;
+    EXPECT_FALSE(std::isnan(ClosedVolume(1, &bad)));
+    EXPECT_EQ(bad, 0);
+    // Every face but the top as it was; the top without the point turned back to.
+    const auto after = DrawingPicture(Doc());
+    std::vector<std::string> gone, added;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                        std::back_inserter(gone));
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(gone[0].substr(0, 5), "31/7/");
+    EXPECT_EQ(added[0].substr(0, 5), "31/6/");
+    std::string want;
+    for (int i : {0, 1, 2, 3, 5, 0}) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, " %a,%a,%a", pts[size_t(i)].x, pts[size_t(i)].y,
+                      pts[size_t(i)].z);
+        want += buf;
+    }
+    EXPECT_EQ(added[0].substr(added[0].find(' ')), want);
+}
+
 // An open result stays open where the solids were open before (a drilled plane is no solid),
 // and the cut of a cut-off may be open.
 TEST_F(ResultHealingTest, OpenInputsMayGiveAnOpenResult)
