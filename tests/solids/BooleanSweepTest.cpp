@@ -30,6 +30,14 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
                              {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
                              {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4}};
 
+// Rows of the two spheres a few hundredths apart in height, and cuts ending a hundredth beside
+// a corner, in cells whose nearness is 0.01: a face kept a spike running back part of the way
+// along its edge (open where that stretch is used four times), or a cut was pulled off its end
+// to the corner beside it, where the crossing test found an edge the chain never came to (a
+// sliver doubling back, refused).
+const Offset kBesideACorner[] = {
+    {36, 6.44, 1.47, 0.03}, {36, -5.47, -5.09, 0.39}, {36, 7.56, -4.5, 5.77}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -94,6 +102,12 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
 TEST_F(BooleanSweepTest, SpheresCutNearAPoleCloseWithNoFlap)
 {
     for (const Offset& o : kNearAPole)
+        CheckIdentities(o, true);
+}
+
+TEST_F(BooleanSweepTest, SpheresCutBesideACornerCloseUnfolded)
+{
+    for (const Offset& o : kBesideACorner)
         CheckIdentities(o, true);
 }
 

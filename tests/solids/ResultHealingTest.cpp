@@ -301,7 +301,7 @@ const SphereCase kRefused[] = {{36, -6.69, -0.22, -0.31}, {36, -7.03, 4.93, -7.3
 // An offset where the union and the difference would keep a surface doubling back on itself,
 // a face folded onto its neighbour with every edge paired. Those are refused; the intersection
 // closes unfolded.
-const SphereCase kDoublingBack[] = {{36, 7.56, -4.5, 5.77}};
+const SphereCase kDoublingBack[] = {{36, 6.2, -0.89, 2.38}};
 
 } // namespace
 
