@@ -34,9 +34,14 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
 // a corner, in cells whose nearness is 0.01: a face kept a spike running back part of the way
 // along its edge (open where that stretch is used four times), or a cut was pulled off its end
 // to the corner beside it, where the crossing test found an edge the chain never came to (a
-// sliver doubling back, refused).
-const Offset kBesideACorner[] = {
-    {36, 6.44, 1.47, 0.03}, {36, -5.47, -5.09, 0.39}, {36, 7.56, -4.5, 5.77}};
+// sliver doubling back, refused). In the last, meridians of the two spheres a hundredth apart,
+// and the line where a cell of one meets a cell of the other leaning off the vertical of the
+// cell's frame by ten-thousandths: its points sorted out of order, a segment ran past the
+// cell's edge and the next cell's cut was lost (refused).
+const Offset kBesideACorner[] = {{36, 6.44, 1.47, 0.03},
+                                 {36, -5.47, -5.09, 0.39},
+                                 {36, 7.56, -4.5, 5.77},
+                                 {36, -6.69, -0.22, -0.31}};
 
 } // namespace
 

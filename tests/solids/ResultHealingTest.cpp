@@ -296,7 +296,7 @@ const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, -6.69, -0.22, -0.31}, {36, -7.03, 4.93, -7.33}};
+const SphereCase kRefused[] = {{36, 1.87, -5.52, -2.19}, {36, -7.03, 4.93, -7.33}};
 
 // An offset where the union and the difference would keep a surface doubling back on itself,
 // a face folded onto its neighbour with every edge paired. Those are refused; the intersection
