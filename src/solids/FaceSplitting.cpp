@@ -799,6 +799,15 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     IntersectSegments2D(a.x, a.y, b.x, b.y, e1.x, e1.y, e2.x, e2.y, &x, &y, 0);
                 if (code <= 0 || (code & 1) == 0)
                     continue;
+                // The crossing test reaches a fixed way past a segment's ends, farther than
+                // the nearness of fine cells: a crossing that far off the segment is one the
+                // chain never comes to, and its point on the edge (clamped to a corner) would
+                // pull the cut off to that corner.
+                const double sx = b.x - a.x, sy = b.y - a.y, s2 = sx * sx + sy * sy;
+                const double st =
+                    s2 > 0 ? std::clamp(((x - a.x) * sx + (y - a.y) * sy) / s2, 0.0, 1.0) : 0.0;
+                if (Length(a.x + st * sx - x, a.y + st * sy - y) >= nearness)
+                    continue;
                 Pt h{x, y};
                 if (heights && heights->size() == in.size())
                     edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);

@@ -850,7 +850,10 @@ bool DropCollapsedFaces(Surface& s, const Edges& g)
 }
 
 // A face running out to a vertex and straight back along the same edge has a spike of no
-// area there, its edge used twice over; the spike goes. Returns whether any went.
+// area there, its edge used twice over; the spike goes. So does a spike coming only part of
+// the way back (to a vertex on the edge out, or out past where it started): welded slivers
+// of a cut leave those, and the stretch run twice is no edge of the solid. Returns whether any
+// went.
 bool RemoveSpikes(Surface& s, const Edges& g)
 {
     bool any = false;
@@ -859,6 +862,14 @@ bool RemoveSpikes(Surface& s, const Edges& g)
             continue;
         std::vector<int> c(g.cycles[f].begin(), g.cycles[f].end());
         auto vertex = [&](size_t i) { return g.vertexOf[size_t(c[i % c.size()])]; };
+        auto at = [&](size_t i) { return s.pos[size_t(c[i % c.size()])]; };
+        // c[i + 1] on the edge in to c[i], or c[i - 1] on the edge out: c[i] is a tip.
+        auto turnsBack = [&](size_t i) {
+            const V3 p = at(i + c.size() - 1), q = at(i), r = at(i + 1);
+            double t = 0;
+            return (SegmentDistance(p, q, r, t) < kOnEdge && t > 0 && t < 1) ||
+                   (SegmentDistance(q, r, p, t) < kOnEdge && t > 0 && t < 1);
+        };
         bool cut = false;
         for (size_t i = 0; c.size() >= 3 && i < c.size();) {
             // c[i - 1], c[i], c[i + 1] with the first and last one vertex: c[i] is a spike.
@@ -882,6 +893,12 @@ bool RemoveSpikes(Surface& s, const Edges& g)
                     c.erase(c.begin() + std::ptrdiff_t(i));
                     c.erase(c.begin() + std::ptrdiff_t(i % c.size()));
                 }
+                i = 0;
+                cut = true;
+                continue;
+            }
+            if (turnsBack(i)) {
+                c.erase(c.begin() + std::ptrdiff_t(i));
                 i = 0;
                 cut = true;
                 continue;

@@ -191,12 +191,21 @@ void CTarvSolid::InsertSortedCrossing(double* x, double* y, int& count, double p
     if (count + 1 >= 256)
         return;
     // The signed distance along the line from the first point: negative below it in x, or,
-    // x equal (a line parallel to y), below it in y.
+    // the line parallel to y, below it in y. Which way is up is the line's, from the first
+    // point to the farthest, for all its points alike: each point told by its own coordinates
+    // puts a line leaning off y by less than a fuzz partly by x and partly by y, out of order.
+    double ux = px - x[1], uy = py - y[1], far = ux * ux + uy * uy;
+    for (int i = 2; i <= count; ++i) {
+        const double dx = x[i] - x[1], dy = y[i] - y[1];
+        if (dx * dx + dy * dy > far)
+            ux = dx, uy = dy, far = dx * dx + dy * dy;
+    }
+    const double lean = 1e-9 * std::sqrt(far);
+    if (ux < -lean || (std::fabs(ux) <= lean && uy < 0))
+        ux = -ux, uy = -uy;
     auto signedDistance = [&](double qx, double qy) {
         const double d = std::hypot(qx - x[1], qy - y[1]);
-        const bool below =
-            qx < x[1] - 0.0001 || (std::fabs(qx - x[1]) <= 0.0001 && qy < y[1] - 0.0001);
-        return below ? -d : d;
+        return (qx - x[1]) * ux + (qy - y[1]) * uy < 0 ? -d : d;
     };
     const double d = signedDistance(px, py);
     for (int i = 1; i <= count; ++i)

@@ -46,6 +46,17 @@ const Offset kPieceFallenToAPoint[] = {{24, -4.22, -5.32, -7.32},
                                        {36, 4.93, -4.94, 7.91},
                                        {36, -5.52, 3.26, 7.02}};
 
+// Rows of the two spheres a few hundredths apart in height, and cuts ending a hundredth beside
+// a corner, in cells whose nearness is 0.01: a face kept a spike running back part of the way
+// along its edge (open where that stretch is used four times), or a cut was pulled off its end
+// to the corner beside it, where the crossing test found an edge the chain never came to (a
+// sliver doubling back, refused). In the last, meridians of the two spheres a hundredth apart,
+// and the line where a cell of one meets a cell of the other leaning off the vertical of the
+// cell's frame by ten-thousandths: its points sorted out of order, a segment ran past the
+// cell's edge and the next cell's cut was lost (refused).
+const Offset kBesideACorner[] = {
+    {36, 6.44, 1.47, 0.03}, {36, -5.47, -5.09, 0.39}, {36, -6.69, -0.22, -0.31}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -124,6 +135,12 @@ TEST_F(BooleanSweepTest, PiecesFallenToAPointGoWithoutMovingTheFacesBeside)
     // The cuts through 24-ring cells lie deeper inside the spheres than where-they-lie allows.
     for (const Offset& o : kPieceFallenToAPoint)
         CheckIdentities(o, o.rings > 24);
+}
+
+TEST_F(BooleanSweepTest, SpheresCutBesideACornerCloseUnfolded)
+{
+    for (const Offset& o : kBesideACorner)
+        CheckIdentities(o, true);
 }
 
 namespace {

@@ -390,12 +390,13 @@ const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, -6.69, -0.22, -0.31}, {36, -7.03, 4.93, -7.33}};
+const SphereCase kRefused[] = {{36, 1.87, -5.52, -2.19}, {36, -7.03, 4.93, -7.33}};
 
-// An offset where the difference would keep a surface doubling back on itself, a face folded
-// onto its neighbour with every edge paired (a cell of one sphere and a parallel cell of the
-// other thousandths apart). That is refused; the union and the intersection close unfolded.
-const SphereCase kDoublingBack[] = {{36, 0.14, -0.21, -0.28}};
+// Offsets where a result would keep a surface doubling back on itself, a face folded onto its
+// neighbour with every edge paired: the difference of spheres whose parallel cells lie
+// thousandths apart, the union and the difference of the second. Those are refused; the other
+// operations close unfolded.
+const SphereCase kDoublingBack[] = {{36, 0.14, -0.21, -0.28}, {36, 6.2, -0.89, 2.38}};
 
 } // namespace
 

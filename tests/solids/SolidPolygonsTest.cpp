@@ -144,6 +144,10 @@ TEST_F(SolidTest, InsertSortedCrossingKeepsOrderAlongXAndYWithoutNearDuplicates)
         {"along y", {{2, 5}, {2, 1}, {2, 9}, {2, 3}, {2, -4}},
          {{2, -4}, {2, 1}, {2, 3}, {2, 5}, {2, 9}}},
         {"as far on the other side", {{2, 5}, {2, 8}, {2, 2}}, {{2, 2}, {2, 5}, {2, 8}}},
+        // Leaning off y by less than a ten-thousandth near the first point, by more far off:
+        // all in the line's order.
+        {"leaning off y", {{2, 5}, {2.001, -5}, {2.0001, 4}, {2.0008, -3}},
+         {{2, 5}, {2.0001, 4}, {2.0008, -3}, {2.001, -5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
