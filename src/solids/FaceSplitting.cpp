@@ -811,18 +811,11 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                 Pt h{x, y};
                 if (heights && heights->size() == in.size())
                     edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);
-                // The crossing test reaches a little past the segment's ends: a crossing
-                // there, farther than the nearness from an end where the chain goes on, is
-                // the next segment's (it finds the edge itself, or its end lies on it).
-                const double along = (x - a.x) * (b.x - a.x) + (y - a.y) * (b.y - a.y);
-                const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-                const bool past = (along < 0 && (i > 0 || !open)) ||
-                                  (along > l2 && (i + 2 < in.size() || !open));
                 if (Near(h, a, nearness))
                     at[i] = 1;
                 else if (Near(h, b, nearness))
                     at[i + 1] = 1;
-                else if (!past)
+                else
                     hits[i].push_back({Length(x - a.x, y - a.y), h});
             }
             std::sort(hits[i].begin(), hits[i].end(),
