@@ -799,6 +799,13 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     IntersectSegments2D(a.x, a.y, b.x, b.y, e1.x, e1.y, e2.x, e2.y, &x, &y, 0);
                 if (code <= 0 || (code & 1) == 0)
                     continue;
+                // The kernel takes crossings up to 0.012 past a segment's end. Past the chain
+                // segment's end by more than the nearness the edge is met by the next segment
+                // or not at all: a cut passing just beyond a vertex would be drawn to it.
+                const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+                const double t = l2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0.5;
+                if ((t < 0 && !Near({x, y}, a, nearness)) || (t > 1 && !Near({x, y}, b, nearness)))
+                    continue;
                 Pt h{x, y};
                 if (heights && heights->size() == in.size())
                     edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);

@@ -30,6 +30,14 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
                              {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
                              {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4}};
 
+// Cuts passing a hundredth beside a vertex, just beyond the nearness, where the crossing of
+// the edge past the vertex was taken for the vertex: the cell of one sphere lost the corner
+// the other's face kept, and the result was open or folded.
+const Offset kBesideAVertex[] = {{36, 7.94, -0.21, -7.36},
+                                 {36, 7.56, -4.5, 5.77},
+                                 {36, 1.25, 4.33, 3},
+                                 {36, -0.84, -7.25, 4.44}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -94,6 +102,12 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
 TEST_F(BooleanSweepTest, SpheresCutNearAPoleCloseWithNoFlap)
 {
     for (const Offset& o : kNearAPole)
+        CheckIdentities(o, true);
+}
+
+TEST_F(BooleanSweepTest, SpheresCutJustBesideAVertexClose)
+{
+    for (const Offset& o : kBesideAVertex)
         CheckIdentities(o, true);
 }
 

@@ -298,10 +298,10 @@ const SphereCase kHealed[] = {
 // Offsets where a piece of the result is lost: no healing closes it.
 const SphereCase kRefused[] = {{36, -6.69, -0.22, -0.31}, {36, -7.03, 4.93, -7.33}};
 
-// An offset where the union and the difference would keep a surface doubling back on itself,
-// a face folded onto its neighbour with every edge paired. Those are refused; the intersection
-// closes unfolded.
-const SphereCase kDoublingBack[] = {{36, 7.56, -4.5, 5.77}};
+// An offset where the union would keep a surface doubling back on itself, a face folded onto
+// its neighbour with every edge paired. That is refused; the difference and the intersection
+// close unfolded.
+const SphereCase kDoublingBack[] = {{36, 3.53, 7.6, 4.96}};
 
 } // namespace
 
