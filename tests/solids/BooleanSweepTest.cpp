@@ -50,12 +50,14 @@ const Offset kPieceFallenToAPoint[] = {{24, -4.22, -5.32, -7.32},
 // a corner, in cells whose nearness is 0.01: a face kept a spike running back part of the way
 // along its edge (open where that stretch is used four times), or a cut was pulled off its end
 // to the corner beside it, where the crossing test found an edge the chain never came to (a
-// sliver doubling back, refused). In the last, meridians of the two spheres a hundredth apart,
-// and the line where a cell of one meets a cell of the other leaning off the vertical of the
-// cell's frame by ten-thousandths: its points sorted out of order, a segment ran past the
-// cell's edge and the next cell's cut was lost (refused).
-const Offset kBesideACorner[] = {
-    {36, 6.44, 1.47, 0.03}, {36, -5.47, -5.09, 0.39}, {36, -6.69, -0.22, -0.31}};
+// sliver doubling back, refused; the last two pass a hundredth beside a vertex). In the third,
+// meridians of the two spheres a hundredth apart, and the line where a cell of one meets a cell
+// of the other leaning off the vertical of the cell's frame by ten-thousandths: its points
+// sorted out of order, a segment ran past the cell's edge and the next cell's cut was lost
+// (refused).
+const Offset kBesideACorner[] = {{36, 6.44, 1.47, 0.03},     {36, -5.47, -5.09, 0.39},
+                                 {36, -6.69, -0.22, -0.31}, {36, 7.94, -0.21, -7.36},
+                                 {36, 1.25, 4.33, 3}};
 
 } // namespace
 

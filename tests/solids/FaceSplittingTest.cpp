@@ -121,6 +121,35 @@ TEST_F(FaceSplittingTest, ChainsDivideAFaceIntoPiecesThatCoverIt)
     }
 }
 
+// A cut ending on an edge a hundredth from a corner, then leaving the face: the pieces keep
+// that end, with a nearness below the distance (where the cut's line, run on by 0.012, meets
+// the next edge beside the corner) as with one above it.
+TEST_F(FaceSplittingTest, ACutEndingJustBesideACornerKeepsItsEnd)
+{
+    for (double nearness : {0.01, 0.05}) {
+        SCOPED_TRACE(nearness);
+        Doc().ResetDrawing();
+        const int32_t face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, kSolidHitA);
+        const int32_t first = Doc().GetEntityCount();
+        Loop({{2, 0}, {10, 9.9895}, {11, 10.5}}, false);
+        const int32_t last = Doc().GetEntityCount() - 1;
+        const int32_t mark = Doc().GetEntityCount();
+        CTarvSolid worker(Doc());
+        worker.nearness = nearness;
+        int r = worker.SplitFacesAlongChains(face, face, face, first, last);
+        while (r != kSolidNoChain && Doc().GetEntityCount() > mark)
+            r = worker.SplitFacesAlongChains(face, mark, Doc().GetEntityCount() - 1, first, last);
+        const auto pieces = Pieces(mark);
+        ASSERT_EQ(pieces.size(), 2u);
+        const double corner = 0.5 * 8 * 9.9895; // the triangle the cut takes off
+        std::multiset<long> areas;
+        for (int32_t e : pieces)
+            areas.insert(std::lround(Area(Points(e)) * 1e4));
+        EXPECT_EQ(areas, (std::multiset<long>{std::lround(corner * 1e4),
+                                              std::lround((100 - corner) * 1e4)}));
+    }
+}
+
 TEST_F(FaceSplittingTest, GapsUnderFiveCloseAndALineWithAFreeEndGoes)
 {
     // A square of lines with a gap of 2 at (10, 0), ends 0.00005 apart at (0, 10), and one

@@ -394,9 +394,10 @@ const SphereCase kRefused[] = {{36, 1.87, -5.52, -2.19}, {36, -7.03, 4.93, -7.33
 
 // Offsets where a result would keep a surface doubling back on itself, a face folded onto its
 // neighbour with every edge paired: the difference of spheres whose parallel cells lie
-// thousandths apart, the union and the difference of the second. Those are refused; the other
-// operations close unfolded.
-const SphereCase kDoublingBack[] = {{36, 0.14, -0.21, -0.28}, {36, 6.2, -0.89, 2.38}};
+// thousandths apart, the union and the difference of the second, the union of the third. Those
+// are refused; the other operations close unfolded.
+const SphereCase kDoublingBack[] = {
+    {36, 0.14, -0.21, -0.28}, {36, 6.2, -0.89, 2.38}, {36, 3.53, 7.6, 4.96}};
 
 } // namespace
 
