@@ -384,8 +384,8 @@ struct SphereCase {
 };
 
 // Offsets where a vertex of each sphere and the intersection meet within hundredths: the
-// results close once healed. Their volume identities hold to 5e-5 only: the pieces there
-// stand off the true surfaces by hundredths.
+// results close once healed, and healing moves no point off its face: the volume identities
+// hold to a millionth.
 const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
@@ -428,8 +428,8 @@ TEST_F(ResultHealingTest, MeshSpheresWithNearCoincidencesCloseOnceHealed)
             // Faces bent by healing are cut flatter: none beyond what the stages take as flat.
             EXPECT_LE(MostBent(1), 0.025);
         }
-        EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 5e-5);
-        EXPECT_NEAR(v[1] + v[2], va, va * 5e-5);
+        EXPECT_NEAR(v[0] + v[2], 2 * va, 2 * va * 1e-6);
+        EXPECT_NEAR(v[1] + v[2], va, va * 1e-6);
     }
 }
 
