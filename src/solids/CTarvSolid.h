@@ -196,6 +196,11 @@ public:
 
     // Closes gaps under 5.0 between line ends; a line with a free end is marked for removal.
     void JoinIntersectionLines(int32_t firstLine, int32_t& lastLine);
+    // Where each line end was before joining moved it within the nearness (two per line from
+    // the first line joined): the snap onto a vertex keeps within the nearness of the edge the
+    // end was cut at.
+    int32_t joinOriginsFirst = -1;
+    std::vector<PointRecord> joinOrigins;
 
     // ---- splitting ----
     // Line ends within 0.05 of a hit face's vertex move onto it, once for all faces.

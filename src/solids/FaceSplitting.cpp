@@ -122,6 +122,8 @@ void CTarvSolid::Overflow(int site)
 void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
 {
     const int32_t n = lastLine - firstLine + 1;
+    joinOriginsFirst = -1;
+    joinOrigins.clear();
     if (n <= 1 || n > kMaxLines || firstLine < 0 || lastLine >= doc->GetEntityCount())
         return;
     auto isLine = [&](int32_t e) {
@@ -134,6 +136,8 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
         if (isLine(firstLine + i) &&
             doc->GetEntityPoints(firstLine + i, 0, 2, &ends[size_t(2 * i)]) == 2)
             live[size_t(i)] = 1;
+    joinOriginsFirst = firstLine;
+    joinOrigins = ends;
     flagTable.Clear();
     bool anyRemoved = false;
     // Ends closer than the nearness are one point, taken transitively and set at once: joined
@@ -253,6 +257,7 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                 if (best >= 0.0001) {
                     DrawOrEraseEntity(*doc, firstLine + bestLine, 1, 1, 0);
                     ends[size_t(2 * bestLine + bestEnd)] = p;
+                    joinOrigins[size_t(2 * bestLine + bestEnd)] = p; // a gap closed on purpose
                     PutPoint(doc->GetEntityFirstPoint(firstLine + bestLine) + bestEnd, p.x, p.y,
                              p.z);
                     DrawEntityInAllViews(*doc, firstLine + bestLine, 0);
@@ -410,6 +415,45 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
             endBins[key(i0, j0, k0)].push_back(m);
         }
     }
+    // An end that joining moved keeps within the nearness of the edge it was cut at: a vertex
+    // beside the joined point may lie beyond it, and the face beyond that edge would miss the
+    // chain.
+    std::vector<std::vector<PointRecord>> origins(ends.size());
+    for (size_t m = 0; m < ends.size(); ++m) {
+        const int64_t o = 2 * int64_t(ends[m].line - joinOriginsFirst) + ends[m].k;
+        if (joinOriginsFirst < 0 || o < 0 || o >= int64_t(joinOrigins.size()))
+            continue;
+        const PointRecord& q = joinOrigins[size_t(o)];
+        const PointRecord& p = ends[m].p;
+        if (Length(p.x - q.x, p.y - q.y, p.z - q.z) >= 0.0001)
+            origins[size_t(groupOf[m])].push_back(q);
+    }
+    // How far a vertex lies from the edges a moved end was cut at (those its first place lies
+    // on), or from that place when it lies on none.
+    auto gapFromOrigin = [&](const std::array<double, 3>& v, const PointRecord& o) {
+        auto segment = [](const double* q, const double* x) {
+            const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+            const double w[3] = {x[0] - q[0], x[1] - q[1], x[2] - q[2]};
+            const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+            const double t =
+                l2 > 0 ? std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0) : 0;
+            return Length(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]);
+        };
+        const double at[3] = {o.x, o.y, o.z};
+        double gap = 1e300;
+        const long long i0 = coarseOf(o.x), j0 = coarseOf(o.y), k0 = coarseOf(o.z);
+        for (long long i = i0 - 1; i <= i0 + 1; ++i)
+            for (long long j = j0 - 1; j <= j0 + 1; ++j)
+                for (long long l = k0 - 1; l <= k0 + 1; ++l) {
+                    const auto it = edgeBins.find(key(i, j, l));
+                    if (it == edgeBins.end())
+                        continue;
+                    for (int e : it->second)
+                        if (segment(edges[size_t(e)].data(), at) < 1e-6)
+                            gap = std::min(gap, segment(edges[size_t(e)].data(), v.data()));
+                }
+        return gap < 1e300 ? gap : Length(v[0] - o.x, v[1] - o.y, v[2] - o.z);
+    };
     std::vector<char> decided(ends.size(), 0);
     std::vector<PointRecord> moved(ends.size()); // where a group's ends go, by its first
     for (size_t m = 0; m < ends.size(); ++m) {
@@ -430,6 +474,11 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                             if (reach(v) >= nearness)
                                 continue;
                             const auto& q = verts[size_t(v)];
+                            bool strays = false;
+                            for (const PointRecord& o : origins[g])
+                                strays = strays || gapFromOrigin(q, o) >= nearness;
+                            if (strays)
+                                continue;
                             const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
                             if (d < best || (d == best && (at < 0 || v < at))) {
                                 best = d;

@@ -30,6 +30,16 @@ const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
                              {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
                              {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4}};
 
+// Cuts crossing an edge of one sphere and an edge of the other within the nearness, beside a
+// vertex of the second: joined and then snapped onto the vertex, a line end left the edge it
+// was cut at by more than the nearness. In the first (a row edge and a meridian 0.009 apart)
+// the cell below the row was kept whole and the result refused; the others were refused, the
+// last kept with its volumes off the identities.
+const Offset kJoinedBesideAVertex[] = {{36, -7.03, 4.93, -7.33},
+                                       {36, -7.05, -2.27, -4.22},
+                                       {36, -2.61, -7.57, 7.33},
+                                       {36, 7.49, 6.55, -2.58}};
+
 // Spheres whose centres lie tenths apart, their surfaces crossing at a few degrees: cells lie
 // thousandths off a parallel cell of the other sphere that they overhang, and were taken for
 // lying on it. And cuts through cells a hundredth wide, where a crossing found just past a
@@ -123,6 +133,12 @@ TEST_F(BooleanSweepTest, MeshSpheresAtManyOffsetsKeepTheVolumeIdentities)
 TEST_F(BooleanSweepTest, SpheresCutNearAPoleCloseWithNoFlap)
 {
     for (const Offset& o : kNearAPole)
+        CheckIdentities(o, true);
+}
+
+TEST_F(BooleanSweepTest, CutsJoinedBesideAVertexKeepToTheEdgesTheyCross)
+{
+    for (const Offset& o : kJoinedBesideAVertex)
         CheckIdentities(o, true);
 }
 
