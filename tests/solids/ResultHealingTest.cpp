@@ -423,7 +423,7 @@ const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, 1.87, -5.52, -2.19}, {36, -7.03, 4.93, -7.33}};
+const SphereCase kRefused[] = {{36, 0.03, 3.47, 1.06}, {36, -7.03, 4.93, -7.33}};
 
 // Offsets where a result would keep a surface doubling back on itself, a face folded onto its
 // neighbour with every edge paired: the difference of spheres whose parallel cells lie
