@@ -335,10 +335,14 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
     }
     // Where the faces would put an end: the end itself, and its foot on every edge it lies
     // within the nearness of (the division puts it onto that edge). An end just beyond the
-    // nearness from a vertex may land just within it on an edge, and then it is that vertex.
+    // nearness from a vertex may land just within it on an edge through that vertex, and then
+    // it is that vertex. A vertex beside the edge is not where the edge's faces put the end:
+    // the end stays on their surface.
     std::vector<std::array<double, 3>> places;
+    std::vector<int> placeEdge; // the edge a place lies on, -1 for the end itself
     auto placesOf = [&](const PointRecord& p) {
         places.assign(1, {p.x, p.y, p.z});
+        placeEdge.assign(1, -1);
         const long long i0 = coarseOf(p.x), j0 = coarseOf(p.y), k0 = coarseOf(p.z);
         std::vector<int> seen;
         for (long long i = i0 - 1; i <= i0 + 1; ++i)
@@ -360,16 +364,31 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
                             continue;
                         const std::array<double, 3> f = {q[0] + t * u[0], q[1] + t * u[1],
                                                          q[2] + t * u[2]};
-                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < nearness)
+                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < nearness) {
                             places.push_back(f);
+                            placeEdge.push_back(g);
+                        }
                     }
                 }
+    };
+    // The vertex lies on the edge within the division's vertex tolerance.
+    auto onEdge = [&](const std::array<double, 3>& v, int g) {
+        const double* q = edges[size_t(g)].data();
+        const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+        const double w[3] = {v[0] - q[0], v[1] - q[1], v[2] - q[2]};
+        const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+        const double t = std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0);
+        return Length(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]) < nearness / 5;
     };
     auto reach = [&](int v) {
         const auto& q = verts[size_t(v)];
         double d = 1e300;
-        for (const auto& f : places)
-            d = std::min(d, Length(f[0] - q[0], f[1] - q[1], f[2] - q[2]));
+        for (size_t k = 0; k < places.size(); ++k) {
+            const auto& f = places[k];
+            const double r = Length(f[0] - q[0], f[1] - q[1], f[2] - q[2]);
+            if (r < d && (placeEdge[k] < 0 || onEdge(q, placeEdge[k])))
+                d = r;
+        }
         return d;
     };
     // The ends that meet in one point (joined, within 0.0001) are decided once, by the

@@ -1023,8 +1023,14 @@ bool CloseHoles(Surface& s, const Edges& g)
         // A cell too many leaves its mesh and is not written.
         if (extra < s.faces.size())
             s.faces[extra].dropped = s.faces[extra].changed = true;
-        else
-            add({v, u, w}, pieceOf[PairKey(u, v)]);
+        else {
+            // Wound against the face beside it: the rim piece runs u to v there, v to u here.
+            const int piece = pieceOf[PairKey(u, v)];
+            if (g.odd[size_t(piece)].u == u)
+                add({v, u, w}, piece);
+            else
+                add({u, v, w}, piece);
+        }
         any = true;
     }
     return any;

@@ -26,9 +26,13 @@ const Offset kOffsets[] = {
 // with its tip folded back (the 24-ring union). In the last three a pole lies a few hundredths
 // off the other sphere's face (over a face in the first two, over the ridge between two faces
 // in the last), where cells narrower than any nearness lost the cut's tips and left a hole.
+// In the seventh, a vertex next to a pole lies 0.008 beside the other sphere's edge and the
+// cut's end 0.012 from it: the end was pulled onto the vertex, off the other surface, and the
+// cut dipped across the edge into the cell beyond (refused).
 const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
                              {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
-                             {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4}};
+                             {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4},
+                             {36, 1.87, -5.52, -2.19}};
 
 // Cuts crossing an edge of one sphere and an edge of the other within the nearness, beside a
 // vertex of the second: joined and then snapped onto the vertex, a line end left the edge it

@@ -1,4 +1,6 @@
 // A Boolean result is closed up before it is kept, or refused with the drawing unchanged.
+#include <array>
+#include <map>
 #include <set>
 
 #include "SolidFixture.h"
@@ -201,6 +203,37 @@ TEST_F(ResultHealingTest, NearClosedResultsAreHealedAndOpenOnesRefused)
     }
 }
 
+// A triangle put into a hole runs round it against the faces beside it, whichever half of
+// the top is missing: every edge of the closed box is used once each way.
+TEST_F(ResultHealingTest, AFacePutIntoAHoleIsWoundLikeItsNeighbours)
+{
+    const P3* c = kCorner;
+    const std::vector<P3> halves[] = {{c[4], c[5], c[6]}, {c[4], c[6], c[7]},
+                                      {c[5], c[6], c[7]}, {c[4], c[5], c[7]}};
+    for (const std::vector<P3>& half : halves) {
+        SCOPED_TRACE(half[0].x + 10 * half[0].y + 100 * half[1].x + 1000 * half[1].y);
+        Doc().ResetDrawing();
+        Sides();
+        AddFace(half, 1);
+        ASSERT_EQ(CloseUp(), 1);
+        const auto faces = Faces(1);
+        EXPECT_EQ(faces.size(), 7u);
+        std::map<std::array<double, 6>, int> uses;
+        for (const auto& f : faces)
+            for (size_t i = 0; i < f.size(); ++i) {
+                const P3 &a = f[i], &b = f[(i + 1) % f.size()];
+                ++uses[{a.x, a.y, a.z, b.x, b.y, b.z}];
+            }
+        for (const auto& [e, n] : uses) {
+            EXPECT_EQ(n, 1);
+            const auto back = uses.find({e[3], e[4], e[5], e[0], e[1], e[2]});
+            EXPECT_TRUE(back != uses.end() && back->second == 1)
+                << e[0] << " " << e[1] << " " << e[2] << " to " << e[3] << " " << e[4] << " "
+                << e[5];
+        }
+    }
+}
+
 // A face healed anew and a face put into a hole keep the attributes of the faces they stand
 // for; a mesh cell given a point leaves its mesh, the rest of which stays a mesh.
 TEST_F(ResultHealingTest, HealedFacesKeepTheirRecords)
@@ -390,7 +423,7 @@ const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, 1.87, -5.52, -2.19}, {36, -6.98, 7.7, 2.08}};
+const SphereCase kRefused[] = {{36, 0.03, 3.47, 1.06}, {36, -6.98, 7.7, 2.08}};
 
 // Offsets where a result would keep a surface doubling back on itself, a face folded onto its
 // neighbour with every edge paired: the difference of spheres whose parallel cells lie

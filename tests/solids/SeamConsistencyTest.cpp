@@ -184,19 +184,25 @@ TEST_F(SeamTest, EndsMeetingInOnePointSnapToOneVertex)
 
 // An end 0.0515 from a vertex but 0.025 beside an edge through it: the division puts it onto
 // the edge 0.045 from the vertex, so it is that vertex, in both solids' faces. Farther from the
-// edge it stays where it is.
+// edge it stays where it is. So it does where the edge passes 0.02 beside the vertex (its foot
+// 0.049 from it): the edge's faces put the end on their surface, not at a vertex off it.
 TEST_F(SeamTest, AnEndThatAnEdgeBringsNearAVertexSnapsToIt)
 {
     struct Case {
         P3 end;
+        double edgeHeight; // of the other face's edge over the vertex
         bool snaps;
     };
-    const Case cases[] = {{{0.045, 0.025, 0}, true}, {{0.045, 0.06, 0}, false}};
+    const Case cases[] = {{{0.045, 0.025, 0}, 0, true},
+                          {{0.045, 0.06, 0}, 0, false},
+                          {{0.045, 0.025, 0}, 0.005, true},
+                          {{0.045, 0.025, 0}, 0.02, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.end.y);
+        SCOPED_TRACE(std::to_string(c.end.y) + " " + std::to_string(c.edgeHeight));
         Doc().ResetDrawing();
+        const double h = c.edgeHeight;
         AddFace({{0, 0, 0}, {-4, 4, 0}, {-4, -4, 0}}, kSolidHitA);
-        AddFace({{-3, 0, 0}, {3, 0, 0}, {0, 0, 3}}, kSolidHitB);
+        AddFace({{-3, 0, h}, {3, 0, h}, {0, 0, 3}}, kSolidHitB);
         const int32_t l = Line(c.end, {2, 3, 0});
         CTarvSolid worker(Doc());
         worker.SnapLinesToVertices(l, l);
