@@ -94,3 +94,11 @@ TEST_F(BooleanScanTest, DISABLED_MoreRandomOffsetsOfMeshSpheres)
     ScanCounts c;
     ScanOffsets(*this, {36}, SeededOffsets(91, 300), c);
 }
+
+// 36/36 rings at 300 offsets of a third seed, and 30/30 rings at 200 of a fourth.
+TEST_F(BooleanScanTest, DISABLED_OtherSeedsAndThirtyRings)
+{
+    ScanCounts c;
+    ScanOffsets(*this, {36}, SeededOffsets(5, 300), c);
+    ScanOffsets(*this, {30}, SeededOffsets(11, 200), c);
+}
