@@ -1196,6 +1196,38 @@ bool DoublesBack(const Surface& s, const Edges& g)
             std::swap(a, b);
         return Sector{a, std::fmod(b - a + 4 * kPi, 2 * kPi)};
     };
+    // Two faces leaving the vertex along nearly one line, both to the same side of it and
+    // wider there than the angle between their edges: where the sliver between them was
+    // welded away, they fold onto each other however their planes lean (a slab thinner than
+    // the weld, its end closed by neither). A sliver face beside its neighbour is no fold.
+    auto sides = [&](int f, int i, V3 (&dir)[2], V3 (&into)[2]) {
+        const std::span<const int> c = g.cycles[size_t(f)];
+        const size_t n = c.size();
+        const V3 v = where(c[size_t(i)]);
+        const V3& m = normal[size_t(f)];
+        const V3 to[2] = {where(c[(size_t(i) + 1) % n]), where(c[(size_t(i) + n - 1) % n])};
+        for (int k = 0; k < 2; ++k) {
+            V3 e = Minus(to[k], v);
+            const double l = std::sqrt(Dot(e, e));
+            e = l > 0 ? V3{e.x / l, e.y / l, e.z / l} : V3{0, 0, 0};
+            // The face lies left of its outline's way round its normal.
+            V3 w{m.y * e.z - m.z * e.y, m.z * e.x - m.x * e.z, m.x * e.y - m.y * e.x};
+            if (k == 1)
+                w = {-w.x, -w.y, -w.z};
+            dir[k] = e, into[k] = w;
+        }
+    };
+    auto folds = [&](int f1, int i1, int f2, int i2) {
+        V3 dir1[2], into1[2], dir2[2], into2[2];
+        sides(f1, i1, dir1, into1);
+        sides(f2, i2, dir2, into2);
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b)
+                if (Dot(dir1[a], dir2[b]) > 0.99 && Dot(into1[a], into2[b]) > 0.9999 &&
+                    Dot(dir1[a], dir1[1 - a]) < 0.99 && Dot(dir2[b], dir2[1 - b]) < 0.99)
+                    return true;
+        return false;
+    };
     auto overlap = [](double a0, double a1, double b0, double b1) {
         return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
     };
@@ -1212,6 +1244,8 @@ bool DoublesBack(const Surface& s, const Edges& g)
                 const auto [f2, i2] = list[k];
                 const V3& n1 = normal[size_t(f1)];
                 const double d = Dot(n1, normal[size_t(f2)]);
+                if (f1 != f2 && folds(f1, i1, f2, i2))
+                    return true;
                 if (f1 == f2 || std::fabs(d) < 0.9995)
                     continue;
                 if (!framed) {

@@ -428,9 +428,13 @@ const SphereCase kRefused[] = {{36, 0.03, 3.47, 1.06}, {36, -6.98, 7.7, 2.08}};
 // Offsets where a result would keep a surface doubling back on itself, a face folded onto its
 // neighbour with every edge paired: the difference of spheres whose parallel cells lie
 // thousandths apart, the union and the difference of the second, the union of the third. Those
-// are refused; the other operations close unfolded.
-const SphereCase kDoublingBack[] = {
-    {36, 0.14, -0.21, -0.28}, {36, 6.2, -0.89, 2.38}, {36, 3.53, 7.6, 4.96}};
+// are refused; the other operations close unfolded. In the difference of the fourth, meridians
+// of the two spheres lie thousandths apart where the intersection crosses them: the sliver
+// between them welded away, two faces leaning a few degrees apart fold onto each other there.
+const SphereCase kDoublingBack[] = {{36, 0.14, -0.21, -0.28},
+                                    {36, 6.2, -0.89, 2.38},
+                                    {36, 3.53, 7.6, 4.96},
+                                    {30, -0.04, 0.02, 0.38}};
 
 } // namespace
 
