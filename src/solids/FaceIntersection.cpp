@@ -80,6 +80,14 @@ bool StretchInOutline(const Flat& f, const double p[2], const double q[2], doubl
         if (d < nearest)
             nearest = d, at = j;
     }
+    if ((c % 2) == 1 && alongEdge && nearest > 1e-6 && nearest < e && at < n) {
+        // Inside, but both ends nearer the edge's line than the tolerance: the face beside
+        // that edge finds the same stretch, and it is taken once.
+        const double x1 = f.x[at - 1], y1 = f.y[at - 1], dx = f.x[at] - x1, dy = f.y[at] - y1;
+        const double l = std::sqrt(dx * dx + dy * dy);
+        *alongEdge = l > 0 && std::fabs((p[0] - x1) * dy - (p[1] - y1) * dx) < e * l &&
+                     std::fabs((q[0] - x1) * dy - (q[1] - y1) * dx) < e * l;
+    }
     if ((c % 2) == 1 || nearest <= 1e-6)
         return true;
     // A stretch across an edge: the crossing fell within the list's tolerance of its end and
