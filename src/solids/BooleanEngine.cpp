@@ -289,14 +289,15 @@ void SnapApexesOntoFaces(CTarvDoc& doc, IsOf isOf, double nearness,
             const double off = q[2] - z0;
             if (std::fabs(off) >= x.best || off == 0)
                 return;
-            // Across the axis only, and only onto a face well across it.
+            // Across the axis only, and only onto a face well across it (leaning some 18
+            // degrees or more off the axis's plane).
             double fn[3] = {0.0, 0.0, 1.0};
             RotateFromPlane(fn, rot.cosY, rot.sinY, rot.cosX, rot.sinX);
             const double along = fn[0] * x.axis[0] + fn[1] * x.axis[1] + fn[2] * x.axis[2];
             const double h[3] = {fn[0] - along * x.axis[0], fn[1] - along * x.axis[1],
                                  fn[2] - along * x.axis[2]};
             const double h2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
-            if (h2 < 0.25 || std::fabs(off) / std::sqrt(h2) >= x.best)
+            if (h2 < 0.1 || std::fabs(off) / std::sqrt(h2) >= x.best)
                 return;
             const double p[3] = {a.x - off * h[0] / h2, a.y - off * h[1] / h2,
                                  a.z - off * h[2] / h2};

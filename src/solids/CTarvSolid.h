@@ -190,8 +190,8 @@ public:
     void IntersectSolids(int16_t a, int16_t b, int mode, bool testOnly, int& hit);
     // The segments where the face in set 3 (A) and the face in set 1 (B) overlap, into set 5.
     void FaceFaceSegments(int& count, bool testOnly);
-    // Per segment of the last pair: it lies outside B's outline, taken along an edge within
-    // the tolerance only.
+    // Per segment of the last pair: 1 where it lies outside B's outline, taken along an edge
+    // within the tolerance only; 2 where it lies inside, along an edge within it.
     std::vector<char> segmentAlongEdge;
 
     // Closes gaps under 5.0 between line ends; a line with a free end is marked for removal.

@@ -80,6 +80,14 @@ bool StretchInOutline(const Flat& f, const double p[2], const double q[2], doubl
         if (d < nearest)
             nearest = d, at = j;
     }
+    if ((c % 2) == 1 && alongEdge && nearest > 1e-6 && nearest < e && at < n) {
+        // Inside, but both ends nearer the edge's line than the tolerance: the face beside
+        // that edge finds the same stretch, and it is taken once.
+        const double x1 = f.x[at - 1], y1 = f.y[at - 1], dx = f.x[at] - x1, dy = f.y[at] - y1;
+        const double l = std::sqrt(dx * dx + dy * dy);
+        *alongEdge = l > 0 && std::fabs((p[0] - x1) * dy - (p[1] - y1) * dx) < e * l &&
+                     std::fabs((q[0] - x1) * dy - (q[1] - y1) * dx) < e * l;
+    }
     if ((c % 2) == 1 || nearest <= 1e-6)
         return true;
     // A stretch across an edge: the crossing fell within the list's tolerance of its end and
@@ -289,18 +297,22 @@ void CTarvSolid::FaceFaceSegments(int& count, bool testOnly)
         }
         double p[3] = {lx[size_t(i)], ly[size_t(i)], z0};
         double q[3] = {lx[size_t(i + 1)], ly[size_t(i + 1)], z0};
+        char along = 0; // along B's edge: 1 outside the outline, 2 inside
+        if (alongEdge)
+            along = OddCrossings(b, (bp[0] + bq[0]) / 2, (bp[1] + bq[1]) / 2) ? 2 : 1;
         if (hasLast && std::fabs(p[0] - lastEnd[0]) < nearness &&
             std::fabs(p[1] - lastEnd[1]) < nearness) {
             RotateFromPlane(q, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             out[out.size() - 3] = q[0];
             out[out.size() - 2] = q[1];
             out[out.size() - 1] = q[2];
-            segmentAlongEdge.back() = char(segmentAlongEdge.back() && alongEdge);
+            char& last = segmentAlongEdge.back();
+            last = last && along ? std::max(last, along) : 0;
         } else {
             RotateFromPlane(p, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             RotateFromPlane(q, rb.cosY, rb.sinY, rb.cosX, rb.sinX);
             out.insert(out.end(), {p[0], p[1], p[2], q[0], q[1], q[2]});
-            segmentAlongEdge.push_back(char(alongEdge));
+            segmentAlongEdge.push_back(along);
         }
         lastEnd[0] = lx[size_t(i + 1)];
         lastEnd[1] = ly[size_t(i + 1)];
@@ -495,9 +507,14 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
     // A segment taken along an edge of B from outside it waits until the face of A has met
     // all of B: where B goes on smoothly past that edge, the face beyond has the same stretch
     // inside it, and the copy would divide the face of A a second time beside it.
+    // A segment inside B running along its edge goes before those outside: where no other
+    // face found it, it is the one kept.
     std::vector<std::array<double, 6>> strong, pending;
-    auto keepSegment = [&](const double* p, const double* q, bool alongEdge) {
+    std::vector<char> pendingKind;
+    auto keepSegment = [&](const double* p, const double* q, char alongEdge) {
         (alongEdge ? pending : strong).push_back({p[0], p[1], p[2], q[0], q[1], q[2]});
+        if (alongEdge)
+            pendingKind.push_back(alongEdge);
         return alongEdge || AddLine(p, q, firstLine) != 0;
     };
     auto nearStrong = [&](const double* v) {
@@ -513,16 +530,22 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
         return false;
     };
     auto flushPending = [&]() {
-        for (const auto& g : pending) {
-            const double m[3] = {(g[0] + g[3]) / 2, (g[1] + g[4]) / 2, (g[2] + g[5]) / 2};
-            if (nearStrong(g.data()) && nearStrong(g.data() + 3) && nearStrong(m))
-                continue;
-            if (!AddLine(g.data(), g.data() + 3, firstLine)) {
-                state = kSolidStoreFull;
-                return false;
+        for (char kind : {2, 1})
+            for (size_t k = 0; k < pending.size(); ++k) {
+                const auto& g = pending[k];
+                const double m[3] = {(g[0] + g[3]) / 2, (g[1] + g[4]) / 2, (g[2] + g[5]) / 2};
+                if (pendingKind[k] != kind ||
+                    (nearStrong(g.data()) && nearStrong(g.data() + 3) && nearStrong(m)))
+                    continue;
+                if (!AddLine(g.data(), g.data() + 3, firstLine)) {
+                    state = kSolidStoreFull;
+                    return false;
+                }
+                if (kind == 2)
+                    strong.push_back(g);
             }
-        }
         pending.clear();
+        pendingKind.clear();
         strong.clear();
         return true;
     };
@@ -718,7 +741,7 @@ void CTarvSolid::IntersectSolids(int16_t a, int16_t b, int stageMode, bool testO
             const double q[3] = {set[5].x[size_t(i + 1)], set[5].y[size_t(i + 1)],
                                  set[5].z[size_t(i + 1)]};
             const size_t k = size_t(i / 2);
-            if (!keepSegment(p, q, k < segmentAlongEdge.size() && segmentAlongEdge[k])) {
+            if (!keepSegment(p, q, k < segmentAlongEdge.size() ? segmentAlongEdge[k] : 0)) {
                 state = kSolidStoreFull;
                 return -1;
             }

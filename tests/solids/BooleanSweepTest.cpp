@@ -28,11 +28,14 @@ const Offset kOffsets[] = {
 // in the last), where cells narrower than any nearness lost the cut's tips and left a hole.
 // In the seventh, a vertex next to a pole lies 0.008 beside the other sphere's edge and the
 // cut's end 0.012 from it: the end was pulled onto the vertex, off the other surface, and the
-// cut dipped across the edge into the cell beyond (refused).
+// cut dipped across the edge into the cell beyond (refused). In the eighth, each pole lies
+// 0.011 off a face of the other sphere leaning 21 degrees off the pole's axis, too little
+// for the pole to be moved onto it: the cut passed 0.035 beside the pole through cells
+// 0.007 wide and lost its crossings (refused).
 const Offset kNearAPole[] = {{36, 5.2, 4.32, 3.22},     {24, 4.74, 6.87, -0.19},
                              {24, -1.96, -7.99, -4.58}, {36, 7.41, 2.88, 3.92},
                              {36, -6.63, 3.24, 3.34},   {36, -8, 0, 4},
-                             {36, 1.87, -5.52, -2.19}};
+                             {36, 1.87, -5.52, -2.19},  {30, -3.65, 0.6, 0.74}};
 
 // Cuts crossing an edge of one sphere and an edge of the other within the nearness, beside a
 // vertex of the second: joined and then snapped onto the vertex, a line end left the edge it
@@ -64,14 +67,16 @@ const Offset kPieceFallenToAPoint[] = {{24, -4.22, -5.32, -7.32},
 // a corner, in cells whose nearness is 0.01: a face kept a spike running back part of the way
 // along its edge (open where that stretch is used four times), or a cut was pulled off its end
 // to the corner beside it, where the crossing test found an edge the chain never came to (a
-// sliver doubling back, refused; the last two pass a hundredth beside a vertex). In the third,
-// meridians of the two spheres a hundredth apart, and the line where a cell of one meets a cell
-// of the other leaning off the vertical of the cell's frame by ten-thousandths: its points
-// sorted out of order, a segment ran past the cell's edge and the next cell's cut was lost
-// (refused).
+// sliver doubling back, refused; the fourth and fifth pass a hundredth beside a vertex). In the
+// third, meridians of the two spheres a hundredth apart, and the line where a cell of one meets
+// a cell of the other leaning off the vertical of the cell's frame by ten-thousandths: its
+// points sorted out of order, a segment ran past the cell's edge and the next cell's cut was
+// lost (refused). In the sixth, rows 0.009 apart in height, the cut running along the other
+// sphere's row edge within the nearness: the cells on both sides of that edge gave the same
+// stretch, and the copy closed a sliver loop beside the vertex (refused).
 const Offset kBesideACorner[] = {{36, 6.44, 1.47, 0.03},     {36, -5.47, -5.09, 0.39},
                                  {36, -6.69, -0.22, -0.31}, {36, 7.94, -0.21, -7.36},
-                                 {36, 1.25, 4.33, 3}};
+                                 {36, 1.25, 4.33, 3},       {30, -6.45, 2.73, 1.13}};
 
 } // namespace
 

@@ -159,6 +159,36 @@ TEST_F(SeamTest, ALineAlongAnEdgeWhereTheSurfaceGoesOnIsTakenOnce)
     }
 }
 
+// A face of A crossing B's edge at a slant of a thousandth, where B's surface bends by 45
+// degrees: the line runs inside both faces beside the edge, 0.005 from it at most, and the two
+// stretches (the second in two pieces) are one line, taken once.
+TEST_F(SeamTest, ALineInsideBothFacesAlongAnEdgeIsTakenOnce)
+{
+    Doc().ResetDrawing();
+    Doc().UseSolidId(1);
+    Doc().UseSolidId(2);
+    auto y = [](double x, double z) { return 0.001 * (x - 5) + 2 * z; };
+    AddFace({{0, y(0, -1), -1}, {10, y(10, -1), -1}, {10, y(10, 1), 1}, {0, y(0, 1), 1}}, 1);
+    AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 2);
+    AddFace({{0, -5, -5}, {7, -5, -5}, {7, 0, 0}, {0, 0, 0}}, 2);
+    AddFace({{7, -5, -5}, {10, -5, -5}, {10, 0, 0}, {7, 0, 0}}, 2);
+    const int32_t count = Doc().GetEntityCount();
+    CTarvSolid worker(Doc());
+    int hit = 0;
+    worker.IntersectSolids(1, 2, 0, false, hit);
+    double length = 0;
+    int lines = 0;
+    for (int32_t e = count; e < Doc().GetEntityCount(); ++e) {
+        if (Doc().GetEntityType(e) != 1 || int16_t(Doc().GetEntitySolid(e)) != kSolidLine)
+            continue;
+        ++lines;
+        const PointRecord p = End(e, 0), q = End(e, 1);
+        length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_NEAR(length, 10, 1e-3);
+}
+
 // Two lines meeting in one point that lies nearly as far from a vertex of each solid: both
 // ends go to the same vertex, or the lines part there.
 TEST_F(SeamTest, EndsMeetingInOnePointSnapToOneVertex)
