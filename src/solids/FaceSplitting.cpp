@@ -857,6 +857,33 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         out.clear();
         std::vector<char> at(in.size(), 0);
         std::vector<std::vector<std::pair<double, Pt>>> hits(in.size());
+        // An open chain that ends running along an edge just outside, within the tolerance,
+        // meets that edge where its run along it begins: a shallow segment crosses the edge
+        // farther back, where the face beyond, whose chain starts at that point, never comes.
+        // Per point: the edge all points from it to the end (head: from the start to it) lie
+        // along outside, else -1.
+        std::vector<int> tail(in.size(), -1), head(in.size(), -1);
+        if (open) {
+            std::vector<int> along(in.size(), -1);
+            for (size_t i = 0; i < in.size(); ++i) {
+                bool atV = false, within = false;
+                const Pt& p = in[i];
+                for (size_t k = 0; k < outline.size(); ++k) {
+                    const Pt& e1 = outline[k];
+                    const Pt& e2 = outline[(k + 1) % outline.size()];
+                    if ((e1.x > p.x) != (e2.x > p.x) &&
+                        p.y < e1.y + (p.x - e1.x) * (e2.y - e1.y) / (e2.x - e1.x))
+                        within = !within;
+                }
+                along[i] = LocateOnRing(outline, p, atV, nearness);
+                if (atV || within)
+                    along[i] = -1;
+            }
+            for (size_t i = in.size(); i-- > 0;)
+                tail[i] = i + 1 == in.size() || along[i] == tail[i + 1] ? along[i] : -1;
+            for (size_t i = 0; i < in.size(); ++i)
+                head[i] = i == 0 || along[i] == head[i - 1] ? along[i] : -1;
+        }
         for (size_t i = 0; i + 1 < in.size(); ++i) {
             const Pt a = in[i], b = in[i + 1];
             for (size_t k = 0; k < outline.size(); ++k) {
@@ -876,6 +903,14 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     s2 > 0 ? std::clamp(((x - a.x) * sx + (y - a.y) * sy) / s2, 0.0, 1.0) : 0.0;
                 if (Length(a.x + st * sx - x, a.y + st * sy - y) >= nearness)
                     continue;
+                if (tail[i + 1] >= 0 && size_t(tail[i + 1]) == k) {
+                    at[i + 1] = 1;
+                    continue;
+                }
+                if (head[i] >= 0 && size_t(head[i]) == k) {
+                    at[i] = 1;
+                    continue;
+                }
                 Pt h{x, y};
                 if (heights && heights->size() == in.size())
                     edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);
