@@ -858,10 +858,10 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         std::vector<char> at(in.size(), 0);
         std::vector<std::vector<std::pair<double, Pt>>> hits(in.size());
         // An open chain that ends running along an edge just outside, within the tolerance,
-        // meets that edge where its run along it begins: a shallow segment crosses the edge
-        // farther back, where the face beyond, whose chain starts at that point, never comes.
-        // Per point: the edge all points from it to the end (head: from the start to it) lie
-        // along outside, else -1.
+        // meets that edge where its run along it begins: a shallow segment crosses the edge a
+        // few nearnesses farther back, where the face beyond, whose chain starts at that point,
+        // never comes. Per point: the edge all points from it to the end (head: from the start
+        // to it) lie along outside, else -1.
         std::vector<int> tail(in.size(), -1), head(in.size(), -1);
         if (open) {
             std::vector<int> along(in.size(), -1);
@@ -903,14 +903,6 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     s2 > 0 ? std::clamp(((x - a.x) * sx + (y - a.y) * sy) / s2, 0.0, 1.0) : 0.0;
                 if (Length(a.x + st * sx - x, a.y + st * sy - y) >= nearness)
                     continue;
-                if (tail[i + 1] >= 0 && size_t(tail[i + 1]) == k) {
-                    at[i + 1] = 1;
-                    continue;
-                }
-                if (head[i] >= 0 && size_t(head[i]) == k) {
-                    at[i] = 1;
-                    continue;
-                }
                 Pt h{x, y};
                 if (heights && heights->size() == in.size())
                     edgePoint(a, (*heights)[i], b, (*heights)[i + 1], e1, e2, h);
@@ -918,6 +910,10 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     at[i] = 1;
                 else if (Near(h, b, nearness))
                     at[i + 1] = 1;
+                else if (tail[i + 1] >= 0 && size_t(tail[i + 1]) == k && Near(h, b, 3 * nearness))
+                    at[i + 1] = 1;
+                else if (head[i] >= 0 && size_t(head[i]) == k && Near(h, a, 3 * nearness))
+                    at[i] = 1;
                 else
                     hits[i].push_back({Length(x - a.x, y - a.y), h});
             }

@@ -75,9 +75,9 @@ const Offset kBesideACorner[] = {{36, 6.44, 1.47, 0.03},     {36, -5.47, -5.09, 
 
 // Cuts whose last segment crosses an edge at a few degrees and then runs along it just
 // outside, within the nearness, to its end, where the face beyond begins its own cut: the face
-// took the crossing, 0.02 back, the one beyond the end itself, and the stretch between was
-// lost (refused).
-const Offset kEndingAlongAnEdge[] = {{36, 0.03, 3.47, 1.06}};
+// took the crossing, 0.02 back, the one beyond the point where the run begins, and the stretch
+// between was lost (refused).
+const Offset kEndingAlongAnEdge[] = {{36, 0.03, 3.47, 1.06}, {36, 4.08, 0.62, -0.13}};
 
 } // namespace
 
