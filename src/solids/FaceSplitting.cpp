@@ -857,6 +857,33 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
         out.clear();
         std::vector<char> at(in.size(), 0);
         std::vector<std::vector<std::pair<double, Pt>>> hits(in.size());
+        // An open chain that ends running along an edge just outside, within the tolerance,
+        // meets that edge where its run along it begins: a shallow segment crosses the edge a
+        // few nearnesses farther back, where the face beyond, whose chain starts at that point,
+        // never comes. Per point: the edge all points from it to the end (head: from the start
+        // to it) lie along outside, else -1.
+        std::vector<int> tail(in.size(), -1), head(in.size(), -1);
+        if (open) {
+            std::vector<int> along(in.size(), -1);
+            for (size_t i = 0; i < in.size(); ++i) {
+                bool atV = false, within = false;
+                const Pt& p = in[i];
+                for (size_t k = 0; k < outline.size(); ++k) {
+                    const Pt& e1 = outline[k];
+                    const Pt& e2 = outline[(k + 1) % outline.size()];
+                    if ((e1.x > p.x) != (e2.x > p.x) &&
+                        p.y < e1.y + (p.x - e1.x) * (e2.y - e1.y) / (e2.x - e1.x))
+                        within = !within;
+                }
+                along[i] = LocateOnRing(outline, p, atV, nearness);
+                if (atV || within)
+                    along[i] = -1;
+            }
+            for (size_t i = in.size(); i-- > 0;)
+                tail[i] = i + 1 == in.size() || along[i] == tail[i + 1] ? along[i] : -1;
+            for (size_t i = 0; i < in.size(); ++i)
+                head[i] = i == 0 || along[i] == head[i - 1] ? along[i] : -1;
+        }
         for (size_t i = 0; i + 1 < in.size(); ++i) {
             const Pt a = in[i], b = in[i + 1];
             for (size_t k = 0; k < outline.size(); ++k) {
@@ -883,6 +910,10 @@ int CTarvSolid::SplitFace(uint8_t stateByte, uint8_t layer, int16_t solid, uint3
                     at[i] = 1;
                 else if (Near(h, b, nearness))
                     at[i + 1] = 1;
+                else if (tail[i + 1] >= 0 && size_t(tail[i + 1]) == k && Near(h, b, 3 * nearness))
+                    at[i + 1] = 1;
+                else if (head[i] >= 0 && size_t(head[i]) == k && Near(h, a, 3 * nearness))
+                    at[i] = 1;
                 else
                     hits[i].push_back({Length(x - a.x, y - a.y), h});
             }

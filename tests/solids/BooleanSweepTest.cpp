@@ -78,6 +78,12 @@ const Offset kBesideACorner[] = {{36, 6.44, 1.47, 0.03},     {36, -5.47, -5.09, 
                                  {36, -6.69, -0.22, -0.31}, {36, 7.94, -0.21, -7.36},
                                  {36, 1.25, 4.33, 3},       {30, -6.45, 2.73, 1.13}};
 
+// Cuts whose last segment crosses an edge at a few degrees and then runs along it just
+// outside, within the nearness, to its end, where the face beyond begins its own cut: the face
+// took the crossing, 0.02 back, the one beyond the point where the run begins, and the stretch
+// between was lost (refused).
+const Offset kEndingAlongAnEdge[] = {{36, 0.03, 3.47, 1.06}, {36, 4.08, 0.62, -0.13}};
+
 } // namespace
 
 class BooleanSweepTest : public SolidTest {
@@ -167,6 +173,12 @@ TEST_F(BooleanSweepTest, PiecesFallenToAPointGoWithoutMovingTheFacesBeside)
 TEST_F(BooleanSweepTest, SpheresCutBesideACornerCloseUnfolded)
 {
     for (const Offset& o : kBesideACorner)
+        CheckIdentities(o, true);
+}
+
+TEST_F(BooleanSweepTest, CutsEndingAlongAnEdgeMeetItWhereTheirRunBegins)
+{
+    for (const Offset& o : kEndingAlongAnEdge)
         CheckIdentities(o, true);
 }
 

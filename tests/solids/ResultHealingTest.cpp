@@ -423,7 +423,7 @@ const SphereCase kHealed[] = {
     {36, 10, 0, 0}, {36, 4, 4, 0}, {36, -8.53, -3.439, -6.298}, {36, -7.489, 2.013, 3.079}};
 
 // Offsets where a piece of the result is lost: no healing closes it.
-const SphereCase kRefused[] = {{36, 0.03, 3.47, 1.06}, {36, -6.98, 7.7, 2.08}};
+const SphereCase kRefused[] = {{36, 2.81, 2.79, -0.91}, {36, -6.98, 7.7, 2.08}};
 
 // Offsets where a result would keep a surface doubling back on itself, a face folded onto its
 // neighbour with every edge paired: the difference of spheres whose parallel cells lie
