@@ -108,6 +108,21 @@ struct ChainPoint {
     bool crossing;
 };
 
+// Calls visit for each member of the 27 cells of a hashed grid about cell (i0, j0, k0).
+template <class Bins, class Key, class Visit>
+void ForEachAround(const Bins& bins, const Key& key, long long i0, long long j0, long long k0,
+                   const Visit& visit)
+{
+    for (long long i = i0 - 1; i <= i0 + 1; ++i)
+        for (long long j = j0 - 1; j <= j0 + 1; ++j)
+            for (long long k = k0 - 1; k <= k0 + 1; ++k) {
+                const auto it = bins.find(key(i, j, k));
+                if (it != bins.end())
+                    for (const auto& member : it->second)
+                        visit(member);
+            }
+}
+
 } // namespace
 
 void CTarvSolid::Overflow(int site)
@@ -162,20 +177,13 @@ void CTarvSolid::JoinIntersectionLines(int32_t firstLine, int32_t& lastLine)
                 continue;
             const PointRecord& p = ends[size_t(m)];
             const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
-            for (long long i = i0 - 1; i <= i0 + 1; ++i)
-                for (long long j = j0 - 1; j <= j0 + 1; ++j)
-                    for (long long k = k0 - 1; k <= k0 + 1; ++k) {
-                        const auto it = bins.find(key(i, j, k));
-                        if (it == bins.end())
-                            continue;
-                        for (int o : it->second) {
-                            const PointRecord& q = ends[size_t(o)];
-                            if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < nearness) {
-                                const int a = find(m), b = find(o);
-                                root[size_t(std::max(a, b))] = std::min(a, b);
-                            }
-                        }
-                    }
+            ForEachAround(bins, key, i0, j0, k0, [&](int o) {
+                const PointRecord& q = ends[size_t(o)];
+                if (Length(p.x - q.x, p.y - q.y, p.z - q.z) < nearness) {
+                    const int a = find(m), b = find(o);
+                    root[size_t(std::max(a, b))] = std::min(a, b);
+                }
+            });
             bins[key(i0, j0, k0)].push_back(m);
         }
         std::vector<int> members(size_t(2 * n), 0);
@@ -345,31 +353,23 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
         placeEdge.assign(1, -1);
         const long long i0 = coarseOf(p.x), j0 = coarseOf(p.y), k0 = coarseOf(p.z);
         std::vector<int> seen;
-        for (long long i = i0 - 1; i <= i0 + 1; ++i)
-            for (long long j = j0 - 1; j <= j0 + 1; ++j)
-                for (long long l = k0 - 1; l <= k0 + 1; ++l) {
-                    const auto it = edgeBins.find(key(i, j, l));
-                    if (it == edgeBins.end())
-                        continue;
-                    for (int g : it->second) {
-                        if (std::find(seen.begin(), seen.end(), g) != seen.end())
-                            continue;
-                        seen.push_back(g);
-                        const double* q = edges[size_t(g)].data();
-                        const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
-                        const double w[3] = {p.x - q[0], p.y - q[1], p.z - q[2]};
-                        const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-                        const double t = (w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2;
-                        if (t <= 0 || t >= 1)
-                            continue;
-                        const std::array<double, 3> f = {q[0] + t * u[0], q[1] + t * u[1],
-                                                         q[2] + t * u[2]};
-                        if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < nearness) {
-                            places.push_back(f);
-                            placeEdge.push_back(g);
-                        }
-                    }
-                }
+        ForEachAround(edgeBins, key, i0, j0, k0, [&](int g) {
+            if (std::find(seen.begin(), seen.end(), g) != seen.end())
+                return;
+            seen.push_back(g);
+            const double* q = edges[size_t(g)].data();
+            const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+            const double w[3] = {p.x - q[0], p.y - q[1], p.z - q[2]};
+            const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+            const double t = (w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2;
+            if (t <= 0 || t >= 1)
+                return;
+            const std::array<double, 3> f = {q[0] + t * u[0], q[1] + t * u[1], q[2] + t * u[2]};
+            if (Length(f[0] - p.x, f[1] - p.y, f[2] - p.z) < nearness) {
+                places.push_back(f);
+                placeEdge.push_back(g);
+            }
+        });
     };
     // The vertex lies on the edge within the division's vertex tolerance.
     auto onEdge = [&](const std::array<double, 3>& v, int g) {
@@ -461,16 +461,10 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
         const double at[3] = {o.x, o.y, o.z};
         double gap = 1e300;
         const long long i0 = coarseOf(o.x), j0 = coarseOf(o.y), k0 = coarseOf(o.z);
-        for (long long i = i0 - 1; i <= i0 + 1; ++i)
-            for (long long j = j0 - 1; j <= j0 + 1; ++j)
-                for (long long l = k0 - 1; l <= k0 + 1; ++l) {
-                    const auto it = edgeBins.find(key(i, j, l));
-                    if (it == edgeBins.end())
-                        continue;
-                    for (int e : it->second)
-                        if (segment(edges[size_t(e)].data(), at) < 1e-6)
-                            gap = std::min(gap, segment(edges[size_t(e)].data(), v.data()));
-                }
+        ForEachAround(edgeBins, key, i0, j0, k0, [&](int e) {
+            if (segment(edges[size_t(e)].data(), at) < 1e-6)
+                gap = std::min(gap, segment(edges[size_t(e)].data(), v.data()));
+        });
         return gap < 1e300 ? gap : Length(v[0] - o.x, v[1] - o.y, v[2] - o.z);
     };
     std::vector<char> decided(ends.size(), 0);
@@ -483,28 +477,21 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
             double best = 1e300;
             int at = -1;
             const long long i0 = cellOf(p.x), j0 = cellOf(p.y), k0 = cellOf(p.z);
-            for (long long i = i0 - 1; i <= i0 + 1; ++i)
-                for (long long j = j0 - 1; j <= j0 + 1; ++j)
-                    for (long long l = k0 - 1; l <= k0 + 1; ++l) {
-                        const auto it = bins.find(key(i, j, l));
-                        if (it == bins.end())
-                            continue;
-                        for (int v : it->second) {
-                            if (reach(v) >= nearness)
-                                continue;
-                            const auto& q = verts[size_t(v)];
-                            bool strays = false;
-                            for (const PointRecord& o : origins[g])
-                                strays = strays || gapFromOrigin(q, o) >= nearness;
-                            if (strays)
-                                continue;
-                            const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
-                            if (d < best || (d == best && (at < 0 || v < at))) {
-                                best = d;
-                                at = v;
-                            }
-                        }
-                    }
+            ForEachAround(bins, key, i0, j0, k0, [&](int v) {
+                if (reach(v) >= nearness)
+                    return;
+                const auto& q = verts[size_t(v)];
+                bool strays = false;
+                for (const PointRecord& o : origins[g])
+                    strays = strays || gapFromOrigin(q, o) >= nearness;
+                if (strays)
+                    return;
+                const double d = Length(q[0] - p.x, q[1] - p.y, q[2] - p.z);
+                if (d < best || (d == best && (at < 0 || v < at))) {
+                    best = d;
+                    at = v;
+                }
+            });
             decided[g] = 1;
             moved[g] = p;
             if (at >= 0)
