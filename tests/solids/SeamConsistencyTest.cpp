@@ -33,6 +33,18 @@ public:
         EXPECT_EQ(Doc().GetEntityPoints(line, 0, 2, two), 2);
         return two[k];
     }
+    // The intersection lines of solids 1 and 2, made after entity count `from`: their ends.
+    std::vector<std::pair<PointRecord, PointRecord>> IntersectionLines(int32_t from)
+    {
+        CTarvSolid worker(Doc());
+        int hit = 0;
+        worker.IntersectSolids(1, 2, 0, false, hit);
+        std::vector<std::pair<PointRecord, PointRecord>> lines;
+        for (int32_t e = from; e < Doc().GetEntityCount(); ++e)
+            if (Doc().GetEntityType(e) == 1 && int16_t(Doc().GetEntitySolid(e)) == kSolidLine)
+                lines.push_back({End(e, 0), End(e, 1)});
+        return lines;
+    }
 };
 
 } // namespace
@@ -140,21 +152,13 @@ TEST_F(SeamTest, ALineAlongAnEdgeWhereTheSurfaceGoesOnIsTakenOnce)
             AddFace({{0, -10, 0}, {2, -10, 0}, {2, 0, 0}, {0, 0, 0}}, 2);
             AddFace({{2, -10, 0}, {10, -10, 0}, {10, 0, 0}, {2, 0, 0}}, 2);
         }
-        const int32_t count = Doc().GetEntityCount();
-        CTarvSolid worker(Doc());
-        int hit = 0;
-        worker.IntersectSolids(1, 2, 0, false, hit);
+        const auto lines = IntersectionLines(Doc().GetEntityCount());
         double length = 0;
-        int lines = 0;
-        for (int32_t e = count; e < Doc().GetEntityCount(); ++e) {
-            if (Doc().GetEntityType(e) != 1 || int16_t(Doc().GetEntitySolid(e)) != kSolidLine)
-                continue;
-            ++lines;
-            const PointRecord p = End(e, 0), q = End(e, 1);
+        for (const auto& [p, q] : lines) {
             length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
             EXPECT_NEAR(p.y, -0.015, 1e-9);
         }
-        EXPECT_EQ(lines, beyond ? 2 : 1);
+        EXPECT_EQ(lines.size(), beyond ? 2u : 1u);
         EXPECT_NEAR(length, 8, 1e-9);
     }
 }
@@ -172,21 +176,10 @@ TEST_F(SeamTest, ALineInsideBothFacesAlongAnEdgeIsTakenOnce)
     AddFace({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 2);
     AddFace({{0, -5, -5}, {7, -5, -5}, {7, 0, 0}, {0, 0, 0}}, 2);
     AddFace({{7, -5, -5}, {10, -5, -5}, {10, 0, 0}, {7, 0, 0}}, 2);
-    const int32_t count = Doc().GetEntityCount();
-    CTarvSolid worker(Doc());
-    int hit = 0;
-    worker.IntersectSolids(1, 2, 0, false, hit);
-    double length = 0;
-    int lines = 0;
-    for (int32_t e = count; e < Doc().GetEntityCount(); ++e) {
-        if (Doc().GetEntityType(e) != 1 || int16_t(Doc().GetEntitySolid(e)) != kSolidLine)
-            continue;
-        ++lines;
-        const PointRecord p = End(e, 0), q = End(e, 1);
-        length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
-    }
-    EXPECT_EQ(lines, 1);
-    EXPECT_NEAR(length, 10, 1e-3);
+    const auto lines = IntersectionLines(Doc().GetEntityCount());
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& [p, q] = lines[0];
+    EXPECT_NEAR(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 10, 1e-3);
 }
 
 // Two lines meeting in one point that lies nearly as far from a vertex of each solid: both
