@@ -1217,23 +1217,27 @@ bool DoublesBack(const Surface& s, const Edges& g)
             dir[k] = e, into[k] = w;
         }
     };
-    auto folds = [&](int f1, int i1, int f2, int i2) {
-        V3 dir1[2], into1[2], dir2[2], into2[2];
-        sides(f1, i1, dir1, into1);
-        sides(f2, i2, dir2, into2);
+    struct Sides {
+        V3 dir[2], into[2];
+    };
+    auto folds = [](const Sides& x, const Sides& y) {
         for (int a = 0; a < 2; ++a)
             for (int b = 0; b < 2; ++b)
-                if (Dot(dir1[a], dir2[b]) > 0.99 && Dot(into1[a], into2[b]) > 0.9999 &&
-                    Dot(dir1[a], dir1[1 - a]) < 0.99 && Dot(dir2[b], dir2[1 - b]) < 0.99)
+                if (Dot(x.dir[a], y.dir[b]) > 0.99 && Dot(x.into[a], y.into[b]) > 0.9999 &&
+                    Dot(x.dir[a], x.dir[1 - a]) < 0.99 && Dot(y.dir[b], y.dir[1 - b]) < 0.99)
                     return true;
         return false;
     };
+    std::vector<Sides> atVertex; // the sides of each face at the vertex looked at
     auto overlap = [](double a0, double a1, double b0, double b1) {
         return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
     };
     for (size_t v = 0; v < g.members.size(); ++v) {
         const std::pair<int, int>* list = corners.data() + start[v];
         const size_t count = start[v + 1] - start[v];
+        atVertex.resize(count);
+        for (size_t j = 0; j < count; ++j)
+            sides(list[j].first, list[j].second, atVertex[j].dir, atVertex[j].into);
         for (size_t j = 0; j < count; ++j) {
             // The first face's frame and side, made when a face in its plane is met.
             bool framed = false;
@@ -1244,7 +1248,7 @@ bool DoublesBack(const Surface& s, const Edges& g)
                 const auto [f2, i2] = list[k];
                 const V3& n1 = normal[size_t(f1)];
                 const double d = Dot(n1, normal[size_t(f2)]);
-                if (f1 != f2 && folds(f1, i1, f2, i2))
+                if (f1 != f2 && folds(atVertex[j], atVertex[k]))
                     return true;
                 if (f1 == f2 || std::fabs(d) < 0.9995)
                     continue;
