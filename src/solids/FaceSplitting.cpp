@@ -371,14 +371,19 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
             }
         });
     };
-    // The vertex lies on the edge within the division's vertex tolerance.
-    auto onEdge = [&](const std::array<double, 3>& v, int g) {
+    // How far the point x lies from edge g.
+    auto fromEdge = [&](int g, const double* x) {
         const double* q = edges[size_t(g)].data();
         const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
-        const double w[3] = {v[0] - q[0], v[1] - q[1], v[2] - q[2]};
+        const double w[3] = {x[0] - q[0], x[1] - q[1], x[2] - q[2]};
         const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-        const double t = std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0);
-        return Length(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]) < nearness / 5;
+        const double t =
+            l2 > 0 ? std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0) : 0;
+        return Length(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]);
+    };
+    // The vertex lies on the edge within the division's vertex tolerance.
+    auto onEdge = [&](const std::array<double, 3>& v, int g) {
+        return fromEdge(g, v.data()) < nearness / 5;
     };
     auto reach = [&](int v) {
         const auto& q = verts[size_t(v)];
@@ -450,20 +455,12 @@ void CTarvSolid::SnapLinesToVertices(int32_t firstLine, int32_t lastLine)
     // How far a vertex lies from the edges a moved end was cut at (those its first place lies
     // on), or from that place when it lies on none.
     auto gapFromOrigin = [&](const std::array<double, 3>& v, const PointRecord& o) {
-        auto segment = [](const double* q, const double* x) {
-            const double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
-            const double w[3] = {x[0] - q[0], x[1] - q[1], x[2] - q[2]};
-            const double l2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-            const double t =
-                l2 > 0 ? std::clamp((w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / l2, 0.0, 1.0) : 0;
-            return Length(w[0] - t * u[0], w[1] - t * u[1], w[2] - t * u[2]);
-        };
         const double at[3] = {o.x, o.y, o.z};
         double gap = 1e300;
         const long long i0 = coarseOf(o.x), j0 = coarseOf(o.y), k0 = coarseOf(o.z);
         ForEachAround(edgeBins, key, i0, j0, k0, [&](int e) {
-            if (segment(edges[size_t(e)].data(), at) < 1e-6)
-                gap = std::min(gap, segment(edges[size_t(e)].data(), v.data()));
+            if (fromEdge(e, at) < 1e-6)
+                gap = std::min(gap, fromEdge(e, v.data()));
         });
         return gap < 1e300 ? gap : Length(v[0] - o.x, v[1] - o.y, v[2] - o.z);
     };

@@ -863,12 +863,15 @@ bool RemoveSpikes(Surface& s, const Edges& g)
         std::vector<int> c(g.cycles[f].begin(), g.cycles[f].end());
         auto vertex = [&](size_t i) { return g.vertexOf[size_t(c[i % c.size()])]; };
         auto at = [&](size_t i) { return s.pos[size_t(c[i % c.size()])]; };
+        // x lies on the edge a-b, between its ends.
+        auto within = [](const V3& a, const V3& b, const V3& x) {
+            double t = 0;
+            return SegmentDistance(a, b, x, t) < kOnEdge && t > 0 && t < 1;
+        };
         // c[i + 1] on the edge in to c[i], or c[i - 1] on the edge out: c[i] is a tip.
         auto turnsBack = [&](size_t i) {
             const V3 p = at(i + c.size() - 1), q = at(i), r = at(i + 1);
-            double t = 0;
-            return (SegmentDistance(p, q, r, t) < kOnEdge && t > 0 && t < 1) ||
-                   (SegmentDistance(q, r, p, t) < kOnEdge && t > 0 && t < 1);
+            return within(p, q, r) || within(q, r, p);
         };
         bool cut = false;
         for (size_t i = 0; c.size() >= 3 && i < c.size();) {
@@ -878,13 +881,7 @@ bool RemoveSpikes(Surface& s, const Edges& g)
                 // the one before, the tip stays a corner and only the point it turns back to
                 // goes: the edges the tip divides keep their partners.
                 const size_t n = c.size();
-                auto onEdge = [&](size_t from) {
-                    double t = 0;
-                    return SegmentDistance(s.pos[size_t(c[from % n])],
-                                           s.pos[size_t(c[(from + 1) % n])], s.pos[size_t(c[i])],
-                                           t) < kOnEdge &&
-                           t > 0 && t < 1;
-                };
+                auto onEdge = [&](size_t from) { return within(at(from), at(from + 1), at(i)); };
                 if (n >= 4 && onEdge(i + 1)) {
                     c.erase(c.begin() + std::ptrdiff_t((i + 1) % n));
                 } else if (n >= 4 && onEdge(i + n - 2)) {
@@ -1200,7 +1197,11 @@ bool DoublesBack(const Surface& s, const Edges& g)
     // wider there than the angle between their edges: where the sliver between them was
     // welded away, they fold onto each other however their planes lean (a slab thinner than
     // the weld, its end closed by neither). A sliver face beside its neighbour is no fold.
-    auto sides = [&](int f, int i, V3 (&dir)[2], V3 (&into)[2]) {
+    struct Sides {
+        V3 dir[2], into[2];
+    };
+    auto sides = [&](int f, int i) {
+        Sides x;
         const std::span<const int> c = g.cycles[size_t(f)];
         const size_t n = c.size();
         const V3 v = where(c[size_t(i)]);
@@ -1214,11 +1215,9 @@ bool DoublesBack(const Surface& s, const Edges& g)
             V3 w{m.y * e.z - m.z * e.y, m.z * e.x - m.x * e.z, m.x * e.y - m.y * e.x};
             if (k == 1)
                 w = {-w.x, -w.y, -w.z};
-            dir[k] = e, into[k] = w;
+            x.dir[k] = e, x.into[k] = w;
         }
-    };
-    struct Sides {
-        V3 dir[2], into[2];
+        return x;
     };
     auto folds = [](const Sides& x, const Sides& y) {
         for (int a = 0; a < 2; ++a)
@@ -1237,7 +1236,7 @@ bool DoublesBack(const Surface& s, const Edges& g)
         const size_t count = start[v + 1] - start[v];
         atVertex.resize(count);
         for (size_t j = 0; j < count; ++j)
-            sides(list[j].first, list[j].second, atVertex[j].dir, atVertex[j].into);
+            atVertex[j] = sides(list[j].first, list[j].second);
         for (size_t j = 0; j < count; ++j) {
             // The first face's frame and side, made when a face in its plane is met.
             bool framed = false;
